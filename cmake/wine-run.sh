@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs a cross-built program under Wine, in the build folder's own throwaway
+# prefix, with the Big5 locale, the CJK font mapped for the dialog face names,
+# and a sound "device" that writes what is played to a file.
+#   wine-run.sh --build <build dir> program.exe [args...]
+set -u
+if [ "${1:-}" = "--build" ]; then build=$2; shift 2; else build=$(pwd); fi
+export WINEPREFIX=${VK_WINEPREFIX:-$build/wineprefix}
+export WINEDEBUG=${WINEDEBUG:--all}
+export LANG=zh_TW.UTF-8 LC_ALL=zh_TW.UTF-8
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# ALSA reads ~/.asoundrc: point HOME at a folder of ours so tests never reach
+# a real sound card and what is played lands in wave-out.raw of the current folder.
+winehome=$build/winehome
+mkdir -p "$winehome"
+if [ ! -f "$winehome/.asoundrc" ]; then
+  printf 'pcm.!default { type file; slave.pcm "null"; file "wave-out.raw"; format "raw" }\n' > "$winehome/.asoundrc"
+fi
+export HOME=$winehome
+
+if [ ! -f "$WINEPREFIX/.vk-ready" ]; then
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/.vk-ready" ]; then
+      wineboot -i >/dev/null 2>&1
+      reg=$(mktemp --suffix=.reg)
+      {
+        printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+        printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+        for face in 細明體 新細明體 MingLiU PMingLiU; do
+          printf '"%s"="AR PL UMing TW"\r\n' "$face"
+        done
+      } | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } > "$reg"
+      wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1
+      rm -f "$reg"
+      wineserver -w
+      touch "$WINEPREFIX/.vk-ready"
+    fi
+  ) 9>"$WINEPREFIX.lock"
+fi
+
+if [ -z "${DISPLAY:-}" ] && [ -n "${VK_NEEDS_DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24" wine "$@"
+fi
+exec wine "$@"

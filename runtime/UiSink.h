@@ -1,0 +1,37 @@
+#pragma once
+// How code that needs no window reaches the player.
+//
+// Model code (world, records, commands, battle model, computer players, events)
+// never includes <windows.h>. When it must show a message, ask the player
+// something or have the screen redrawn, it calls the current sink. The shell
+// installs the real one (message boxes, choice dialogs, view refreshes); tests
+// install a recorder (tests/support/RecordingSink.h). With no sink installed the
+// silent default answers every question with its default and shows nothing, so
+// headless runs (computer-only games, quick battles) go on at once.
+//
+// Add a question here as a virtual method with a default answer, so that
+// existing sinks keep compiling.
+
+#include <cstdint>
+
+class CUiSink {
+public:
+    virtual ~CUiSink() = default;
+
+    // A text for the player. `type` is a message-box style (0 = OK only);
+    // the answer is a message-box result code (1 = OK/Yes side by default).
+    virtual int ShowMessage(const char* text, unsigned type)
+    {
+        (void)text;
+        (void)type;
+        return 1;
+    }
+
+    // A request to redraw what shows world state (0 = everything).
+    virtual void RequestRedraw(uint32_t what) { (void)what; }
+};
+
+// The sink in use; never null.
+CUiSink& GetUiSink();
+// Installs a sink (not owned); nullptr puts the silent default back.
+void SetUiSink(CUiSink* sink);

@@ -1,0 +1,38 @@
+#pragma once
+// A sink that records what model code showed or asked, and answers from a queue.
+#include "runtime/UiSink.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+class RecordingSink : public CUiSink {
+public:
+    struct Shown {
+        std::string text;
+        unsigned type;
+    };
+    std::vector<Shown> messages;
+    std::vector<uint32_t> redraws;
+    std::deque<int> answers;  // next answers to ShowMessage; 1 when empty
+
+    int ShowMessage(const char* text, unsigned type) override
+    {
+        messages.push_back({text ? text : "", type});
+        if (answers.empty())
+            return 1;
+        int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void RequestRedraw(uint32_t what) override { redraws.push_back(what); }
+};
+
+// Installs a sink for the lifetime of a scope.
+class ScopedSink {
+public:
+    explicit ScopedSink(CUiSink& sink) { SetUiSink(&sink); }
+    ~ScopedSink() { SetUiSink(nullptr); }
+    ScopedSink(const ScopedSink&) = delete;
+    ScopedSink& operator=(const ScopedSink&) = delete;
+};

@@ -1,0 +1,3 @@
+// Placeholder until the uninstaller lands.
+#include <windows.h>
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return 0; }
