@@ -78,7 +78,9 @@ struct SurfaceFixture : ::testing::Test {
     CDIB* bg = nullptr;
     void Start(int w = 40, int h = 30, int mode = 1)
     {
+#if !VK_WIN32
         SetHostScreenSize(800, 600);
+#endif
         bg = Background(w, h);
         s.SetBufferMode(mode);
         ASSERT_TRUE(s.SetSolidBackground(bg->GetInfo(), w, h, 0));
@@ -102,13 +104,13 @@ TEST_F(SurfaceFixture, OverlappingChangesMergeIntoTheNewestOnly)
 {
     Start();
     s.BeginUpdate();
-    RECT a = MakeRect(0, 0, 10, 10), b = MakeRect(5, 5, 12, 12), far = MakeRect(20, 20, 25, 25),
+    RECT a = MakeRect(0, 0, 10, 10), b = MakeRect(5, 5, 12, 12), distant = MakeRect(20, 20, 25, 25),
          touch = MakeRect(25, 20, 28, 22), overOld = MakeRect(1, 1, 2, 2);
     s.AddDirtyRect(&a);
     s.AddDirtyRect(&b);
     ASSERT_EQ(Dirty().size(), 1u);
     EXPECT_TRUE(Dirty()[0] == MakeRect(0, 0, 12, 12)) << RectText(Dirty()[0]);
-    s.AddDirtyRect(&far);
+    s.AddDirtyRect(&distant);
     s.AddDirtyRect(&touch);
     EXPECT_EQ(Dirty().size(), 3u) << "rectangles that only touch do not merge";
     s.AddDirtyRect(&overOld);
