@@ -60,10 +60,14 @@ bool WritePaletteFile(const std::string& path, const std::vector<PaletteColour>&
     return WriteFileBytes(path, BuildPaletteFile(colours));
 }
 
-bool DumpPaletteFile(const std::string& path, std::FILE* out)
+bool LooksLikePaletteFile(const Bytes& b)
 {
-    Bytes b;
-    if (!ReadFileBytes(path, b) || b.size() < 4) {
+    return b.size() >= 8 && b[0] == 0x00 && b[1] == 0x03 && b.size() == 4 + size_t(b[2] | b[3] << 8) * 4;
+}
+
+bool DumpPaletteFile(const std::string& path, const Bytes& b, std::FILE* out)
+{
+    if (b.size() < 4) {
         std::fprintf(out, "%s: not a palette file\n", path.c_str());
         return false;
     }

@@ -28,7 +28,8 @@ std::vector<PaletteColour> SamplePalette();
 // Version 0x0300, entry count, then red, green, blue, flags per entry.
 Bytes BuildPaletteFile(const std::vector<PaletteColour>& colours);
 bool WritePaletteFile(const std::string& path, const std::vector<PaletteColour>& colours);
-bool DumpPaletteFile(const std::string& path, std::FILE* out);
+bool DumpPaletteFile(const std::string& name, const Bytes& file, std::FILE* out);
+bool LooksLikePaletteFile(const Bytes& file);
 
 struct PictureSize {
     uint32_t width, height;
