@@ -3,6 +3,7 @@
 #include "platform/core/File.h"
 #include "tools/kit/Bmp.h"
 #include "tools/kit/Palette.h"
+#include "tools/kit/PictureSetKit.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,7 @@ TEST(Bmp, RoundTripsAtEveryDepth)
 
 TEST(Bmp, FilesTheGameRefuses)
 {
-    const Bytes good = BuildBmp(MakeTestPicture(6, 4, SamplePalette()));
+    const Bytes good = BuildBmp(MakeTestPicture(6, 4, SampleColourTable()));
     struct Case {
         const char* what;
         size_t at;
@@ -169,7 +170,7 @@ TEST(Bmp, FilesTheGameRefuses)
 
 TEST(Bmp, TestPictureShowsOrientation)
 {
-    const Image image = MakeTestPicture(16, 8, SamplePalette());
+    const Image image = MakeTestPicture(16, 8, SampleColourTable());
     EXPECT_EQ(0, image.pixels[0]) << "top-left";
     EXPECT_EQ(255, image.pixels[15]) << "frame";
     EXPECT_EQ(255, image.pixels[16 * 7]) << "frame, bottom-left";
@@ -193,12 +194,13 @@ TEST(Palette, BytesAndRoundTrip)
     ASSERT_TRUE(ParsePalette(b, back, &error)) << error;
     EXPECT_TRUE(t == back);
 
-    const ColourTable sample = SamplePalette();
+    const ColourTable sample = SampleColourTable();
     ASSERT_EQ(256u, sample.size());
     EXPECT_TRUE(sample[0] == (Colour{0, 0, 0, 0}));
     EXPECT_TRUE(sample[255] == (Colour{255, 255, 255, 0}));
     const Bytes sb = BuildPalette(sample);
     EXPECT_EQ(4u + 1024u, sb.size());
+    EXPECT_EQ(BuildPaletteFile(SamplePalette()), sb) << "the picture set's palette.vrd is this format";
     ASSERT_TRUE(ParsePalette(sb, back));
     EXPECT_TRUE(sample == back);
 
@@ -238,11 +240,11 @@ TEST(Kit, FilesWrittenAreReadByTheCoreFile)
     std::filesystem::create_directories(dir);
     const std::string bmpPath = (dir / "t.bmp").string();
     const std::string palPath = (dir / "p.vrd").string();
-    const Image image = MakeTestPicture(9, 5, SamplePalette());
+    const Image image = MakeTestPicture(9, 5, SampleColourTable());
     ASSERT_TRUE(WriteBmp(bmpPath, image));
-    ASSERT_TRUE(WritePaletteFile(palPath, SamplePalette()));
+    ASSERT_TRUE(WritePalette(palPath, SampleColourTable()));
     for (const auto& [path, expected] : {std::make_pair(bmpPath, BuildBmp(image)),
-                                         std::make_pair(palPath, BuildPalette(SamplePalette()))}) {
+                                         std::make_pair(palPath, BuildPalette(SampleColourTable()))}) {
         CFile f(path.c_str(), CFile::modeRead | CFile::shareDenyWrite);
         Bytes got(f.GetLength());
         EXPECT_EQ(got.size(), f.Read(got.data(), static_cast<UINT>(got.size())));
@@ -254,8 +256,8 @@ TEST(Kit, FilesWrittenAreReadByTheCoreFile)
 
 TEST(Kit, DumpsRecogniseTheirFormats)
 {
-    const Bytes bmp = BuildBmp(MakeTestPicture(4, 3, SamplePalette()));
-    const Bytes pal = BuildPalette(SamplePalette());
+    const Bytes bmp = BuildBmp(MakeTestPicture(4, 3, SampleColourTable()));
+    const Bytes pal = BuildPalette(SampleColourTable());
     std::FILE* sink = std::tmpfile();
     ASSERT_NE(nullptr, sink);
     EXPECT_TRUE(DumpBmp(bmp, sink));

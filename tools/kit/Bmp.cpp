@@ -275,7 +275,7 @@ int RunBmp(const std::vector<std::string>& args)
         std::fprintf(stderr, "vkdata bmp: width and height must be 1-32768\n");
         return 2;
     }
-    ColourTable palette = SamplePalette();
+    ColourTable palette = SampleColourTable();
     if (args.size() == 4) {
         std::ifstream in(args[3], std::ios::binary);
         const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -303,7 +303,7 @@ bool DumpBmpFile(const std::string&, const std::vector<unsigned char>& bytes, st
 
 }  // namespace
 
-VK_KIT_REGISTER((kit::Command{"bmp", "bmp <out> <w> <h> [pal] an 8-bit test picture (sample palette or a palette file)",
+VK_KIT_REGISTER((kit::Command{"bmp", "bmp <out> <w> <h> [pal] an 8-bit test picture (sample or given palette)",
                               &RunBmp}));
 VK_KIT_REGISTER((kit::Dumper{"bmp", &DumpBmpFile}));
 

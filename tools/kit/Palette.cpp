@@ -1,8 +1,7 @@
 #include "tools/kit/Palette.h"
 
-#include "tools/kit/KitCommand.h"
+#include "tools/kit/PictureSetKit.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -30,30 +29,11 @@ bool Fail(std::string* error, const std::string& why)
 
 }  // namespace
 
-ColourTable SamplePalette()
+ColourTable SampleColourTable()
 {
-    static const uint8_t low[10][3] = {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},   {128, 128, 0},
-                                       {0, 0, 128},     {128, 0, 128},   {0, 128, 128}, {192, 192, 192},
-                                       {192, 220, 192}, {166, 202, 240}};
-    static const uint8_t high[10][3] = {{255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},
-                                        {0, 255, 0},     {255, 255, 0},   {0, 0, 255},     {255, 0, 255},
-                                        {0, 255, 255},   {255, 255, 255}};
-    ColourTable t(256);
-    for (int i = 0; i < 10; ++i) {
-        t[static_cast<size_t>(i)] = {low[i][0], low[i][1], low[i][2], 0};
-        t[static_cast<size_t>(246 + i)] = {high[i][0], high[i][1], high[i][2], 0};
-    }
-    // 10-225: a 6 x 6 x 6 colour cube; 226-245: greys.
-    int i = 10;
-    for (int r = 0; r < 6; ++r)
-        for (int g = 0; g < 6; ++g)
-            for (int b = 0; b < 6; ++b)
-                t[static_cast<size_t>(i++)] = {static_cast<uint8_t>(r * 51), static_cast<uint8_t>(g * 51),
-                                               static_cast<uint8_t>(b * 51), 0};
-    for (int k = 0; k < 20; ++k) {
-        const auto v = static_cast<uint8_t>(12 + k * 12);
-        t[static_cast<size_t>(i++)] = {v, v, v, 0};
-    }
+    ColourTable t;
+    for (const PaletteColour& c : SamplePalette())
+        t.push_back({c.red, c.green, c.blue, c.flags});
     return t;
 }
 
@@ -72,7 +52,7 @@ Bytes BuildPalette(const ColourTable& entries)
     return out;
 }
 
-bool WritePaletteFile(const std::string& path, const ColourTable& entries)
+bool WritePalette(const std::string& path, const ColourTable& entries)
 {
     const Bytes bytes = BuildPalette(entries);
     std::ofstream out(path, std::ios::binary);
@@ -125,50 +105,5 @@ bool DumpPalette(const Bytes& bytes, std::FILE* out)
     }
     return true;
 }
-
-namespace {
-
-int RunPalette(const std::vector<std::string>& args)
-{
-    if (args.empty() || args.size() > 2) {
-        std::fprintf(stderr, "usage: vkdata palette <out> [entries 1-256]\n");
-        return 2;
-    }
-    ColourTable entries = SamplePalette();
-    if (args.size() == 2) {
-        const int n = std::atoi(args[1].c_str());
-        if (n < 1 || n > 256) {
-            std::fprintf(stderr, "vkdata palette: entries must be 1-256\n");
-            return 2;
-        }
-        entries.resize(static_cast<size_t>(n));
-    }
-    if (!WritePaletteFile(args[0], entries)) {
-        std::fprintf(stderr, "vkdata palette: cannot write %s\n", args[0].c_str());
-        return 1;
-    }
-    return 0;
-}
-
-bool DumpPaletteFile(const std::string&, const std::vector<unsigned char>& bytes, std::FILE* out)
-{
-    return DumpPalette(bytes, out);
-}
-
-bool WriteSamplePalette(const std::string& folder, std::string& error)
-{
-    const std::string path = folder + "/palette.vrd";
-    if (WritePaletteFile(path, SamplePalette()))
-        return true;
-    error = "cannot write " + path;
-    return false;
-}
-
-}  // namespace
-
-VK_KIT_REGISTER((kit::Command{"palette", "palette <out> [n]    a palette file (the sample palette, n entries)",
-                              &RunPalette}));
-VK_KIT_REGISTER((kit::Dumper{"palette", &DumpPaletteFile}));
-VK_KIT_REGISTER((kit::SampleWriter{"palette.vrd", 0, &WriteSamplePalette}));
 
 }  // namespace vkkit

@@ -1,7 +1,8 @@
 #pragma once
 // The palette file: little-endian, a word version 0x0300, a word entry count n
 // (not 0), then n entries of red, green, blue, flags. The game's own palette
-// is "palette.vrd", 256 entries.
+// is "palette.vrd", 256 entries; the sample picture set writes it
+// (PictureSetKit.h), this file gives the format's parser and checks.
 
 #include <cstdint>
 #include <cstdio>
@@ -29,12 +30,12 @@ inline bool operator!=(const Colour& a, const Colour& b) { return !(a == b); }
 constexpr uint16_t kPaletteVersion = 0x0300;
 constexpr size_t kPaletteHeadSize = 4;
 
-// The game's palette for the sample data: entries 0-9 and 246-255 are the
-// system's static colours, 10-245 a spread of hues and greys.
-ColourTable SamplePalette();
+// The sample game palette (PictureSetKit.h, the one the sample pictures are
+// drawn in) as a colour table.
+ColourTable SampleColourTable();
 
 Bytes BuildPalette(const ColourTable& entries);
-bool WritePaletteFile(const std::string& path, const ColourTable& entries);
+bool WritePalette(const std::string& path, const ColourTable& entries);
 // Reads a palette file as the game does: a wrong version, no entries or too
 // few bytes refuse it (false, with the reason). Bytes after the entries are
 // ignored.
