@@ -58,12 +58,14 @@ void RemoveListedFile(const std::string& path, const UninstallFolders& folders, 
 
 void RemoveListedFolder(const std::string& path, const UninstallFolders& folders, RemovalReport& report)
 {
+    // The folders that hold the uninstaller (the maker's folder above the
+    // copy among them) are the removal program's, up to the depth it is given.
+    if (IsLeftToRemovalProgram(path, folders, true))
+        return;
     if (!IsInsideFolder(path, folders.install, true)) {
         report.Skip(path);
         return;
     }
-    if (IsLeftToRemovalProgram(path, folders, true))
-        return;
     // Only an empty folder goes; one that still holds files stays quietly.
     if (!RemoveDirectoryA(path.c_str()) && PathPresent(path))
         report.Stayed();
