@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
 #include <algorithm>
 #include <set>
 
@@ -340,6 +342,18 @@ TEST_F(InstalledCopy, HostileFileRemovesNothingOutsideTheCopy)
     const std::string& last = boxes.Boxes().back().text;
     EXPECT_EQ(last.rfind("以下項目不屬於這個應用程式，因此沒有刪除。", 0), 0u) << boxes.Describe();
     EXPECT_LT(last.size(), 20u * 300u) << "the report is bounded";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UninstallFontFolder, IsTheSystemsFontsFolder)
+{
+    char fonts[MAX_PATH] = {};
+    ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, fonts, CSIDL_FONTS, FALSE));
+    const std::string ours = FontFolderFor(undroa_test::WindowsFolder(), IsWindowsNT());
+    EXPECT_EQ(lstrcmpiA(ours.c_str(), fonts), 0) << "ours " << ours << ", the system's " << fonts;
 }
 
 }  // namespace
