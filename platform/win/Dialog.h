@@ -59,6 +59,7 @@ protected:
     int m_nModalResult = -1;
     BOOL m_bModal = FALSE;
     HWND CreateFromTemplate(LPCSTR lpszTemplateName, CWnd* pParentWnd);
+    DECLARE_MESSAGE_MAP()
 };
 
 // Thrown (as a pointer, like every exception of the class library) by

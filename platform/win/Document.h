@@ -57,6 +57,7 @@ protected:
     CPtrList m_viewList;
     BOOL m_bModified = FALSE;
     friend class CDocTemplate;
+    friend class CSingleDocTemplate;
 };
 
 class CDocTemplate : public CCmdTarget {

@@ -14,6 +14,9 @@ public:
     CWnd() = default;
     ~CWnd() override;
 
+    // Insert-after values for SetWindowPos.
+    static const CWnd wndTop, wndBottom, wndTopMost, wndNoTopMost;
+
     HWND m_hWnd = nullptr;
     operator HWND() const { return m_hWnd; }
     HWND GetSafeHwnd() const { return m_hWnd; }  // not callable on a null pointer here
@@ -249,6 +252,9 @@ protected:
     int OnCompareItem(int nIDCtl, LPCOMPAREITEMSTRUCT lpCompareItemStruct);
     void OnDeleteItem(int nIDCtl, LPDELETEITEMSTRUCT lpDeleteItemStruct);
 
+private:
+    explicit CWnd(HWND hWndSpecial) : m_hWnd(hWndSpecial) {}
+
 public:
     UINT m_nFlags = 0;  // WF_xxx
     // The window procedure that default processing calls (the class's or the
@@ -282,6 +288,8 @@ BOOL AfxRegisterClass(WNDCLASSA* lpWndClass);
 // DefWindowProc as its procedure.
 LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr,
                            HICON hIcon = nullptr);
+// Registers AFX_WND or AFX_WNDFRAMEORVIEW on first use.
+BOOL AfxDeferRegisterClass(LPCSTR lpszClassName);
 // The class of frames and views (double clicks, redraw on resize, arrow cursor).
 extern const char AFX_WNDFRAMEORVIEW[];
 extern const char AFX_WND[];
