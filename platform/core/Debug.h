@@ -1,0 +1,26 @@
+#pragma once
+// ASSERT, VERIFY and TRACE as the game's code uses them. ASSERT is the C
+// library's assert: it checks in debug builds and vanishes with NDEBUG.
+// VERIFY always evaluates its argument. TRACE writes to stderr in debug builds;
+// in release builds its arguments are still type-checked but never evaluated.
+
+#include <cassert>
+#include <cstdio>  // defines the mingw printf flavour
+
+#if defined(_WIN32)
+#define VK_PRINTF_FORMAT(fmt, args) __attribute__((format(__MINGW_PRINTF_FORMAT, fmt, args)))
+#else
+#define VK_PRINTF_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))
+#endif
+
+void AfxTrace(const char* format, ...) VK_PRINTF_FORMAT(1, 2);
+
+#define ASSERT(f) assert(f)
+
+#ifdef NDEBUG
+#define VERIFY(f) ((void)(f))
+#define TRACE(...) (false ? AfxTrace(__VA_ARGS__) : (void)0)
+#else
+#define VERIFY(f) assert(f)
+#define TRACE(...) AfxTrace(__VA_ARGS__)
+#endif
