@@ -72,7 +72,16 @@ int CMessageInterpreter::Open(uint32_t maxBlock, uint32_t block0Area, uint32_t b
         GetUiSink().ShowMessage("無法確保記憶體。", 0);
         return 0;
     }
-    m_memory.assign(bufferSize, 0);
+    m_memory.Free();
+    m_mem = nullptr;
+    m_memSize = 0;
+    if (!m_memory.Alloc(bufferSize ? bufferSize : 1)) {
+        GetUiSink().ShowMessage("無法確保記憶體。", 0);
+        return 0;
+    }
+    m_mem = m_memory.GetPointer(0);
+    m_memSize = bufferSize;
+    std::memset(m_mem, 0, bufferSize);
     delete[] m_values;
     delete[] m_stack;
     m_values = new uint32_t[kValueCount]();
@@ -105,7 +114,9 @@ void CMessageInterpreter::Close()
     m_ownOutput = nullptr;
     m_output = nullptr;
     m_archive.reset();
-    std::vector<uint8_t>().swap(m_memory);
+    m_memory.Free();
+    m_mem = nullptr;
+    m_memSize = 0;
 }
 
 void CMessageInterpreter::RaiseError(const char* text)
@@ -122,9 +133,9 @@ void CMessageInterpreter::LoadBlock(uint32_t n)
     if (n > m_maxBlock || !m_archive)
         return;
     const uint32_t start = n == 0 ? 0 : m_block0Area;
-    const uint32_t cap = n == 0 ? m_block0Area : static_cast<uint32_t>(m_memory.size()) - m_block0Area;
+    const uint32_t cap = n == 0 ? m_block0Area : m_memSize - m_block0Area;
     ++m_blockLoads;
-    uint8_t* area = m_memory.data() + start;
+    uint8_t* area = m_mem + start;
     std::memset(area, 0, cap);
     const int32_t size = m_archive->GetUnpackedSize(n);
     if (size < 0 || static_cast<uint32_t>(size) > cap)
@@ -143,7 +154,7 @@ uint8_t CMessageInterpreter::ReadByte()
     if (++m_reads > kReadBudget)
         RaiseError(kInfiniteLoop);
     const uint32_t at = m_pc++;
-    return at < m_memory.size() ? m_memory[at] : 0;
+    return at < m_memSize ? m_mem[at] : 0;
 }
 
 uint16_t CMessageInterpreter::ReadWord()
@@ -155,9 +166,8 @@ uint16_t CMessageInterpreter::ReadWord()
 
 uint16_t CMessageInterpreter::WordAt(uint32_t offset) const
 {
-    const uint32_t size = static_cast<uint32_t>(m_memory.size());
-    const uint8_t lo = offset < size ? m_memory[offset] : 0;
-    const uint8_t hi = offset + 1 < size ? m_memory[offset + 1] : 0;
+    const uint8_t lo = offset < m_memSize ? m_mem[offset] : 0;
+    const uint8_t hi = offset + 1 < m_memSize ? m_mem[offset + 1] : 0;
     return static_cast<uint16_t>(lo | (hi << 8));
 }
 

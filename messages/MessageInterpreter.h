@@ -10,6 +10,8 @@
 // buffer, every loop by a step limit, and any error during a run becomes the
 // error text with the message id; nothing in a file can crash the program.
 
+#include "runtime/MemoryBuffer.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -165,6 +167,8 @@ private:
     uint32_t m_reads = 0;
     uint32_t m_blockLoads = 0;
     const char* m_lastError = "";
-    std::vector<uint8_t> m_memory;
+    CMemoryBuffer m_memory;
+    uint8_t* m_mem = nullptr;  // the buffer's bytes
+    uint32_t m_memSize = 0;
     std::unique_ptr<CMessageBlockSource> m_archive;
 };

@@ -343,6 +343,7 @@ std::string DisassembleMessageCode(const uint8_t* code, size_t size)
     std::string out;
     bool lineStart = true;
     bool singleByte = false;
+    size_t lastDirectiveEnd = 0;  // where the last mergeable directive ended
     auto text = [&](const std::string& s) {
         out += s;
         lineStart = false;
@@ -381,7 +382,12 @@ std::string DisassembleMessageCode(const uint8_t* code, size_t size)
                 singleByte = true;
             else if (d == "[double]")
                 singleByte = false;
-            text(d);
+            // Neighbouring directives share one pair of brackets: "[} else {]".
+            if (lastDirectiveEnd == out.size() && lastDirectiveEnd > 0)
+                out.replace(out.size() - 1, 1, " " + d.substr(1));
+            else
+                text(d);
+            lastDirectiveEnd = out.size();
             continue;
         }
         if (b < 32) {
