@@ -21,6 +21,7 @@ else()
     target_compile_options(vk_options INTERFACE -fsanitize=address,undefined
       -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(vk_options INTERFACE -fsanitize=address,undefined)
+    target_sources(vk_options INTERFACE ${CMAKE_SOURCE_DIR}/cmake/asan_options.cpp)
   endif()
 endif()
 

@@ -31,10 +31,11 @@ public:
     void FreeExtra();
     void RemoveAll() { SetSize(0); }
 
-    TYPE GetAt(int nIndex) const { ASSERT(nIndex >= 0 && nIndex < m_nSize); return m_pData[nIndex]; }
-    void SetAt(int nIndex, ARG_TYPE newElement) { ASSERT(nIndex >= 0 && nIndex < m_nSize); m_pData[nIndex] = newElement; }
-    TYPE& ElementAt(int nIndex) { ASSERT(nIndex >= 0 && nIndex < m_nSize); return m_pData[nIndex]; }
-    const TYPE& ElementAt(int nIndex) const { ASSERT(nIndex >= 0 && nIndex < m_nSize); return m_pData[nIndex]; }
+    // An index outside 0..GetUpperBound() ends the program.
+    TYPE GetAt(int nIndex) const { return *Checked(nIndex); }
+    void SetAt(int nIndex, ARG_TYPE newElement) { *Checked(nIndex) = newElement; }
+    TYPE& ElementAt(int nIndex) { return *Checked(nIndex); }
+    const TYPE& ElementAt(int nIndex) const { return *Checked(nIndex); }
     const TYPE* GetData() const { return m_pData; }
     TYPE* GetData() { return m_pData; }
 
@@ -55,6 +56,12 @@ public:
     void RemoveAt(int nIndex, int nCount = 1);
 
 protected:
+    TYPE* Checked(int nIndex) const
+    {
+        if (nIndex < 0 || nIndex >= m_nSize || m_pData == nullptr)
+            AfxInvalidAccess("array index out of range");
+        return m_pData + nIndex;
+    }
     static TYPE* Allocate(int n)
     {
         void* p = ::operator new(sizeof(TYPE) * static_cast<size_t>(n), std::nothrow);
@@ -150,7 +157,8 @@ void CArray<TYPE, ARG_TYPE>::FreeExtra()
 template <class TYPE, class ARG_TYPE>
 void CArray<TYPE, ARG_TYPE>::SetAtGrow(int nIndex, ARG_TYPE newElement)
 {
-    ASSERT(nIndex >= 0);
+    if (nIndex < 0)
+        AfxInvalidAccess("array index out of range");
     if (nIndex >= m_nSize) {
         // newElement may refer into this array: take a copy before growing.
         TYPE value(newElement);
@@ -194,6 +202,8 @@ template <class TYPE, class ARG_TYPE>
 void CArray<TYPE, ARG_TYPE>::InsertAt(int nIndex, ARG_TYPE newElement, int nCount)
 {
     ASSERT(nIndex >= 0 && nCount > 0);
+    if (nIndex < 0 || nCount <= 0)
+        return;
     TYPE value(newElement);  // newElement may refer into this array
     if (nIndex >= m_nSize) {
         SetSize(nIndex + nCount);

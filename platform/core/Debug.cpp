@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 void AfxTrace(const char* format, ...)
 {
@@ -9,4 +10,11 @@ void AfxTrace(const char* format, ...)
     va_start(args, format);
     std::vfprintf(stderr, format, args);
     va_end(args);
+}
+
+void AfxInvalidAccess(const char* what)
+{
+    std::fprintf(stderr, "invalid access: %s\n", what);
+    std::fflush(stderr);
+    std::abort();
 }

@@ -17,6 +17,11 @@ void AfxTrace(const char* format, ...) VK_PRINTF_FORMAT(1, 2);
 
 #define ASSERT(f) assert(f)
 
+// Ends the program with a message: for a misuse that would otherwise read or
+// write through a null or out-of-range position (an empty list's head, an
+// index past an array's end), in every build.
+[[noreturn]] void AfxInvalidAccess(const char* what);
+
 #ifdef NDEBUG
 #define VERIFY(f) ((void)(f))
 #define TRACE(...) (false ? AfxTrace(__VA_ARGS__) : (void)0)

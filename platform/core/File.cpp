@@ -72,6 +72,17 @@ bool SharingAllows(dev_t dev, ino_t ino, int access, int share)
     return true;
 }
 
+bool ParentIsFolder(LPCSTR path)
+{
+    const CString p(path);
+    const int slash = p.ReverseFind('/');
+    if (slash < 0)
+        return true;
+    const CString parent = slash == 0 ? CString("/") : p.Left(slash);
+    struct stat st;
+    return ::stat(parent, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool IsOpenHere(LPCSTR path)
 {
     struct stat st;
@@ -169,8 +180,13 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
     if (::stat(lpszFileName, &st) == 0 && !SharingAllows(st.st_dev, st.st_ino, access, share))
         return fail(CFileException::sharingViolation, EBUSY);
     const int fd = ::open(lpszFileName, flags, 0666);
-    if (fd < 0)
-        return fail(CFileException::ErrnoToException(errno), errno);
+    if (fd < 0) {
+        const int err = errno;
+        // Windows tells a missing folder from a missing file.
+        if (err == ENOENT && !ParentIsFolder(lpszFileName))
+            return fail(CFileException::badPath, err);
+        return fail(CFileException::ErrnoToException(err), err);
+    }
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);

@@ -32,7 +32,7 @@ public:
         typeBinary = 0x8000
     };
     enum SeekPosition { begin = 0, current = 1, end = 2 };
-    static const UINT hFileNull = static_cast<UINT>(-1);
+    static constexpr UINT hFileNull = static_cast<UINT>(-1);
 
     CFile();
     // Opens or throws the CFileException that Open would have filled.

@@ -33,10 +33,10 @@ public:
     int GetSize() const { return m_nCount; }
     BOOL IsEmpty() const { return m_nCount == 0; }
 
-    TYPE& GetHead() { ASSERT(m_pNodeHead != nullptr); return m_pNodeHead->data; }
-    const TYPE& GetHead() const { ASSERT(m_pNodeHead != nullptr); return m_pNodeHead->data; }
-    TYPE& GetTail() { ASSERT(m_pNodeTail != nullptr); return m_pNodeTail->data; }
-    const TYPE& GetTail() const { ASSERT(m_pNodeTail != nullptr); return m_pNodeTail->data; }
+    TYPE& GetHead() { return ToNode(ToPos(m_pNodeHead))->data; }
+    const TYPE& GetHead() const { return ToNode(ToPos(m_pNodeHead))->data; }
+    TYPE& GetTail() { return ToNode(ToPos(m_pNodeTail))->data; }
+    const TYPE& GetTail() const { return ToNode(ToPos(m_pNodeTail))->data; }
 
     TYPE RemoveHead();
     TYPE RemoveTail();
@@ -71,9 +71,11 @@ public:
     POSITION FindIndex(int nIndex) const;
 
 protected:
+    // A null position (an empty list's head, the end of a walk) ends the program.
     static CNode* ToNode(POSITION p)
     {
-        ASSERT(p != nullptr);
+        if (p == nullptr)
+            AfxInvalidAccess("null list position");
         return reinterpret_cast<CNode*>(p);
     }
     static POSITION ToPos(CNode* n) { return reinterpret_cast<POSITION>(n); }
@@ -180,8 +182,7 @@ void CList<TYPE, ARG_TYPE>::AddTail(CList* pNewList)
 template <class TYPE, class ARG_TYPE>
 TYPE CList<TYPE, ARG_TYPE>::RemoveHead()
 {
-    ASSERT(m_pNodeHead != nullptr);
-    CNode* pOldNode = m_pNodeHead;
+    CNode* pOldNode = ToNode(ToPos(m_pNodeHead));
     TYPE returnValue = std::move(pOldNode->data);
     m_pNodeHead = pOldNode->pNext;
     if (m_pNodeHead != nullptr)
@@ -195,8 +196,7 @@ TYPE CList<TYPE, ARG_TYPE>::RemoveHead()
 template <class TYPE, class ARG_TYPE>
 TYPE CList<TYPE, ARG_TYPE>::RemoveTail()
 {
-    ASSERT(m_pNodeTail != nullptr);
-    CNode* pOldNode = m_pNodeTail;
+    CNode* pOldNode = ToNode(ToPos(m_pNodeTail));
     TYPE returnValue = std::move(pOldNode->data);
     m_pNodeTail = pOldNode->pPrev;
     if (m_pNodeTail != nullptr)

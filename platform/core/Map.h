@@ -214,21 +214,16 @@ template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
 void CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::GetNextAssoc(POSITION& rNextPosition, KEY& rKey,
                                                         VALUE& rValue) const
 {
-    ASSERT(m_pHashTable != nullptr && rNextPosition != nullptr);
-    if (m_pHashTable == nullptr || rNextPosition == nullptr) {
-        rNextPosition = nullptr;
-        return;
-    }
+    if (m_pHashTable == nullptr || rNextPosition == nullptr)
+        AfxInvalidAccess("map position past the end");
     CAssoc* pAssocRet = reinterpret_cast<CAssoc*>(rNextPosition);
     if (rNextPosition == BEFORE_START_POSITION) {
         pAssocRet = nullptr;
         for (UINT nBucket = 0; nBucket < m_nHashTableSize && pAssocRet == nullptr; ++nBucket)
             pAssocRet = m_pHashTable[nBucket];
     }
-    if (pAssocRet == nullptr) {  // a position from before the map was emptied
-        rNextPosition = nullptr;
-        return;
-    }
+    if (pAssocRet == nullptr)
+        AfxInvalidAccess("map position past the end");
     CAssoc* pAssocNext = pAssocRet->pNext;
     if (pAssocNext == nullptr) {
         for (UINT nBucket = pAssocRet->nHashValue + 1; nBucket < m_nHashTableSize && pAssocNext == nullptr;

@@ -1,11 +1,10 @@
 // vkdata's message commands:
 //   vkdata messages <source.txt> <out.vrd> [--battle] [--utf8]   assemble a message file
-//   vkdata dump <file.vrd> [--messages] [--utf8]                   print a message file as source
-// A file named MESSAGE.VRD or BFILEMSG.VRD is dumped as messages without the flag.
+//   vkdata dump-messages <file.vrd> [--utf8]                      print a message file as source
+//   vkdata dump MESSAGE.VRD (or BFILEMSG.VRD)                     the same, in Big5
 // Sources are Big5; --utf8 (host build) reads or writes UTF-8 instead.
-#include "tools/kit/MessageTool.h"
-
 #include "tools/kit/ArchiveKit.h"
+#include "tools/kit/KitCommand.h"
 #include "tools/kit/MessageAsm.h"
 
 #include <cstdio>
@@ -23,10 +22,10 @@ extern "C" __attribute__((weak, used)) const char* __asan_default_options() { re
 
 namespace {
 
-bool HasFlag(int argc, char** argv, const char* flag)
+bool HasFlag(const std::vector<std::string>& args, const char* flag)
 {
-    for (int i = 3; i < argc; ++i)
-        if (std::strcmp(argv[i], flag) == 0)
+    for (size_t i = 1; i < args.size(); ++i)
+        if (args[i] == flag)
             return true;
     return false;
 }
@@ -74,36 +73,36 @@ bool EndsWithNoCase(const std::string& s, const char* tail)
     return true;
 }
 
-int Assemble(int argc, char** argv)
+int Assemble(const std::vector<std::string>& args)
 {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: vkdata messages <source> <out.vrd> [--battle]\n");
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: vkdata messages <source> <out.vrd> [--battle] [--utf8]\n");
         return 2;
     }
     CMessageAsmLimits limits;
-    if (HasFlag(argc, argv, "--battle"))
+    if (HasFlag(args, "--battle"))
         limits.maxBlock = 19;
     vkkit::Bytes text;
-    if (!vkkit::ReadFileBytes(argv[2], text)) {
-        std::fprintf(stderr, "vkdata: cannot read %s\n", argv[2]);
+    if (!vkkit::ReadFileBytes(args[0], text)) {
+        std::fprintf(stderr, "vkdata: cannot read %s\n", args[0].c_str());
         return 1;
     }
     std::string source(text.begin(), text.end());
-    if (HasFlag(argc, argv, "--utf8") && !Convert(std::string(source), "CP950", "UTF-8", &source)) {
-        std::fprintf(stderr, "%s: not UTF-8 that the game's code page can hold\n", argv[2]);
+    if (HasFlag(args, "--utf8") && !Convert(std::string(source), "CP950", "UTF-8", &source)) {
+        std::fprintf(stderr, "%s: not UTF-8 that the game's code page can hold\n", args[0].c_str());
         return 1;
     }
     MessageBlocks blocks;
     std::string error;
     if (!AssembleMessages(source, limits, &blocks, &error) ||
-        !WriteMessageFile(argv[3], blocks, &error)) {
-        std::fprintf(stderr, "%s: %s\n", argv[2], error.c_str());
+        !WriteMessageFile(args[1].c_str(), blocks, &error)) {
+        std::fprintf(stderr, "%s: %s\n", args[0].c_str(), error.c_str());
         return 1;
     }
     return 0;
 }
 
-int Dump(const char* path, bool utf8)
+int Dump(const char* path, bool utf8, std::FILE* out)
 {
     MessageBlocks blocks;
     std::string error;
@@ -116,23 +115,31 @@ int Dump(const char* path, bool utf8)
         std::fprintf(stderr, "%s: text that is not Big5; dump it without --utf8\n", path);
         return 1;
     }
-    std::fwrite(source.data(), 1, source.size(), stdout);
+    std::fwrite(source.data(), 1, source.size(), out);
     return 0;
 }
 
-}  // namespace
-
-int MessageToolMain(int argc, char** argv)
+int RunDump(const std::vector<std::string>& args)
 {
-    if (argc < 2)
-        return -1;
-    const std::string cmd = argv[1];
-    if (cmd == "messages")
-        return Assemble(argc, argv);
-    if (cmd == "dump" && argc >= 3) {
-        const bool flagged = HasFlag(argc, argv, "--messages");
-        if (flagged || EndsWithNoCase(argv[2], "MESSAGE.VRD") || EndsWithNoCase(argv[2], "BFILEMSG.VRD"))
-            return Dump(argv[2], HasFlag(argc, argv, "--utf8"));
+    if (args.empty()) {
+        std::fprintf(stderr, "usage: vkdata dump-messages <file.vrd> [--utf8]\n");
+        return 2;
     }
-    return -1;
+    return Dump(args[0].c_str(), HasFlag(args, "--utf8"), stdout);
 }
+
+bool DumpByName(const std::string& path, const std::vector<unsigned char>& bytes, std::FILE* out)
+{
+    (void)bytes;
+    if (!EndsWithNoCase(path, "MESSAGE.VRD") && !EndsWithNoCase(path, "BFILEMSG.VRD"))
+        return false;
+    return Dump(path.c_str(), false, out) == 0;
+}
+
+VK_KIT_REGISTER((kit::Command{"messages", "messages <source> <out.vrd> [--battle] [--utf8]  assemble a message file",
+                              &Assemble}));
+VK_KIT_REGISTER((kit::Command{"dump-messages", "dump-messages <file.vrd> [--utf8]  a message file as source",
+                              &RunDump}));
+VK_KIT_REGISTER((kit::Dumper{"message file", &DumpByName}));
+
+}  // namespace
