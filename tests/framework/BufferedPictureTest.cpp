@@ -107,7 +107,7 @@ TEST(BufferedDIB, ReadsOnlyTheWindowWholeRowsInOneRead)
 TEST(BufferedDIB, ScrollingReadsOnlyTheNewStripsAndMatchesAFreshRead)
 {
     ScreenScope screen(64, 48);
-    const int w = ScreenW() + 136, h = ScreenH() + 52;
+    const int w = 2 * ScreenW() + 136, h = 2 * ScreenH() + 52;
     TempFile f("scroll");
     WriteRowPicture(f, w, h);
     CountingFile file;
