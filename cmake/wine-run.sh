@@ -25,7 +25,7 @@ mkdir -p "$winehome"
 if [ ! -f "$winehome/.asoundrc" ]; then
   printf "$asoundrc" > "$winehome/.asoundrc"
 fi
-export HOME=$winehome
+[ -n "${VK_REAL_SOUND:-}" ] || export HOME=$winehome
 
 if [ ! -f "$WINEPREFIX/.vk-ready" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
@@ -48,6 +48,10 @@ if [ ! -f "$WINEPREFIX/.vk-ready" ]; then
     fi
   ) 9>"$WINEPREFIX.lock"
 fi
+
+# Keep the prefix's server (and the services it starts) alive between programs:
+# a test run starts many short programs one after another.
+wineserver -p60 >/dev/null 2>&1 || true
 
 if [ -z "${DISPLAY:-}" ] && [ -n "${VK_NEEDS_DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" wine "$@"

@@ -1,62 +1,57 @@
-// vkdata: the data kit's command line. Writes the game's file formats and dumps them.
-#include "tools/kit/Wav.h"
+// vkdata: the data kit's command line. Writes the game's file formats, dumps
+// them as readable text, and writes the whole sample data set.
+// Formats add their commands from their own files (tools/kit/KitCommand.h).
+#include "tools/kit/KitCommand.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes)
+void Usage(std::FILE* out)
+{
+    std::fprintf(out, "usage: vkdata <command> [args...]\n");
+    std::fprintf(out, "  help                 this list\n");
+    std::fprintf(out, "  dump <file>          print a file of any known format as text\n");
+    std::fprintf(out, "  sample <folder>      write the sample data set into a folder\n");
+    for (const kit::Command& c : kit::Commands())
+        std::fprintf(out, "  %s\n", c.usage);
+}
+
+int Dump(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    bytes.resize(size > 0 ? static_cast<size_t>(size) : 0);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(in);
-}
-
-// wav <out.wav> <milliseconds> [channels [rate [bits]]]: a PCM wave of a
-// pattern without zero bytes.
-int WriteWavCommand(int argc, char** argv)
-{
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: vkdata wav <out.wav> <milliseconds> [channels [rate [bits]]]\n");
-        return 2;
-    }
-    WavFormat format;
-    if (argc > 4)
-        format.channels = static_cast<uint16_t>(std::atoi(argv[4]));
-    if (argc > 5)
-        format.samplesPerSec = static_cast<uint32_t>(std::atoi(argv[5]));
-    if (argc > 6)
-        format.bitsPerSample = static_cast<uint16_t>(std::atoi(argv[6]));
-    const long ms = std::atol(argv[3]);
-    const size_t frames = static_cast<size_t>(format.samplesPerSec) * static_cast<size_t>(ms) / 1000;
-    const std::vector<uint8_t> wav = MakeWav(format, MakeWavPattern(frames * format.BlockAlign(), 1));
-    if (!WriteWavFile(argv[2], wav)) {
-        std::fprintf(stderr, "vkdata: cannot write %s\n", argv[2]);
+    if (!in) {
+        std::fprintf(stderr, "vkdata: cannot open %s\n", path.c_str());
         return 1;
     }
-    return 0;
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const kit::Dumper& d : kit::Dumpers()) {
+        if (d.dump(path, bytes, stdout))
+            return 0;
+    }
+    std::fprintf(stderr, "vkdata: %s: no known format\n", path.c_str());
+    return 1;
 }
 
-int DumpWavCommand(int argc, char** argv)
+int Sample(const std::string& folder)
 {
-    std::vector<uint8_t> bytes;
-    if (argc < 3 || !ReadWholeFile(argv[2], bytes)) {
-        std::fprintf(stderr, "usage: vkdata wavdump <file.wav>\n");
-        return 2;
+    std::vector<kit::SampleWriter> writers = kit::SampleWriters();
+    std::stable_sort(writers.begin(), writers.end(),
+                     [](const kit::SampleWriter& a, const kit::SampleWriter& b) { return a.order < b.order; });
+    int failures = 0;
+    for (const kit::SampleWriter& w : writers) {
+        std::string error;
+        if (!w.write(folder, error)) {
+            std::fprintf(stderr, "vkdata: sample %s: %s\n", w.name, error.c_str());
+            ++failures;
+        }
     }
-    std::fputs(DumpWav(bytes).c_str(), stdout);
-    return 0;
+    return failures ? 1 : 0;
 }
 
 }  // namespace
@@ -64,16 +59,23 @@ int DumpWavCommand(int argc, char** argv)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: vkdata <command> ...\n"
-                             "  wav <out.wav> <milliseconds> [channels [rate [bits]]]\n"
-                             "  wavdump <file.wav>\n");
+        Usage(stderr);
         return 2;
     }
-    const std::string command = argv[1];
-    if (command == "wav")
-        return WriteWavCommand(argc, argv);
-    if (command == "wavdump")
-        return DumpWavCommand(argc, argv);
-    std::fprintf(stderr, "vkdata: unknown command %s\n", argv[1]);
+    const std::string cmd = argv[1];
+    std::vector<std::string> args(argv + 2, argv + argc);
+    if (cmd == "help") {
+        Usage(stdout);
+        return 0;
+    }
+    if (cmd == "dump" && args.size() == 1)
+        return Dump(args[0]);
+    if (cmd == "sample" && args.size() == 1)
+        return Sample(args[0]);
+    for (const kit::Command& c : kit::Commands()) {
+        if (cmd == c.name)
+            return c.run(args);
+    }
+    Usage(stderr);
     return 2;
 }

@@ -25,6 +25,7 @@
 
 namespace {
 
+using namespace vkkit;
 using Bytes = std::vector<uint8_t>;
 
 const WavFormat kFormat;  // 16-bit stereo PCM at 22050 Hz: 88200 bytes a second

@@ -1,8 +1,13 @@
 #include "tools/kit/Wav.h"
 
+#include "tools/kit/KitCommand.h"
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+
+namespace vkkit {
 
 namespace {
 
@@ -177,3 +182,50 @@ std::string DumpWav(const std::vector<uint8_t>& bytes)
     out += ok ? "playable\n" : "not playable: " + error + "\n";
     return out;
 }
+
+namespace {
+
+// wav <out.wav> <milliseconds> [channels [rate [bits]]]
+int RunWav(const std::vector<std::string>& args)
+{
+    if (args.size() < 2 || args.size() > 5) {
+        std::fprintf(stderr, "usage: vkdata wav <out.wav> <milliseconds> [channels [rate [bits]]]\n");
+        return 2;
+    }
+    WavFormat format;
+    if (args.size() > 2)
+        format.channels = static_cast<uint16_t>(std::atoi(args[2].c_str()));
+    if (args.size() > 3)
+        format.samplesPerSec = static_cast<uint32_t>(std::atoi(args[3].c_str()));
+    if (args.size() > 4)
+        format.bitsPerSample = static_cast<uint16_t>(std::atoi(args[4].c_str()));
+    const long ms = std::atol(args[1].c_str());
+    if (ms < 0 || ms > 600000 || format.channels < 1 || format.channels > 8 || format.samplesPerSec < 1 ||
+        format.samplesPerSec > 192000 || format.bitsPerSample < 1 || format.bitsPerSample > 32) {
+        std::fprintf(stderr, "vkdata wav: 0-600000 ms, 1-8 channels, 1-192000 Hz, 1-32 bits\n");
+        return 2;
+    }
+    const size_t frames = static_cast<size_t>(format.samplesPerSec) * static_cast<size_t>(ms) / 1000;
+    if (!WriteWavFile(args[0], MakeWav(format, MakeWavPattern(frames * format.BlockAlign(), 1)))) {
+        std::fprintf(stderr, "vkdata wav: cannot write %s\n", args[0].c_str());
+        return 1;
+    }
+    return 0;
+}
+
+bool DumpWavFile(const std::string&, const std::vector<unsigned char>& bytes, std::FILE* out)
+{
+    if (bytes.size() < 12 || std::string(reinterpret_cast<const char*>(bytes.data()), 4) != "RIFF" ||
+        std::string(reinterpret_cast<const char*>(bytes.data()) + 8, 4) != "WAVE")
+        return false;
+    std::fputs(DumpWav(bytes).c_str(), out);
+    return true;
+}
+
+}  // namespace
+
+VK_KIT_REGISTER((kit::Command{"wav", "wav <out.wav> <ms> [ch [rate [bits]]] a PCM wave of a pattern without zero bytes",
+                              &RunWav}));
+VK_KIT_REGISTER((kit::Dumper{"wav", &DumpWavFile}));
+
+}  // namespace vkkit

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace vkkit {
+
 struct WavFormat {
     uint16_t tag = 1;  // 1 = PCM
     uint16_t channels = 2;
@@ -51,5 +53,7 @@ struct WavInfo {
 // refuse the file.
 bool ReadWavInfo(const std::vector<uint8_t>& bytes, WavInfo& info, std::string& error);
 
-// A readable description of a wave file, one line per item.
+// A readable description of a wave file, one line per item (`vkdata dump`).
 std::string DumpWav(const std::vector<uint8_t>& bytes);
+
+}  // namespace vkkit

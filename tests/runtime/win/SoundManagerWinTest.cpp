@@ -16,6 +16,7 @@
 
 namespace {
 
+using namespace vkkit;
 using Bytes = std::vector<uint8_t>;
 
 bool HasCdDrive()
