@@ -2,6 +2,8 @@
 
 #include "uninstaller/TextSub.h"
 
+#include <windows.h>
+
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
@@ -106,4 +108,21 @@ bool IsUsableInstallFolder(const std::string& folder, const std::string& windows
     if (!ParseDrivePath(folder, drive, names) || names.empty())
         return false;
     return !IsInsideFolder(folder, windowsFolder, true) && !IsInsideFolder(windowsFolder, folder, true);
+}
+
+std::string LongPathOf(const std::string& path)
+{
+    char drive = 0;
+    std::vector<std::string> names;
+    if (!ParseDrivePath(path, drive, names))
+        return path;
+    char longPath[kMaxText + 1];
+    const DWORD length = GetLongPathNameA(path.c_str(), longPath, sizeof longPath);
+    if (length == 0 || length >= sizeof longPath)
+        return path;
+    std::vector<std::string> longNames;
+    // Whatever the system answers must still be a plain drive path.
+    if (!ParseDrivePath(longPath, drive, longNames))
+        return path;
+    return longPath;
 }

@@ -21,6 +21,11 @@ bool IsRelativeChain(const std::string& path);
 // True when path lies inside folder (or is folder itself, when allowSame).
 bool IsInsideFolder(const std::string& path, const std::string& folder, bool allowSame);
 
+// The path with its short (8.3) names written out, so that paths the
+// installer wrote long compare with a copy started by its short name.
+// Unchanged when the path does not exist or is no drive path.
+std::string LongPathOf(const std::string& path);
+
 // A folder fit to be the installed copy: an absolute path below a drive root
 // that neither is, holds nor lies inside the Windows folder.
 bool IsUsableInstallFolder(const std::string& folder, const std::string& windowsFolder);

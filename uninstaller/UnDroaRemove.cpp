@@ -33,12 +33,13 @@ bool IsLeftToRemovalProgram(const std::string& path, const UninstallFolders& fol
 {
     if (folders.self.empty())
         return false;
-    return folder ? IsInsideFolder(folders.self, path, false) : EqualNoCase(path, folders.self);
+    const std::string self = LongPathOf(folders.self);
+    return folder ? IsInsideFolder(self, LongPathOf(path), false) : EqualNoCase(LongPathOf(path), self);
 }
 
 void RemoveListedFile(const std::string& path, const UninstallFolders& folders, RemovalReport& report)
 {
-    if (!IsInsideFolder(path, folders.install, false)) {
+    if (!IsInsideFolder(LongPathOf(path), LongPathOf(folders.install), false)) {
         report.Skip(path);
         return;
     }
@@ -62,7 +63,7 @@ void RemoveListedFolder(const std::string& path, const UninstallFolders& folders
     // copy among them) are the removal program's, up to the depth it is given.
     if (IsLeftToRemovalProgram(path, folders, true))
         return;
-    if (!IsInsideFolder(path, folders.install, true)) {
+    if (!IsInsideFolder(LongPathOf(path), LongPathOf(folders.install), true)) {
         report.Skip(path);
         return;
     }

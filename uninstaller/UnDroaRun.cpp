@@ -55,7 +55,7 @@ int RunHoldingMutex(const char* commandLine, UninstallFolders& folders)
     }
     // An uninstaller copied into the Windows folder, or to a drive root,
     // has no installed copy of its own: then no file or folder is removed.
-    if (!IsUsableInstallFolder(folders.install, folders.windows))
+    if (!IsUsableInstallFolder(LongPathOf(folders.install), LongPathOf(folders.windows)))
         folders.install.clear();
     folders.nt = IsWindowsNT();
     folders.fonts = FontFolderFor(folders.windows, folders.nt);

@@ -185,6 +185,25 @@ TEST_F(InstalledCopy, RemovesWhatTheFileListsAndNothingElse)
     EXPECT_FALSE(report.incomplete) << "everything listed is gone";
 }
 
+TEST_F(InstalledCopy, CopyStartedByItsShortNameStillOwnsItsFiles)
+{
+    char shortInstall[MAX_PATH] = {};
+    ASSERT_GT(GetShortPathNameA(install.c_str(), shortInstall, sizeof shortInstall), 0u);
+    ASSERT_NE(std::string(shortInstall), install) << "the fixture's folder needs a short name of its own";
+    folders.install = shortInstall;
+    folders.self = folders.install + "\\UNDROA.EXE";
+    BoxRecorder boxes;
+    kit::UninstallInfoWriter w;
+    w.Key("DIRECTORY", install + "\\Data\\Sub").Key("DIRECTORY", install).File(install + "\\Data\\Sub\\b.vrd")
+        .File(install + "\\unDroa.exe");
+    RemovalReport report;
+    RemoveInstallation(ReadInfo(w), folders, report);
+    EXPECT_FALSE(Exists(install + "\\Data\\Sub"));
+    EXPECT_TRUE(Exists(install + "\\unDroa.exe"));
+    EXPECT_TRUE(report.skipped.empty()) << boxes.Describe();
+    EXPECT_FALSE(report.incomplete);
+}
+
 TEST_F(InstalledCopy, WithoutApplicationKeyTheEntryAndLinkStillGo)
 {
     BoxRecorder boxes;
