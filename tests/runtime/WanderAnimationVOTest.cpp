@@ -73,8 +73,8 @@ protected:
     }
     void Elsewhere()
     {
-        RECT far = {100000, 100000, 100800, 100600};
-        view.SetViewRect(&far);
+        RECT away = {100000, 100000, 100800, 100600};
+        view.SetViewRect(&away);
     }
     std::vector<POINT> Places(const POINT* cells, int n)
     {
