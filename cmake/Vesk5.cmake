@@ -21,6 +21,7 @@ else()
     target_compile_options(vk_options INTERFACE -fsanitize=address,undefined
       -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(vk_options INTERFACE -fsanitize=address,undefined)
+    target_sources(vk_options INTERFACE ${CMAKE_SOURCE_DIR}/cmake/asan_options.cpp)
   endif()
 endif()
 
@@ -35,8 +36,9 @@ function(vk_glob var dir)
 endfunction()
 
 # vk_test(<name> DIR <dir> LIBS <libs...>): one test program of the .cpp files in
-# <dir>; a <dir>/win/ folder becomes a second, win32-only program <name>_win that
-# runs with a display and never beside another window test.
+# <dir>; a <dir>/win/ folder becomes a second, win32-only program <name>_win (with
+# the resource scripts <dir>/win/*.rc) that runs with a display and never beside
+# another window test.
 function(vk_test name)
   cmake_parse_arguments(T "" "DIR" "LIBS" ${ARGN})
   file(GLOB src CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
@@ -49,8 +51,10 @@ function(vk_test name)
   endif()
   if(VK_WIN32)
     file(GLOB wsrc CONFIGURE_DEPENDS ${T_DIR}/win/*.cpp)
+    # Resource scripts of the window tests (dialog templates, menus, strings).
+    file(GLOB wrc CONFIGURE_DEPENDS ${T_DIR}/win/*.rc)
     if(wsrc)
-      add_executable(${name}_win ${wsrc})
+      add_executable(${name}_win ${wsrc} ${wrc})
       target_link_libraries(${name}_win PRIVATE ${T_LIBS} vk_testsupport vk_gtest_main vk_options)
       add_test(NAME ${name}_win COMMAND ${name}_win)
       set_tests_properties(${name}_win PROPERTIES TIMEOUT 300 RESOURCE_LOCK vk_display

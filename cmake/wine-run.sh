@@ -16,7 +16,7 @@ mkdir -p "$winehome"
 if [ ! -f "$winehome/.asoundrc" ]; then
   printf 'pcm.!default { type file; slave.pcm "null"; file "wave-out.raw"; format "raw" }\n' > "$winehome/.asoundrc"
 fi
-export HOME=$winehome
+[ -n "${VK_REAL_SOUND:-}" ] || export HOME=$winehome
 
 if [ ! -f "$WINEPREFIX/.vk-ready" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"

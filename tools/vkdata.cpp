@@ -1,12 +1,81 @@
-// vkdata: the data kit's command line. Writes the game's file formats and dumps them.
+// vkdata: the data kit's command line. Writes the game's file formats, dumps
+// them as readable text, and writes the whole sample data set.
+// Formats add their commands from their own files (tools/kit/KitCommand.h).
+#include "tools/kit/KitCommand.h"
+
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Usage(std::FILE* out)
+{
+    std::fprintf(out, "usage: vkdata <command> [args...]\n");
+    std::fprintf(out, "  help                 this list\n");
+    std::fprintf(out, "  dump <file>          print a file of any known format as text\n");
+    std::fprintf(out, "  sample <folder>      write the sample data set into a folder\n");
+    for (const kit::Command& c : kit::Commands())
+        std::fprintf(out, "  %s\n", c.usage);
+}
+
+int Dump(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "vkdata: cannot open %s\n", path.c_str());
+        return 1;
+    }
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const kit::Dumper& d : kit::Dumpers()) {
+        if (d.dump(path, bytes, stdout))
+            return 0;
+    }
+    std::fprintf(stderr, "vkdata: %s: no known format\n", path.c_str());
+    return 1;
+}
+
+int Sample(const std::string& folder)
+{
+    std::vector<kit::SampleWriter> writers = kit::SampleWriters();
+    std::stable_sort(writers.begin(), writers.end(),
+                     [](const kit::SampleWriter& a, const kit::SampleWriter& b) { return a.order < b.order; });
+    int failures = 0;
+    for (const kit::SampleWriter& w : writers) {
+        std::string error;
+        if (!w.write(folder, error)) {
+            std::fprintf(stderr, "vkdata: sample %s: %s\n", w.name, error.c_str());
+            ++failures;
+        }
+    }
+    return failures ? 1 : 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    (void)argv;
     if (argc < 2) {
-        std::fprintf(stderr, "usage: vkdata <command> ...\n");
+        Usage(stderr);
         return 2;
     }
+    const std::string cmd = argv[1];
+    std::vector<std::string> args(argv + 2, argv + argc);
+    if (cmd == "help") {
+        Usage(stdout);
+        return 0;
+    }
+    if (cmd == "dump" && args.size() == 1)
+        return Dump(args[0]);
+    if (cmd == "sample" && args.size() == 1)
+        return Sample(args[0]);
+    for (const kit::Command& c : kit::Commands()) {
+        if (cmd == c.name)
+            return c.run(args);
+    }
+    Usage(stderr);
     return 2;
 }

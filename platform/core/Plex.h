@@ -1,0 +1,31 @@
+#pragma once
+// Node blocks for the lists and maps: nodes are carved from blocks of a
+// caller-chosen size and recycled through a free chain, so a list of small
+// elements does not allocate once per element.
+
+#include "platform/core/Types.h"
+
+#include <cstddef>
+
+struct CPlex {
+    CPlex* pNext;
+
+    // Offset of the first node from the block start, keeping every node aligned.
+    static constexpr size_t kHeader =
+        (sizeof(CPlex*) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+        alignof(std::max_align_t);
+
+    void* data() { return reinterpret_cast<BYTE*>(this) + kHeader; }
+
+    // A new block of nMax elements of cbElement bytes, linked in front of head.
+    // Out of memory raises CMemoryException.
+    static CPlex* Create(CPlex*& head, UINT nMax, UINT cbElement);
+    // Frees this block and every block after it.
+    void FreeDataChain();
+};
+
+// A position in a list or map: the node's address, or null at the end.
+struct CPositionTag;
+typedef CPositionTag* POSITION;
+// Map iteration starts here (before the first association).
+#define BEFORE_START_POSITION (reinterpret_cast<POSITION>(-1))

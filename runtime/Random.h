@@ -1,0 +1,27 @@
+#pragma once
+// The game's random generator: the rules' one stream. Every draw decides an
+// outcome somewhere, so cosmetic randomness (ambient animations, start delays)
+// must not draw from it. The seed is kept in the profile between runs.
+
+#include <cstdint>
+
+// seed = seed * 1103515245 + 12345; returns bits 16-30 of the new seed.
+int32_t NextRandom();
+void SetRandomSeed(uint32_t seed);
+uint32_t GetRandomSeed();
+// 0..n-1; 0 without a draw when n < 2.
+int32_t RandomBelow(int32_t n);
+// True when a draw below 100 is below p.
+bool PercentChance(int32_t p);
+
+// Sets a seed for a scope and puts the old one back (tests, replays).
+class CRandomSeedScope {
+public:
+    explicit CRandomSeedScope(uint32_t seed) : m_saved(GetRandomSeed()) { SetRandomSeed(seed); }
+    ~CRandomSeedScope() { SetRandomSeed(m_saved); }
+    CRandomSeedScope(const CRandomSeedScope&) = delete;
+    CRandomSeedScope& operator=(const CRandomSeedScope&) = delete;
+
+private:
+    uint32_t m_saved;
+};

@@ -1,0 +1,62 @@
+#include "runtime/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+// The formula worked out independently: 64-bit arithmetic, reduced by hand.
+uint32_t Step(uint64_t s) { return uint32_t((s * 1103515245ull + 12345ull) % 4294967296ull); }
+
+TEST(Random, SequenceFollowsTheFormula)
+{
+    CRandomSeedScope scope(1);
+    int32_t first = NextRandom();
+    EXPECT_EQ(first, 16838) << "first draw from seed 1";
+    EXPECT_EQ(GetRandomSeed(), 1103527590u) << "seed after one draw from 1";
+
+    uint32_t seeds[] = {0u, 12345u, 0x7FFFFFFFu, 0xFFFFFFFFu, 2024u};
+    for (uint32_t start : seeds) {
+        SetRandomSeed(start);
+        uint32_t s = start;
+        for (int i = 0; i < 1000; ++i) {
+            s = Step(s);
+            int32_t expected = int32_t((s >> 16) & 0x7FFF);
+            int32_t got = NextRandom();
+            ASSERT_EQ(got, expected) << "draw " << i << " from seed " << start;
+            ASSERT_EQ(GetRandomSeed(), s);
+        }
+    }
+}
+
+TEST(Random, BelowAndPercent)
+{
+    CRandomSeedScope scope(77);
+    // n < 2 draws nothing
+    for (int32_t n : {1, 0, -5}) {
+        uint32_t before = GetRandomSeed();
+        EXPECT_EQ(RandomBelow(n), 0) << "RandomBelow(" << n << ")";
+        EXPECT_EQ(GetRandomSeed(), before) << "RandomBelow(" << n << ") advanced the seed";
+    }
+    // RandomBelow is a draw modulo n
+    for (int32_t n : {2, 7, 100, 32768, 100000}) {
+        uint32_t s = GetRandomSeed();
+        int32_t expected = int32_t((Step(s) >> 16) & 0x7FFF) % n;
+        EXPECT_EQ(RandomBelow(n), expected) << "RandomBelow(" << n << ")";
+    }
+    // PercentChance: one draw each, p <= 0 never, p >= 100 always
+    for (int i = 0; i < 500; ++i) {
+        uint32_t s = GetRandomSeed();
+        EXPECT_FALSE(PercentChance(0));
+        EXPECT_EQ(GetRandomSeed(), Step(s)) << "PercentChance(0) must draw once";
+        EXPECT_TRUE(PercentChance(100));
+        EXPECT_FALSE(PercentChance(-20));
+        EXPECT_TRUE(PercentChance(250));
+        uint32_t t = GetRandomSeed();
+        bool expected = int32_t((Step(t) >> 16) & 0x7FFF) % 100 < 37;
+        EXPECT_EQ(PercentChance(37), expected);
+    }
+}
+
+}  // namespace

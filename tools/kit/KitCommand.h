@@ -1,0 +1,50 @@
+#pragma once
+// How a format of the data kit offers itself to the `vkdata` program, without
+// anyone editing a shared table: each format's file registers its commands,
+// its dump and its part of the sample data set with VK_KIT_REGISTER.
+// (vkdata links the kit whole, so these registrations are never dropped.)
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+// `vkdata <name> args...`
+struct Command {
+    const char* name;
+    const char* usage;  // one line, shown by `vkdata help`
+    int (*run)(const std::vector<std::string>& args);
+};
+
+// `vkdata dump <file>`: a dumper looks at the file and answers false when the
+// format is not its own; otherwise it prints readable text to `out`.
+struct Dumper {
+    const char* format;
+    bool (*dump)(const std::string& path, const std::vector<unsigned char>& bytes, std::FILE* out);
+};
+
+// `vkdata sample <folder>`: writes this format's files of the sample data set.
+struct SampleWriter {
+    const char* name;
+    int order;  // lower runs first (formats that read other sample files come later)
+    bool (*write)(const std::string& folder, std::string& error);
+};
+
+const std::vector<Command>& Commands();
+const std::vector<Dumper>& Dumpers();
+const std::vector<SampleWriter>& SampleWriters();
+
+struct Registrar {
+    explicit Registrar(const Command& c);
+    explicit Registrar(const Dumper& d);
+    explicit Registrar(const SampleWriter& s);
+};
+
+}  // namespace kit
+
+#define VK_KIT_CONCAT2(a, b) a##b
+#define VK_KIT_CONCAT(a, b) VK_KIT_CONCAT2(a, b)
+// VK_KIT_REGISTER((kit::Command{"bmp", "bmp <out.bmp> <w> <h>", &RunBmp}));
+#define VK_KIT_REGISTER(...) \
+    static const ::kit::Registrar VK_KIT_CONCAT(kitRegistrar_, __LINE__)(__VA_ARGS__)
