@@ -133,8 +133,10 @@ void CBushou::BuildFullName()
 {
     std::memset(m_fullName, 0, sizeof m_fullName);
     if (m_surname[0] && m_givenName[0]) {
-        std::strcpy(m_fullName, m_surname);
-        std::strcat(m_fullName, m_givenName);
+        const size_t a = strnlen(m_surname, NameBytes - 1);
+        const size_t b = strnlen(m_givenName, NameBytes - 1);
+        std::memcpy(m_fullName, m_surname, a);
+        std::memcpy(m_fullName + a, m_givenName, b);
     }
 }
 
