@@ -40,6 +40,10 @@ if [ ! -f "$WINEPREFIX/.vk-ready" ]; then
   ) 9>"$WINEPREFIX.lock"
 fi
 
+# Keep the prefix's server (and the services it starts) alive between programs:
+# a test run starts many short programs one after another.
+wineserver -p60 >/dev/null 2>&1 || true
+
 if [ -z "${DISPLAY:-}" ] && [ -n "${VK_NEEDS_DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" wine "$@"
 fi

@@ -8,63 +8,53 @@ void CLzBitReader::Reset(Source source, void* context)
     m_context = context;
     m_read = m_buffer;
     m_left = 0;
-    m_current = 0;
+    m_ended = false;
+    m_acc = 0;
     m_bits = 0;
 }
 
-bool CLzBitReader::NextByte(uint32_t remaining)
+void CLzBitReader::Fill(uint32_t remaining)
 {
-    if (m_left <= 0) {
-        if (!m_source)
-            return false;
-        uint32_t want = remaining < kBufferSize ? remaining : kBufferSize;
-        if (want == 0)
-            want = 1;  // a code still being read when nothing is left to write
-        uint32_t got = m_source(m_context, m_buffer, want);
-        if (got == 0 || got > want)
-            return false;
-        m_read = m_buffer;
-        m_left = int32_t(got);
+    // Whole bytes into the accumulator; a longest code (61 bits) then fits.
+    while (m_bits <= 56) {
+        if (m_left <= 0) {
+            if (m_ended || !m_source) {
+                m_ended = true;
+                return;
+            }
+            uint32_t want = remaining < kBufferSize ? remaining : kBufferSize;
+            if (want == 0)
+                want = 1;  // a code still being read when nothing is left to write
+            uint32_t got = m_source(m_context, m_buffer, want);
+            if (got == 0 || got > want) {
+                m_ended = true;
+                return;
+            }
+            m_read = m_buffer;
+            m_left = int32_t(got);
+        }
+        m_acc |= uint64_t(*m_read++) << (56 - m_bits);
+        --m_left;
+        m_bits += 8;
     }
-    m_current = *m_read++;
-    --m_left;
-    m_bits = 8;
-    return true;
 }
 
 int32_t CLzBitReader::ReadCode(uint32_t remaining)
 {
-    // The run of ones.
-    uint32_t k = 0;
-    for (;;) {
-        if (m_bits == 0 && !NextByte(remaining))
-            return -1;
-        // Count the ones at the top of what is left of this byte.
-        uint32_t top = (m_current << (8 - m_bits)) & 0xFF;
-        uint32_t ones = 0;
-        while (ones < m_bits && (top & (0x80u >> ones)))
-            ++ones;
-        k += ones;
-        if (k > 29)
-            return -1;  // 2^(k+1) would not fit a signed 31-bit value
-        if (ones < m_bits) {
-            m_bits -= ones + 1;  // the ones and the closing zero
-            break;
-        }
-        m_bits = 0;
-    }
-    // k + 1 bits of value, most significant first.
-    uint32_t need = k + 1;
-    uint32_t v = 0;
-    while (need > 0) {
-        if (m_bits == 0 && !NextByte(remaining))
-            return -1;
-        uint32_t take = need < m_bits ? need : m_bits;
-        uint32_t chunk = (m_current >> (m_bits - take)) & ((1u << take) - 1);
-        v = (v << take) | chunk;
-        m_bits -= take;
-        need -= take;
-    }
+    if (m_bits < 62)
+        Fill(remaining);
+    // Bits past m_bits are 0 in the accumulator, so the run of ones never
+    // reaches beyond the bits read.
+    uint64_t inverted = ~m_acc;
+    uint32_t k = inverted ? uint32_t(__builtin_clzll(inverted)) : 64;
+    if (k > 29)
+        return -1;  // 2^(k+1) would not fit a signed 31-bit value, or no input
+    uint32_t length = 2 * k + 2;
+    if (length > m_bits)
+        return -1;  // the input ends inside the code
+    uint32_t v = uint32_t((m_acc << (k + 1)) >> (63 - k));
+    m_acc <<= length;
+    m_bits -= length;
     return int32_t((1u << (k + 1)) - 2 + v);
 }
 

@@ -27,16 +27,18 @@ public:
     int32_t ReadCode(uint32_t remaining);
 
 private:
-    bool NextByte(uint32_t remaining);
+    void Fill(uint32_t remaining);
 
     static const uint32_t kBufferSize = 1024;
     Source m_source = nullptr;
     void* m_context = nullptr;
     uint8_t m_buffer[kBufferSize] = {};
     const uint8_t* m_read = m_buffer;
-    int32_t m_left = 0;      // bytes left in the buffer
-    uint32_t m_current = 0;  // bits not yet taken, at the top of the low byte
-    uint32_t m_bits = 0;     // bits left in m_current
+    int32_t m_left = 0;    // bytes left in the buffer
+    bool m_ended = false;  // the source gave nothing more
+    // Bits not yet taken, most significant first from bit 63; m_bits of them.
+    uint64_t m_acc = 0;
+    uint32_t m_bits = 0;
 };
 
 // Decodes exactly `size` bytes into dest; false on malformed input.

@@ -12,3 +12,4 @@
 #include "platform/win/FrameWnd.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Controls.h"
+#include "platform/win/ControlBar.h"

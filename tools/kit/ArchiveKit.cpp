@@ -144,10 +144,27 @@ bool WritePictureArchive(const std::string& path, const std::vector<PictureEntry
     return WriteFileBytes(path, BuildPictureArchive(entries));
 }
 
-bool DumpPictureArchive(const std::string& path, std::FILE* out)
+bool LooksLikePictureArchive(const Bytes& f)
 {
-    Bytes f;
-    if (!ReadFileBytes(path, f) || f.size() < 4) {
+    if (f.size() < 4)
+        return false;
+    uint32_t n = Le32(f, 0);
+    uint64_t tableEnd = 4 + uint64_t(n) * 16;
+    if (tableEnd > f.size())
+        return false;
+    uint64_t next = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        size_t at = 4 + size_t(i) * 16;
+        if (Le32(f, at) != next || uint64_t(Le32(f, at + 8)) * Le32(f, at + 12) != Le32(f, at + 4))
+            return false;
+        next += Le32(f, at + 4);
+    }
+    return tableEnd + next == f.size();
+}
+
+bool DumpPictureArchive(const std::string& path, const Bytes& f, std::FILE* out)
+{
+    if (f.size() < 4) {
         std::fprintf(out, "%s: not a picture archive\n", path.c_str());
         return false;
     }
@@ -330,10 +347,27 @@ bool WriteLzArchive(const std::string& path, const std::vector<Bytes>& entries)
     return WriteFileBytes(path, BuildLzArchive(entries));
 }
 
-bool DumpLzArchive(const std::string& path, std::FILE* out)
+bool LooksLikeLzArchive(const Bytes& f)
 {
-    Bytes f;
-    if (!ReadFileBytes(path, f) || f.size() < 284) {
+    if (f.size() < 284)
+        return false;
+    uint32_t first = Be32(f, 280);
+    if (first < 276 || (first - 276) % 12 != 0 || first > f.size())
+        return false;
+    uint32_t n = (first - 276) / 12;
+    uint32_t next = first;
+    for (uint32_t i = 0; i < n; ++i) {
+        size_t at = 276 + size_t(i) * 12;
+        if (Be32(f, at + 4) != next)
+            return false;
+        next += Be32(f, at + 8);
+    }
+    return next == f.size() || (n == 0 && f.size() == 284);
+}
+
+bool DumpLzArchive(const std::string& path, const Bytes& f, std::FILE* out)
+{
+    if (f.size() < 284) {
         std::fprintf(out, "%s: not a compressed archive\n", path.c_str());
         return false;
     }

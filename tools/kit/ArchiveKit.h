@@ -23,8 +23,10 @@ struct PictureEntry {
 // per entry, then the data.
 Bytes BuildPictureArchive(const std::vector<PictureEntry>& entries);
 bool WritePictureArchive(const std::string& path, const std::vector<PictureEntry>& entries);
-// One line per entry; false when the file is not a well-formed archive.
-bool DumpPictureArchive(const std::string& path, std::FILE* out);
+// One line per entry; false when the bytes are not a well-formed archive.
+bool DumpPictureArchive(const std::string& name, const Bytes& file, std::FILE* out);
+// Exactly the shape the writer makes: the entries tile the data in order.
+bool LooksLikePictureArchive(const Bytes& file);
 
 // ---- compressed archive
 
@@ -57,7 +59,8 @@ private:
 // offset, packed size} per entry (big-endian), then the packed entries.
 Bytes BuildLzArchive(const std::vector<Bytes>& entries);
 bool WriteLzArchive(const std::string& path, const std::vector<Bytes>& entries);
-bool DumpLzArchive(const std::string& path, std::FILE* out);
+bool DumpLzArchive(const std::string& name, const Bytes& file, std::FILE* out);
+bool LooksLikeLzArchive(const Bytes& file);
 
 bool WriteFileBytes(const std::string& path, const Bytes& data);
 bool ReadFileBytes(const std::string& path, Bytes& data);

@@ -1,0 +1,236 @@
+// Row-by-row copies between pictures, with a transparent key and blending.
+#include "framework/DIB.h"
+
+#include <cstring>
+
+namespace {
+
+struct RowJob {
+    int n;                // pixels in the row
+    int key;              // -1 = none
+    int dstNibble;        // 4-bit destinations: 1 when the first pixel is the low nibble
+    int srcNibble;        // 4-bit sources likewise
+    const RGBQUAD* table; // 256 entries for 4- and 8-bit sources
+    int blend;            // weights differ from a plain copy
+    int dw, sw;           // destination and source weights
+};
+
+inline int BlendComponent(int d, int s, const RowJob& j, int cap)
+{
+    int v = (d * j.dw + s * j.sw) / 255;
+    return v > cap ? cap : v;
+}
+
+inline void Put555(BYTE* d, int r, int g, int b, const RowJob& j)
+{
+    if (j.blend) {
+        WORD old;
+        std::memcpy(&old, d, 2);
+        r = BlendComponent(((old >> 10) & 0x1F) << 3, r, j, 248);
+        g = BlendComponent(((old >> 5) & 0x1F) << 3, g, j, 248);
+        b = BlendComponent((old & 0x1F) << 3, b, j, 248);
+    }
+    WORD v = static_cast<WORD>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+    std::memcpy(d, &v, 2);
+}
+
+inline void Put888(BYTE* d, int r, int g, int b, const RowJob& j)
+{
+    if (j.blend) {
+        b = BlendComponent(d[0], b, j, 255);
+        g = BlendComponent(d[1], g, j, 255);
+        r = BlendComponent(d[2], r, j, 255);
+    }
+    d[0] = static_cast<BYTE>(b);
+    d[1] = static_cast<BYTE>(g);
+    d[2] = static_cast<BYTE>(r);
+}
+
+inline int GetNibble(const BYTE* row, int i) { return (i & 1) ? row[i >> 1] & 0xF : row[i >> 1] >> 4; }
+
+inline void SetNibble(BYTE* row, int i, int v)
+{
+    BYTE& b = row[i >> 1];
+    b = (i & 1) ? static_cast<BYTE>((b & 0xF0) | v) : static_cast<BYTE>((b & 0x0F) | (v << 4));
+}
+
+void Copy4To4(BYTE* d, const BYTE* s, const RowJob& j)
+{
+    if (j.key == -1 && !j.dstNibble && !j.srcNibble) {
+        std::memcpy(d, s, static_cast<size_t>(j.n / 2));
+        if (j.n & 1)
+            SetNibble(d, j.n - 1, GetNibble(s, j.n - 1));
+        return;
+    }
+    for (int i = 0; i < j.n; ++i) {
+        int v = GetNibble(s, i + j.srcNibble);
+        if (v != j.key)
+            SetNibble(d, i + j.dstNibble, v);
+    }
+}
+
+// Keyed byte copy, four bytes at a time where none or all of them are the key:
+// sprites are mostly long runs of either.
+void Copy8To8(BYTE* d, const BYTE* s, const RowJob& j)
+{
+    int n = j.n;
+    if (j.key == -1) {
+        std::memcpy(d, s, static_cast<size_t>(n));
+        return;
+    }
+    const BYTE key = static_cast<BYTE>(j.key);
+    const uint32_t keys = 0x01010101u * key;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint32_t v;
+        std::memcpy(&v, s + i, 4);
+        uint32_t x = v ^ keys;
+        if (((x - 0x01010101u) & ~x & 0x80808080u) == 0) {
+            std::memcpy(d + i, &v, 4);  // no key byte
+        } else if (x != 0) {
+            for (int k = 0; k < 4; ++k)
+                if (s[i + k] != key)
+                    d[i + k] = s[i + k];
+        }
+    }
+    for (; i < n; ++i)
+        if (s[i] != key)
+            d[i] = s[i];
+}
+
+void CopyIndexTo16(BYTE* d, const BYTE* s, const RowJob& j, int srcBits)
+{
+    for (int i = 0; i < j.n; ++i) {
+        int v = srcBits == 8 ? s[i] : GetNibble(s, i + j.srcNibble);
+        if (v == j.key)
+            continue;
+        const RGBQUAD& q = j.table[v];
+        Put555(d + 2 * i, q.rgbRed, q.rgbGreen, q.rgbBlue, j);
+    }
+}
+
+void CopyIndexTo24(BYTE* d, const BYTE* s, const RowJob& j, int srcBits)
+{
+    for (int i = 0; i < j.n; ++i) {
+        int v = srcBits == 8 ? s[i] : GetNibble(s, i + j.srcNibble);
+        if (v == j.key)
+            continue;
+        const RGBQUAD& q = j.table[v];
+        Put888(d + 3 * i, q.rgbRed, q.rgbGreen, q.rgbBlue, j);
+    }
+}
+
+void Copy16To16(BYTE* d, const BYTE* s, const RowJob& j)
+{
+    if (j.key == -1 && !j.blend) {
+        std::memcpy(d, s, static_cast<size_t>(j.n) * 2);
+        return;
+    }
+    for (int i = 0; i < j.n; ++i) {
+        WORD v;
+        std::memcpy(&v, s + 2 * i, 2);
+        if (static_cast<int>(v) == j.key)
+            continue;
+        Put555(d + 2 * i, ((v >> 10) & 0x1F) << 3, ((v >> 5) & 0x1F) << 3, (v & 0x1F) << 3, j);
+    }
+}
+
+void Copy16To24(BYTE* d, const BYTE* s, const RowJob& j)
+{
+    for (int i = 0; i < j.n; ++i) {
+        WORD v;
+        std::memcpy(&v, s + 2 * i, 2);
+        Put888(d + 3 * i, ((v >> 10) & 0x1F) << 3, ((v >> 5) & 0x1F) << 3, (v & 0x1F) << 3, j);
+    }
+}
+
+void Copy24To16(BYTE* d, const BYTE* s, const RowJob& j)
+{
+    for (int i = 0; i < j.n; ++i)
+        Put555(d + 2 * i, s[3 * i + 2], s[3 * i + 1], s[3 * i], j);
+}
+
+void Copy24To24(BYTE* d, const BYTE* s, const RowJob& j)
+{
+    if (j.key == -1 && !j.blend) {
+        std::memcpy(d, s, static_cast<size_t>(j.n) * 3);
+        return;
+    }
+    for (int i = 0; i < j.n; ++i) {
+        const BYTE* p = s + 3 * i;
+        int v = (p[0] << 16) | (p[1] << 8) | p[2];
+        if (v == j.key)
+            continue;
+        Put888(d + 3 * i, p[2], p[1], p[0], j);
+    }
+}
+
+}  // namespace
+
+void CDIB::Blit(CDIB* dest, int x, int y, int w, int h, int sx, int sy, int key)
+{
+    if (!dest || !m_pInfo || !dest->GetInfo())
+        return;
+    RECT dr;
+    dest->GetRect(&dr);
+    if (w > dr.right - x)
+        w = dr.right - x;
+    if (h > dr.bottom - y)
+        h = dr.bottom - y;
+    // The block is cut to the source as well: rows are read from their start
+    // address on, so a block wider than the source would read past its bits.
+    RECT sr;
+    GetRect(&sr);
+    if (w > sr.right - sx)
+        w = sr.right - sx;
+    if (h > sr.bottom - sy)
+        h = sr.bottom - sy;
+    if (w < 1 || h < 1)
+        return;
+    int srcBits = GetBitCount();
+    int dstBits = dest->GetBitCount();
+    if (key != -1 && srcBits <= 8)
+        key &= 0xFF;
+
+    RowJob job;
+    job.n = w;
+    job.key = key;
+    job.dstNibble = dstBits == 4 ? (x & 1) : 0;
+    job.srcNibble = srcBits == 4 ? (sx & 1) : 0;
+    job.dw = m_wDestWeight;
+    job.sw = m_wSrcWeight;
+    job.blend = (dstBits == 16 || dstBits == 24) && (srcBits == 8 || srcBits == 16 || srcBits == 24)
+        && (job.dw != 0 || job.sw != 255);
+    // Indices beyond a short colour table map to black rather than past the header.
+    RGBQUAD table[256];
+    job.table = table;
+    if ((dstBits == 16 || dstBits == 24) && srcBits <= 8) {
+        std::memset(table, 0, sizeof table);
+        int colours = GetColourCount();
+        if (colours > 0)
+            std::memcpy(table, m_pInfo->bmiColors, 4u * colours);
+    }
+
+    for (int row = y + h - 1; row >= y; --row) {
+        const BYTE* s = PixelAddress(sx, sy + row - y);
+        BYTE* d = dest->PixelAddress(x, row);
+        if (!s || !d)
+            continue;
+        if (dstBits == 8 && srcBits == 8)
+            Copy8To8(d, s, job);
+        else if (dstBits == 4 && srcBits == 4)
+            Copy4To4(d, s, job);
+        else if (dstBits == 16 && (srcBits == 4 || srcBits == 8))
+            CopyIndexTo16(d, s, job, srcBits);
+        else if (dstBits == 24 && (srcBits == 4 || srcBits == 8))
+            CopyIndexTo24(d, s, job, srcBits);
+        else if (dstBits == 16 && srcBits == 16)
+            Copy16To16(d, s, job);
+        else if (dstBits == 24 && srcBits == 16)
+            Copy16To24(d, s, job);
+        else if (dstBits == 16 && srcBits == 24)
+            Copy24To16(d, s, job);
+        else if (dstBits == 24 && srcBits == 24)
+            Copy24To24(d, s, job);
+    }
+}

@@ -1,0 +1,145 @@
+// vkdata's message commands:
+//   vkdata messages <source.txt> <out.vrd> [--battle] [--utf8]   assemble a message file
+//   vkdata dump-messages <file.vrd> [--utf8]                      print a message file as source
+//   vkdata dump MESSAGE.VRD (or BFILEMSG.VRD)                     the same, in Big5
+// Sources are Big5; --utf8 (host build) reads or writes UTF-8 instead.
+#include "tools/kit/ArchiveKit.h"
+#include "tools/kit/KitCommand.h"
+#include "tools/kit/MessageAsm.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#if VK_HOST
+#include <iconv.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under the 32-bit emulator the leak checker never returns at exit.
+extern "C" __attribute__((weak, used)) const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
+
+namespace {
+
+bool HasFlag(const std::vector<std::string>& args, const char* flag)
+{
+    for (size_t i = 1; i < args.size(); ++i)
+        if (args[i] == flag)
+            return true;
+    return false;
+}
+
+// Converts between UTF-8 and the game's code page.
+bool Convert(const std::string& in, const char* to, const char* from, std::string* out)
+{
+#if VK_HOST
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    std::string src = in;
+    out->assign(src.size() * 2 + 16, '\0');
+    char* ip = &src[0];
+    size_t il = src.size();
+    char* op = &(*out)[0];
+    size_t ol = out->size();
+    const size_t r = iconv(cd, &ip, &il, &op, &ol);
+    iconv_close(cd);
+    if (r == static_cast<size_t>(-1))
+        return false;
+    out->resize(out->size() - ol);
+    return true;
+#else
+    (void)in;
+    (void)to;
+    (void)from;
+    (void)out;
+    return false;
+#endif
+}
+
+bool EndsWithNoCase(const std::string& s, const char* tail)
+{
+    const size_t n = std::strlen(tail);
+    if (s.size() < n)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        char a = s[s.size() - n + i];
+        if (a >= 'a' && a <= 'z')
+            a = static_cast<char>(a - 'a' + 'A');
+        if (a != tail[i])
+            return false;
+    }
+    return true;
+}
+
+int Assemble(const std::vector<std::string>& args)
+{
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: vkdata messages <source> <out.vrd> [--battle] [--utf8]\n");
+        return 2;
+    }
+    CMessageAsmLimits limits;
+    if (HasFlag(args, "--battle"))
+        limits.maxBlock = 19;
+    vkkit::Bytes text;
+    if (!vkkit::ReadFileBytes(args[0], text)) {
+        std::fprintf(stderr, "vkdata: cannot read %s\n", args[0].c_str());
+        return 1;
+    }
+    std::string source(text.begin(), text.end());
+    if (HasFlag(args, "--utf8") && !Convert(std::string(source), "CP950", "UTF-8", &source)) {
+        std::fprintf(stderr, "%s: not UTF-8 that the game's code page can hold\n", args[0].c_str());
+        return 1;
+    }
+    MessageBlocks blocks;
+    std::string error;
+    if (!AssembleMessages(source, limits, &blocks, &error) ||
+        !WriteMessageFile(args[1].c_str(), blocks, &error)) {
+        std::fprintf(stderr, "%s: %s\n", args[0].c_str(), error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int Dump(const char* path, bool utf8, std::FILE* out)
+{
+    MessageBlocks blocks;
+    std::string error;
+    if (!ReadMessageFile(path, &blocks, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::string source = DisassembleMessages(blocks);
+    if (utf8 && !Convert(std::string(source), "UTF-8", "CP950", &source)) {
+        std::fprintf(stderr, "%s: text that is not Big5; dump it without --utf8\n", path);
+        return 1;
+    }
+    std::fwrite(source.data(), 1, source.size(), out);
+    return 0;
+}
+
+int RunDump(const std::vector<std::string>& args)
+{
+    if (args.empty()) {
+        std::fprintf(stderr, "usage: vkdata dump-messages <file.vrd> [--utf8]\n");
+        return 2;
+    }
+    return Dump(args[0].c_str(), HasFlag(args, "--utf8"), stdout);
+}
+
+bool DumpByName(const std::string& path, const std::vector<unsigned char>& bytes, std::FILE* out)
+{
+    (void)bytes;
+    if (!EndsWithNoCase(path, "MESSAGE.VRD") && !EndsWithNoCase(path, "BFILEMSG.VRD"))
+        return false;
+    return Dump(path.c_str(), false, out) == 0;
+}
+
+VK_KIT_REGISTER((kit::Command{"messages", "messages <source> <out.vrd> [--battle] [--utf8]  assemble a message file",
+                              &Assemble}));
+VK_KIT_REGISTER((kit::Command{"dump-messages", "dump-messages <file.vrd> [--utf8]  a message file as source",
+                              &RunDump}));
+VK_KIT_REGISTER((kit::Dumper{"message file", &DumpByName}));
+
+}  // namespace

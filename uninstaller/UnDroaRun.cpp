@@ -1,0 +1,133 @@
+// The run: refusals, the information file, the question, removal, hand-over.
+#include "uninstaller/UnDroa.h"
+
+#include "uninstaller/Boxes.h"
+#include "uninstaller/SafePath.h"
+#include "uninstaller/TextSub.h"
+#include "uninstaller/resource.h"
+
+#include <windows.h>
+#include <objbase.h>
+
+namespace {
+
+constexpr int kAllRemoved = 0;
+constexpr int kSomethingStayed = 1;
+constexpr int kNothingRemoved = 2;
+
+void CenterWindow(HWND window)
+{
+    RECT rect;
+    if (!GetWindowRect(window, &rect))
+        return;
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    SetWindowPos(window, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+        (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+INT_PTR CALLBACK ProgressDialogProc(HWND window, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_INITDIALOG) {
+        CenterWindow(window);
+        UpdateWindow(window);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+bool GetFolder(UINT (WINAPI *query)(LPSTR, UINT), std::string& folder)
+{
+    char path[kMaxText + 1];
+    const UINT length = query(path, sizeof path);
+    if (length == 0 || length >= sizeof path)
+        return false;
+    folder = path;
+    return true;
+}
+
+// Everything after the mutex is held: the caller closes it.
+int RunHoldingMutex(const char* commandLine, UninstallFolders& folders)
+{
+    if (!GetFolder(GetWindowsDirectoryA, folders.windows)) {
+        ShowBox("檢查Windows資料夾失敗。", kCaption, MB_OK);
+        return kNothingRemoved;
+    }
+    // An uninstaller copied into the Windows folder, or to a drive root,
+    // has no installed copy of its own: then no file or folder is removed.
+    if (!IsUsableInstallFolder(LongPathOf(folders.install), LongPathOf(folders.windows)))
+        folders.install.clear();
+    folders.nt = IsWindowsNT();
+    folders.fonts = FontFolderFor(folders.windows, folders.nt);
+    if (!GetFolder(GetSystemDirectoryA, folders.system)) {
+        ShowBox("檢查系統資料夾失敗。", kCaption, MB_OK);
+        return kNothingRemoved;
+    }
+    if (commandLine == nullptr || TrimBlanks(commandLine).empty()) {
+        ShowBox("如果想移除應用程式，\n請選擇控制台中的「新增／移除程式」。", kCaption, MB_OK);
+        return kNothingRemoved;
+    }
+    const char* path = commandLine;
+    while (*path == ' ' || *path == '\t' || *path == '*')
+        ++path;
+
+    UninstallInfo info;
+    if (!ReadUninstallInfo(path, info))
+        return kNothingRemoved;
+    if (!ConfirmRemoval(info))
+        return kNothingRemoved;
+
+    HCURSOR previousCursor = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    HWND progress = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_PROGRESS), nullptr,
+        ProgressDialogProc, 0);
+    CoInitialize(nullptr);
+
+    int result = kNothingRemoved;
+    if (!CopyRemovalProgram(folders)) {
+        ShowBox("複製檔案失敗。", kCaption, MB_OK | MB_ICONERROR);
+    } else {
+        RemovalReport report;
+        RemoveInstallation(info, folders, report);
+        const std::string copy = RemovalProgramCopy(folders);
+        ScheduleHelperDeletion(copy, folders.nt);
+        const int depth = info.dirDepth;
+        FreeUninstallInfo(info);
+        const bool started = StartRemovalProgram(folders, depth);
+        result = (report.incomplete || !started) ? kSomethingStayed : kAllRemoved;
+    }
+    SetCursor(previousCursor);
+    if (progress != nullptr)
+        DestroyWindow(progress);
+    return result;
+}
+
+}  // namespace
+
+int RunUninstaller(const char* commandLine)
+{
+    if (FindWindowA("DROA_VESK5WINDOW", nullptr) != nullptr) {
+        ShowBox("請結束應用程式後再執行。", kCaption, MB_OK | MB_ICONERROR | MB_TASKMODAL);
+        return kNothingRemoved;
+    }
+    UninstallFolders folders;
+    char self[kMaxText + 1];
+    const DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
+    if (length == 0 || length >= sizeof self) {
+        ShowApiError("GetModuleFileName");
+        return kNothingRemoved;
+    }
+    folders.self = self;
+    std::string ownName;
+    SplitPath(folders.self, folders.install, ownName);
+
+    HANDLE other = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "unDroaMutex");
+    if (other != nullptr) {
+        CloseHandle(other);
+        return kNothingRemoved;
+    }
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, "unDroaMutex");
+    const int result = RunHoldingMutex(commandLine, folders);
+    if (mutex != nullptr)
+        CloseHandle(mutex);
+    return result;
+}
