@@ -3,6 +3,11 @@
 
 #include <cstring>
 
+#if defined(__i386__) || defined(__x86_64__)
+#include <emmintrin.h>
+#define VK_BLIT_SSE2 1
+#endif
+
 namespace {
 
 struct RowJob {
@@ -69,8 +74,36 @@ void Copy4To4(BYTE* d, const BYTE* s, const RowJob& j)
     }
 }
 
-// Keyed byte copy, four bytes at a time where none or all of them are the key:
-// sprites are mostly long runs of either.
+#if VK_BLIT_SSE2
+bool HasSse2()
+{
+    static const bool has = __builtin_cpu_supports("sse2");
+    return has;
+}
+
+// Sixteen bytes at a time; returns how many bytes it did.
+__attribute__((target("sse2"))) int Copy8KeySse2(BYTE* d, const BYTE* s, int n, BYTE key)
+{
+    const __m128i keys = _mm_set1_epi8(static_cast<char>(key));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i isKey = _mm_cmpeq_epi8(v, keys);
+        int m = _mm_movemask_epi8(isKey);
+        if (m == 0xFFFF)
+            continue;
+        if (m != 0) {
+            __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            v = _mm_or_si128(_mm_and_si128(isKey, old), _mm_andnot_si128(isKey, v));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
+    }
+    return i;
+}
+#endif
+
+// Keyed byte copy, four bytes at a time without branches: a mask of the bytes
+// that are not the key picks source or destination per byte.
 void Copy8To8(BYTE* d, const BYTE* s, const RowJob& j)
 {
     int n = j.n;
@@ -81,17 +114,26 @@ void Copy8To8(BYTE* d, const BYTE* s, const RowJob& j)
     const BYTE key = static_cast<BYTE>(j.key);
     const uint32_t keys = 0x01010101u * key;
     int i = 0;
+#if VK_BLIT_SSE2
+    if (HasSse2())
+        i = Copy8KeySse2(d, s, n, key);
+#endif
     for (; i + 4 <= n; i += 4) {
-        uint32_t v;
+        uint32_t v, old;
         std::memcpy(&v, s + i, 4);
         uint32_t x = v ^ keys;
-        if (((x - 0x01010101u) & ~x & 0x80808080u) == 0) {
-            std::memcpy(d + i, &v, 4);  // no key byte
-        } else if (x != 0) {
-            for (int k = 0; k < 4; ++k)
-                if (s[i + k] != key)
-                    d[i + k] = s[i + k];
+        // High bit of each byte set where x's byte is not zero (not the key).
+        uint32_t t = (((x & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | x) & 0x80808080u;
+        if (t == 0)
+            continue;  // all key
+        if (t == 0x80808080u) {
+            std::memcpy(d + i, &v, 4);
+            continue;
         }
+        uint32_t mask = (t >> 7) * 0xFFu;
+        std::memcpy(&old, d + i, 4);
+        old = (old & ~mask) | (v & mask);
+        std::memcpy(d + i, &old, 4);
     }
     for (; i < n; ++i)
         if (s[i] != key)

@@ -55,17 +55,17 @@ struct CMessageRunError {
 
 class CMessageInterpreter {
 public:
-    static const uint32_t kOutputLimit = 510;
-    static const uint32_t kStepLimit = 9999;
-    static const uint32_t kCallLimit = 1000;
-    static const uint32_t kStackSize = 128;
-    static const uint32_t kValueCount = 20;
-    static const uint32_t kTermTextSize = 64;
+    static constexpr uint32_t kOutputLimit = 510;
+    static constexpr uint32_t kStepLimit = 9999;
+    static constexpr uint32_t kCallLimit = 1000;
+    static constexpr uint32_t kStackSize = 128;
+    static constexpr uint32_t kValueCount = 20;
+    static constexpr uint32_t kTermTextSize = 64;
     // Nesting of expressions inside system values; deeper is an error.
-    static const uint32_t kNestLimit = 32;
-    static const uint32_t kEndMarker = 0xFFFF;
+    static constexpr uint32_t kNestLimit = 32;
+    static constexpr uint32_t kEndMarker = 0xFFFF;
     // Bytes one run may read before it counts as endless.
-    static const uint32_t kReadBudget = 2000000;
+    static constexpr uint32_t kReadBudget = 2000000;
 
     CMessageInterpreter();
     virtual ~CMessageInterpreter();

@@ -154,8 +154,7 @@ void CGraphicManager::RecomputeFree()
 void CGraphicManager::MoveToFront(int i)
 {
     CacheEntry e = m_entries[i];
-    for (int k = i; k > 0; --k)
-        m_entries[k] = m_entries[k - 1];
+    std::memmove(&m_entries[1], &m_entries[0], sizeof(CacheEntry) * size_t(i));
     m_entries[0] = e;
 }
 
@@ -244,8 +243,7 @@ bool CGraphicManager::MakeRoom(uint32_t n, int id)
         if (m_freeBytes == 0 || m_count >= before)
             EmptyCache();
     }
-    for (int k = m_count; k > 0; --k)
-        m_entries[k] = m_entries[k - 1];
+    std::memmove(&m_entries[1], &m_entries[0], sizeof(CacheEntry) * size_t(m_count));
     m_entries[0] = kEmpty;
     ++m_count;
     m_entries[0].data = m_pool.GetPointer(m_poolSize - m_freeBytes);

@@ -86,6 +86,10 @@ bool CopyRemovalProgram(const UninstallFolders& folders);
 void ScheduleHelperDeletion(const std::string& copy, bool nt);
 bool StartRemovalProgram(const UninstallFolders& folders, int depth);
 
+// The information file's path from the command line; false when the line
+// holds nothing but blanks.
+bool InfoPathFromCommandLine(const char* commandLine, std::string& path);
+
 // The whole run on the text after the program's name; the exit code:
 // 0 everything listed was removed, 1 something listed stayed, 2 nothing was removed.
 int RunUninstaller(const char* commandLine);

@@ -63,16 +63,14 @@ int RunHoldingMutex(const char* commandLine, UninstallFolders& folders)
         ShowBox("檢查系統資料夾失敗。", kCaption, MB_OK);
         return kNothingRemoved;
     }
-    if (commandLine == nullptr || TrimBlanks(commandLine).empty()) {
+    std::string path;
+    if (!InfoPathFromCommandLine(commandLine, path)) {
         ShowBox("如果想移除應用程式，\n請選擇控制台中的「新增／移除程式」。", kCaption, MB_OK);
         return kNothingRemoved;
     }
-    const char* path = commandLine;
-    while (*path == ' ' || *path == '\t' || *path == '*')
-        ++path;
 
     UninstallInfo info;
-    if (!ReadUninstallInfo(path, info))
+    if (!ReadUninstallInfo(path.c_str(), info))
         return kNothingRemoved;
     if (!ConfirmRemoval(info))
         return kNothingRemoved;
@@ -102,6 +100,18 @@ int RunHoldingMutex(const char* commandLine, UninstallFolders& folders)
 }
 
 }  // namespace
+
+bool InfoPathFromCommandLine(const char* commandLine, std::string& path)
+{
+    if (commandLine == nullptr || TrimBlanks(commandLine).empty())
+        return false;
+    // Quotes are part of the path: the system's removal entry passes none.
+    const char* start = commandLine;
+    while (*start == ' ' || *start == '\t' || *start == '*')
+        ++start;
+    path = start;
+    return true;
+}
 
 int RunUninstaller(const char* commandLine)
 {

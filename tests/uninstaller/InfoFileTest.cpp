@@ -154,6 +154,32 @@ TEST(UninstallInfoFile, MissingFileShowsItsName)
     EXPECT_LT(longer.Boxes()[0].text.size(), 400u) << "the message buffer is bounded";
 }
 
+TEST(UninstallInfoFile, PathFromTheCommandLine)
+{
+    struct Case {
+        const char* line;
+        bool given;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"", false, ""},
+        {" \t ", false, ""},
+        {"***", true, ""},
+        {"* C:\\x\\info.txt", true, "C:\\x\\info.txt"},
+        {"\t*C:\\Droa Games\\uninst.inf ", true, "C:\\Droa Games\\uninst.inf "},
+        {"\"C:\\x.inf\"", true, "\"C:\\x.inf\""},
+    };
+    for (const Case& c : cases) {
+        std::string path = "(untouched)";
+        EXPECT_EQ(InfoPathFromCommandLine(c.line, path), c.given) << "line [" << c.line << "]";
+        if (c.given) {
+            EXPECT_EQ(path, c.path) << "line [" << c.line << "]";
+        }
+    }
+    std::string path;
+    EXPECT_FALSE(InfoPathFromCommandLine(nullptr, path));
+}
+
 TEST(UninstallInfoFile, ConfirmationGoesOnOnlyOnYes)
 {
     UninstallInfo info;

@@ -64,7 +64,11 @@ TempFolder::TempFolder(const std::string& name)
 {
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
-    path_ = std::string(temp) + "undroa-" + std::to_string(GetCurrentProcessId()) + "-" + name;
+    // Never the folder of an earlier fixture: a program started there may
+    // still hold its files for a moment after it ended.
+    static int made = 0;
+    path_ = std::string(temp) + "undroa-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made)
+        + "-" + name;
     RemoveTree(path_);
     MakeFolders(path_);
 }

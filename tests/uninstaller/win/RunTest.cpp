@@ -67,7 +67,8 @@ protected:
         WriteFile(install + "\\Vesk5.exe");
         WriteFile(install + "\\Data\\a.vrd");
         self = install + "\\unDroa.exe";
-        ASSERT_TRUE(CopyFileA(HostPath(UNDROA_EXE).c_str(), self.c_str(), FALSE)) << HostPath(UNDROA_EXE);
+        ASSERT_TRUE(CopyFileA(HostPath(UNDROA_EXE).c_str(), self.c_str(), FALSE))
+            << HostPath(UNDROA_EXE) << " to " << self << ": error " << GetLastError();
         ASSERT_TRUE(CopyFileA(HostPath(UNDROA_FAKE_RMDROA).c_str(), (install + "\\rmDroa.bin").c_str(), FALSE));
         SetRegString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Droa\\UndroaRun", "Path", install);
         SetRegString(HKEY_LOCAL_MACHINE, std::string(kUninstallList) + "\\UndroaRun Entry", "DisplayName", "x");
