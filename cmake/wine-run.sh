@@ -10,11 +10,20 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export LANG=zh_TW.UTF-8 LC_ALL=zh_TW.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # ALSA reads ~/.asoundrc: point HOME at a folder of ours so tests never reach
-# a real sound card and what is played lands in wave-out.raw of the current folder.
-winehome=$build/winehome
+# a real sound card and what is played lands in wave-out.raw of the current
+# (Unix) folder, the one this script starts in; the file starts anew each time
+# a device is opened. VESK5_SOUND=none gives a configuration without any device
+# (the Windows program sees that switch too; Wine keeps VK_* variables from it).
+if [ "${VESK5_SOUND:-}" = none ]; then
+  winehome=$build/winehome-nosound
+  asoundrc='pcm.!default { type hw; card 31 }\nctl.!default { type hw; card 31 }\n'
+else
+  winehome=$build/winehome
+  asoundrc='pcm.!default { type file; slave.pcm "null"; file "wave-out.raw"; format "raw" }\n'
+fi
 mkdir -p "$winehome"
 if [ ! -f "$winehome/.asoundrc" ]; then
-  printf 'pcm.!default { type file; slave.pcm "null"; file "wave-out.raw"; format "raw" }\n' > "$winehome/.asoundrc"
+  printf "$asoundrc" > "$winehome/.asoundrc"
 fi
 [ -n "${VK_REAL_SOUND:-}" ] || export HOME=$winehome
 

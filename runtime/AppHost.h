@@ -29,5 +29,6 @@ public:
 
 // Never null.
 CAppHost& GetAppHost();
-// Installs a host (not owned); nullptr puts the windowless default back.
+// Installs a host (not owned); nullptr puts the build's own back (in the
+// window build it asks the class library's application).
 void SetAppHost(CAppHost* host);

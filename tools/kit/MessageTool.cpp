@@ -142,4 +142,32 @@ VK_KIT_REGISTER((kit::Command{"dump-messages", "dump-messages <file.vrd> [--utf8
                               &RunDump}));
 VK_KIT_REGISTER((kit::Dumper{"message file", &DumpByName}));
 
+// The sample set's message files. Their sources grow as the game's messages
+// are written; an empty message 0 lets the files open.
+const char kSampleMain[] =
+    "# MESSAGE.VRD\n"
+    "@0\n[$]\n";
+const char kSampleBattle[] =
+    "# BFILEMSG.VRD\n"
+    "@0\n[$]\n";
+
+bool WriteSample(const std::string& folder, const char* name, const char* source, uint32_t maxBlock,
+                 std::string& error)
+{
+    CMessageAsmLimits limits;
+    limits.maxBlock = maxBlock;
+    MessageBlocks blocks;
+    if (!AssembleMessages(source, limits, &blocks, &error))
+        return false;
+    return WriteMessageFile((folder + "/" + name).c_str(), blocks, &error);
+}
+
+bool SampleMessages(const std::string& folder, std::string& error)
+{
+    return WriteSample(folder, "MESSAGE.VRD", kSampleMain, 15, error) &&
+           WriteSample(folder, "BFILEMSG.VRD", kSampleBattle, 19, error);
+}
+
+VK_KIT_REGISTER((kit::SampleWriter{"messages", 10, &SampleMessages}));
+
 }  // namespace

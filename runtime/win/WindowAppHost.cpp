@@ -1,0 +1,54 @@
+#include "runtime/win/WindowAppHost.h"
+
+namespace {
+CWindowAppHost::GameDocCast g_cast = nullptr;
+CWindowAppHost::MainViewOf g_mainView = nullptr;
+}  // namespace
+
+// In the window build the application is always asked; with no application
+// (tests) it answers as the headless host does.
+CAppHost& PlatformAppHost()
+{
+    static CWindowAppHost host;
+    return host;
+}
+
+void CWindowAppHost::SetGameDocHooks(GameDocCast cast, MainViewOf mainView)
+{
+    g_cast = cast;
+    g_mainView = mainView;
+}
+
+bool CWindowAppHost::HasMainWindow()
+{
+    CWinApp* app = AfxGetApp();
+    return app && app->m_pMainWnd;
+}
+
+CGameDoc* CWindowAppHost::GetActiveGameDoc()
+{
+    CWinApp* app = AfxGetApp();
+    if (!app || !app->m_pMainWnd || !g_cast)
+        return nullptr;
+    CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, app->m_pMainWnd);
+    CDocument* doc = frame ? frame->GetActiveDocument() : nullptr;
+    return doc ? g_cast(doc) : nullptr;
+}
+
+CGameDoc* CWindowAppHost::GetFirstGameDoc()
+{
+    CWinApp* app = AfxGetApp();
+    if (!app || !g_cast)
+        return nullptr;
+    POSITION pos = app->GetFirstDocTemplatePosition();
+    CDocTemplate* tmpl = pos ? app->GetNextDocTemplate(pos) : nullptr;
+    if (!tmpl)
+        return nullptr;
+    POSITION dpos = tmpl->GetFirstDocPosition();
+    CDocument* doc = dpos ? tmpl->GetNextDoc(dpos) : nullptr;
+    return doc ? g_cast(doc) : nullptr;
+}
+
+CGameView* CWindowAppHost::GetMainView(CGameDoc* doc) { return doc && g_mainView ? g_mainView(doc) : nullptr; }
+
+CWnd* CWindowAppHost::GetMainWnd() { return AfxGetMainWnd(); }

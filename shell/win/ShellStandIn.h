@@ -1,0 +1,52 @@
+#pragma once
+// The smallest application shell the program runs with until the game's own
+// shell (application, document, main frame, views) replaces this file: the
+// application's hooks, an empty document, the main frame and the base view.
+#include "framework/GameApp.h"
+#include "framework/GameDoc.h"
+#include "framework/GameFrame.h"
+#if __has_include("framework/win/GameView.h")
+#include "framework/win/GameView.h"
+#define VK_HAVE_GAMEVIEW 1
+#endif
+
+// The resources of the main frame (menu, title string, icon) when there are any.
+#define IDR_MAINFRAME 128
+
+class CVesk5Doc : public CGameDoc {
+    DECLARE_DYNCREATE(CVesk5Doc)
+public:
+    CVesk5Doc() = default;
+};
+
+class CMainFrame : public CGameFrame {
+    DECLARE_DYNCREATE(CMainFrame)
+public:
+    CMainFrame();
+};
+
+#ifdef VK_HAVE_GAMEVIEW
+class CVesk5View : public CGameView {
+    DECLARE_DYNCREATE(CVesk5View)
+public:
+    CVesk5View() = default;
+};
+#else
+// Until the game view is built: a view that shows the frame's black.
+class CVesk5View : public CView {
+    DECLARE_DYNCREATE(CVesk5View)
+public:
+    CVesk5View() = default;
+    void OnDraw(CDC*) override {}
+};
+#endif
+
+class CVesk5App : public CGameApp {
+public:
+    CVesk5App();
+    LPCSTR GetMainWindowClassName() override { return "DROA_VESK5WINDOW"; }
+    LPCSTR GetProfileName() override { return "Tolvar"; }
+    BOOL InitInstance() override;
+    void OnInitInstance() override;
+    int OnExitInstance() override;
+};
