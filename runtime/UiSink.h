@@ -29,6 +29,23 @@ public:
 
     // A request to redraw what shows world state (0 = everything).
     virtual void RequestRedraw(uint32_t what) { (void)what; }
+
+    // The commander of a player's unit left it: pick the new one among the
+    // remaining members (general ids, the default first). Answers an index into
+    // the ids; the default keeps the first.
+    virtual int ChooseCommander(const int* generalIds, int count)
+    {
+        (void)generalIds;
+        (void)count;
+        return 0;
+    }
+
+    // A strategic unit is about to be deleted: drop it from the current
+    // selections and lists. `unit` is the unit's address, only compared.
+    virtual void OnUnitDeleted(const void* unit) { (void)unit; }
+
+    // The campaign was emptied: every current selection and list goes back to none.
+    virtual void ClearSelections() {}
 };
 
 // The sink in use; never null.

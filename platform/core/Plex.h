@@ -11,9 +11,10 @@ struct CPlex {
     CPlex* pNext;
 
     // Offset of the first node from the block start, keeping every node aligned.
-    static constexpr size_t kHeader =
-        (sizeof(CPlex*) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
-        alignof(std::max_align_t);
+    // A fixed 16: with mingw, alignof(std::max_align_t) depends on which header
+    // came first (8 or 16), and translation units that disagreed overran blocks.
+    static constexpr size_t kHeader = 16;
+    static_assert(kHeader >= sizeof(CPlex*) && kHeader % alignof(std::max_align_t) == 0, "node alignment");
 
     void* data() { return reinterpret_cast<BYTE*>(this) + kHeader; }
 

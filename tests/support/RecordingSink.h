@@ -26,6 +26,18 @@ public:
         return a;
     }
     void RequestRedraw(uint32_t what) override { redraws.push_back(what); }
+
+    std::vector<std::vector<int>> commanderChoices; // the ids offered each time
+    int commanderAnswer = 0;
+    int ChooseCommander(const int* generalIds, int count) override
+    {
+        commanderChoices.emplace_back(generalIds, generalIds + count);
+        return commanderAnswer;
+    }
+    std::vector<const void*> deletedUnits;
+    void OnUnitDeleted(const void* unit) override { deletedUnits.push_back(unit); }
+    int selectionClears = 0;
+    void ClearSelections() override { ++selectionClears; }
 };
 
 // Installs a sink for the lifetime of a scope.

@@ -1,0 +1,116 @@
+#include "records/Hime.h"
+
+#include "records/Daimyou.h"
+#include "world/Bushou.h"
+#include "world/RecordBytes.h"
+#include "world/TextBuffer.h"
+#include "world/Validity.h"
+
+#include <cstring>
+
+CHime::CHime() : m_id(0)
+{
+    Clear();
+}
+
+void CHime::Clear()
+{
+    m_father = 0xFFFF;
+    m_husband = 0xFFFF;
+    m_face = 0xFFFF;
+    m_status = 9;
+    m_givenName = 0;
+    m_birthYear = 0;
+    m_appearanceYear = 0;
+    m_lifespan = 0;
+    m_flags = 0;
+}
+
+bool CHime::IsValid() const
+{
+    if (this == &NullHime || !CDataObject::IsValid())
+        return FALSE;
+    if (m_status == 8)
+        return TRUE;
+    return (m_status == 9 || m_status == 10 || m_status == 14) && !IsLateId();
+}
+
+const char* CHime::GetAttrText(int) const
+{
+    CString& text = GetAttrTextBuffer();
+    text.Empty();
+    return text;
+}
+
+CBushouHandle CHime::GetFather() const { return CBushouHandle(static_cast<int>(m_father)); }
+CBushouHandle CHime::GetHusband() const { return CBushouHandle(static_cast<int>(m_husband)); }
+
+int CHime::IsMarried() const { return IsValidBushou(GetHusband()); }
+
+int CHime::IsMarriedTo(CBushouHandle general) const
+{
+    return IsValid() && IsValidBushou(general) && general->GetId() == m_husband;
+}
+
+int CHime::IsDaughterOf(CBushouHandle general) const
+{
+    return IsValid() && IsValidBushou(general) && general->GetId() == m_father;
+}
+
+int CHime::IsWifeOfId(CHimeHandle hime, int generalId)
+{
+    if (!IsValidHime(hime))
+        return 0;
+    CBushouHandle husband = hime->GetHusband();
+    return IsValidBushou(husband) && husband->GetId() == generalId;
+}
+
+void CHime::SetDead()
+{
+    m_status = 14;
+    m_husband = 0xFFFF;
+    m_daimyou = NullDaimyouHandle;
+}
+
+int CHime::LoadRecord(const uint8_t* record)
+{
+    const unsigned computed = RecordChecksum(record, SavedSize, 0);
+    Clear();
+    m_status = record[9];
+    m_birthYear = record[10];
+    m_appearanceYear = record[11];
+    m_face = static_cast<uint16_t>(ReadU16(record, 6));
+    m_givenName = record[8];
+    m_lifespan = record[12];
+    m_flags = record[13];
+    return computed == ReadU16(record, 0);
+}
+
+int CHime::LoadLinks(const uint8_t* record)
+{
+    m_father = static_cast<uint16_t>(ReadU16(record, 2));
+    m_husband = static_cast<uint16_t>(ReadU16(record, 4));
+    CBushouHandle husband(static_cast<int>(m_husband));
+    if (IsValidBushou(husband))
+        husband->SetWife(CHimeHandle(this));
+    const unsigned clan = record[14];
+    m_daimyou = clan < 64 ? CDaimyouHandle(static_cast<int>(clan)) : NullDaimyouHandle;
+    return 1;
+}
+
+int CHime::SaveRecord(uint8_t* record)
+{
+    std::memset(record, 0, SavedSize);
+    WriteU16(record, 2, m_father);
+    WriteU16(record, 4, m_husband);
+    WriteU16(record, 6, m_face);
+    record[8] = m_givenName;
+    record[9] = m_status;
+    record[10] = m_birthYear;
+    record[11] = m_appearanceYear;
+    record[12] = m_lifespan;
+    record[13] = m_flags;
+    record[14] = static_cast<uint8_t>(IsValidDaimyou(m_daimyou) ? m_daimyou->GetId() : 255);
+    WriteU16(record, 0, RecordChecksum(record, SavedSize, 0));
+    return 1;
+}

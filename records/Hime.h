@@ -1,0 +1,70 @@
+#pragma once
+// A princess. Princesses 0-15 stay valid while minor, unborn or dead; the later
+// ones only while in the princess state, so a dead one frees her slot.
+
+#include "runtime/DataObject.h"
+#include "world/Handles.h"
+
+#include <cstdint>
+
+class CHime : public CDataObject {
+public:
+    enum { SavedSize = 26 };
+
+    CHime();
+    ~CHime() override = default;
+    CHime(const CHime&) = delete;
+    CHime& operator=(const CHime&) = delete;
+
+    int32_t GetTypeId() const override { return 1; }
+    bool IsValid() const override;
+    int32_t GetId() const override { return m_id; }
+    int32_t GetAttrValue(int) const override { return -1; }
+    const char* GetAttrText(int) const override;
+    void SetId(int32_t id) override { m_id = static_cast<uint16_t>(id); }
+
+    void Clear();
+    int GetStatus() const { return m_status; }
+    void SetStatus(int status) { m_status = static_cast<uint8_t>(status); }
+    int IsPrincess() const { return m_status == 8; }
+    int IsDead() const { return m_status == 14; }
+    int IsNotYetActive() const { return m_status == 9 || m_status == 10; }
+    int IsLateId() const { return m_id >= 16; }
+    unsigned GetFatherId() const { return m_father; }
+    unsigned GetHusbandId() const { return m_husband; }
+    void SetFatherId(unsigned id) { m_father = static_cast<uint16_t>(id); }
+    void SetHusbandId(unsigned id) { m_husband = static_cast<uint16_t>(id); }
+    CBushouHandle GetFather() const;
+    CBushouHandle GetHusband() const;
+    CDaimyouHandle GetDaimyou() const { return m_daimyou; }
+    void SetDaimyou(CDaimyouHandle d) { m_daimyou = d; }
+    int GetFaceIndex() const { return m_face; }
+    int GetFacePicture() const { return m_face + 2028; }
+    int GetBirthYear() const { return m_birthYear + 1450; }
+    int GetAppearanceYear() const { return m_appearanceYear + 1450; }
+    int GetBloodline() const { return 0; }
+    int IsMarried() const;
+    int IsMarriedTo(CBushouHandle general) const;
+    int IsDaughterOf(CBushouHandle general) const;
+    int IsLordsKin() const { return 1; }
+    static int IsWifeOfId(CHimeHandle hime, int generalId);
+    void SetDead();
+    void ClearReserved() { m_flags &= ~0x01; }
+
+    int LoadRecord(const uint8_t* record);
+    int LoadLinks(const uint8_t* record);
+    int SaveRecord(uint8_t* record);
+
+private:
+    CDaimyouHandle m_daimyou;
+    uint16_t m_id;
+    uint16_t m_father;
+    uint16_t m_husband;
+    uint16_t m_face;
+    uint8_t m_givenName;
+    uint8_t m_status;
+    uint8_t m_birthYear;
+    uint8_t m_appearanceYear;
+    uint8_t m_lifespan;
+    uint8_t m_flags;
+};

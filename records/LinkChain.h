@@ -1,0 +1,169 @@
+#pragma once
+// The shape shared by the castles' general and unit chains and a unit's member
+// chain: the holder keeps a count and the first member, each member record
+// holds the link to the next one. Walks are bounded by the count where a damaged
+// chain could otherwise loop.
+
+template <class H, class L>
+class CLinkChain {
+public:
+    CLinkChain(const H& null) : m_count(0), m_first(null), m_null(null) {}
+    virtual ~CLinkChain() = default;
+    CLinkChain(const CLinkChain&) = delete;
+    CLinkChain& operator=(const CLinkChain&) = delete;
+
+    virtual H GetNext(H member) const = 0;
+    virtual void SetNext(H member, H next) = 0;
+    virtual void ClearNext(H member) = 0;
+    virtual bool IsMember(H member) const = 0; // the kind's validity test
+
+    int GetCount() const { return m_count; }
+    H GetFirst() const { return m_first; }
+
+    int IndexOf(H m) const
+    {
+        int index = 0;
+        int budget = m_count + 1;
+        for (H c = m_first; !c.IsEqual(m_null) && budget > 0; --budget) {
+            if (c.IsEqual(m))
+                return index;
+            ++index;
+            c = GetNext(c);
+        }
+        return -1;
+    }
+
+    H GetAt(int index, H* previous = nullptr) const
+    {
+        if (previous)
+            *previous = m_null;
+        if (index < 0 || index >= m_count)
+            return m_null;
+        H before = m_null;
+        H c = m_first;
+        for (int i = 0; i < index; ++i) {
+            if (!IsMember(c))
+                return m_null;
+            before = c;
+            c = GetNext(c);
+        }
+        if (previous)
+            *previous = before;
+        return c;
+    }
+
+    H GetLast() const
+    {
+        H last = m_null;
+        int budget = m_count + 2;
+        for (H c = m_first; !c.IsEqual(m_null) && budget > 0; --budget) {
+            last = c;
+            c = GetNext(c);
+        }
+        return last;
+    }
+
+    int CopyTo(L& list) const
+    {
+        list.RemoveAll();
+        int budget = m_count + 1;
+        for (H c = m_first; !c.IsEqual(m_null) && budget > 0; --budget) {
+            list.AddTail(c);
+            c = GetNext(c);
+        }
+        return static_cast<int>(list.GetCount());
+    }
+
+    int Append(H m)
+    {
+        if (IndexOf(m) >= 0)
+            return m_count;
+        if (m_count == 0)
+            return LinkFirst(m);
+        H last = GetLast();
+        if (IsMember(last)) {
+            SetNext(last, m);
+            ++m_count;
+        }
+        return m_count;
+    }
+
+    int LinkFirst(H m)
+    {
+        if (IndexOf(m) >= 0)
+            return m_count;
+        if (IsMember(m_first))
+            SetNext(m, m_first);
+        m_first = m;
+        ++m_count;
+        // Cut a loop through any member, then recount from the links.
+        for (H x = m_first; IsMember(x); x = GetNext(x)) {
+            H before = x;
+            int steps = 0;
+            for (H c = GetNext(x); IsMember(c) && steps < 1001; c = GetNext(c), ++steps) {
+                if (c.IsEqual(x)) {
+                    ClearNext(before);
+                    break;
+                }
+                before = c;
+            }
+        }
+        m_count = 0;
+        for (H c = m_first; IsMember(c); c = GetNext(c))
+            ++m_count;
+        return m_count;
+    }
+
+    int InsertAt(int index, H m)
+    {
+        if (IndexOf(m) >= 0)
+            return m_count;
+        if (index == 0)
+            return LinkFirst(m);
+        H previous = m_null;
+        GetAt(index, &previous);
+        if (IsMember(previous)) {
+            H next = GetNext(previous);
+            SetNext(previous, m);
+            SetNext(m, next);
+            ++m_count;
+        }
+        return m_count;
+    }
+
+    int Remove(H m)
+    {
+        if (!IsMember(m))
+            return m_count;
+        const int index = IndexOf(m);
+        if (index < 0)
+            return m_count;
+        if (index > 0)
+            SetNext(GetAt(index - 1), GetNext(m));
+        else
+            m_first = GetNext(m);
+        ClearNext(m);
+        --m_count;
+        return m_count;
+    }
+
+    void Clear(int keepLinks)
+    {
+        if (m_count == 0)
+            return;
+        int budget = m_count + 1;
+        for (H c = m_first; !c.IsEqual(m_null) && budget > 0; --budget) {
+            H next = GetNext(c);
+            if (!keepLinks)
+                ClearNext(c);
+            c = next;
+        }
+        m_first = m_null;
+        m_count = 0;
+    }
+
+private:
+    int m_count;
+    H m_first;
+    H m_null;
+};

@@ -1,0 +1,26 @@
+#include "records/UnitChain.h"
+
+#include "records/Unit.h"
+#include "world/Validity.h"
+
+CUnitHandle CUnitChain::GetNext(CUnitHandle u) const
+{
+    return IsValidUnit(u) ? u->GetNextInCastle() : NullUnitHandle;
+}
+
+void CUnitChain::SetNext(CUnitHandle u, CUnitHandle n)
+{
+    if (IsValidUnit(u))
+        u->SetNextInCastle(n);
+}
+
+void CUnitChain::ClearNext(CUnitHandle u)
+{
+    if (!u.IsEqual(NullUnitHandle) && !u.IsPointer(nullptr))
+        u->SetNextInCastle(NullUnitHandle);
+}
+
+bool CUnitChain::IsMember(CUnitHandle u) const
+{
+    return IsValidUnit(u) != 0;
+}

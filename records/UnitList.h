@@ -1,0 +1,60 @@
+#pragma once
+// Lists of unit handles, filled from the world's unit list rather than by id.
+// The world's list keeps corps units at its head and all other units behind
+// them; the corps and domestic-work lists stop at the first unit of another kind.
+
+#include "world/HandleLists.h"
+
+#define VK_UNIT_LIST_BASE(NAME, H)                              \
+    class NAME : public CList<H, H> {                           \
+    public:                                                     \
+        explicit NAME(int blockSize) : CList<H, H>(blockSize) {} \
+    };
+VK_UNIT_LIST_BASE(CUnitListBase, CUnitHandle)
+VK_UNIT_LIST_BASE(CGundanUnitListBase, CGundanUnitHandle)
+VK_UNIT_LIST_BASE(CNaiseiUnitListBase, CNaiseiUnitHandle)
+#undef VK_UNIT_LIST_BASE
+
+class CUnitList : public THandleList<CUnitListBase, CUnitHandle, 0, -1> {
+public:
+    using THandleList::Filter;
+    using THandleList::Key;
+    using THandleList::RemoveHandle;
+    using THandleList::Copy;
+    using THandleList::Assign;
+    using THandleList::AppendIf;
+    using THandleList::Sort;
+    using THandleList::Shuffle;
+
+    // Every unit of the world's unit list, in list order.
+    int CollectAll();
+    // The first node after start that holds the same unit (no null-record rule:
+    // the world's list never holds it).
+    POSITION Find(CUnitHandle unit, POSITION start = nullptr, int* index = nullptr) const;
+};
+
+class CGundanUnitList : public THandleList<CGundanUnitListBase, CGundanUnitHandle, 0, -1> {
+public:
+    using THandleList::Filter;
+    using THandleList::Key;
+    using THandleList::RemoveHandle;
+    using THandleList::Copy;
+    using THandleList::Assign;
+    using THandleList::AppendIf;
+    using THandleList::Sort;
+    using THandleList::Shuffle;
+
+    int CollectIf(Filter filter, int32_t arg);
+};
+
+class CNaiseiUnitList : public THandleList<CNaiseiUnitListBase, CNaiseiUnitHandle, 0, -1> {
+public:
+    using THandleList::Filter;
+    using THandleList::Key;
+    using THandleList::RemoveHandle;
+    using THandleList::Copy;
+    using THandleList::Assign;
+    using THandleList::AppendIf;
+    using THandleList::Sort;
+    using THandleList::Shuffle;
+};

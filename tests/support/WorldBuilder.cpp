@@ -1,0 +1,156 @@
+#include "tests/support/WorldBuilder.h"
+
+#include "records/GundanUnit.h"
+
+WorldBuilder::WorldBuilder() : m_world(new CWorld)
+{
+    SetCurrentWorld(m_world.get());
+    m_world->AssignIds();
+    CGameStateHandle state(0);
+    state->SetDate(1560, 5);
+    // Plain land everywhere, so units can stand anywhere.
+    for (int i = 0; i < CWorld::MapCellCount; ++i) {
+        CMapCellHandle cell;
+        m_world->GetMapCellByIndex(i, cell);
+        cell->SetTerrainFeature(139);
+        cell->SetEdges(0x0F);
+    }
+}
+
+WorldBuilder::~WorldBuilder()
+{
+    SetCurrentWorld(nullptr);
+}
+
+CCountryHandle WorldBuilder::AddProvince(int id, const char* name)
+{
+    CCountryHandle country(id);
+    country->SetName(name);
+    return country;
+}
+
+CShiroHandle WorldBuilder::AddCastle(int id, const char* name, int x, int y, CDaimyouHandle owner)
+{
+    CShiroHandle castle(id);
+    castle->SetName(name);
+    castle->SetPosition(x, y);
+    castle->SetDefenseRaw(50);
+    CMapCellHandle cell(CMapPoint(x, y));
+    const int province = id / 5;
+    cell->SetCountryId(province);
+    if (id % 5 == 0) {
+        cell->SetCastleSite(province);
+        cell->SetKensetsu(15);
+    } else {
+        cell->SetCastleSite(127 + id % 5);
+        cell->SetKensetsu(19);
+    }
+    if (IsValidDaimyou(owner))
+        owner->AddCastle(castle);
+    return castle;
+}
+
+CBushouHandle WorldBuilder::AddGeneral(int id, const char* surname, const char* givenName, int status,
+                                       CShiroHandle castle)
+{
+    CBushouHandle g;
+    if (id < CWorld::RegularBushou) {
+        g = CBushouHandle(id);
+    } else if (id >= CWorld::FirstCaptainId) {
+        g = m_world->FindFreeCaptain0to31();
+    } else {
+        g = m_world->FindFreeExtraBushou0to7();
+    }
+    g->Clear();
+    g->SetRawId(static_cast<unsigned>(id));
+    g->SetSurname(surname);
+    g->SetGivenName(givenName);
+    g->SetStatus(status);
+    g->SetBirthYear(1530);
+    g->SetServiceYear(1550);
+    g->SetAffinity(id % 100);
+    g->SetPolitics(60);
+    g->SetBattle(70);
+    g->SetIntelligence(50);
+    g->SetCommand(40);
+    if (IsValidShiro(castle)) {
+        g->SetCastle(castle);
+        if (g->IsRonin())
+            castle->AddRonin(g);
+        else
+            castle->AddGeneral(g);
+        g->SetCastle(castle);
+    }
+    return g;
+}
+
+CDaimyouHandle WorldBuilder::AddClan(int id, CBushouHandle head)
+{
+    CDaimyouHandle clan(id);
+    clan->Clear();
+    clan->SetGeneral(head);
+    return clan;
+}
+
+CGundanUnitHandle WorldBuilder::AddCorps(CShiroHandle castle, std::initializer_list<CBushouHandle> members, int x,
+                                         int y)
+{
+    CGundanUnitHandle corps = m_world->CreateGundanUnit();
+    CUnitHandle unit = ToUnitHandle(corps);
+    for (CBushouHandle g : members)
+        unit->AddMember(g);
+    unit->SetCommander(*members.begin());
+    unit->AssignMembersCastle(castle);
+    unit->SetMapPosition(x, y);
+    castle->AddUnit(unit);
+    return corps;
+}
+
+CItemHandle WorldBuilder::AddTreasure(int id, const char* name, int kind, int grade, CBushouHandle owner)
+{
+    CItemHandle item(id);
+    item->Clear();
+    item->SetName(name);
+    item->SetEffectKind(kind);
+    item->SetGrade(grade);
+    item->SetAmounts(5, 1);
+    if (IsValidBushou(owner))
+        owner->GiveTreasure(item);
+    return item;
+}
+
+void WorldBuilder::BuildStandard()
+{
+    AddProvince(0, "尾張");
+    AddProvince(1, "甲斐");
+    odaHead = AddGeneral(10, "織田", "信長", BUSHOU_DAIMYOU);
+    takedaHead = AddGeneral(20, "武田", "信玄", BUSHOU_DAIMYOU);
+    oda = AddClan(3, odaHead);
+    takeda = AddClan(7, takedaHead);
+    odaMain = AddCastle(0, "清洲", 50, 60, oda);
+    odaBranch = AddCastle(1, "那古野", 54, 64, oda);
+    takedaMain = AddCastle(5, "躑躅崎", 80, 40, takeda);
+
+    odaMain->AddGeneral(odaHead);
+    odaHead->SetCastle(odaMain);
+    takedaMain->AddGeneral(takedaHead);
+    takedaHead->SetCastle(takedaMain);
+
+    odaRetainer = AddGeneral(11, "柴田", "勝家", 1, odaMain);
+    odaOfficer = AddGeneral(12, "木下", "秀吉", 4, odaMain);
+    CBushouHandle branchLord = AddGeneral(13, "丹羽", "長秀", 2, odaBranch);
+    (void)branchLord;
+    odaRonin = AddGeneral(14, "瀧川", "一益", BUSHOU_RONIN, odaMain);
+    takedaRetainer = AddGeneral(21, "山縣", "昌景", 2, takedaMain);
+
+    CBushouHandle corpsLeader = AddGeneral(15, "前田", "利家", 3, odaMain);
+    CBushouHandle corpsMember = AddGeneral(16, "佐佐", "成政", 5, odaMain);
+    odaMain->RemoveGeneral(corpsLeader);
+    odaMain->RemoveGeneral(corpsMember);
+    odaCorps = AddCorps(odaMain, {corpsLeader, corpsMember}, 60, 70);
+    corpsLeader->SetOrder(1);
+    corpsMember->SetOrder(1);
+
+    odaSword = AddTreasure(0, "長船", 1, 3, odaHead);
+    odaTeaSet = AddTreasure(1, "九十九髮", 0, 2, odaHead);
+}

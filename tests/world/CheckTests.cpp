@@ -1,0 +1,182 @@
+// The monthly consistency walk: nothing changes in a sound world, and links a
+// test breaks on purpose are repaired towards each record's own view.
+#include "records/GundanUnit.h"
+#include "tests/support/WorldBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+// Everything the saved game holds, as a fingerprint of the world.
+std::vector<uint8_t> Snapshot(CWorld& w)
+{
+    std::vector<uint8_t> bytes;
+    uint8_t rec[300];
+    for (int i = 0; i < 850; ++i) {
+        w.SaveRecordBushou(rec, i);
+        bytes.insert(bytes.end(), rec, rec + 108);
+    }
+    for (int i = 0; i < 320; ++i) {
+        w.SaveRecordShiro(rec, i);
+        bytes.insert(bytes.end(), rec, rec + 90);
+    }
+    for (int i = 0; i < 64; ++i) {
+        w.SaveRecordDaimyou(rec, i);
+        bytes.insert(bytes.end(), rec, rec + 118);
+        w.SaveRecordHime(rec, i);
+        bytes.insert(bytes.end(), rec, rec + 26);
+    }
+    for (int i = 0; i < 350; ++i) {
+        w.SaveRecordItem(rec, i);
+        bytes.insert(bytes.end(), rec, rec + 40);
+    }
+    return bytes;
+}
+} // namespace
+
+class ConsistencyWalk : public ::testing::Test {
+protected:
+    void SetUp() override { b.BuildStandard(); }
+    WorldBuilder b;
+};
+
+TEST_F(ConsistencyWalk, ASoundWorldIsLeftAsItIs)
+{
+    const std::vector<uint8_t> before = Snapshot(b.World());
+    b.World().CheckConsistency();
+    const std::vector<uint8_t> after = Snapshot(b.World());
+    ASSERT_EQ(before.size(), after.size());
+    size_t at = 0;
+    while (at < before.size() && before[at] == after[at])
+        ++at;
+    EXPECT_EQ(before.size(), at) << "the walk changed byte " << at << " of the saved world";
+}
+
+TEST_F(ConsistencyWalk, AGeneralMissingFromHisCastleIsListedAgain)
+{
+    b.odaMain->RemoveGeneral(b.odaOfficer);
+    ASSERT_FALSE(b.odaMain->HasGeneral(b.odaOfficer));
+    b.odaMain->RemoveGeneral(b.odaRetainer);
+    b.odaRetainer->SetOrder(39);
+    b.odaMain->RemoveRonin(b.odaRonin);
+    b.World().CheckConsistency();
+    EXPECT_TRUE(b.odaMain->HasGeneral(b.odaOfficer)) << "without an order: the in-castle list";
+    EXPECT_TRUE(b.odaMain->HasArrivedGeneral(b.odaRetainer)) << "with an order: the arrived list";
+    EXPECT_TRUE(b.odaMain->HasRonin(b.odaRonin)) << "a ronin: the ronin list";
+}
+
+TEST_F(ConsistencyWalk, AGeneralInTwoListsRebuildsEveryCastle)
+{
+    // Listed both in the in-castle and the arrived list.
+    b.odaMain->AddArrivedGeneral(b.odaOfficer);
+    ASSERT_TRUE(b.odaMain->HasGeneral(b.odaOfficer));
+    ASSERT_TRUE(b.odaMain->HasArrivedGeneral(b.odaOfficer));
+
+    b.World().CheckConsistency();
+    const int listed = b.odaMain->HasGeneral(b.odaOfficer) + b.odaMain->HasArrivedGeneral(b.odaOfficer);
+    EXPECT_EQ(1, listed) << "after the rebuild he is in one list";
+    EXPECT_TRUE(b.odaMain->GetLord().IsEqual(b.odaHead)) << "the clan head still leads the castle";
+    EXPECT_TRUE(b.odaMain->HasRonin(b.odaRonin));
+    EXPECT_TRUE(b.odaMain->HasUnit(ToUnitHandle(b.odaCorps))) << "the corps is listed again";
+    CBushouList members;
+    EXPECT_EQ(2, b.odaCorps.GetUnit()->GetMembers(members)) << "the corps keeps its members";
+    EXPECT_TRUE(b.odaBranch->HasGeneral(CBushouHandle(13)));
+}
+
+TEST_F(ConsistencyWalk, AClanHeadWhoLostEverythingDies)
+{
+    CBushouHandle head = b.AddGeneral(30, "北條", "氏康", BUSHOU_DAIMYOU);
+    b.World().CheckConsistency();
+    EXPECT_EQ(BUSHOU_DEAD, head->GetStatus()) << "no castle, no house, heads none";
+}
+
+TEST_F(ConsistencyWalk, AnOwnerlessCastleMakesItsGeneralsIndependent)
+{
+    CShiroHandle free = b.AddCastle(10, "岐阜", 30, 30);
+    CBushouHandle g = b.AddGeneral(40, "齋藤", "道三", 3, free);
+    g->SetMerit(500);
+    b.World().CheckConsistency();
+    EXPECT_EQ(BUSHOU_INDEPENDENT, g->GetStatus());
+    EXPECT_EQ(0, g->GetMerit());
+}
+
+TEST_F(ConsistencyWalk, AnArrivedGeneralWithoutAnOrderReturnsToCastle)
+{
+    b.odaMain->RemoveGeneral(b.odaOfficer);
+    b.odaMain->AddArrivedGeneral(b.odaOfficer);
+    b.odaOfficer->SetCastle(b.odaMain);
+    ASSERT_EQ(0, b.odaOfficer->GetOrder());
+    b.World().CheckConsistency();
+    EXPECT_EQ(40, b.odaOfficer->GetOrder());
+}
+
+TEST_F(ConsistencyWalk, ACorpsOnAnotherCastleMovesOffItAndOnItsOwnIsTakenIn)
+{
+    CUnit* corps = b.odaCorps.GetUnit();
+    const CMapPoint enemy = b.takedaMain->GetPosition();
+    corps->SetMapPosition(enemy.x, enemy.y);
+    // Block the first neighbours, so the last free one is where it ends.
+    CMapPoint n1 = enemy;
+    n1.StepInDirection(1);
+    for (int d : {2, 3}) {
+        CMapPoint blocked = enemy;
+        blocked.StepInDirection(d);
+        CMapCellHandle(blocked)->SetTerrainFeature(17); // mountains
+    }
+    b.World().CheckConsistency();
+    EXPECT_TRUE(corps->GetPosition() == n1) << "got (" << corps->GetPosition().x << ", " << corps->GetPosition().y
+                                           << "), expected (" << n1.x << ", " << n1.y << ")";
+
+    const CMapPoint home = b.odaMain->GetPosition();
+    corps->SetMapPosition(home.x, home.y);
+    b.World().CheckConsistency();
+    EXPECT_EQ(0, static_cast<int>(b.World().GetUnitList().GetCount())) << "disbanded into its castle";
+    EXPECT_TRUE(b.odaMain->HasGeneral(CBushouHandle(15)));
+    EXPECT_TRUE(b.odaMain->HasGeneral(CBushouHandle(16)));
+}
+
+TEST_F(ConsistencyWalk, AUnitOffTheMapIsPutBesideItsCastleOrItsMembersBecomeRonin)
+{
+    CUnit* corps = b.odaCorps.GetUnit();
+    corps->SetMapPosition(-1, -1);
+    b.World().CheckConsistency();
+    CMapPoint expected = b.odaMain->GetPosition();
+    expected.Step(0, -1);
+    EXPECT_TRUE(corps->GetPosition() == expected) << "the first passable cell around the castle";
+
+    // A unit whose castle is gone: its members become ronin of castle 160.
+    b.AddProvince(32, "山城");
+    CShiroHandle refuge = b.AddCastle(160, "二條", 100, 100);
+    corps->SetMapPosition(-1, -1);
+    b.odaMain->RemoveUnit(ToUnitHandle(b.odaCorps));
+    corps->AssignMembersCastle(NullShiroHandle);
+    b.World().CheckConsistency();
+    EXPECT_EQ(BUSHOU_RONIN, CBushouHandle(15)->GetStatus());
+    EXPECT_TRUE(CBushouHandle(15)->GetCastle().IsEqual(refuge));
+    EXPECT_TRUE(refuge->HasRonin(CBushouHandle(16)));
+}
+
+TEST_F(ConsistencyWalk, AnUprisingLeaderLeadsAtMost300)
+{
+    CBushouHandle leader(15);
+    leader->SetStatus(BUSHOU_IKKO);
+    leader->SetSoldiers(450);
+    b.World().CheckConsistency();
+    EXPECT_EQ(300, leader->GetSoldiers());
+}
+
+TEST_F(ConsistencyWalk, TiesAndTreasuresFollowTheirOwnRecords)
+{
+    CHimeHandle bride(20);
+    bride->SetStatus(8);
+    bride->SetHusbandId(20); // the Takeda head
+    bride->SetDaimyou(b.oda);
+    CItemHandle sword = b.odaSword;
+    b.odaHead->GetTreasureChain().Remove(sword);
+    ASSERT_FALSE(b.odaHead->HoldsTreasure(sword));
+    b.World().CheckConsistency();
+    EXPECT_TRUE(b.oda->IsMarried(b.takeda)) << "a married princess ties both houses";
+    EXPECT_TRUE(b.takeda->IsMarried(b.oda));
+    EXPECT_TRUE(b.odaHead->HoldsTreasure(sword)) << "the owner gets his treasure back";
+}

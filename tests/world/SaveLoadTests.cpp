@@ -1,0 +1,261 @@
+// The world's saved-game passes and the general's 108-byte record.
+#include "records/GundanUnit.h"
+#include "records/NaiseiUnit.h"
+#include "runtime/DataObject.h"
+#include "runtime/Random.h"
+#include "tests/support/WorldBuilder.h"
+#include "tools/kit/GeneralRecord.h"
+#include "world/RecordBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+struct Blocks {
+    std::vector<uint8_t> regular, extra, daimyou, hime, items, kani, countries, shiro, posts, state, cells;
+};
+
+Blocks SaveAll(CWorld& w)
+{
+    Blocks s;
+    s.regular.resize(850 * 108);
+    s.extra.resize(18 * 108);
+    s.daimyou.resize(64 * 118);
+    s.hime.resize(64 * 26);
+    s.items.resize(350 * 40);
+    s.kani.resize(250 * 30);
+    s.countries.resize(64 * 28);
+    s.shiro.resize(320 * 90);
+    s.posts.resize(59 * 28);
+    s.state.resize(300);
+    s.cells.resize(34000 * 10);
+    for (int i = 0; i < 850; ++i)
+        w.SaveRecordBushou(&s.regular[i * 108], i);
+    for (int i = 0; i < 18; ++i)
+        w.SaveRecordExtraBushou(&s.extra[i * 108], i);
+    for (int i = 0; i < 64; ++i) {
+        w.SaveRecordDaimyou(&s.daimyou[i * 118], i);
+        w.SaveRecordHime(&s.hime[i * 26], i);
+        w.SaveRecordCountry(&s.countries[i * 28], i);
+    }
+    for (int i = 0; i < 350; ++i)
+        w.SaveRecordItem(&s.items[i * 40], i);
+    for (int i = 0; i < 250; ++i)
+        w.SaveRecordKani(&s.kani[i * 30], i);
+    for (int i = 0; i < 320; ++i)
+        w.SaveRecordShiro(&s.shiro[i * 90], i);
+    for (int i = 0; i < 59; ++i)
+        w.SaveRecordYakushoku(&s.posts[i * 28], i);
+    w.SaveRecordGameState(s.state.data(), 0);
+    for (int i = 0; i < 34000; ++i)
+        w.SaveRecordMapCell(&s.cells[i * 10], i);
+    return s;
+}
+
+// The load task's order: every record first, then the links, then the
+// recomputation. Returns the number of records reported damaged.
+int LoadAll(CWorld& w, const Blocks& s)
+{
+    int damaged = 0;
+    SetRecordLoading();
+    for (int i = 0; i < 850; ++i)
+        damaged += !w.LoadRecordBushou(&s.regular[i * 108], i);
+    for (int i = 0; i < 18; ++i)
+        damaged += !w.LoadRecordExtraBushou(&s.extra[i * 108], i);
+    for (int i = 0; i < 64; ++i)
+        damaged += !w.LoadRecordDaimyou(&s.daimyou[i * 118], i);
+    for (int i = 0; i < 64; ++i)
+        damaged += !w.LoadRecordHime(&s.hime[i * 26], i);
+    for (int i = 0; i < 350; ++i)
+        damaged += !w.LoadRecordItem(&s.items[i * 40], i);
+    for (int i = 0; i < 250; ++i)
+        damaged += !w.LoadRecordKani(&s.kani[i * 30], i);
+    for (int i = 0; i < 64; ++i)
+        damaged += !w.LoadRecordCountry(&s.countries[i * 28], i);
+    for (int i = 0; i < 320; ++i)
+        damaged += !w.LoadRecordShiro(&s.shiro[i * 90], i);
+    for (int i = 0; i < 59; ++i)
+        damaged += !w.LoadRecordYakushoku(&s.posts[i * 28], i);
+    w.LoadRecordGameState(s.state.data(), 0);
+    for (int i = 0; i < 34000; ++i)
+        w.LoadRecordMapCell(&s.cells[i * 10], i);
+
+    for (int i = 0; i < 350; ++i)
+        w.LinkRecordItem(&s.items[i * 40], i);
+    for (int i = 0; i < 250; ++i)
+        w.LinkRecordKani(&s.kani[i * 30], i);
+    for (int i = 0; i < 59; ++i)
+        w.LinkRecordYakushoku(&s.posts[i * 28], i);
+    w.LinkRecordGameState(s.state.data(), 0);
+    for (int i = 0; i < 64; ++i)
+        w.LinkRecordHime(&s.hime[i * 26], i);
+    for (int i = 0; i < 850; ++i)
+        w.LinkRecordBushou(&s.regular[i * 108], i);
+    for (int i = 0; i < 18; ++i)
+        w.LinkRecordExtraBushou(&s.extra[i * 108], i);
+    for (int i = 0; i < 64; ++i)
+        w.LinkRecordCountry(&s.countries[i * 28], i);
+    w.ResetUnitKindBits();
+    for (int i = 0; i < 320; ++i)
+        w.LinkRecordShiro(&s.shiro[i * 90], i);
+    for (int i = 0; i < 64; ++i)
+        w.LinkRecordDaimyou(&s.daimyou[i * 118], i);
+    ClearRecordLoading();
+    w.AfterLoad();
+    return damaged;
+}
+
+// The first differing byte of two blocks of records, or -1.
+int FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i] != b[i])
+            return static_cast<int>(i);
+    return a.size() == b.size() ? -1 : static_cast<int>(a.size());
+}
+} // namespace
+
+TEST(SaveLoad, EveryRecordRoundTripsByteForByte)
+{
+    CRandomSeedScope seed(77);
+    Blocks first;
+    {
+        WorldBuilder a;
+        a.BuildStandard();
+        a.AddGeneral(851, "雜賀", "孫市", 7, a.odaBranch);
+        CKaniHandle rank(3);
+        rank->SetName("從五位下");
+        rank->SetLevel(11);
+        rank->SetHolder(a.odaHead);
+        CHimeHandle wife(2);
+        wife->SetStatus(8);
+        wife->SetHusbandId(10);
+        wife->SetDaimyou(a.oda);
+        CYakushokuHandle post(1);
+        post->SetName("管領");
+        post->SetLevel(20);
+        post->SetDaimyou(a.takeda);
+        CNaiseiUnitHandle works = a.World().CreateNaiseiUnit();
+        works->SetWorkFlag();
+        works.GetUnit()->AddMember(a.takedaRetainer);
+        works.GetUnit()->SetMapPosition(81, 44);
+        works.GetUnit()->SetDirection(2);
+        a.takedaMain->AddUnit(ToUnitHandle(works));
+        first = SaveAll(a.World());
+    }
+    WorldBuilder b;
+    EXPECT_EQ(0, LoadAll(b.World(), first)) << "records reported damaged";
+    const Blocks second = SaveAll(b.World());
+
+    struct Block {
+        const char* name;
+        const std::vector<uint8_t>* a;
+        const std::vector<uint8_t>* b;
+        int size;
+    } blocks[] = {
+        {"regular generals", &first.regular, &second.regular, 108},
+        {"extra generals", &first.extra, &second.extra, 108},
+        {"daimyo", &first.daimyou, &second.daimyou, 118},
+        {"princesses", &first.hime, &second.hime, 26},
+        {"treasures", &first.items, &second.items, 40},
+        {"court ranks", &first.kani, &second.kani, 30},
+        {"provinces", &first.countries, &second.countries, 28},
+        {"castles", &first.shiro, &second.shiro, 90},
+        {"posts", &first.posts, &second.posts, 28},
+        {"game state", &first.state, &second.state, 300},
+        {"map cells", &first.cells, &second.cells, 10},
+    };
+    for (const Block& blk : blocks) {
+        const int at = FirstDifference(*blk.a, *blk.b);
+        EXPECT_EQ(-1, at) << blk.name << ": record " << at / blk.size << " differs at byte " << at % blk.size
+                          << " (saved " << (at >= 0 ? int((*blk.a)[at]) : 0) << ", then "
+                          << (at >= 0 ? int((*blk.b)[at]) : 0) << ")";
+    }
+
+    // The loaded world is linked up again.
+    CBushouHandle leader(15);
+    ASSERT_EQ(1, leader->HasUnit());
+    EXPECT_EQ(1, leader->IsUnitLeader());
+    EXPECT_TRUE(leader->GetUnit()->GetPosition() == CMapPoint(60, 70));
+    CBushouList members;
+    EXPECT_EQ(2, leader->GetUnit()->GetMembers(members));
+    EXPECT_EQ(0, leader->GetFlagWord(5) & 0xE000) << "the unit bits are only used in the file";
+    EXPECT_EQ(2, CBushouHandle(10)->GetTreasureChain().GetCount());
+    EXPECT_TRUE(CShiroHandle(0)->GetLord().IsEqual(CBushouHandle(10)));
+    EXPECT_TRUE(CBushouHandle(21)->IsInNaiseiUnit());
+    EXPECT_EQ(2, static_cast<int>(b.World().GetUnitList().GetCount()));
+    EXPECT_TRUE(b.World().GetUnitList().GetHead()->IsGundanUnit()) << "corps first";
+}
+
+TEST(SaveLoad, AGeneralWithoutAUnitIsSavedWithNoUnit)
+{
+    WorldBuilder b;
+    b.BuildStandard();
+    uint8_t record[108];
+    b.World().SaveRecordBushou(record, 11);
+    EXPECT_EQ(0xFFFFu, ReadU16(record, 88));
+    EXPECT_EQ(0xFFFFu, ReadU16(record, 92));
+    EXPECT_EQ(255u, record[79]);
+    EXPECT_EQ(255u, record[80]);
+    EXPECT_EQ(0u, record[81]);
+    EXPECT_EQ(0u, ReadU16(record, 42) & 0xE000);
+    for (int reserved : {9, 19, 69, 70, 71, 83, 98, 99, 100, 107})
+        EXPECT_EQ(0u, record[reserved]) << "byte " << reserved << " carries nothing and is saved as zero";
+}
+
+TEST(SaveLoad, KitRecordsLoadAndSaveUnchanged)
+{
+    WorldBuilder b;
+    kit::GeneralRecord g;
+    g.surname = "長宗我部"; // 8 bytes: the terminator goes into the ninth
+    g.givenName = "元親";
+    g.id = 100;
+    g.fatherId = 101;
+    g.merit = 321;
+    g.SetStatus(3);
+    g.flags[3] = 0x1234;
+    g.soldiers = 800;
+    g.orderCode = 58;
+    g.abilities[0] = 77;
+    g.experience[3] = 9;
+    g.righteousnessBase = 80;
+    g.righteousness = 60;
+    g.algorithm = 0xBEEF;
+    uint8_t record[108];
+    kit::WriteGeneralRecord(g, record);
+    EXPECT_EQ(0u, record[8 + 1]) << "the surname field is terminated";
+
+    EXPECT_EQ(1, b.World().LoadRecordBushou(record, 100));
+    b.World().LinkRecordBushou(record, 100);
+    CBushouHandle loaded(100);
+    EXPECT_STREQ("長宗我部元親", loaded->GetFullName());
+    EXPECT_EQ(58, loaded->GetOrder()) << "order 58 is kept";
+    uint8_t again[108];
+    b.World().SaveRecordBushou(again, 100);
+    for (int i = 0; i < 108; ++i)
+        ASSERT_EQ(record[i], again[i]) << "byte " << i;
+
+    for (int bad : {59, 255}) {
+        g.orderCode = static_cast<uint8_t>(bad);
+        kit::WriteGeneralRecord(g, record);
+        b.World().LoadRecordBushou(record, 100);
+        EXPECT_EQ(0, CBushouHandle(100)->GetOrder()) << "order code " << bad << " loads as no order";
+    }
+}
+
+TEST(SaveLoad, ADamagedChecksumIsReported)
+{
+    WorldBuilder b;
+    b.BuildStandard();
+    uint8_t record[108];
+    b.World().SaveRecordBushou(record, 10);
+    EXPECT_EQ(1, b.World().LoadRecordBushou(record, 10));
+    record[40] ^= 0x10;
+    EXPECT_EQ(0, b.World().LoadRecordBushou(record, 10)) << "a changed byte is a damaged record";
+
+    uint8_t zeros[108] = {};
+    EXPECT_EQ(0u, CBushou::ComputeSaveChecksum(zeros));
+    EXPECT_EQ(1, b.World().LoadRecordBushou(zeros, 200)) << "108 zero bytes carry checksum 0";
+}

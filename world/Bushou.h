@@ -1,0 +1,390 @@
+#pragma once
+// The general record. The world owns every general in fixed arrays; everything
+// else reaches one through a CBushouHandle.
+
+#include "map/MapPoint.h"
+#include "runtime/DataObject.h"
+#include "world/Handles.h"
+#include "world/ItemChain.h"
+
+#include <cstdint>
+
+class CBushouList;
+class CItemList;
+class CKaniList;
+class COrderTarget;
+
+// Statuses shared by generals and princesses.
+enum {
+    BUSHOU_DAIMYOU = 0,
+    BUSHOU_RANK1 = 1,
+    BUSHOU_RANK5 = 5,
+    BUSHOU_INDEPENDENT = 6,
+    BUSHOU_RONIN = 7,
+    BUSHOU_PRINCESS = 8,
+    BUSHOU_MINOR = 9,
+    BUSHOU_UNBORN = 10,
+    BUSHOU_IKKO = 11,
+    BUSHOU_PEASANT = 12,
+    BUSHOU_RETIRED = 13,
+    BUSHOU_DEAD = 14,
+};
+
+class CBushou : public CDataObject {
+public:
+    enum { SavedSize = 108, NameBytes = 9, FullNameBytes = 18 };
+    // Flag word F bits that only the saved record uses for the unit link.
+    enum : uint16_t { SavedUnitLeader = 0x8000, SavedIdleNaisei = 0x4000, SavedWorkingNaisei = 0x2000 };
+
+    CBushou();
+    ~CBushou() override;
+    CBushou(const CBushou&) = delete;
+    CBushou& operator=(const CBushou&) = delete;
+
+    // The record interface.
+    int32_t GetTypeId() const override { return GetKindTag(); }
+    bool IsValid() const override { return IsAlive(); }
+    int32_t GetId() const override { return m_id; }
+    int32_t GetAttrValue(int index) const override;
+    const char* GetAttrText(int index) const override;
+    void SetId(int32_t) override {} // a general's id is part of his data
+    int GetKindTag() const { return 0; }
+    int IsAlive() const;
+
+    void Clear();
+
+    // Names, id and face.
+    const char* GetFullName() const { return m_fullName; }
+    const char* GetSurname() const { return m_surname; }
+    const char* GetGivenName() const { return m_givenName; }
+    void SetSurname(const char* text);
+    void SetGivenName(const char* text);
+    void BuildFullName();
+    unsigned GetFaceId() const { return m_id; }
+    int GetFaceImageIndex() const;
+    // The loaders and the special-general builders set the id directly.
+    void SetRawId(unsigned id) { m_id = static_cast<uint16_t>(id); }
+
+    // Family and links.
+    unsigned GetFatherId() const { return m_fatherId; }
+    unsigned GetAdoptiveFatherId() const { return m_adoptiveFatherId; }
+    CBushouHandle GetFather() const;
+    CBushouHandle GetAdoptiveFather() const;
+    void SetFather(CBushouHandle father);
+    void SetAdoptiveFather(CBushouHandle father);
+    CShiroHandle GetCastle() const { return m_castle; }
+    void SetCastle(CShiroHandle castle) { m_castle = castle; }
+    CBushouHandle GetServedLord() const { return m_servedLord; }
+    void SetServedLord(CBushouHandle lord) { m_servedLord = lord; }
+    CDaimyouHandle GetLinkedDaimyou() const { return m_linkedDaimyou; }
+    void SetLinkedDaimyou(CDaimyouHandle daimyou);
+    CUnitHandle GetUnit() const { return m_unit; }
+    void SetUnit(CUnitHandle unit);
+    int HasUnit() const;
+    int IsInNaiseiUnit() const;
+    int IsInCorpsUnit() const;
+    CNaiseiUnitHandle GetNaiseiUnit() const;
+    CGundanUnitHandle GetCorpsUnit() const;
+    int IsUnitLeader() const;
+    CBushouHandle GetNextInCastle() const { return m_nextInCastle; }
+    void SetNextInCastle(CBushouHandle next);
+    CKaniHandle GetKani() const { return m_kani; }
+    void SetKaniHandle(CKaniHandle kani) { m_kani = kani; }
+    int GetKaniList(CKaniList& list) const;
+    CHimeHandle GetWife() const;
+    void SetWife(CHimeHandle wife) { m_wife = wife; }
+    int IsPlayerGeneral() const;
+
+    // House and place.
+    CDaimyouHandle GetDaimyou() const;
+    CDaimyouHandle GetHeirDaimyou() const;
+    CDaimyouHandle GetRetiredHouse() const;
+    CBushouHandle GetLordBushou() const;
+    CCountryHandle GetCountry() const;
+
+    // Calendar.
+    int GetBirthYear() const { return m_birthYear + 1450; }
+    int GetAppearanceYear() const { return m_appearanceYear + 1450; }
+    int GetServiceYear() const { return m_serviceYear + 1450; }
+    void SetBirthYear(int year) { m_birthYear = static_cast<uint8_t>(year - 1450); }
+    void SetAppearanceYear(int year) { m_appearanceYear = static_cast<uint8_t>(year - 1450); }
+    void SetServiceYear(int year) { m_serviceYear = static_cast<uint8_t>(year - 1450); }
+    int GetAge() const;
+    int GetServiceYears() const;
+
+    // Status.
+    int GetStatus() const;
+    void SetStatus(int status);
+    const char* GetStatusName() const { return GetStatusNameByIndex(GetStatus()); }
+    static const char* GetStatusNameByIndex(int status);
+    int IsDaimyou() const { return GetStatus() == 0; }
+    int IsRank1() const { return GetStatus() == 1; }
+    int IsRank2() const { return GetStatus() == 2; }
+    int IsRank3() const { return GetStatus() == 3; }
+    int IsRank4() const { return GetStatus() == 4; }
+    int IsRank5() const { return GetStatus() == 5; }
+    int IsInClan() const { return GetStatus() <= 5; }
+    int IsRetainer() const { return GetStatus() >= 1 && GetStatus() <= 5; }
+    int IsIndependent() const { return GetStatus() == 6; }
+    int IsRebelLeader() const { int s = GetStatus(); return s == 6 || s == 11 || s == 12; }
+    int IsRonin() const { return GetStatus() == 7; }
+    int IsPrincessStatus() const { return GetStatus() == 8; }
+    int IsMinor() const { return GetStatus() == 9; }
+    int IsUnborn() const { return GetStatus() == 10; }
+    int IsNotYetActive() const { int s = GetStatus(); return s == 9 || s == 10; }
+    int IsIkkoRebel() const { return GetStatus() == 11; }
+    int IsPeasantRebel() const { return GetStatus() == 12; }
+    int IsUprising() const { int s = GetStatus(); return s == 11 || s == 12; }
+    int IsRetired() const { return GetStatus() == 13; }
+    int IsDead() const { return GetStatus() == 14; }
+    int IsCaptainPoolMember() const;
+
+    // Turn and state flags.
+    int HasActed() const { return (m_flagA & 0x8000) != 0; }
+    void SetActed() { m_flagA |= 0x8000; }
+    void ClearActed() { m_flagA &= ~0x8000; }
+    int IsTurned() const { return (m_flagA & 0x2000) != 0; }
+    void SetTurned() { m_flagA |= 0x2000; }
+    void ClearTurned() { m_flagA &= ~0x2000; }
+    int IsCollaborator() const { return (m_flagA & 0x4000) != 0; }
+    void SetCollaborator() { m_flagA |= 0x4000; }
+    void ClearCollaborator() { m_flagA &= ~0x4000; }
+    int IsConfused() const { return (m_flagF & 0x1000) != 0; }
+    void SetConfusion();
+    void ClearConfusion() { m_flagF &= ~0x1000; }
+    int IsUnitConfused() const { return (m_flagF & 0x0800) != 0; }
+    void SetUnitConfused() { m_flagF |= 0x0800; }
+    void ClearUnitConfused() { m_flagF &= ~0x0800; }
+    int GetFlag11() const { return IsUnitConfused(); }
+    void SetFlag11() { SetUnitConfused(); }
+    void ClearFlag11() { ClearUnitConfused(); }
+
+    // Order fields.
+    int GetOrder() const { return m_orderCode; }
+    void SetOrder(int code);
+    const char* GetOrderName() const;
+    int GetOrderCounter() const { return m_orderCounter; }
+    void SetOrderCounter(int value) { m_orderCounter = static_cast<uint16_t>(value); }
+    void AddOrderCounter(int n);
+    int SubOrderCounter(int n);
+    int GetOrderTargetKind() const { return m_orderTargetKind; }
+    unsigned GetOrderTargetId() const { return m_orderTargetId; }
+    int HasOrderTarget() const { return m_orderTargetKind != 255; }
+    void SetOrderTargetRaw(int kind, unsigned id);
+    void SetCastleTarget(CShiroHandle castle);
+    void SetMapCellTarget(int x, int y);
+    unsigned GetOrderParam(int i) const { return m_orderParam[i]; }
+    void SetOrderParam(int i, unsigned v) { m_orderParam[i] = static_cast<uint16_t>(v); }
+    int GetMerit() const { return m_merit; }
+    void SetMerit(int merit);
+    unsigned GetAlgorithm() const { return m_algorithm; }
+    void SetAlgorithm(unsigned v) { m_algorithm = static_cast<uint16_t>(v); }
+
+    // Stores carried on an order (order parameters 1-4 and the porters).
+    int GetGold() const;
+    int GetProvisions() const;
+    int GetHorses() const;
+    int GetGuns() const;
+    int GetPorters() const;
+    CMapPoint GetRoadStart() const;
+    CMapPoint GetRoadEnd() const;
+
+    // Troops.
+    int GetSoldiers() const { return m_soldiers; }
+    void SetSoldiers(int n);
+    int GetTroopType() const { return m_troopType; }
+    void SetTroopType(int t) { m_troopType = static_cast<uint8_t>(t); }
+    const char* GetTroopTypeName() const;
+    int HasCannon() const { return (m_flagF & 0x0020) != 0; }
+    int HasIronclad() const { return (m_flagF & 0x0010) != 0; }
+
+    // Abilities (with the treasure bonus unless raw is set, capped at 110).
+    int GetPolitics(int raw = 0) const { return Ability(m_politics, CAbilityBonus::Politics, raw); }
+    int GetBattle(int raw = 0) const { return Ability(m_battle, CAbilityBonus::Battle, raw); }
+    int GetIntelligence(int raw = 0) const
+    {
+        return Ability(m_intelligence, CAbilityBonus::Intelligence, raw);
+    }
+    int GetCommand(int raw = 0) const { return Ability(m_command, CAbilityBonus::Command, raw); }
+    void SetPolitics(int v) { m_politics = static_cast<uint8_t>(v); }
+    void SetBattle(int v) { m_battle = static_cast<uint8_t>(v); }
+    void SetIntelligence(int v) { m_intelligence = static_cast<uint8_t>(v); }
+    void SetCommand(int v) { m_command = static_cast<uint8_t>(v); }
+    int GetPrestigeBonus() const { return m_abilityBonus.value[CAbilityBonus::Prestige]; }
+    int GetRighteousnessBonus() const { return m_abilityBonus.value[CAbilityBonus::Righteousness]; }
+    const CAbilityBonus& GetAbilityBonus() const { return m_abilityBonus; }
+    const CAptitudeBonus& GetAptitudeBonus() const { return m_aptitudeBonus; }
+
+    // Aptitudes 0-5 with the treasure bonus.
+    int GetInfantryAptitude() const { return Aptitude(0); }
+    int GetCavalryAptitude() const { return Aptitude(1); }
+    int GetSpearAptitude() const { return Aptitude(2); }
+    int GetNavyAptitude() const { return Aptitude(3); }
+    int GetAptitude(int troopType) const;
+    void SetAptitudeWord(unsigned w) { m_aptitude = static_cast<uint16_t>(w); }
+
+    // Character.
+    int GetAffinity() const { return m_affinity; }
+    void SetAffinity(int v) { m_affinity = static_cast<uint8_t>(v); }
+    int GetAffinityDistance(CBushouHandle other) const;
+    int GetLoyalty() const;
+    int IsLordsKin() const;
+    int GetPrestigeStance() const;
+    int GetPrestigeAdjust() const;
+    const char* GetPrestigeStanceName() const;
+    int GetConservatism() const;
+    int GetChristianity() const;
+    int GetTone() const;
+    int GetSex() const { return (m_flagA & 0x1000) ? 1 : 0; }
+    int IsMale() const { return GetSex() == 0; }
+    int IsFemale() const { return GetSex() == 1; }
+    int GetLifespan() const;
+    int GetFamousness() const { return m_flagF & 0x000F; }
+    int GetRighteousness() const { return m_righteousness; }
+    void SetRighteousness(int v);
+    int GetMaxRighteousness() const;
+    int GetBloodline() const { return m_bloodline; }
+    void SetBloodline(int v) { m_bloodline = static_cast<uint8_t>(v); }
+
+    // Skills, tactics, formations and professions.
+    int GetInfantryPreference() const { return m_flagE & 0x1000; }
+    int GetCavalryPreference() const { return m_flagE & 0x2000; }
+    int GetSpearPreference() const { return m_flagE & 0x4000; }
+    int HasTacticRenpatsu() const;
+    int HasTacticTotsuki() const;
+    int HasTacticKitetsu() const;
+    int HasTacticKasen() const;
+    int HasFormation(unsigned mask) const;
+    int HasFormationKakuyoku() const { return HasFormation(0x01); }
+    int HasFormationGyorin() const { return HasFormation(0x02); }
+    int HasFormationGankou() const { return HasFormation(0x04); }
+    int HasFormationEngetsu() const { return HasFormation(0x08); }
+    int HasFormationKouyaku() const { return HasFormation(0x10); }
+    int HasFormationChouda() const { return HasFormation(0x20); }
+    int HasFormationHoushi() const { return HasFormation(0x40); }
+    int HasFormationHouen() const { return HasFormation(0x80); }
+    int GetFormationCount() const;
+    int HasAgricultureSkill() const;
+    int HasCommerceSkill() const;
+    int HasConstructionSkill() const;
+    int HasRecruitSkill() const;
+    int HasDiplomacySkill() const;
+    int GetSpecialSkillNinja() const { return (m_flagA & 0x0100) != 0; }
+    int GetSpecialSkillTeaMaster() const { return (m_flagA & 0x0200) != 0; }
+    int GetSpecialSkillSwordsman() const { return (m_flagA & 0x0400) != 0; }
+    int GetSpecialSkillMonk() const { return (m_flagA & 0x0800) != 0; }
+    int HasNinjaTreasure() const;
+    int HasTeaMasterTreasure() const;
+    int HasSwordsmanTreasure() const;
+    int HasMonkTreasure() const;
+    int HasNinja() const { return HasNinjaTreasure() || GetSpecialSkillNinja(); }
+    int HasTeaMaster() const { return HasTeaMasterTreasure() || GetSpecialSkillTeaMaster(); }
+    int HasSwordsman() const { return HasSwordsmanTreasure() || GetSpecialSkillSwordsman(); }
+    int HasMonk() const { return HasMonkTreasure() || GetSpecialSkillMonk(); }
+    int GetProfession() const;
+    const char* GetProfessionName() const;
+    int GetMovementBonus() const;
+
+    // Experience.
+    int GetAgricultureExperience() const { return m_agricultureExp; }
+    int GetCommerceExperience() const { return m_commerceExp; }
+    int GetConstructionExperience() const { return m_constructionExp; }
+    int GetMilitaryExperience() const { return m_militaryExp; }
+
+    // Treasures.
+    CBushouItemChain& GetTreasureChain() { return m_treasures; }
+    int HasTreasures() const { return m_treasures.GetCount() > 0; }
+    int HoldsTreasure(CItemHandle item) const;
+    int GetTreasures(CItemList& list) const;
+    void AttachTreasure(CItemHandle item);
+    void DetachTreasure(CItemHandle item);
+    void GiveTreasure(CItemHandle item);
+    void TakeTreasure(CItemHandle item, int loseRighteousness);
+    void ComputeTreasureBonus(CAbilityBonus& ability, CAptitudeBonus& aptitude);
+    void RecomputeTreasureBonus() { ComputeTreasureBonus(m_abilityBonus, m_aptitudeBonus); }
+
+    // Changes of place used by the monthly walk.
+    void BecomeRonin(CDaimyouHandle formerHouse, CBushouHandle formerLord);
+    // Ranking inside a castle: true when this general stands before the other.
+    int PrecedesInCastle(CBushouHandle member) const;
+    int IsSeniorTo(CBushouHandle other) const { return PrecedesInCastle(other); }
+
+    // The saved record.
+    int LoadRecord(const uint8_t* record);
+    int LoadLinks(const uint8_t* record);
+    int ResetUnitKindBits();
+    int SaveRecord(uint8_t* record);
+    static unsigned ComputeSaveChecksum(uint8_t* record);
+
+    // Raw words for the data kit and the editors.
+    uint16_t GetFlagWord(int i) const;
+    void SetFlagWord(int i, uint16_t w);
+
+private:
+    int Ability(uint8_t raw, int slot, int rawOnly) const;
+    int Aptitude(int slot) const;
+    int AnyTreasure(int (*test)(const CItem&)) const;
+
+    CAbilityBonus m_abilityBonus;
+    CAptitudeBonus m_aptitudeBonus;
+    CKaniHandle m_kani;
+    CHimeHandle m_wife;
+    uint8_t m_loyaltyOverride;
+    uint8_t m_kinOverride;
+    CShiroHandle m_castle;
+    CBushouHandle m_servedLord;
+    CDaimyouHandle m_linkedDaimyou;
+    CUnitHandle m_unit;
+    CBushouHandle m_nextInCastle;
+    CBushouItemChain m_treasures;
+    char m_fullName[FullNameBytes];
+    char m_surname[NameBytes];
+    char m_givenName[NameBytes];
+    uint16_t m_id;
+    uint16_t m_fatherId;
+    uint16_t m_adoptiveFatherId;
+    uint16_t m_algorithm;
+    uint16_t m_orderCounter;
+    uint16_t m_merit;
+    uint16_t m_flagA;
+    uint16_t m_flagB;
+    uint16_t m_flagC;
+    uint16_t m_aptitude;
+    uint16_t m_flagE;
+    uint16_t m_flagF;
+    uint16_t m_soldiers;
+    uint16_t m_orderTargetId;
+    uint16_t m_orderParam[5];
+    uint8_t m_troopType;
+    uint8_t m_orderCode;
+    uint8_t m_orderTargetKind;
+    uint8_t m_birthYear;
+    uint8_t m_appearanceYear;
+    uint8_t m_affinity;
+    uint8_t m_serviceYear;
+    uint8_t m_agricultureExp;
+    uint8_t m_commerceExp;
+    uint8_t m_constructionExp;
+    uint8_t m_militaryExp;
+    uint8_t m_politics;
+    uint8_t m_battle;
+    uint8_t m_intelligence;
+    uint8_t m_command;
+    uint8_t m_bloodline;
+    uint8_t m_righteousnessBase;
+    uint8_t m_righteousness;
+
+    friend class CBushouRecordAccess;
+};
+
+// Order-code names, empty for 0 and codes outside 1-58.
+const char* GetOrderName(int code);
+const char* GetTroopTypeName(int type);
+const char* GetProfessionName(int value);
+const char* GetPrestigeStanceName(int value);
+const char* GetAptitudeGradeName(int value);
+
+// The general attribute table.
+int GetBushouAttrWidth(int index);
+const char* GetBushouAttrName(int index);
+int GetBushouAttrType(int index);

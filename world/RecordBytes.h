@@ -1,0 +1,52 @@
+#pragma once
+// Saved records are read and written field by field, little-endian, at their
+// offsets; never as struct memory.
+
+#include <cstdint>
+#include <cstring>
+
+inline unsigned ReadU8(const uint8_t* p, int at) { return p[at]; }
+inline unsigned ReadU16(const uint8_t* p, int at)
+{
+    return static_cast<unsigned>(p[at]) | (static_cast<unsigned>(p[at + 1]) << 8);
+}
+inline uint32_t ReadU32(const uint8_t* p, int at)
+{
+    return ReadU16(p, at) | (static_cast<uint32_t>(ReadU16(p, at + 2)) << 16);
+}
+inline void WriteU8(uint8_t* p, int at, unsigned v) { p[at] = static_cast<uint8_t>(v); }
+inline void WriteU16(uint8_t* p, int at, unsigned v)
+{
+    p[at] = static_cast<uint8_t>(v);
+    p[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+inline void WriteU32(uint8_t* p, int at, uint32_t v)
+{
+    WriteU16(p, at, v & 0xFFFF);
+    WriteU16(p, at + 2, v >> 16);
+}
+
+// Copies a zero-terminated text of at most width - 1 bytes into a zero-padded field.
+inline void WriteText(uint8_t* p, int at, const char* text, int width)
+{
+    std::memset(p + at, 0, static_cast<size_t>(width));
+    const size_t n = strnlen(text, static_cast<size_t>(width - 1));
+    std::memcpy(p + at, text, n);
+}
+// Reads a field of width bytes into a buffer of width bytes, always terminated.
+inline void ReadText(const uint8_t* p, int at, char* out, int width)
+{
+    std::memcpy(out, p + at, static_cast<size_t>(width));
+    out[width - 1] = 0;
+}
+
+// The record checksum: the byte sum with the checksum field counted as zero,
+// modulo 54321.
+inline unsigned RecordChecksum(const uint8_t* p, int size, int checksumAt)
+{
+    uint32_t sum = 0;
+    for (int i = 0; i < size; ++i)
+        if (i != checksumAt && i != checksumAt + 1)
+            sum += p[i];
+    return sum % 54321;
+}

@@ -1,0 +1,60 @@
+#include "world/Validity.h"
+
+#include "battle/model/WarButai.h"
+#include "map/MapCell.h"
+#include "records/Country.h"
+#include "records/Daimyou.h"
+#include "records/GameState.h"
+#include "records/GundanUnit.h"
+#include "records/Hime.h"
+#include "records/Item.h"
+#include "records/Kani.h"
+#include "records/NaiseiUnit.h"
+#include "records/Shiro.h"
+#include "records/Unit.h"
+#include "records/Yakushoku.h"
+#include "world/Bushou.h"
+
+namespace {
+// The null handle is the common case: one word compare, no virtual call.
+template <class H>
+int TestHandle(H h, const H& null)
+{
+    if (h.IsEqual(null))
+        return 0;
+    if (h.IsPointer(nullptr))
+        return 0;
+    return h->IsValid() ? 1 : 0;
+}
+
+int TestUnit(CUnit* unit)
+{
+    if (unit == &NullUnit || unit == nullptr)
+        return 0;
+    return unit->IsValid() ? 1 : 0;
+}
+} // namespace
+
+int IsValidBushou(CBushouHandle h) { return TestHandle(h, NullBushouHandle); }
+int IsValidHime(CHimeHandle h) { return TestHandle(h, NullHimeHandle); }
+int IsValidDaimyou(CDaimyouHandle h) { return TestHandle(h, NullDaimyouHandle); }
+int IsValidShiro(CShiroHandle h) { return TestHandle(h, NullShiroHandle); }
+int IsValidCountry(CCountryHandle h) { return TestHandle(h, NullCountryHandle); }
+int IsValidKani(CKaniHandle h) { return TestHandle(h, NullKaniHandle); }
+int IsValidItem(CItemHandle h) { return TestHandle(h, NullItemHandle); }
+int IsValidYakushoku(CYakushokuHandle h) { return TestHandle(h, NullYakushokuHandle); }
+int IsValidGameState(CGameStateHandle h) { return TestHandle(h, NullGameStateHandle); }
+int IsValidMapCell(CMapCellHandle h) { return TestHandle(h, NullMapCellHandle); }
+int IsValidUnit(CUnitHandle h) { return TestHandle(h, NullUnitHandle); }
+
+// The virtual call reaches the object's own class, so a corps handle that holds a
+// domestic-work unit answers with that unit's test.
+int IsValidGundanUnit(CGundanUnitHandle h) { return TestUnit(h.GetUnit()); }
+int IsValidNaiseiUnit(CNaiseiUnitHandle h) { return TestUnit(h.GetUnit()); }
+
+int IsValidWarButai(CWarButaiHandle h)
+{
+    if (h.IsPointer(nullptr))
+        return 0;
+    return h->IsValid() ? 1 : 0;
+}

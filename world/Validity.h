@@ -1,0 +1,35 @@
+#pragma once
+// One validity test per record kind: 0 for the kind's null handle and for NULL,
+// otherwise the record's own test. The inverted forms guard the top of operations
+// that give up when their subject is not usable.
+
+#include "world/Handles.h"
+
+int IsValidBushou(CBushouHandle h);
+int IsValidHime(CHimeHandle h);
+int IsValidDaimyou(CDaimyouHandle h);
+int IsValidShiro(CShiroHandle h);
+int IsValidCountry(CCountryHandle h);
+int IsValidKani(CKaniHandle h);
+int IsValidItem(CItemHandle h);
+int IsValidYakushoku(CYakushokuHandle h);
+int IsValidGameState(CGameStateHandle h);
+int IsValidMapCell(CMapCellHandle h);
+int IsValidUnit(CUnitHandle h);
+int IsValidGundanUnit(CGundanUnitHandle h);
+int IsValidNaiseiUnit(CNaiseiUnitHandle h);
+int IsValidWarButai(CWarButaiHandle h);
+
+inline int IsInvalidBushou(CBushouHandle h) { return !IsValidBushou(h); }
+inline int IsInvalidHime(CHimeHandle h) { return !IsValidHime(h); }
+inline int IsInvalidDaimyou(CDaimyouHandle h) { return !IsValidDaimyou(h); }
+inline int IsInvalidShiro(CShiroHandle h) { return !IsValidShiro(h); }
+inline int IsInvalidCountry(CCountryHandle h) { return !IsValidCountry(h); }
+inline int IsKaniNone(CKaniHandle h) { return !IsValidKani(h); }
+inline int IsInvalidItem(CItemHandle h) { return !IsValidItem(h); }
+inline int IsInvalidYakushoku(CYakushokuHandle h) { return !IsValidYakushoku(h); }
+inline int IsInvalidGameState(CGameStateHandle h) { return !IsValidGameState(h); }
+inline int IsMapCellNull(CMapCellHandle h) { return !IsValidMapCell(h); }
+inline int IsInvalidUnit(CUnitHandle h) { return !IsValidUnit(h); }
+inline int IsInvalidGundanUnit(CGundanUnitHandle h) { return !IsValidGundanUnit(h); }
+inline int IsInvalidNaiseiUnit(CNaiseiUnitHandle h) { return !IsValidNaiseiUnit(h); }

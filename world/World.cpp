@@ -1,0 +1,420 @@
+#include "world/World.h"
+
+#include "records/GundanUnit.h"
+#include "records/NaiseiUnit.h"
+#include "runtime/UiSink.h"
+#include "world/Validity.h"
+
+#include <new>
+
+namespace {
+CWorld* g_currentWorld = nullptr;
+} // namespace
+
+CWorld* GetCurrentWorld()
+{
+    return g_currentWorld;
+}
+
+void SetCurrentWorld(CWorld* world)
+{
+    g_currentWorld = world;
+}
+
+CWorld::CWorld() = default;
+
+// The unit objects belong to the world whether or not it was reset first.
+CWorld::~CWorld()
+{
+    DeleteUnitObjects();
+    if (g_currentWorld == this)
+        g_currentWorld = nullptr;
+}
+
+void CWorld::DeleteUnitObjects()
+{
+    for (POSITION pos = m_units.GetHeadPosition(); pos;) {
+        CUnitHandle u = m_units.GetNext(pos);
+        if (!u.IsPointer(nullptr) && !u.IsEqual(NullUnitHandle))
+            delete u.Get();
+    }
+    m_units.RemoveAll();
+}
+
+BOOL CWorld::AssignIds()
+{
+    for (int i = 0; i < HimeCount; ++i)
+        m_hime[i].SetId(i);
+    for (int i = 0; i < ShiroCount; ++i)
+        m_shiro[i].SetId(i);
+    for (int i = 0; i < DaimyouCount; ++i)
+        m_daimyou[i].SetId(i);
+    for (int i = 0; i < CountryCount; ++i)
+        m_countries[i].SetId(i);
+    for (int i = 0; i < KaniCount; ++i)
+        m_kani[i].SetId(i);
+    for (int i = 0; i < ItemCount; ++i)
+        m_items[i].SetId(i);
+    for (int i = 0; i < YakushokuCount; ++i)
+        m_yakushoku[i].SetId(i);
+    m_gameState.SetId(0);
+    return CTypedObject::AssignIds();
+}
+
+void CWorld::DeleteContents()
+{
+    Reset();
+    CTypedObject::DeleteContents();
+}
+
+// The generals 0-930 in id order, as the general list collects them, read from
+// this world.
+void CWorld::CollectBushou(CBushouList& list)
+{
+    list.RemoveAll();
+    for (int id = 0; id <= 930; ++id) {
+        CBushouHandle h;
+        GetBushou(id, h);
+        if (IsValidBushou(h))
+            list.AddTail(h);
+    }
+}
+
+void CWorld::Reset()
+{
+    if (!GetCurrentWorld())
+        return;
+    CBushouList generals;
+    CollectBushou(generals);
+    for (POSITION pos = generals.GetHeadPosition(); pos;)
+        generals.GetNext(pos)->Clear();
+    for (POSITION pos = m_units.GetHeadPosition(); pos;) {
+        CUnitHandle u = m_units.GetNext(pos);
+        if (!u.IsPointer(nullptr))
+            u->Clear();
+    }
+    for (int i = 0; i < ShiroCount; ++i)
+        if (IsValidShiro(CShiroHandle(&m_shiro[i])))
+            m_shiro[i].Clear();
+    for (int i = 0; i < DaimyouCount; ++i)
+        if (IsValidDaimyou(CDaimyouHandle(&m_daimyou[i])))
+            m_daimyou[i].Clear();
+    DeleteUnitObjects();
+    GetUiSink().ClearSelections();
+}
+
+void CWorld::AfterLoad()
+{
+    for (int i = 0; i < RegularBushou; ++i)
+        m_regular[i].RecomputeTreasureBonus();
+    for (int i = 0; i < ExtraBushou; ++i) {
+        CBushou& g = m_extra[i];
+        if (g.IsDead() || g.IsNotYetActive())
+            continue;
+        g.RecomputeTreasureBonus();
+        // An event character never outlives a load.
+        if (i >= 16)
+            g.Clear();
+    }
+    RebuildMinorList();
+    // Refresh the castle pictures of every castle in play.
+    for (int i = 0; i < ShiroCount; ++i) {
+        CShiroHandle castle(&m_shiro[i]);
+        if (!IsValidShiro(castle))
+            continue;
+        CMapCellHandle cell;
+        GetMapCell(castle->GetPosition(), cell);
+        if (IsValidMapCell(cell))
+            cell->UpdateCastleObject();
+    }
+}
+
+CBushou* CWorld::FindBushouById(CBushou* start, int stride, int count, int id)
+{
+    char* p = reinterpret_cast<char*>(start);
+    for (int i = 0; i < count; ++i, p += stride) {
+        CBushou* g = reinterpret_cast<CBushou*>(p);
+        if (g->GetId() == id)
+            return g;
+    }
+    return nullptr;
+}
+
+CBushouHandle& CWorld::GetBushou(int id, CBushouHandle& out)
+{
+    out = NullBushouHandle;
+    CBushou* found = nullptr;
+    if (id >= 0 && id < RegularBushou)
+        found = &m_regular[id];
+    else if (id >= FirstExtraId && id <= LastExtraId)
+        found = FindBushouById(m_extra, sizeof(CBushou), ExtraBushou, id);
+    else if (id >= FirstCaptainId && id <= LastCaptainId)
+        found = FindBushouById(m_captains, sizeof(CBushou), Captains, id);
+    if (found)
+        out = found;
+    return out;
+}
+
+namespace {
+template <class H, class R>
+H& Lookup(R* array, int count, int id, H& out, const H& null)
+{
+    out = null;
+    if (id >= 0 && id < count)
+        out = &array[id];
+    return out;
+}
+} // namespace
+
+CHimeHandle& CWorld::GetHime(int id, CHimeHandle& out) { return Lookup(m_hime, HimeCount, id, out, NullHimeHandle); }
+CDaimyouHandle& CWorld::GetDaimyou(int id, CDaimyouHandle& out)
+{
+    return Lookup(m_daimyou, DaimyouCount, id, out, NullDaimyouHandle);
+}
+CShiroHandle& CWorld::GetShiro(int id, CShiroHandle& out) { return Lookup(m_shiro, ShiroCount, id, out, NullShiroHandle); }
+CCountryHandle& CWorld::GetCountry(int id, CCountryHandle& out)
+{
+    return Lookup(m_countries, CountryCount, id, out, NullCountryHandle);
+}
+CKaniHandle& CWorld::GetKani(int id, CKaniHandle& out) { return Lookup(m_kani, KaniCount, id, out, NullKaniHandle); }
+CItemHandle& CWorld::GetItem(int id, CItemHandle& out) { return Lookup(m_items, ItemCount, id, out, NullItemHandle); }
+CYakushokuHandle& CWorld::GetYakushoku(int id, CYakushokuHandle& out)
+{
+    return Lookup(m_yakushoku, YakushokuCount, id, out, NullYakushokuHandle);
+}
+CGameStateHandle& CWorld::GetGameState(int id, CGameStateHandle& out)
+{
+    return Lookup(&m_gameState, 1, id, out, NullGameStateHandle);
+}
+
+CMapCellHandle& CWorld::GetMapCell(const CMapPoint& cell, CMapCellHandle& out)
+{
+    out = NullMapCellHandle;
+    if (cell.IsValid())
+        out = &m_cells[cell.GetIndex()];
+    return out;
+}
+
+CMapCellHandle& CWorld::GetMapCellByIndex(int index, CMapCellHandle& out)
+{
+    return Lookup(m_cells, MapCellCount, index, out, NullMapCellHandle);
+}
+
+CUnitHandle& CWorld::GetUnit(int id, CUnitHandle& out)
+{
+    out = NullUnitHandle;
+    if (id < 0 || id >= NoUnitId)
+        return out;
+    for (POSITION pos = m_units.GetHeadPosition(); pos;) {
+        CUnitHandle u = m_units.GetNext(pos);
+        if (u.IsPointer(nullptr) || u.IsEqual(NullUnitHandle))
+            continue;
+        if (u->GetId() == id) {
+            out = u;
+            break;
+        }
+    }
+    return out;
+}
+
+CGundanUnitHandle& CWorld::GetGundanUnit(int id, CGundanUnitHandle& out)
+{
+    CUnitHandle u;
+    GetUnit(id, u);
+    out = u->IsGundanUnit() && !u.IsEqual(NullUnitHandle) ? ToGundanUnitHandle(u) : NullGundanUnitHandle;
+    return out;
+}
+
+CNaiseiUnitHandle& CWorld::GetNaiseiUnit(int id, CNaiseiUnitHandle& out)
+{
+    CUnitHandle u;
+    GetUnit(id, u);
+    out = u->IsNaiseiUnit() && !u.IsEqual(NullUnitHandle) ? ToNaiseiUnitHandle(u) : NullNaiseiUnitHandle;
+    return out;
+}
+
+// Princesses 0-15 are never reused.
+CHimeHandle CWorld::FindFreeHime()
+{
+    for (int i = 16; i < HimeCount; ++i)
+        if (m_hime[i].GetStatus() == 14)
+            return CHimeHandle(&m_hime[i]);
+    return NullHimeHandle;
+}
+
+CDaimyouHandle CWorld::FindFreeDaimyou()
+{
+    for (int i = 0; i < DaimyouCount; ++i)
+        if (!IsValidBushou(m_daimyou[i].GetGeneral()))
+            return CDaimyouHandle(&m_daimyou[i]);
+    return NullDaimyouHandle;
+}
+
+CBushouHandle CWorld::FindFreeBushou(CBushou* pool, int from, int to)
+{
+    for (int i = from; i < to; ++i)
+        if (!pool[i].IsValid() || pool[i].IsDead())
+            return CBushouHandle(&pool[i]);
+    return NullBushouHandle;
+}
+
+CShiroHandle CWorld::FindFreeBranchCastle(CCountryHandle country)
+{
+    if (!IsValidCountry(country))
+        return NullShiroHandle;
+    const int main = country->GetMainCastle()->GetId();
+    for (int id = main + 1; id <= main + 4 && id < ShiroCount; ++id) {
+        CShiroHandle c(&m_shiro[id]);
+        if (!IsValidShiro(c) && !c->IsUnderConstruction())
+            return c;
+    }
+    return NullShiroHandle;
+}
+
+int CWorld::GetBushouPool(CBushouHandle general) const
+{
+    const CBushou* p = general.Get();
+    if (p >= m_regular && p < m_regular + RegularBushou)
+        return PoolRegular;
+    if (p >= m_extra && p < m_extra + 8)
+        return PoolExtra0to7;
+    if (p >= m_extra + 8 && p < m_extra + 16)
+        return PoolExtra8to15;
+    if (p >= m_extra + 16 && p < m_extra + ExtraBushou)
+        return PoolExtra16to17;
+    if (p >= m_captains && p < m_captains + Captains)
+        return PoolCaptain;
+    return PoolNone;
+}
+
+int CWorld::GetExtraBushouIndex(CBushouHandle general) const
+{
+    const CBushou* p = general.Get();
+    return p >= m_extra && p < m_extra + ExtraBushou ? static_cast<int>(p - m_extra) : -1;
+}
+
+int CWorld::GetCaptainIndex(CBushouHandle general) const
+{
+    const CBushou* p = general.Get();
+    return p >= m_captains && p < m_captains + Captains ? static_cast<int>(p - m_captains) : -1;
+}
+
+// One more than the highest id in use; past 0xFFFE, the lowest free id. The
+// result is never 0xFFFF, the id that means no unit.
+int CWorld::GetNextUnitId()
+{
+    int m = -1;
+    for (POSITION pos = m_units.GetHeadPosition(); pos;) {
+        CUnitHandle u = m_units.GetNext(pos);
+        if (!u.IsEqual(NullUnitHandle) && !u.IsPointer(nullptr) && u->GetId() > m)
+            m = u->GetId();
+    }
+    m = m + 1;
+    if (m > NoUnitId - 1)
+        m = 0;
+    const int tries = static_cast<int>(m_units.GetCount()) + 1;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        bool taken = false;
+        for (POSITION pos = m_units.GetHeadPosition(); pos && !taken;) {
+            CUnitHandle u = m_units.GetNext(pos);
+            taken = !u.IsEqual(NullUnitHandle) && !u.IsPointer(nullptr) && u->GetId() == m;
+        }
+        if (!taken)
+            break;
+        m = m + 1 > NoUnitId - 1 ? 0 : m + 1;
+    }
+    return m;
+}
+
+CGundanUnitHandle CWorld::CreateGundanUnit()
+{
+    CGundanUnit* unit = new (std::nothrow) CGundanUnit;
+    if (!unit)
+        return NullGundanUnitHandle;
+    unit->SetId(GetNextUnitId());
+    m_units.AddHead(CUnitHandle(unit));
+    return CGundanUnitHandle(unit);
+}
+
+CNaiseiUnitHandle CWorld::CreateNaiseiUnit()
+{
+    CNaiseiUnit* unit = new (std::nothrow) CNaiseiUnit;
+    if (!unit)
+        return NullNaiseiUnitHandle;
+    unit->SetId(GetNextUnitId());
+    m_units.AddTail(CUnitHandle(unit));
+    return CNaiseiUnitHandle(unit);
+}
+
+int CWorld::AddUnit(CUnitHandle unit)
+{
+    if (unit->IsGundanUnit())
+        m_units.AddHead(unit);
+    else
+        m_units.AddTail(unit);
+    return 1;
+}
+
+void CWorld::DeleteUnit(CUnitHandle unit)
+{
+    if (unit.IsPointer(nullptr) || unit.IsEqual(NullUnitHandle))
+        return;
+    if (GetCurrentWorld())
+        GetUiSink().OnUnitDeleted(unit.Get());
+    POSITION pos = m_units.Find(unit);
+    if (!pos)
+        return;
+    m_units.RemoveAt(pos);
+    if (unit->IsGundanUnit() || unit->IsNaiseiUnit())
+        delete unit.Get();
+}
+
+CNaiseiUnitHandle CWorld::FindNaiseiUnitOfShiro(CShiroHandle castle)
+{
+    for (POSITION pos = m_units.GetTailPosition(); pos;) {
+        CUnitHandle u = m_units.GetPrev(pos);
+        if (u.IsPointer(nullptr) || u.IsEqual(NullUnitHandle))
+            continue;
+        if (FilterUnitOfShiroAtWork(u, castle))
+            return ToNaiseiUnitHandle(u);
+    }
+    return NullNaiseiUnitHandle;
+}
+
+void CWorld::CollectGundanUnits(CGundanUnitList& list)
+{
+    list.RemoveAll();
+    for (POSITION pos = m_units.GetHeadPosition(); pos;) {
+        CUnitHandle u = m_units.GetNext(pos);
+        if (!u->IsGundanUnit())
+            break;
+        list.AddTail(ToGundanUnitHandle(u));
+    }
+}
+
+void CWorld::CollectNaiseiUnits(CNaiseiUnitList& list)
+{
+    list.RemoveAll();
+    for (POSITION pos = m_units.GetTailPosition(); pos;) {
+        CUnitHandle u = m_units.GetPrev(pos);
+        if (u->IsGundanUnit())
+            break;
+        list.AddTail(ToNaiseiUnitHandle(u));
+    }
+}
+
+void CWorld::RebuildMinorList()
+{
+    m_minors.RemoveAll();
+    for (int id = 0; id <= 930; ++id) {
+        CBushouHandle h;
+        GetBushou(id, h);
+        if (IsValidBushou(h) && FilterBushouByStatus(h, BUSHOU_MINOR))
+            m_minors.AddTail(h);
+    }
+}
+
+int FilterUnitOfShiroAtWork(CUnitHandle unit, CShiroHandle castle)
+{
+    return unit->GetNaiseiWork() != 0 && unit->GetShiro().IsEqual(castle);
+}
