@@ -501,6 +501,14 @@ void CBushou::SetPrestigeStanceBase(int v)
         m_flagB = static_cast<uint16_t>((m_flagB & ~0x0F00) | (v << 8));
 }
 
+void CBushou::SetPrestigeAdjust(int n)
+{
+    if (n >= -3 && n <= 3)
+        m_flagC = static_cast<uint16_t>((m_flagC & ~0x0F00) | ((n + 3) << 8));
+}
+
+void CBushou::SetLifespan(int n) { m_flagA = static_cast<uint16_t>((m_flagA & ~0x000F) | ClampInt(n, 0, 15)); }
+
 int CBushou::GetPrestigeAdjust() const
 {
     const int v = static_cast<int>((m_flagC >> 8) & 0xF) - 3;

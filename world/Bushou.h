@@ -332,6 +332,9 @@ public:
     void FixKin() { m_kinOverride = static_cast<uint8_t>(IsLordsKin() ? 1 : 0); }
     void UnfixKin() { m_kinOverride = 255; }
     void SetPrestigeStanceBase(int v);
+    void SetPrestigeAdjust(int n);
+    void SetMaxRighteousnessBase(int v) { m_righteousnessBase = static_cast<uint8_t>(v); }
+    void SetLifespan(int n);
 
     // Skills, tactics, formations and professions.
     int GetInfantryPreference() const { return m_flagE & 0x1000; }
