@@ -49,11 +49,32 @@ if [ ! -f "$WINEPREFIX/.vk-ready" ]; then
   ) 9>"$WINEPREFIX.lock"
 fi
 
+# Every program of a prefix gets the same display: the prefix's server keeps
+# the desktop of the first program, and a desktop made without a display cannot
+# make windows for the programs after it. Without a DISPLAY, one private Xvfb
+# serves the build folder (and stays up for the next run).
+if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
+  (
+    flock 8
+    d=$(cat "$build/xvfb.display" 2>/dev/null || true)
+    if [ -z "$d" ] || [ ! -e "/tmp/.X11-unix/X${d#:}" ] || ! kill -0 "$(cat "$build/xvfb.pid" 2>/dev/null || echo 0)" 2>/dev/null; then
+      for n in $(seq 140 240); do
+        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+          setsid Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 < /dev/null &
+          echo $! > "$build/xvfb.pid"
+          echo ":$n" > "$build/xvfb.display"
+          for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+          break
+        fi
+      done
+    fi
+  ) 8>"$build/xvfb.lock"
+  DISPLAY=$(cat "$build/xvfb.display" 2>/dev/null || true)
+  export DISPLAY
+fi
+
 # Keep the prefix's server (and the services it starts) alive between programs:
 # a test run starts many short programs one after another.
 wineserver -p60 >/dev/null 2>&1 || true
 
-if [ -z "${DISPLAY:-}" ] && [ -n "${VK_NEEDS_DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" wine "$@"
-fi
 exec wine "$@"

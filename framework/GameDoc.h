@@ -24,7 +24,7 @@ public:
     CGameDoc();
     ~CGameDoc() override;
 
-    virtual CVOWindow* GetView();  // FindView (0xE900)
+    virtual CView* GetView();  // FindView (0xE900)
     virtual CVOWindow* GetWindow(UINT id);
     // 0 when w is not a CVOWindow; else the window registered under id before (or null).
     virtual CVOWindow* RegisterWindow(CVOWindow* w, UINT id);
@@ -59,7 +59,8 @@ public:
     BOOL OnOpenDocument(LPCSTR lpszPathName) override;
     void Serialize(CArchive&) override {}
 
-    CVOWindow* FindView(UINT id);
+    // The first view with the id: a picture window's own id, any other view's control id.
+    CView* FindView(UINT id);
     CFile* GetBackgroundFile(UINT id);
     void SetBackgroundFile(CFile* file, UINT id);
     int BeginUpdate(UINT key);

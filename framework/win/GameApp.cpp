@@ -4,15 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-// The framework's control classes, registered at start-up once they are built.
-#if __has_include("framework/win/VOCtrl.h")
-#include "framework/win/VOCtrl.h"
-#define VK_HAVE_VOCTRL 1
-#endif
-#if __has_include("framework/win/MovieCtrl.h")
 #include "framework/win/MovieCtrl.h"
-#define VK_HAVE_MOVIECTRL 1
-#endif
+#include "framework/win/VOCtrl.h"
 
 IMPLEMENT_DYNAMIC(CGameApp, CWinApp)
 
@@ -37,12 +30,8 @@ BOOL CGameApp::InitInstance()
     }
     if (!RegisterMainWindowClass())
         return FALSE;
-#ifdef VK_HAVE_VOCTRL
     CVOCtrl::RegisterVOCtrlClass();
-#endif
-#ifdef VK_HAVE_MOVIECTRL
     CMovieCtrl::RegisterMovieCtrlClass();
-#endif
     OnInitInstance();
     WriteEUDCSetting(GetEUDCFontName());
     if (!ProcessCommandLine())

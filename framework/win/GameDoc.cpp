@@ -5,15 +5,13 @@
 #include "framework/BufferedDIB.h"
 #include "framework/DIB.h"
 #include "framework/VisualObject.h"
+#include "framework/win/VOWindow.h"
 
 #include <vector>
 
 IMPLEMENT_DYNCREATE(CGameDoc, CDocument)
 
-// What the document asks of the picture windows. Until their class is part
-// of the build the document knows no windows: pictures and lists still work.
-#if __has_include("framework/win/VOWindow.h")
-#include "framework/win/VOWindow.h"
+// What the document asks of its picture windows.
 namespace {
 CVOWindow* AsPictureWindow(CObject* pObject)
 {
@@ -27,19 +25,6 @@ int WindowBeginUpdate(CVOWindow* w) { return w->BeginUpdate(); }
 int WindowEndUpdate(CVOWindow* w) { return w->EndUpdate(); }
 CWnd* WindowOf(CVOWindow* w) { return w; }
 }  // namespace
-#else
-class CVOWindow {};
-namespace {
-CVOWindow* AsPictureWindow(CObject*) { return nullptr; }
-UINT WindowId(CVOWindow*) { return 0; }
-void SetWindowDocument(CVOWindow*, CGameDoc*) {}
-int WindowSetBackground(CVOWindow*, CDIB*) { return 1; }
-int WindowUpdate(CVOWindow*, int, int, int, int) { return 0; }
-int WindowBeginUpdate(CVOWindow*) { return 0; }
-int WindowEndUpdate(CVOWindow*) { return 0; }
-CWnd* WindowOf(CVOWindow*) { return nullptr; }
-}  // namespace
-#endif
 
 namespace {
 // The id a view answers to: a picture window's own, any other view's control id.
@@ -81,17 +66,17 @@ CGameDoc::~CGameDoc()
     m_objectLists.RemoveAll();
 }
 
-CVOWindow* CGameDoc::FindView(UINT id)
+CView* CGameDoc::FindView(UINT id)
 {
     for (POSITION pos = GetFirstViewPosition(); pos != nullptr;) {
         CView* pView = GetNextView(pos);
         if (ViewId(pView) == id)
-            return AsPictureWindow(pView);
+            return pView;
     }
     return nullptr;
 }
 
-CVOWindow* CGameDoc::GetView()
+CView* CGameDoc::GetView()
 {
     return FindView(AFX_IDW_PANE_FIRST);
 }
@@ -164,8 +149,10 @@ int CGameDoc::SetBackgroundPicture(CDIB* p, UINT id)
     if (old != nullptr && old != p)
         old->Release();
     m_backgrounds[id] = p;
-    if (CVOWindow* view = FindView(id))
-        return WindowSetBackground(view, p);
+    if (CView* view = FindView(id)) {
+        CVOWindow* w = AsPictureWindow(view);
+        return w != nullptr ? WindowSetBackground(w, p) : 1;
+    }
     if (CVOWindow* w = GetWindow(id))
         return WindowSetBackground(w, p);
     return 1;

@@ -26,6 +26,9 @@ protected:
     };
 
 public:
+    typedef TYPE ElementType;
+    typedef ARG_TYPE ArgType;
+
     explicit CList(int nBlockSize = 10) : m_nBlockSize(nBlockSize > 0 ? nBlockSize : 10) {}
     ~CList() override { RemoveAll(); }
 
@@ -291,7 +294,7 @@ POSITION CList<TYPE, ARG_TYPE>::Find(ARG_TYPE searchValue, POSITION startAfter) 
 {
     CNode* pNode = startAfter != nullptr ? ToNode(startAfter)->pNext : m_pNodeHead;
     for (; pNode != nullptr; pNode = pNode->pNext) {
-        if (pNode->data == searchValue)
+        if (CompareElements<TYPE>(&pNode->data, &searchValue))
             return ToPos(pNode);
     }
     return nullptr;
@@ -349,16 +352,21 @@ public:
     TYPE GetPrev(POSITION& rPosition) const { return static_cast<TYPE>(BASE_CLASS::GetPrev(rPosition)); }
     TYPE& GetAt(POSITION position) { return reinterpret_cast<TYPE&>(BASE_CLASS::GetAt(position)); }
     TYPE GetAt(POSITION position) const { return static_cast<TYPE>(BASE_CLASS::GetAt(position)); }
-    void SetAt(POSITION pos, TYPE newElement) { BASE_CLASS::SetAt(pos, newElement); }
+    void SetAt(POSITION pos, TYPE newElement) { BASE_CLASS::SetAt(pos, Base(newElement)); }
 
-    POSITION AddHead(TYPE newElement) { return BASE_CLASS::AddHead(newElement); }
-    POSITION AddTail(TYPE newElement) { return BASE_CLASS::AddTail(newElement); }
+    POSITION AddHead(TYPE newElement) { return BASE_CLASS::AddHead(Base(newElement)); }
+    POSITION AddTail(TYPE newElement) { return BASE_CLASS::AddTail(Base(newElement)); }
     void AddHead(CTypedPtrList* pNewList) { BASE_CLASS::AddHead(pNewList); }
     void AddTail(CTypedPtrList* pNewList) { BASE_CLASS::AddTail(pNewList); }
-    POSITION InsertBefore(POSITION position, TYPE newElement) { return BASE_CLASS::InsertBefore(position, newElement); }
-    POSITION InsertAfter(POSITION position, TYPE newElement) { return BASE_CLASS::InsertAfter(position, newElement); }
+    POSITION InsertBefore(POSITION position, TYPE newElement) { return BASE_CLASS::InsertBefore(position, Base(newElement)); }
+    POSITION InsertAfter(POSITION position, TYPE newElement) { return BASE_CLASS::InsertAfter(position, Base(newElement)); }
     POSITION Find(TYPE searchValue, POSITION startAfter = nullptr) const
     {
-        return BASE_CLASS::Find(searchValue, startAfter);
+        return BASE_CLASS::Find(Base(searchValue), startAfter);
     }
+
+private:
+    // As the base's element, so that an element that is itself a list is not
+    // taken for a list to append.
+    static typename BASE_CLASS::ElementType Base(TYPE p) { return p; }
 };

@@ -159,7 +159,7 @@ CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::GetAssocAt(ARG_KEY key, UINT& nHash) const
     if (m_pHashTable == nullptr)
         return nullptr;
     for (CAssoc* pAssoc = m_pHashTable[nHash]; pAssoc != nullptr; pAssoc = pAssoc->pNext) {
-        if (pAssoc->key == key)
+        if (CompareElements<KEY>(&pAssoc->key, &key))
             return pAssoc;
     }
     return nullptr;
@@ -200,7 +200,7 @@ BOOL CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::RemoveKey(ARG_KEY key)
         return FALSE;
     CAssoc** ppAssocPrev = &m_pHashTable[HashKey(key) % m_nHashTableSize];
     for (CAssoc* pAssoc = *ppAssocPrev; pAssoc != nullptr; pAssoc = pAssoc->pNext) {
-        if (pAssoc->key == key) {
+        if (CompareElements<KEY>(&pAssoc->key, &key)) {
             *ppAssocPrev = pAssoc->pNext;
             FreeAssoc(pAssoc);
             return TRUE;

@@ -25,6 +25,14 @@ struct CPlex {
     void FreeDataChain();
 };
 
+// Whether an element equals a search value (list Find, map keys). A type whose
+// elements compare otherwise than by == specialises it.
+template <class TYPE, class ARG_TYPE>
+inline BOOL CompareElements(const TYPE* pElement1, const ARG_TYPE* pElement2)
+{
+    return *pElement1 == *pElement2;
+}
+
 // A position in a list or map: the node's address, or null at the end.
 struct CPositionTag;
 typedef CPositionTag* POSITION;

@@ -155,6 +155,56 @@ TEST(Lists, TypedPointerList)
     EXPECT_NE(nullptr, units.Find(&u1));
     units.GetHead() = &u3;
     EXPECT_EQ(3, units.GetHead()->id);
+
+    // Over an object list the elements are a CObject subclass.
+    CObList* plain = nullptr;
+    CTypedPtrList<CObList, CObList*> lists;
+    CObList inner;
+    lists.AddTail(&inner);
+    plain = lists.GetHead();
+    EXPECT_EQ(&inner, plain);
+    EXPECT_EQ(lists.GetHeadPosition(), lists.Find(&inner));
+}
+
+namespace {
+
+// A key type with its own equality and hash, as the game's handles have.
+struct Handle {
+    int id;
+    int generation;  // not part of the identity
+};
+
+// Found by argument-dependent lookup: it lives in the key type's namespace.
+UINT HashKey(const Handle& h)
+{
+    return static_cast<UINT>(h.id);
+}
+
+}  // namespace
+
+template <>
+inline BOOL CompareElements<Handle, Handle>(const Handle* a, const Handle* b)
+{
+    return a->id == b->id;
+}
+
+TEST(Lists, ElementsCompareThroughCompareElements)
+{
+    CList<Handle, const Handle&> handles;
+    handles.AddTail(Handle{4, 1});
+    handles.AddTail(Handle{5, 1});
+    const POSITION pos = handles.Find(Handle{5, 9});
+    ASSERT_NE(nullptr, pos);
+    EXPECT_EQ(1, handles.GetAt(pos).generation);
+
+    CMap<Handle, const Handle&, int, int> byHandle;
+    byHandle[Handle{17 * 3 + 2, 0}] = 1;
+    byHandle[Handle{2, 0}] = 2;  // same bucket (17 buckets)
+    int value = 0;
+    EXPECT_TRUE(byHandle.Lookup(Handle{2, 5}, value));
+    EXPECT_EQ(2, value);
+    EXPECT_TRUE(byHandle.Lookup(Handle{53, 5}, value));
+    EXPECT_EQ(1, value);
 }
 
 namespace {

@@ -97,6 +97,8 @@ TEST_F(GameAppTest, StartUpMakesTheMainWindowOfTheGamesClassAndShowsIt)
     EXPECT_EQ(wc.style, UINT(CS_BYTEALIGNCLIENT | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW));
     EXPECT_EQ(wc.hbrBackground, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
     EXPECT_EQ(wc.lpszMenuName, nullptr);
+    for (const char* framework : {"VOCtrl", "MovieCtrl"})
+        EXPECT_TRUE(::GetClassInfoA(AfxGetInstanceHandle(), framework, &wc)) << framework << " is registered";
 
     ASSERT_NE(theApp.m_pMainWnd, nullptr);
     HWND hMain = theApp.m_pMainWnd->m_hWnd;

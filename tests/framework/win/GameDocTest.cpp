@@ -188,3 +188,104 @@ TEST(GameDocTest, ANewDocumentLoadsItsMainBackgroundOrFails)
 }
 
 }  // namespace
+
+#include "framework/win/VOWindow.h"
+
+namespace {
+
+// A picture window that records what the document asks of it.
+class CRecordingWindow : public CVOWindow {
+public:
+    explicit CRecordingWindow(int answer = 0) : updateAnswer(answer) {}
+    int SetBackground(CDIB* p) override
+    {
+        background = p;
+        return 7;
+    }
+    int Update(int type, int a, int b, int c) override
+    {
+        updates.push_back({type, a, b, c});
+        return updateAnswer;
+    }
+    CDIB* background = nullptr;
+    std::vector<std::vector<int>> updates;
+    int updateAnswer;
+};
+
+class CPlainView : public CView {
+public:
+    void OnDraw(CDC*) override {}
+};
+
+TEST(GameDocWindowsTest, RegisteringAnIdTwiceKeepsOnlyTheSecondWindow)
+{
+    CGameDoc doc;
+    CRecordingWindow first, second;
+    EXPECT_EQ(doc.RegisterWindow(&first, kControl), nullptr);
+    EXPECT_EQ(first.GetGameDocument(), &doc);
+    EXPECT_EQ(doc.RegisterWindow(&second, kControl), &first) << "the window registered before is returned";
+    EXPECT_EQ(doc.GetWindow(kControl), &second);
+
+    CDIB* p = MakePicture();
+    EXPECT_EQ(doc.SetBackgroundPicture(p, kControl), 7) << "the registered window's answer";
+    EXPECT_EQ(second.background, p);
+    EXPECT_EQ(first.background, nullptr);
+
+    EXPECT_EQ(doc.UnregisterWindow(kControl), 1);
+    EXPECT_EQ(doc.GetWindow(kControl), nullptr);
+    EXPECT_EQ(second.GetGameDocument(), nullptr);
+    EXPECT_EQ(doc.GetBackgroundPicture(kControl), nullptr) << "unregistering releases the id";
+}
+
+TEST(GameDocWindowsTest, UpdatesGoToTheWindowOfTheKeyOrToAll)
+{
+    CGameDoc doc;
+    CRecordingWindow one(1), two(2), four(4);
+    doc.RegisterWindow(&one, 10);
+    doc.RegisterWindow(&two, 11);
+    doc.RegisterWindow(&four, 12);
+
+    EXPECT_EQ(doc.UpdateViews(3, 5, 6, 7, 11), 2) << "the key's window answers";
+    EXPECT_TRUE(one.updates.empty());
+    ASSERT_EQ(two.updates.size(), 1u);
+    EXPECT_EQ(two.updates[0], (std::vector<int>{3, 5, 6, 7}));
+
+    EXPECT_EQ(doc.UpdateViews(0, 0, 0, 0, GAMEDOC_ALL_IDS), 1 | 2 | 4) << "every answer or-ed";
+    EXPECT_EQ(one.updates.size(), 1u);
+    EXPECT_EQ(four.updates.size(), 1u);
+    EXPECT_EQ(doc.UpdateViews(1, 0, 0, 0, 99), 0) << "no window of that key: nothing runs";
+    EXPECT_EQ(two.updates.size(), 2u);
+
+    EXPECT_EQ(doc.BeginUpdate(11), 1) << "the outermost batch of that window";
+    EXPECT_EQ(doc.BeginUpdate(11), 0);
+    EXPECT_EQ(doc.EndUpdate(11), 0);
+    EXPECT_EQ(doc.EndUpdate(11), 1);
+    for (UINT id : {10u, 11u, 12u})
+        doc.UnregisterWindow(id);
+}
+
+TEST(GameDocWindowsTest, TheMainViewIsFoundByItsControlIdAndReleasesItsExtraPicture)
+{
+    HWND parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
+                                    ::GetModuleHandleA(nullptr), nullptr);
+    CPlainView* view = new CPlainView;
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 10, 10), CWnd::FromHandle(parent), kView));
+    CGameDoc doc;
+    doc.AddView(view);
+    EXPECT_EQ(doc.GetView(), view) << "a view that is no picture window, by its control id";
+    EXPECT_EQ(doc.FindView(kControl), nullptr);
+    EXPECT_EQ(doc.SetBackgroundPicture(MakePicture(), kView), 1);
+
+    CDIB* extra = MakePicture();
+    doc.SetExtraPicture(extra, kView);
+    doc.ReleaseId(kView);
+    EXPECT_EQ(doc.GetExtraPicture(kView), nullptr) << "the view's extra picture goes with its id";
+    EXPECT_EQ(doc.GetBackgroundPicture(kView), nullptr);
+
+    doc.m_bAutoDelete = FALSE;
+    view->DestroyWindow();  // the view deletes itself and leaves the document
+    EXPECT_EQ(doc.GetFirstViewPosition(), nullptr);
+    ::DestroyWindow(parent);
+}
+
+}  // namespace

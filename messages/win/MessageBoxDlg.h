@@ -1,0 +1,50 @@
+#pragma once
+// The game's own modal message box: a text picture on a frame of 24-pixel
+// tiles with one to three picture buttons, answering the system's result
+// codes. It stands on the plain dialog until the game dialog base is in the
+// build; the template is 225.
+#include "messages/MessageBoxLayout.h"
+#include "messages/MessageDIB.h"
+#include "platform/win/Dialog.h"
+#include "platform/win/Gdi.h"
+
+// Graphics by id (the picture manager's factory); the picture returned is
+// the caller's to release. None gives no picture.
+typedef CDIB* (*MessageGraphicSource)(int id);
+void SetMessageGraphicSource(MessageGraphicSource source);
+CDIB* LoadMessageGraphic(int id);
+
+enum { IDD_MESSAGEBOX = 225, IDC_MSGBOX_TEXT = 5260, IDC_MSGBOX_SECOND = 5261, IDC_MSGBOX_THIRD = 5262 };
+
+class CMessageBoxDlg : public CDialog {
+public:
+    CMessageBoxDlg(CWnd* parent, const char* text, int type, int sound, const int* buttonGraphics,
+                   COLORREF textColour, POINT position, int frameGraphic);
+    ~CMessageBoxDlg() override;
+
+    BOOL OnInitDialog() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+    const CMessageBoxLayout& GetLayout() const { return m_layout; }
+
+private:
+    void Paint(HDC dc);
+    void DrawButton(const DRAWITEMSTRUCT* item);
+    int ButtonIndex(int id) const;
+
+    int m_width = 0;
+    int m_height = 0;
+    int m_type;
+    int m_sound;
+    CMessageBoxButtons m_buttons;
+    CMessageBoxLayout m_layout = {};
+    CMessageDIB* m_textPicture = nullptr;
+    CDIB* m_buttonPictures[3] = {nullptr, nullptr, nullptr};
+    CDIB* m_frame = nullptr;
+    CString m_text;
+    COLORREF m_textColour;
+    int m_frameGraphic;
+    POINT m_position;
+};
