@@ -105,8 +105,12 @@ bool CAnimationVO::Tick()
     int layer = m_nLayer;
     if (!Advance(phase, position, layer, steps))
         return false;
-    if (phase != m_nPhase && m_pPicture)
-        SetPhase(phase);
+    if (phase != m_nPhase) {
+        if (m_pPicture)
+            SetPhase(phase);
+        else
+            m_nPhase = phase;  // nothing to redraw, but the cycle goes on
+    }
     if (position.x != m_x || position.y != m_y)
         MoveTo(position.x, position.y);
     SetLayer(layer);

@@ -6,8 +6,6 @@
 
 namespace {
 
-MessageGraphicSource g_source = nullptr;
-
 const int kButtonIds[3] = {IDOK, IDC_MSGBOX_SECOND, IDC_MSGBOX_THIRD};
 
 // Draws the w x h block at (sx, sy) of a picture.
@@ -26,10 +24,6 @@ void DrawPart(HDC dc, CDIB* picture, int x, int y, int sx, int sy, int w, int h)
 }
 
 }  // namespace
-
-void SetMessageGraphicSource(MessageGraphicSource source) { g_source = source; }
-
-CDIB* LoadMessageGraphic(int id) { return g_source && id >= 0 ? g_source(id) : nullptr; }
 
 CMessageBoxDlg::CMessageBoxDlg(CWnd* parent, const char* text, int type, int sound, const int* buttonGraphics,
                                COLORREF textColour, POINT position, int frameGraphic)

@@ -5,14 +5,10 @@
 // build; the template is 225.
 #include "messages/MessageBoxLayout.h"
 #include "messages/MessageDIB.h"
+#include "messages/MessageGraphics.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Gdi.h"
 
-// Graphics by id (the picture manager's factory); the picture returned is
-// the caller's to release. None gives no picture.
-typedef CDIB* (*MessageGraphicSource)(int id);
-void SetMessageGraphicSource(MessageGraphicSource source);
-CDIB* LoadMessageGraphic(int id);
 
 enum { IDD_MESSAGEBOX = 225, IDC_MSGBOX_TEXT = 5260, IDC_MSGBOX_SECOND = 5261, IDC_MSGBOX_THIRD = 5262 };
 

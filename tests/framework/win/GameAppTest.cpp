@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "framework/GameApp.h"
 #include "framework/GameDoc.h"
@@ -15,6 +16,18 @@ const char kTestClass[] = "VK_GAMEAPP_TEST_WINDOW";
 
 class CTestGameDoc : public CGameDoc {
     DECLARE_DYNCREATE(CTestGameDoc)
+public:
+    int BroadcastPaletteMessage(UINT msg, WPARAM wParam, LPARAM lParam, UINT key) override
+    {
+        palette.push_back({msg, UINT(wParam), key});
+        return CGameDoc::BroadcastPaletteMessage(msg, wParam, lParam, key);
+    }
+    struct Call {
+        UINT msg;
+        UINT wParam;
+        UINT key;
+    };
+    std::vector<Call> palette;
 };
 IMPLEMENT_DYNCREATE(CTestGameDoc, CGameDoc)
 
@@ -119,6 +132,31 @@ TEST_F(GameAppTest, StartUpMakesTheMainWindowOfTheGamesClassAndShowsIt)
     int hooks = theApp.initHooks;
     EXPECT_FALSE(theApp.InitInstance());
     EXPECT_EQ(theApp.initHooks, hooks) << "the second start does nothing else";
+}
+
+TEST_F(GameAppTest, TheFrameHandsPaletteMessagesToTheDocumentAndRewritesTheSettingOnActivation)
+{
+    ASSERT_TRUE(theApp.InitInstance());
+    CFrameWnd* pFrame = static_cast<CFrameWnd*>(theApp.m_pMainWnd);
+    CTestGameDoc* pDoc = static_cast<CTestGameDoc*>(pFrame->GetActiveDocument());
+    ASSERT_NE(pDoc, nullptr);
+    pDoc->palette.clear();
+    pFrame->SendMessage(WM_QUERYNEWPALETTE);
+    HWND other = reinterpret_cast<HWND>(0x1234);
+    pFrame->SendMessage(WM_PALETTECHANGED, reinterpret_cast<WPARAM>(other));
+    ASSERT_EQ(pDoc->palette.size(), 2u);
+    EXPECT_EQ(pDoc->palette[0].msg, UINT(WM_QUERYNEWPALETTE));
+    EXPECT_EQ(pDoc->palette[0].key, GAMEDOC_ALL_IDS);
+    EXPECT_EQ(pDoc->palette[1].msg, UINT(WM_PALETTECHANGED));
+    EXPECT_EQ(pDoc->palette[1].wParam, 0x1234u) << "the changing window is passed on";
+
+    ::RegDeleteKeyA(HKEY_CURRENT_USER, "EUDC\\932");
+    pFrame->SendMessage(WM_ACTIVATEAPP, FALSE, 0);
+    EXPECT_EQ(ReadString(HKEY_CURRENT_USER, "EUDC\\932", "SystemDefaultEUDCFont"), "<no key>")
+        << "deactivation writes nothing";
+    pFrame->SendMessage(WM_ACTIVATEAPP, TRUE, 0);
+    EXPECT_EQ(ReadString(HKEY_CURRENT_USER, "EUDC\\932", "SystemDefaultEUDCFont"), std::string("VkTestEUDC.tte") + '\0');
+    EXPECT_EQ(pDoc->palette.back().msg, UINT(WM_QUERYNEWPALETTE)) << "and the palette is realised again";
 }
 
 TEST_F(GameAppTest, OnStartedDecidesAndExitCodeComesFromTheHook)

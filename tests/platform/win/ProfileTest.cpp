@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/platform/win/TestApp.h"
 
@@ -126,6 +128,29 @@ TEST_F(ProfileTest, AnExceptionInTheIdlePassIsCaughtAndTheLoopGoesOn)
     EXPECT_EQ(app.Run(), 6) << "the loop ran on to the quit message";
     EXPECT_EQ(calls, 1);
     app.onIdle = nullptr;
+}
+
+TEST(CommandLineTest, ParametersFillTheCommandLineRecord)
+{
+    struct Case {
+        std::vector<std::pair<const char*, BOOL>> params;
+        int command;
+        const char* file;
+    } cases[] = {
+        {{}, CCommandLineInfo::FileNew, ""},
+        {{{"save1.dat", FALSE}}, CCommandLineInfo::FileOpen, "save1.dat"},
+        {{{"first", FALSE}, {"second", FALSE}}, CCommandLineInfo::FileOpen, "first"},
+        {{{"p", TRUE}, {"doc", FALSE}}, CCommandLineInfo::FilePrint, "doc"},
+        {{{"Unregister", TRUE}}, CCommandLineInfo::AppUnregister, ""},
+        {{{"nosuchflag", TRUE}}, CCommandLineInfo::FileNew, ""},
+    };
+    for (const Case& c : cases) {
+        CCommandLineInfo info;
+        for (size_t i = 0; i < c.params.size(); i++)
+            info.ParseParam(c.params[i].first, c.params[i].second, i + 1 == c.params.size());
+        EXPECT_EQ(info.m_nShellCommand, c.command) << "first parameter " << (c.params.empty() ? "-" : c.params[0].first);
+        EXPECT_STREQ(info.m_strFileName, c.file);
+    }
 }
 
 }  // namespace

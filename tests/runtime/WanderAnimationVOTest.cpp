@@ -1,0 +1,234 @@
+// Ambient decorations of the main map over pictures written by the data kit.
+#include "runtime/WanderAnimationVO.h"
+
+#include "framework/VOSurface.h"
+#include "runtime/CosmeticRandom.h"
+#include "runtime/GraphicManager.h"
+#include "runtime/Random.h"
+#include "runtime/TickCount.h"
+#include "tests/runtime/TempDir.h"
+#include "tools/kit/ArchiveKit.h"
+#include "tools/kit/PictureSetKit.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+uint32_t g_now = 0;
+uint32_t FakeClock() { return g_now; }
+
+class Recorder : public CAnimationVONotify {
+public:
+    std::vector<int> sounds;
+    void OnAnimationEvent(CAnimationVO* object, int code, int a, int b) override
+    {
+        (void)object;
+        (void)b;
+        if (code == ANIM_EVENT_PLAY_SOUND)
+            sounds.push_back(a);
+    }
+};
+
+class WanderTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::unique_ptr<ScopedCurrentDir> cd;
+    CGraphicManager manager;
+    CGraphicManager* previous = nullptr;
+    TickSource previousClock = nullptr;
+    CVOSurface view;
+    Recorder owner;
+
+    void SetUp() override
+    {
+        cd.reset(new ScopedCurrentDir(dir.Root()));
+        previous = SetGraphicManager(&manager);
+        ASSERT_TRUE(vkkit::WritePaletteFile("palette.vrd", vkkit::SamplePalette()));
+        // Graphic 949: 12 frames of 40 x 20 stacked; 950: 8 x 2 frames of 30 x 20.
+        ASSERT_TRUE(vkkit::WritePictureArchive(
+            "Test.vrd", {vkkit::SamplePicture(949, 40, 240), vkkit::SamplePicture(950, 60, 160)}));
+        static const CGraphicManager::ArchiveRow table[] = {{"Test.vrd", 949, 950}, {nullptr, 0, 0}};
+        manager.SetArchiveTable(table);
+        ASSERT_TRUE(manager.Init());
+        g_now = 50000;
+        previousClock = SetTickSource(FakeClock);
+        WholeMap();
+        GetAmbientRandom().Seed(7);
+    }
+    void TearDown() override
+    {
+        SetTickSource(previousClock);
+        manager.Shutdown();
+        SetGraphicManager(previous);
+        cd.reset();
+    }
+    void WholeMap()
+    {
+        RECT all = {0, 0, 13000, 2800};
+        view.SetViewRect(&all);
+    }
+    void Elsewhere()
+    {
+        RECT away = {100000, 100000, 100800, 100600};
+        view.SetViewRect(&away);
+    }
+    std::vector<POINT> Places(const POINT* cells, int n)
+    {
+        std::vector<POINT> out;
+        for (int i = 0; i < n; ++i)
+            out.push_back(AmbientCellPixel(cells[i].x, cells[i].y));
+        return out;
+    }
+    static bool IsOneOf(const POINT& p, const std::vector<POINT>& places)
+    {
+        for (const POINT& q : places)
+            if (q.x == p.x && q.y == p.y)
+                return true;
+        return false;
+    }
+};
+
+const POINT kAmbientCells[] = {{189, 117}, {145, 149}, {72, 164}, {22, 141}, {14, 8}, {96, 169}, {158, 2}};
+
+std::string Pt(int x, int y) { return "(" + std::to_string(x) + "," + std::to_string(y) + ")"; }
+
+TEST_F(WanderTest, AmbientCyclesAtItsPlaceWithItsTimingAndSound)
+{
+    const std::vector<POINT> places = Places(kAmbientCells, 7);
+    const uint32_t seed = GetRandomSeed();
+    CMapAmbientVO a(&view);
+    a.SetOwner(&owner, 1);
+    a.Start();
+    ASSERT_TRUE(a.IsBuilt());
+    ASSERT_NE(nullptr, a.GetPicture());
+    EXPECT_EQ(40, a.GetExtentWidth());
+    EXPECT_EQ(20, a.GetExtentHeight());
+    EXPECT_TRUE(IsOneOf(POINT{a.GetX(), a.GetY()}, places)) << "started at " << Pt(a.GetX(), a.GetY());
+    EXPECT_EQ(0, a.GetPhase());
+
+    // Record how long each phase is shown, in 10 ms ticks.
+    std::vector<int> shown;
+    int phase = a.GetPhase(), since = 0;
+    a.Tick();
+    for (int i = 0; i < 2000 && shown.size() < 12; ++i) {
+        g_now += 10;
+        since += 10;
+        ASSERT_TRUE(a.Tick());
+        if (a.GetPhase() != phase) {
+            shown.push_back(since);
+            since = 0;
+            phase = a.GetPhase();
+        }
+    }
+    const std::vector<int> expected = {200, 200, 200, 600, 600, 200, 200, 200, 200, 200, 200, 200};
+    EXPECT_EQ(expected, shown);
+    EXPECT_EQ(0, a.GetPhase()) << "after the last frame";
+    EXPECT_EQ(10000u, a.GetInterval()) << "the pause before the next showing";
+    EXPECT_EQ(std::vector<int>{11}, owner.sounds) << "one sound at frame 7";
+    EXPECT_EQ(AMBIENT_LAYER_LOW, a.GetLayer());
+    EXPECT_EQ(seed, GetRandomSeed()) << "a decoration drew from the game's generator";
+    a.SetOwner(nullptr, 0);
+}
+
+TEST_F(WanderTest, RelocationPicksAnotherPlaceOrParksOffTheMap)
+{
+    const std::vector<POINT> places = Places(kAmbientCells, 7);
+    int moved = 0, parked = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        GetAmbientRandom().Seed(seed);
+        CMapAmbientVO a(&view);
+        a.Start();
+        POINT before = {a.GetX(), a.GetY()};
+        a.Tick();
+        for (int i = 0; i < 12; ++i) {
+            g_now += 600;
+            a.Tick();
+        }
+        ASSERT_EQ(0, a.GetPhase()) << "seed " << seed;
+        POINT after = {a.GetX(), a.GetY()};
+        if (after.x == -40 && after.y == -20) {
+            ++parked;
+            // Parked objects stay where nobody sees them.
+            for (int i = 0; i < 30; ++i) {
+                g_now += 10000;
+                a.Tick();
+            }
+            EXPECT_EQ(Pt(-40, -20), Pt(a.GetX(), a.GetY())) << "seed " << seed;
+            EXPECT_FALSE(a.IsBuilt()) << "a parked object kept its picture";
+        } else {
+            ++moved;
+            EXPECT_TRUE(IsOneOf(after, places)) << "seed " << seed << " moved to " << Pt(after.x, after.y);
+            EXPECT_NE(before.x, after.x) << "seed " << seed << " stayed without parking";
+        }
+    }
+    EXPECT_GT(moved, 0);
+    EXPECT_GT(parked, 0) << "no seed of 40 drew its own place again";
+}
+
+TEST_F(WanderTest, PicturesExistOnlyOnScreen)
+{
+    CMapFixedAnimVO a(&view);
+    a.Start();
+    ASSERT_TRUE(a.IsBuilt());
+    const int x = a.GetX(), y = a.GetY();
+    const int phase = a.GetPhase();
+    EXPECT_TRUE(phase == 0 || phase == 8) << "started on phase " << phase;
+    a.Tick();
+    Elsewhere();
+    g_now += 300;
+    a.Tick();
+    EXPECT_FALSE(a.IsBuilt());
+    EXPECT_EQ(nullptr, a.GetPicture());
+    for (int i = 0; i < 30; ++i) {
+        g_now += 300;
+        a.Tick();
+    }
+    EXPECT_EQ(Pt(x, y), Pt(a.GetX(), a.GetY())) << "a fixed animation moved off screen";
+    EXPECT_EQ(phase, a.GetPhase()) << "the cycle ran off screen";
+    WholeMap();
+    g_now += 300;
+    a.Tick();
+    EXPECT_TRUE(a.IsBuilt());
+    ASSERT_NE(nullptr, a.GetPicture());
+    EXPECT_EQ(phase + 1, a.GetPhase());
+}
+
+TEST_F(WanderTest, FixedAnimationMovesWhenItsRowIsDone)
+{
+    CMapFixedAnimVO a(&view);
+    a.Start();
+    EXPECT_EQ(30, a.GetExtentWidth());
+    EXPECT_EQ(20, a.GetExtentHeight());
+    const int start = a.GetPhase();
+    a.Tick();
+    for (int i = 1; i < 8; ++i) {
+        g_now += 300;
+        a.Tick();
+        ASSERT_EQ(start + i, a.GetPhase());
+        ASSERT_EQ(300u, a.GetInterval());
+    }
+    g_now += 300;
+    a.Tick();
+    EXPECT_TRUE(a.GetPhase() == 0 || a.GetPhase() == 8) << "phase " << a.GetPhase() << " after the row";
+    EXPECT_EQ(5000u, a.GetInterval());
+}
+
+TEST_F(WanderTest, WithoutPicturesTheyStillRun)
+{
+    manager.Shutdown();
+    CMapAmbientVO a(&view);
+    a.Start();
+    EXPECT_EQ(nullptr, a.GetPicture());
+    a.Tick();
+    for (int i = 0; i < 3; ++i) {
+        g_now += 200;
+        EXPECT_TRUE(a.Tick());
+    }
+    EXPECT_EQ(3, a.GetPhase());
+}
+
+}  // namespace
