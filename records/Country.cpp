@@ -1,6 +1,10 @@
 #include "records/Country.h"
 
 #include "records/Shiro.h"
+#include "records/Unit.h"
+#include "records/UnitList.h"
+#include "world/Bushou.h"
+#include "world/World.h"
 #include "world/HandleLists.h"
 #include "world/RecordBytes.h"
 #include "world/TextBuffer.h"
@@ -86,4 +90,48 @@ int CCountry::SaveRecord(uint8_t* record)
     record[27] = m_eventFlags;
     WriteU16(record, 16, RecordChecksum(record, SavedSize, 16));
     return 1;
+}
+
+namespace {
+int UnitSoldiers(CUnitHandle unit)
+{
+    CBushouList members;
+    unit->GetMembers(members);
+    int n = 0;
+    for (POSITION pos = members.GetHeadPosition(); pos;)
+        n += members.GetNext(pos)->GetSoldiers();
+    return n;
+}
+} // namespace
+
+void CCountry::GetMilitaryPresence(CDaimyouHandle a, CDaimyouHandle b, int& outA, int& outB) const
+{
+    outA = outB = 0;
+    for (int i = 0; i < 5; ++i) {
+        CShiroHandle castle(m_id * 5 + i);
+        if (!IsValidShiro(castle))
+            continue;
+        CDaimyouHandle owner = castle->GetOwner();
+        if (IsValidDaimyou(a) && owner.IsEqual(a))
+            outA += castle->GetSoldiers();
+        else if (IsValidDaimyou(b) && owner.IsEqual(b))
+            outB += castle->GetSoldiers();
+    }
+    CWorld* world = GetCurrentWorld();
+    if (!world)
+        return;
+    CGundanUnitList corps;
+    world->CollectGundanUnits(corps);
+    for (POSITION pos = corps.GetHeadPosition(); pos;) {
+        CUnitHandle unit = ToUnitHandle(corps.GetNext(pos));
+        CMapCellHandle cell;
+        world->GetMapCell(unit->GetPosition(), cell);
+        if (cell.IsEqual(CMapCellHandle()) || cell->GetCountryId() != m_id)
+            continue;
+        CDaimyouHandle owner = unit->GetDaimyou();
+        if (IsValidDaimyou(a) && owner.IsEqual(a))
+            outA += UnitSoldiers(unit);
+        else if (IsValidDaimyou(b) && owner.IsEqual(b))
+            outB += UnitSoldiers(unit);
+    }
 }

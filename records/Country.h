@@ -29,6 +29,9 @@ public:
     CShiroHandle GetMainCastle() const;
     int GetCastles(CShiroList& list, CDaimyouHandle daimyou) const;
     int CountCastles() const;
+    // Soldiers of two houses in the province: their castles here and their
+    // corps standing on its cells.
+    void GetMilitaryPresence(CDaimyouHandle a, CDaimyouHandle b, int& outA, int& outB) const;
     int GetNeighbour(int slot) const { return m_neighbours[slot]; }
     void SetNeighbour(int slot, int id) { m_neighbours[slot] = static_cast<uint8_t>(id); }
 

@@ -487,19 +487,27 @@ int CBushou::GetLoyalty() const
     return loyalty < 100 ? loyalty : 100;
 }
 
-// Kinship rules come with the family code; until then only a lord's own
-// father, sons and brothers (same natural father) count.
 int CBushou::IsLordsKin() const
 {
     if (m_kinOverride != 255)
         return m_kinOverride;
     CBushouHandle lord = GetLordBushou();
-    if (!IsValidBushou(lord) || lord.IsPointer(this))
-        return 0;
-    const unsigned lordId = static_cast<unsigned>(lord->GetId());
-    return m_fatherId == lordId || lord->GetFatherId() == m_id
-           || (m_fatherId != 0xFFFF && m_fatherId == lord->GetFatherId());
+    return IsValidBushou(lord) && IsKinOf(lord);
 }
+
+void CBushou::SetPrestigeStanceBase(int v)
+{
+    if (v >= 0 && v <= 3)
+        m_flagB = static_cast<uint16_t>((m_flagB & ~0x0F00) | (v << 8));
+}
+
+void CBushou::SetPrestigeAdjust(int n)
+{
+    if (n >= -3 && n <= 3)
+        m_flagC = static_cast<uint16_t>((m_flagC & ~0x0F00) | ((n + 3) << 8));
+}
+
+void CBushou::SetLifespan(int n) { m_flagA = static_cast<uint16_t>((m_flagA & ~0x000F) | ClampInt(n, 0, 15)); }
 
 int CBushou::GetPrestigeAdjust() const
 {
@@ -747,20 +755,8 @@ void CBushou::BecomeRonin(CDaimyouHandle formerHouse, CBushouHandle formerLord)
     }
 }
 
-// The full ranking (kinship to the clan head, rank, merit) belongs with the
-// house-standing rules; a clan head always stands first, then the higher rank.
-int CBushou::PrecedesInCastle(CBushouHandle member) const
-{
-    if (!IsAlive())
-        return 0;
-    if (IsDaimyou())
-        return 1;
-    if (!IsValidBushou(member) || member->IsDaimyou())
-        return 0;
-    if (IsInClan() && member->IsInClan())
-        return GetStatus() < member->GetStatus();
-    return 0;
-}
+// The castle's list keeps its generals in order of seniority.
+int CBushou::PrecedesInCastle(CBushouHandle member) const { return IsSeniorTo(member); }
 
 uint16_t CBushou::GetFlagWord(int i) const
 {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class CBushouList;
+class CHimeList;
 class CItemList;
 class CKaniList;
 class COrderTarget;
@@ -246,6 +247,95 @@ public:
     int GetBloodline() const { return m_bloodline; }
     void SetBloodline(int v) { m_bloodline = static_cast<uint8_t>(v); }
 
+
+    // Kinship, built only from the stored links (fathers, wife, bloodline).
+    int IsChildOf(CBushouHandle other) const;
+    int IsAdoptedChildOf(CBushouHandle other) const;
+    int IsChildOfEither(CBushouHandle other) const;
+    int IsFatherOf(CBushouHandle other) const;
+    int IsAdoptiveFatherOf(CBushouHandle other) const;
+    int IsParentOf(CBushouHandle other) const;
+    int IsFatherInLawOf(CBushouHandle other) const;
+    int IsPaternalGrandchildOf(CBushouHandle other) const;
+    int IsMaternalGrandchildOf(CBushouHandle other) const;
+    int IsGrandchildOf(CBushouHandle other) const;
+    int IsGrandfatherOf(CBushouHandle other) const;
+    int IsGrandfatherInLawOf(CBushouHandle other) const;
+    int IsGrandparentOf(CBushouHandle other) const;
+    int IsFullSiblingOf(CBushouHandle other) const;
+    int IsAdoptiveSiblingOf(CBushouHandle other) const;
+    int IsSiblingOf(CBushouHandle other) const;
+    int IsSameBloodline(CBushouHandle other) const;
+    int IsNaturalParentChildOf(CBushouHandle other) const;
+    int IsAdoptiveParentChildOf(CBushouHandle other) const;
+    int IsParentChildOf(CBushouHandle other) const;
+    int IsUnmarried() const;
+    int IsSeniorSiblingOf(CBushouHandle other) const;
+    int IsFirstDegreeKin(CBushouHandle other) const;
+    int IsSecondDegreeKin(CBushouHandle other) const;
+    int IsKinOf(CBushouHandle other) const;
+    int IsHusbandOf(CHimeHandle hime) const;
+    int IsFathersWife(CHimeHandle hime) const;
+    int IsAdoptiveFathersWife(CHimeHandle hime) const;
+    int IsMother(CHimeHandle hime) const;
+    int IsFatherOfHime(CHimeHandle hime) const;
+    int IsSonsWife(CHimeHandle hime) const;
+    int IsAdoptedSonsWife(CHimeHandle hime) const;
+    int IsDaughterInLaw(CHimeHandle hime) const;
+    int IsPaternalGrandmother(CHimeHandle hime) const;
+    int IsMaternalGrandmother(CHimeHandle hime) const;
+    int IsFullSisterOf(CHimeHandle hime) const;
+    int IsBrothersWife(CHimeHandle hime) const;
+    int IsAdoptiveBrothersWife(CHimeHandle hime) const;
+    int IsSisterOrSisterInLaw(CHimeHandle hime) const;
+    int IsGranddaughter(CHimeHandle hime) const;
+    int IsGrandsonsWife(CHimeHandle hime) const;
+    int IsSameBloodlineHime(CHimeHandle hime) const;
+    int IsFirstDegreeKinHime(CHimeHandle hime) const;
+    int IsSecondDegreeKinHime(CHimeHandle hime) const;
+    int IsKinOfHime(CHimeHandle hime) const;
+    int GetUnmarriedDaughters(CHimeList& list) const;
+    int GetWives(CHimeList& list) const;
+    int GetHousePrincesses(CHimeList& list) const;
+    int CountRelatedPrincesses() const;
+
+    // Standing in the house.
+    int IsCastleLord() const;
+    CBushouHandle GetEldestChild() const;
+    int GetClanStanding(CBushouHandle lord, CDaimyouHandle house) const;
+
+    // Relations with other houses, and approaches by their generals.
+    int IsSameHouse(CDaimyouHandle d) const;
+    int IsFriendlyHouse(CDaimyouHandle d) const;
+    int IsOtherHouse(CDaimyouHandle d) const;
+    int IsUnfriendlyHouse(CDaimyouHandle d) const;
+    int IsSameHouseGeneral(CBushouHandle b) const;
+    int IsFriendlyGeneral(CBushouHandle b) const;
+    int IsOtherHouseGeneral(CBushouHandle b) const;
+    int IsUnfriendlyGeneral(CBushouHandle b) const;
+    int IsSameHouseCastle(CShiroHandle s) const;
+    int IsFriendlyCastle(CShiroHandle s) const;
+    int IsOtherHouseCastle(CShiroHandle s) const;
+    int IsUnfriendlyCastle(CShiroHandle s) const;
+    int IsSameHouseUnit(CUnitHandle u) const;
+    int IsFriendlyUnit(CUnitHandle u) const;
+    int IsOtherHouseUnit(CUnitHandle u) const;
+    int IsUnfriendlyUnit(CUnitHandle u) const;
+    CMapPoint GetMapPosition() const;
+    int GetPersuasionPower(CBushouHandle approacher) const;
+    int GetDefectionChance(CBushouHandle approacher) const;
+    int WouldJoinHouse(CDaimyouHandle house) const;
+
+    // Loyalty and kin fixed by events; 255 means computed on every call.
+    void FixLoyalty() { m_loyaltyOverride = static_cast<uint8_t>(GetLoyalty()); }
+    void UnfixLoyalty() { m_loyaltyOverride = 255; }
+    void FixKin() { m_kinOverride = static_cast<uint8_t>(IsLordsKin() ? 1 : 0); }
+    void UnfixKin() { m_kinOverride = 255; }
+    void SetPrestigeStanceBase(int v);
+    void SetPrestigeAdjust(int n);
+    void SetMaxRighteousnessBase(int v) { m_righteousnessBase = static_cast<uint8_t>(v); }
+    void SetLifespan(int n);
+
     // Skills, tactics, formations and professions.
     int GetInfantryPreference() const { return m_flagE & 0x1000; }
     int GetCavalryPreference() const { return m_flagE & 0x2000; }
@@ -307,7 +397,7 @@ public:
     void BecomeRonin(CDaimyouHandle formerHouse, CBushouHandle formerLord);
     // Ranking inside a castle: true when this general stands before the other.
     int PrecedesInCastle(CBushouHandle member) const;
-    int IsSeniorTo(CBushouHandle other) const { return PrecedesInCastle(other); }
+    int IsSeniorTo(CBushouHandle other) const;
 
     // The saved record.
     int LoadRecord(const uint8_t* record);
@@ -321,6 +411,8 @@ public:
     void SetFlagWord(int i, uint16_t w);
 
 private:
+    // A handle to this record, for the relation tests that ask the other side.
+    CBushouHandle Self() const { return CBushouHandle(const_cast<CBushou*>(this)); }
     int Ability(uint8_t raw, int slot, int rawOnly) const;
     int Aptitude(int slot) const;
     int AnyTreasure(int (*test)(const CItem&)) const;

@@ -183,7 +183,12 @@ TEST(MapDIB, TileOffsetsOfTheGameGrid)
 TEST(MapDIB, ReadsTheShownTilesAndScrollsThroughTheGrid)
 {
     ScreenScope screen(64, 48);
+    // Under Wine the screen is the display's: bigger tiles keep the reads few.
+#if VK_WIN32
+    const int tw = 128, th = 64;
+#else
     const int tw = 16, th = 8;
+#endif
     const int columns = (ScreenW() + 100) / tw + 1, rows = (ScreenH() + 60) / th + 1;
     kit::TiledPicture pic = kit::MakeTiledPattern(columns, rows, tw, th);
     TempFile f("tiles");

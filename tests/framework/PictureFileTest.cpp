@@ -130,8 +130,11 @@ TEST(BmpFile, SaveFailureIsShownThroughTheSink)
     EXPECT_EQ(p->SaveAs("/nonexistent-folder-vk/x.bmp"), 0);
     ASSERT_EQ(sink.messages.size(), 1u);
     EXPECT_EQ(sink.messages[0].text, "Failed to open file");
+#if !VK_WIN32
+    // (The win32 build asks with a file dialog instead.)
     CDIB empty;
     EXPECT_EQ(empty.LoadFile(""), 0) << "no file name and no dialog on the host: cancelled";
+#endif
     delete p;
 }
 

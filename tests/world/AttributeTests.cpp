@@ -85,7 +85,7 @@ TEST_F(Attributes, RowsThatOnlyRetainersHave)
     } cases[] = {
         {b.odaRonin, 10, -1, ""}, {b.odaRonin, 11, -1, ""}, {b.odaRonin, 12, -1, ""},
         {b.odaRonin, 6, -1, ""},  {b.odaHead, 10, 255, ""}, {b.odaHead, 11, 1000, ""},
-        {b.odaHead, 12, -1, ""},  {b.odaHead, 8, 0, ""},
+        {b.odaHead, 12, -1, ""},  {b.odaHead, 8, 1, ""}, // a head with a bloodline is his own kin
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.value, c.g->GetAttrValue(c.row)) << c.g->GetFullName() << " row " << c.row;
