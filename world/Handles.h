@@ -209,6 +209,11 @@ extern const CGundanUnitHandle NullGundanUnitHandle;
 extern const CNaiseiUnitHandle NullNaiseiUnitHandle;
 extern const CUnitHandle NullUnitHandle;
 
+// One word each: handles are passed and copied by value everywhere.
+static_assert(sizeof(CBushouHandle) == sizeof(void*), "a handle is one word");
+static_assert(sizeof(CGundanUnitHandle) == sizeof(void*), "a handle is one word");
+static_assert(sizeof(CMapCellHandle) == sizeof(void*), "a handle is one word");
+
 // A unit handle of another kind, holding the same object.
 inline CUnitHandle ToUnitHandle(CGundanUnitHandle h) { return CUnitHandle(h.GetUnit()); }
 inline CUnitHandle ToUnitHandle(CNaiseiUnitHandle h) { return CUnitHandle(h.GetUnit()); }

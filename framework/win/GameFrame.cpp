@@ -3,10 +3,7 @@
 
 #include "framework/GameApp.h"
 #include "framework/GameDoc.h"
-#if __has_include("framework/win/GameView.h")
 #include "framework/win/GameView.h"
-#define VK_HAVE_GAMEVIEW 1
-#endif
 
 IMPLEMENT_DYNCREATE(CGameFrame, CFrameWnd)
 
@@ -43,7 +40,6 @@ void CGameFrame::OnPaletteChanged(CWnd* pFocusWnd)
 void CGameFrame::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
 {
     CFrameWnd::OnGetMinMaxInfo(lpMMI);
-#ifdef VK_HAVE_GAMEVIEW
     CView* pView = GetActiveView();
     if (pView == nullptr || !pView->IsKindOf(RUNTIME_CLASS(CGameView)))
         return;
@@ -57,7 +53,6 @@ void CGameFrame::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
         lpMMI->ptMaxPosition.x = -1;
     if (ideal.cy >= ::GetSystemMetrics(SM_CYFULLSCREEN) - 16)
         lpMMI->ptMaxPosition.y = -1;
-#endif
 }
 
 void CGameFrame::OnActivateApp(BOOL bActive, DWORD dwThreadID)
@@ -77,7 +72,6 @@ void CGameFrame::OnIdleUpdateFrame()
     if (!m_bReplacePending)
         return;
     m_bReplacePending = FALSE;
-#ifdef VK_HAVE_GAMEVIEW
     CView* pView = GetActiveView();
     if (!IsZoomed() || pView == nullptr || !pView->IsKindOf(RUNTIME_CLASS(CGameView)) ||
         !static_cast<CGameView*>(pView)->NeedsScrollBars())
@@ -92,7 +86,6 @@ void CGameFrame::OnIdleUpdateFrame()
     SetRedraw(FALSE);
     SetWindowPlacement(&placement);
     SetRedraw(TRUE);
-#endif
 }
 
 BEGIN_MESSAGE_MAP(CGameFrame, CFrameWnd)

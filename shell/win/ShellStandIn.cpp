@@ -6,11 +6,7 @@
 
 IMPLEMENT_DYNCREATE(CVesk5Doc, CGameDoc)
 IMPLEMENT_DYNCREATE(CMainFrame, CGameFrame)
-#ifdef VK_HAVE_GAMEVIEW
 IMPLEMENT_DYNCREATE(CVesk5View, CGameView)
-#else
-IMPLEMENT_DYNCREATE(CVesk5View, CView)
-#endif
 
 CMainFrame::CMainFrame()
 {

@@ -5,10 +5,7 @@
 #include "framework/GameApp.h"
 #include "framework/GameDoc.h"
 #include "framework/GameFrame.h"
-#if __has_include("framework/win/GameView.h")
 #include "framework/win/GameView.h"
-#define VK_HAVE_GAMEVIEW 1
-#endif
 
 // The resources of the main frame (menu, title string, icon) when there are any.
 #define IDR_MAINFRAME 128
@@ -25,21 +22,11 @@ public:
     CMainFrame();
 };
 
-#ifdef VK_HAVE_GAMEVIEW
 class CVesk5View : public CGameView {
     DECLARE_DYNCREATE(CVesk5View)
 public:
     CVesk5View() = default;
 };
-#else
-// Until the game view is built: a view that shows the frame's black.
-class CVesk5View : public CView {
-    DECLARE_DYNCREATE(CVesk5View)
-public:
-    CVesk5View() = default;
-    void OnDraw(CDC*) override {}
-};
-#endif
 
 class CVesk5App : public CGameApp {
 public:

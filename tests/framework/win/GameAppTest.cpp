@@ -41,7 +41,9 @@ IMPLEMENT_DYNCREATE(CTestGameView, CView)
 class CTestGameApp : public CGameApp {
 public:
     CTestGameApp() : CGameApp("VkFrameworkTest") {}
-    LPCSTR GetMainWindowClassName() override { return kTestClass; }
+    // Only while these tests run: the program's other window tests make views
+    // that would take the main window class too.
+    LPCSTR GetMainWindowClassName() override { return active ? kTestClass : nullptr; }
     LPCSTR GetProfileName() override { return "FrameworkProfile"; }
     LPCSTR GetEUDCFontName() override { return eudcFont; }
     void OnInitInstance() override
@@ -62,6 +64,7 @@ public:
     int initHooks = 0;
     int commandLines = 0;
     int started = 1;
+    bool active = false;
 };
 CTestGameApp theApp;
 
@@ -85,8 +88,10 @@ protected:
     {
         AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
     }
+    void SetUp() override { theApp.active = true; }
     void TearDown() override
     {
+        theApp.active = false;
         if (theApp.m_pMainWnd != nullptr)
             theApp.m_pMainWnd->DestroyWindow();
         MSG msg;
