@@ -32,7 +32,7 @@ if [ ! -f "$WINEPREFIX/.vk-ready" ]; then
   (
     flock 9
     if [ ! -f "$WINEPREFIX/.vk-ready" ]; then
-      wineboot -i >/dev/null 2>&1
+      wineboot -i >/dev/null 2>&1 9>&-
       reg=$(mktemp --suffix=.reg)
       {
         printf 'Windows Registry Editor Version 5.00\r\n\r\n'
@@ -41,9 +41,9 @@ if [ ! -f "$WINEPREFIX/.vk-ready" ]; then
           printf '"%s"="AR PL UMing TW"\r\n' "$face"
         done
       } | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } > "$reg"
-      wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1
+      wine regedit /S "$(winepath -w "$reg" 2>/dev/null 9>&-)" >/dev/null 2>&1 9>&-
       rm -f "$reg"
-      wineserver -w
+      wineserver -w 9>&-
       touch "$WINEPREFIX/.vk-ready"
     fi
   ) 9>"$WINEPREFIX.lock"
@@ -60,7 +60,8 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
     if [ -z "$d" ] || [ ! -e "/tmp/.X11-unix/X${d#:}" ] || ! kill -0 "$(cat "$build/xvfb.pid" 2>/dev/null || echo 0)" 2>/dev/null; then
       for n in $(seq 140 240); do
         if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-          setsid Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 < /dev/null &
+          # The server must not inherit the lock, or every later run waits on it.
+          setsid Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 < /dev/null 8>&- &
           echo $! > "$build/xvfb.pid"
           echo ":$n" > "$build/xvfb.display"
           for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done

@@ -89,7 +89,10 @@ BOOL CGameView::PreCreateWindow(CREATESTRUCT& cs)
         cs.hMenu = nullptr;
 #if VK_HAVE_GAMEAPP
     if (CGameApp* app = DYNAMIC_DOWNCAST(CGameApp, AfxGetApp())) {
-        if (LPCSTR name = app->GetMainWindowClassName())
+        // Only once the application has registered it.
+        WNDCLASSA wc;
+        LPCSTR name = app->GetMainWindowClassName();
+        if (name && ::GetClassInfoA(AfxGetInstanceHandle(), name, &wc))
             cs.lpszClass = name;
     }
 #endif

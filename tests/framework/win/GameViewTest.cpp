@@ -57,6 +57,7 @@ struct ViewFixture : ::testing::Test {
 TEST_F(ViewFixture, ScrollBarsMoveTheViewWithinItsLimits)
 {
     Make(3);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(view->NeedsScrollBars());
     EXPECT_TRUE(view->GetStyle() & WS_VSCROLL) << "a tall picture shows the vertical bar";
     EXPECT_TRUE(view->GetStyle() & WS_HSCROLL);
@@ -92,6 +93,7 @@ TEST_F(ViewFixture, ScrollBarsMoveTheViewWithinItsLimits)
 TEST_F(ViewFixture, ScrollModeZeroShowsNoBars)
 {
     Make(0);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(view->GetStyle() & WS_VSCROLL);
     EXPECT_FALSE(view->GetStyle() & WS_HSCROLL);
 }
