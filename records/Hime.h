@@ -39,6 +39,7 @@ public:
     CDaimyouHandle GetDaimyou() const { return m_daimyou; }
     void SetDaimyou(CDaimyouHandle d) { m_daimyou = d; }
     int GetFaceIndex() const { return m_face; }
+    void SetFaceIndex(int face) { m_face = static_cast<uint16_t>(face); }
     int GetFacePicture() const { return m_face + 2028; }
     int GetBirthYear() const { return m_birthYear + 1450; }
     int GetAppearanceYear() const { return m_appearanceYear + 1450; }

@@ -169,7 +169,8 @@ void CBushou::LeavePlaces(CBushouHandle successor)
 
 int CBushou::RemoveFromPlay(CDaimyouHandle house, CBushouHandle successor, int quiet)
 {
-    if (!IsAlive())
+    // A dead record keeps its names (and so stays valid), but has left play.
+    if (!IsAlive() || IsDead())
         return 0;
     CBushouHandle self = Self();
     if (!IsValidDaimyou(house))
