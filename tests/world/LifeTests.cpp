@@ -107,6 +107,7 @@ TEST_F(Life, ARetiringHeadsRivalBreaksAwayAndFoundsAHouse)
     CBushouHandle son = b.AddGeneral(30, "織田", "信忠", 3, gifu);
     son->SetFather(b.odaHead);
     son->SetPrestigeStanceBase(3); // a rival of higher standing breaks away 90 times in 100
+    son->SetPrestigeAdjust(0);
     CBushouHandle successor = b.odaRetainer;
     const int oldMerit = b.oda->GetMerit();
 
