@@ -49,7 +49,19 @@ public:
     void SetAlliance(CDaimyouHandle other);
     void ClearTies();
     int GetCrestPicture() const { return m_crest + 954; }
+    int GetCrest() const { return m_crest; }
     int GetColour() const { return m_colour; }
+    void ChooseCrest();
+    void ChooseColour();
+    void InitCourtValue();
+    void SetCourtValue(int v) { m_court = static_cast<uint8_t>(v); }
+    void InitFriendship(CDaimyouHandle old);
+    void RebuildMarriages();
+    void ClearMarriageWith(int id);
+    // The generals who may succeed the head, best first.
+    int GetSuccessorCandidates(CBushouList& out, int excludeRetired);
+    static int IsHeirOfHouse(CBushouHandle general, CDaimyouHandle house);
+    static int32_t SuccessorKey(CBushouHandle general, CDaimyouHandle house);
     const char* GetClanName() const;
     const char* GetHeadSurname() const;
     int GetPrestige() const;

@@ -45,6 +45,7 @@ public:
     // of given names is built in, the surname alone.
     const char* GetFullName() const;
     int GetFaceIndex() const { return m_face; }
+    void SetFaceIndex(int face) { m_face = static_cast<uint16_t>(face); }
     int GetFacePicture() const { return m_face + 2028; }
     int GetBirthYear() const { return m_birthYear + 1450; }
     int GetAppearanceYear() const { return m_appearanceYear + 1450; }
@@ -56,12 +57,23 @@ public:
     static int IsWifeOfId(CHimeHandle hime, int generalId);
     void SetDead();
     void ClearReserved() { m_flags &= ~0x01; }
+    int IsReserved() const { return m_flags & 0x01; }
+    void SetReserved() { m_flags |= 0x01; }
+    int GetLifespan() const { return m_lifespan; }
+    void SetHusband(CBushouHandle husband);
+    // Her marriage ends: her husband died (or retired), or he left his house.
+    void EndMarriage(int died, int quiet);
 
     int LoadRecord(const uint8_t* record);
     int LoadLinks(const uint8_t* record);
     int SaveRecord(uint8_t* record);
 
 private:
+    void LeavePlay(int quiet);
+    void FollowHusband(int quiet);
+    void ReturnHome(int quiet);
+    void ShowOutcome(uint32_t portraitId, uint32_t popupId, int quiet);
+
     CDaimyouHandle m_daimyou;
     uint16_t m_id;
     uint16_t m_father;

@@ -310,9 +310,7 @@ void CShiro::MoveGeneralIn(CBushouHandle g, int keepActed)
     if (!g->IsInClan() && !g->IsIndependent())
         return;
     g->SetCastle(CShiroHandle(this));
-    // The troops he led go back to the castle.
-    AddSoldiers(g->GetSoldiers(), g->GetTroopType());
-    g->SetSoldiers(0);
+    g->ReturnTroopsToCastle(CShiroHandle(this), keepActed);
     AddGeneral(g);
 }
 

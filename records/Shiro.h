@@ -79,6 +79,16 @@ public:
     void RemoveRonin(CBushouHandle g);
     void RemoveGeneralFromPlaces(CBushouHandle g);
     void MoveGeneralIn(CBushouHandle g, int keepActed);
+    // He travels here as an arrival (at once when he stands on its cell in a unit).
+    void ReceiveArrivingGeneral(CBushouHandle g);
+    // Sends the general of this castle to another one, serving the lord and house given.
+    void DispatchGeneral(CBushouHandle g, CShiroHandle to, CBushouHandle lord, CDaimyouHandle house);
+    void TakeIntoIndependentForce(CBushouHandle g, CDaimyouHandle house);
+    // Where generals fall back when this castle is lost: the owner's nearest other castle.
+    CShiroHandle FindFallbackCastle() const;
+    // The castle passes to the lord and house (flags: 0x1 no notice, 0x2 no
+    // defection of units); the fallback castle may be null.
+    int ChangeOwner(CBushouHandle lord, CDaimyouHandle owner, unsigned flags, CShiroHandle fallback);
 
     // Units.
     void AddUnit(CUnitHandle u);
@@ -122,6 +132,7 @@ public:
 
 private:
     static int AddStore(uint16_t& store, int n);
+    void SendToFallback(CBushouHandle g, CShiroHandle fallback, CDaimyouHandle house);
 
     uint8_t m_landNeighbours;
     CBushouChain m_generals;

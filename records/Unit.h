@@ -55,6 +55,8 @@ public:
     int GetNaiseiWork() const { return IsNaiseiUnit() ? m_work : 0; }
     int IsIdleNaiseiUnit() const { return IsNaiseiUnit() && m_work == 0; }
     int GetPictureId() const { return m_picture; }
+    // Where the choice of the unit's map picture is cached.
+    void SetPictureId(int id) { m_picture = id; }
     void ClearPictureCache() { m_picture = -1; }
     void InvalidatePicture() { m_picture = -1; }
 

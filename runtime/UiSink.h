@@ -46,6 +46,38 @@ public:
 
     // The campaign was emptied: every current selection and list goes back to none.
     virtual void ClearSelections() {}
+
+    // A text of the game's message file for the player. `id` names the message
+    // (the text is already formatted), `displayType` is the document's display
+    // type (-1 the plain popup, 58 a general's face message), `speakerId` the
+    // general whose face goes with it (-1 for none).
+    virtual void ShowGameMessage(uint32_t id, const char* text, int displayType, int speakerId)
+    {
+        (void)id;
+        (void)text;
+        (void)displayType;
+        (void)speakerId;
+    }
+
+    // The player picks the next head of his house among the candidates
+    // (general ids, best first). Answers an index; the default takes the first.
+    virtual int ChooseSuccessor(const int* generalIds, int count)
+    {
+        (void)generalIds;
+        (void)count;
+        return 0;
+    }
+
+    // The player's command castle and selected castle become this one (a
+    // castle id; -1 none), so his view leaves a castle he lost.
+    virtual void SelectCommandCastle(int castleId) { (void)castleId; }
+
+    // The main map view, when there is one, brings the cell into view.
+    virtual void CenterMapOn(int x, int y)
+    {
+        (void)x;
+        (void)y;
+    }
 };
 
 // The sink in use; never null.

@@ -22,6 +22,8 @@ public:
     virtual void BuildPicture() = 0;
     virtual void DropPicture() = 0;
     bool IsNearView();
+    // Whether an object at p would be near the view.
+    bool IsNearView(const POINT& p);
 
     int GetExtentWidth() const { return m_nExtentWidth; }
     int GetExtentHeight() const { return m_nExtentHeight; }
@@ -35,6 +37,10 @@ protected:
     void BuildFrames(int graphicId, int rows, int columns);
     void DropFrames();
     static CCosmeticRandom& Random();
+    // The current month (1-12), 0 without a game.
+    static int CurrentMonth();
+    // Off screen an object moves ten times as far, once every eleven ticks.
+    int StepScale() const { return m_bOnScreen ? 1 : 10; }
 
     CVOSurface* m_pView;
     int m_nExtentWidth;
@@ -43,6 +49,7 @@ protected:
     BOOL m_bBuilt;
     // The working position while a step runs, for phase rules that relocate.
     POINT* m_pStepPosition;
+    BOOL m_bOnScreen;
 };
 
 // The top-left pixel of a cell of the main map picture.
@@ -77,3 +84,149 @@ public:
 private:
     POINT ChoosePlace(const POINT& current);
 };
+
+// Graphic 945 stretched into a strip of four frames, drifting right and up.
+class CDriftAnimationVO : public CWanderAnimationVO {
+public:
+    static constexpr int kGraphic = 945;
+    explicit CDriftAnimationVO(CVOSurface* view);
+    void Start();
+    void UpdatePhase(int& phase) override;
+    void Move(POINT& position, int& layer) override;
+    void BuildPicture() override;
+    void DropPicture() override;
+
+private:
+    POINT Reentry();
+
+    int m_nSteps;
+    int m_nPeriod;
+    int m_nChangeCounter;
+};
+
+// The rules of one kind of wanderer with a 4 x 4 frame grid, a row a direction.
+struct WanderKind {
+    int graphic;
+    int interval;
+    int signs[4][2];      // of dx and dy, by direction
+    int turnDraw;         // N of the period-up draw
+    int turnLimit;        // draws below turn the direction by one
+    int periodLimit;      // draws below (and not turning) start a new period
+    int periodBase;
+    int reentryDirection[4];  // by side
+};
+
+// Flyers and walkers: move by (dx, dy) in one of four directions, change
+// direction when their period is up, cycle a row of frames while busy.
+class CMapWandererVO : public CWanderAnimationVO {
+public:
+    CMapWandererVO(CVOSurface* view, const WanderKind& kind);
+    void Start();
+    void UpdatePhase(int& phase) override;
+    void Move(POINT& position, int& layer) override;
+    void BuildPicture() override;
+    void DropPicture() override;
+
+    int GetDirection() const { return m_nDirection; }
+    void SetDirection(int d) { m_nDirection = d & 3; }
+    int GetSpeedX() const { return m_nDx; }
+    int GetSpeedY() const { return m_nDy; }
+    int GetPeriod() const { return m_nPeriod; }
+    BOOL IsBusy() const { return m_bBusy; }
+
+protected:
+    virtual int Graphic() const { return m_kind.graphic; }
+    virtual void DrawSpeeds();
+    // The period is up and the object may change course.
+    virtual void OnPeriodUp(const POINT& position);
+    // Whether moves off screen count towards the period too.
+    virtual bool CountsEveryMove() const { return false; }
+    // Whether the frame cycle runs only while busy.
+    virtual bool HasBusyFlag() const { return true; }
+    // The draw that ends a busy cycle; true clears busy.
+    virtual bool EndsCycle() = 0;
+    // Seasonal corrections of a direction taken on re-entry (and at the start).
+    virtual void AdjustEntryDirection(bool initial) { (void)initial; }
+    virtual void AdjustTurnDirection() {}
+    // Draws the side of a re-entry; its direction is set by the caller.
+    virtual int DrawSide();
+    // After the start and every re-entry (ships leave land).
+    virtual void AfterEntry(POINT& position) { (void)position; }
+    // Whether the start takes the direction of the side it draws.
+    virtual bool TakesSideDirectionAtStart() const { return true; }
+    // One call of the frame cycle.
+    void RunCycle(int& phase);
+    POINT Reentry();
+    POINT Next(const POINT& p) const;
+
+    const WanderKind& m_kind;
+    BOOL m_bBusy;
+    int m_nSteps;
+    int m_nPeriod;
+    int m_nCycle;
+    int m_nDx;
+    int m_nDy;
+    int m_nDirection;
+};
+
+// Graphic 926: a flock of the cold months.
+class CMapFlyerVO : public CMapWandererVO {
+public:
+    explicit CMapFlyerVO(CVOSurface* view);
+    bool IsVisible() override;
+    void DropPicture() override;
+
+protected:
+    bool HasBusyFlag() const override { return false; }
+    bool TakesSideDirectionAtStart() const override { return false; }
+    bool EndsCycle() override { return false; }
+    void AdjustEntryDirection(bool initial) override;
+    void AdjustTurnDirection() override;
+};
+
+// Graphics 946 and 947: a flapping bird with its wing sounds.
+class CMapFlyer2VO : public CMapWandererVO {
+public:
+    explicit CMapFlyer2VO(CVOSurface* view);
+    void UpdatePhase(int& phase) override;
+    int GetVariant() const { return m_nVariant; }
+
+protected:
+    int Graphic() const override { return m_nVariant ? 947 : 946; }
+    void DrawSpeeds() override;
+    bool EndsCycle() override { return m_nFlapDraw <= 79; }
+    int DrawSide() override;
+
+    int m_nVariant;
+    int m_nFlapDraw;
+};
+
+// Graphic 944: a ship that keeps to the open sea.
+class CMapWalkerVO : public CMapWandererVO {
+public:
+    explicit CMapWalkerVO(CVOSurface* view);
+    // One of the directions with open sea within six cells, or -1.
+    int ProbeSea(const POINT& position);
+
+protected:
+    void OnPeriodUp(const POINT& position) override;
+    bool CountsEveryMove() const override { return true; }
+    bool EndsCycle() override;
+    void AfterEntry(POINT& position) override;
+};
+
+// Graphic 948: a walker of the warm months.
+class CMapDiagonalWalkerVO : public CMapWandererVO {
+public:
+    explicit CMapDiagonalWalkerVO(CVOSurface* view);
+    bool IsVisible() override;
+    void DropPicture() override;
+
+protected:
+    void DrawSpeeds() override;
+    bool EndsCycle() override;
+    void AdjustEntryDirection(bool initial) override;
+};
+
+// Whether the map cell under a pixel of the main map picture is open sea.
+bool IsOpenSeaAt(const POINT& pixel);

@@ -320,17 +320,6 @@ void CBushou::SetConfusion()
         m_unit->MarkMembersConfused();
 }
 
-// Releasing what the old order reserved comes with the order code itself; here
-// the code, its counter and the unit's picture are kept in step.
-void CBushou::SetOrder(int code)
-{
-    if (code == 0)
-        m_orderCounter = 0;
-    m_orderCode = static_cast<uint8_t>(code >= 0 && code <= 58 ? code : 0);
-    if (IsValidUnit(m_unit))
-        m_unit->InvalidatePicture();
-}
-
 const char* CBushou::GetOrderName() const { return ::GetOrderName(m_orderCode); }
 
 void CBushou::AddOrderCounter(int n)
@@ -557,15 +546,6 @@ int CBushou::GetMaxRighteousness() const
     return ClampInt(GetRighteousnessBonus() + m_righteousnessBase, 0, 100);
 }
 
-void CBushou::SetRighteousness(int v)
-{
-    int cap = GetMaxRighteousness();
-    CBushouHandle lord = GetLordBushou();
-    if (IsValidBushou(lord))
-        cap += (50 - GetAffinityDistance(lord)) / 2;
-    m_righteousness = static_cast<uint8_t>(ClampInt(v, 0, cap > 255 ? 255 : cap));
-}
-
 int CBushou::AnyTreasure(int (*test)(const CItem&)) const
 {
     CItemChain chain = m_treasures;
@@ -726,32 +706,6 @@ void CBushou::ComputeTreasureBonus(CAbilityBonus& ability, CAptitudeBonus& aptit
             if (b.value[i] > aptitude.value[i])
                 aptitude.value[i] = b.value[i];
         t = t->GetNextItem();
-    }
-}
-
-void CBushou::BecomeRonin(CDaimyouHandle formerHouse, CBushouHandle formerLord)
-{
-    (void)formerHouse;
-    (void)formerLord;
-    SetOrder(0);
-    SetCastleTarget(NullShiroHandle);
-    CShiroHandle castle = m_castle;
-    if (IsValidUnit(m_unit))
-        m_unit->RemoveMember(CBushouHandle(this));
-    if (IsValidShiro(castle)) {
-        castle->RemoveGeneral(CBushouHandle(this));
-        castle->RemoveArrivedGeneral(CBushouHandle(this));
-    }
-    m_soldiers = 0;
-    m_merit = 0;
-    m_righteousness = 0;
-    ClearCollaborator();
-    ClearTurned();
-    SetStatus(IsValidShiro(castle) ? BUSHOU_RONIN : BUSHOU_DEAD);
-    if (IsValidShiro(castle)) {
-        m_castle = castle;
-        castle->AddRonin(CBushouHandle(this));
-        m_castle = castle;
     }
 }
 

@@ -9,8 +9,12 @@
 
 #include <cstdint>
 
+class CAffiliation;
+class CBushouCreateParam;
 class CBushouList;
 class CHimeList;
+class CShiroList;
+class CString;
 class CItemList;
 class CKaniList;
 class COrderTarget;
@@ -93,8 +97,16 @@ public:
     void SetKaniHandle(CKaniHandle kani) { m_kani = kani; }
     int GetKaniList(CKaniList& list) const;
     CHimeHandle GetWife() const;
-    void SetWife(CHimeHandle wife) { m_wife = wife; }
+    // Sets the handle; answers whether it names a valid princess.
+    int SetWife(CHimeHandle wife);
+    int SetKani(CKaniHandle rank);
+    void RefreshKani();
+    void RefreshWife();
+    int GetKaniGrade() const;
+    int GetHeldKani(CKaniList& list) const;
     int IsPlayerGeneral() const;
+    int IsCastleDelegated() const;
+    int HasTreasureKind6() const;
 
     // House and place.
     CDaimyouHandle GetDaimyou() const;
@@ -107,9 +119,9 @@ public:
     int GetBirthYear() const { return m_birthYear + 1450; }
     int GetAppearanceYear() const { return m_appearanceYear + 1450; }
     int GetServiceYear() const { return m_serviceYear + 1450; }
-    void SetBirthYear(int year) { m_birthYear = static_cast<uint8_t>(year - 1450); }
-    void SetAppearanceYear(int year) { m_appearanceYear = static_cast<uint8_t>(year - 1450); }
-    void SetServiceYear(int year) { m_serviceYear = static_cast<uint8_t>(year - 1450); }
+    void SetBirthYear(int year) { m_birthYear = YearByte(year); }
+    void SetAppearanceYear(int year) { m_appearanceYear = YearByte(year); }
+    void SetServiceYear(int year) { m_serviceYear = YearByte(year); }
     int GetAge() const;
     int GetServiceYears() const;
 
@@ -174,6 +186,39 @@ public:
     void SetOrderTargetRaw(int kind, unsigned id);
     void SetCastleTarget(CShiroHandle castle);
     void SetMapCellTarget(int x, int y);
+    void SetGeneralTarget(CBushouHandle general);
+    void SetPrincessTarget(CHimeHandle princess);
+    void SetDaimyouTarget(CDaimyouHandle daimyou);
+    void SetUnitTarget(CUnitHandle unit);
+    void SetCorpsTarget(CGundanUnitHandle unit);
+    void SetNaiseiTarget(CNaiseiUnitHandle unit);
+    int GetOrderTarget(COrderTarget& target) const;
+    CBushouHandle GetOrderTargetBushou() const;
+    CHimeHandle GetOrderTargetHime() const;
+    CDaimyouHandle GetOrderTargetDaimyou() const;
+    CShiroHandle GetOrderTargetCastle() const;
+    CUnitHandle GetOrderTargetUnit() const;
+    CGundanUnitHandle GetOrderTargetCorps() const;
+    CNaiseiUnitHandle GetOrderTargetNaisei() const;
+    CMapPoint GetOrderTargetPoint() const;
+    CMapPoint GetOrderTargetPosition() const;
+    CShiroHandle GetOrderTargetHomeCastle() const;
+    void StartTribute(int amount);
+    void StartGift(CItemHandle treasure);
+    void StartMarriage(CHimeHandle princess);
+    void SetOrderParamDaimyou(CDaimyouHandle daimyou);
+    int GetTributeAmount() const;
+    CItemHandle GetOrderGift() const;
+    CHimeHandle GetOrderBride() const;
+    CDaimyouHandle GetOrderParamDaimyou() const;
+    void SetRoadStart(int x, int y);
+    void SetRoadEnd(int x, int y);
+    void SetWorkProgress(int v) { m_orderParam[1] = static_cast<uint16_t>(v); }
+    int GetWorkProgress() const { return m_orderParam[1]; }
+    int GetOrderPaceForOrder() const;
+    void StartReturnToCastle();
+    const char* DescribeOrder() const;
+    CShiroHandle FindNearestCastleOfHouse(CDaimyouHandle house) const;
     unsigned GetOrderParam(int i) const { return m_orderParam[i]; }
     void SetOrderParam(int i, unsigned v) { m_orderParam[i] = static_cast<uint16_t>(v); }
     int GetMerit() const { return m_merit; }
@@ -187,8 +232,25 @@ public:
     int GetHorses() const;
     int GetGuns() const;
     int GetPorters() const;
+    void SetGold(int v) { SetStore(0, v); }
+    void SetProvisions(int v) { SetStore(1, v); }
+    void SetHorses(int v) { SetStore(2, v); }
+    void SetGuns(int v) { SetStore(3, v); }
+    void AddGold(int n) { AddStore(0, n); }
+    void AddProvisions(int n) { AddStore(1, n); }
+    void AddHorses(int n) { AddStore(2, n); }
+    void AddGuns(int n) { AddStore(3, n); }
+    void SubGold(int n) { SubStore(0, n); }
+    void SubProvisions(int n) { SubStore(1, n); }
+    void SubHorses(int n) { SubStore(2, n); }
+    void SubGuns(int n) { SubStore(3, n); }
+    void SetPorters(int n);
+    void AddPorters(int n);
+    void SubPorters(int n);
     CMapPoint GetRoadStart() const;
     CMapPoint GetRoadEnd() const;
+    void AddMerit(int n);
+    void SubMerit(int n);
 
     // Troops.
     int GetSoldiers() const { return m_soldiers; }
@@ -198,6 +260,11 @@ public:
     const char* GetTroopTypeName() const;
     int HasCannon() const { return (m_flagF & 0x0020) != 0; }
     int HasIronclad() const { return (m_flagF & 0x0010) != 0; }
+    void SetCannon(int on);
+    void SetIronclad(int on);
+    void AddSoldiers(int n);
+    void SubSoldiers(int n);
+    int GetMaxSoldiers() const;
 
     // Abilities (with the treasure bonus unless raw is set, capped at 110).
     int GetPolitics(int raw = 0) const { return Ability(m_politics, CAbilityBonus::Politics, raw); }
@@ -222,6 +289,18 @@ public:
     int GetSpearAptitude() const { return Aptitude(2); }
     int GetNavyAptitude() const { return Aptitude(3); }
     int GetAptitude(int troopType) const;
+    int GetRawInfantryAptitude() const { return GetRawAptitude(0); }
+    int GetRawCavalryAptitude() const { return GetRawAptitude(1); }
+    int GetRawSpearAptitude() const { return GetRawAptitude(2); }
+    int GetRawNavyAptitude() const { return GetRawAptitude(3); }
+    void SetInfantryAptitude(int v) { SetRawAptitude(0, v); }
+    void SetCavalryAptitude(int v) { SetRawAptitude(1, v); }
+    void SetSpearAptitude(int v) { SetRawAptitude(2, v); }
+    void SetNavyAptitude(int v) { SetRawAptitude(3, v); }
+    void AddInfantryAptitude(int n) { AddRawAptitude(0, n); }
+    void AddCavalryAptitude(int n) { AddRawAptitude(1, n); }
+    void AddSpearAptitude(int n) { AddRawAptitude(2, n); }
+    void AddNavyAptitude(int n) { AddRawAptitude(3, n); }
     void SetAptitudeWord(unsigned w) { m_aptitude = static_cast<uint16_t>(w); }
 
     // Character.
@@ -234,8 +313,15 @@ public:
     int GetPrestigeAdjust() const;
     const char* GetPrestigeStanceName() const;
     int GetConservatism() const;
+    void SetConservatism(int v);
     int GetChristianity() const;
+    void SetChristianity(int v);
     int GetTone() const;
+    void SetTone(int v);
+    int GetAim() const;
+    void SetAim(int v);
+    void SetSex(int female);
+    void SetFamousness(int v);
     int GetSex() const { return (m_flagA & 0x1000) ? 1 : 0; }
     int IsMale() const { return GetSex() == 0; }
     int IsFemale() const { return GetSex() == 1; }
@@ -243,7 +329,11 @@ public:
     int GetFamousness() const { return m_flagF & 0x000F; }
     int GetRighteousness() const { return m_righteousness; }
     void SetRighteousness(int v);
+    void AddRighteousness(int v);
+    void SubRighteousness(int v);
     int GetMaxRighteousness() const;
+    void GetRighteousnessCapAndPrestige(int& cap, int& prestige) const;
+    int BlendByPrestigeStance(int a, int b) const;
     int GetBloodline() const { return m_bloodline; }
     void SetBloodline(int v) { m_bloodline = static_cast<uint8_t>(v); }
 
@@ -354,6 +444,57 @@ public:
     int HasFormationHoushi() const { return HasFormation(0x40); }
     int HasFormationHouen() const { return HasFormation(0x80); }
     int GetFormationCount() const;
+    int KnowsFormation(int n) const;
+    unsigned GetFormationBits() const { return m_flagB & 0xFF; }
+    void SetFormationKakuyoku() { SetFormationBit(0, 1); }
+    void SetFormationGyorin() { SetFormationBit(1, 1); }
+    void SetFormationGankou() { SetFormationBit(2, 1); }
+    void SetFormationEngetsu() { SetFormationBit(3, 1); }
+    void SetFormationKouyaku() { SetFormationBit(4, 1); }
+    void SetFormationChouda() { SetFormationBit(5, 1); }
+    void SetFormationHoushi() { SetFormationBit(6, 1); }
+    void SetFormationHouen() { SetFormationBit(7, 1); }
+    void ClearFormationKakuyoku() { SetFormationBit(0, 0); }
+    void ClearFormationGyorin() { SetFormationBit(1, 0); }
+    void ClearFormationGankou() { SetFormationBit(2, 0); }
+    void ClearFormationEngetsu() { SetFormationBit(3, 0); }
+    void ClearFormationKouyaku() { SetFormationBit(4, 0); }
+    void ClearFormationChouda() { SetFormationBit(5, 0); }
+    void ClearFormationHoushi() { SetFormationBit(6, 0); }
+    void ClearFormationHouen() { SetFormationBit(7, 0); }
+    int GetRenpatsuBit() const { return (m_flagE >> 8) & 1; }
+    int GetTotsukiBit() const { return (m_flagE >> 9) & 1; }
+    int GetKitetsuBit() const { return (m_flagE >> 10) & 1; }
+    int GetKasenBit() const { return (m_flagE >> 11) & 1; }
+    void SetTacticRenpatsu() { SetTacticBit(0, 1); }
+    void SetTacticTotsuki() { SetTacticBit(1, 1); }
+    void SetTacticKitetsu() { SetTacticBit(2, 1); }
+    void SetTacticKasen() { SetTacticBit(3, 1); }
+    void ClearTacticRenpatsu() { SetTacticBit(0, 0); }
+    void ClearTacticTotsuki() { SetTacticBit(1, 0); }
+    void ClearTacticKitetsu() { SetTacticBit(2, 0); }
+    void ClearTacticKasen() { SetTacticBit(3, 0); }
+    int GetAgricultureBit() const { return (m_flagC >> 4) & 1; }
+    int GetCommerceBit() const { return (m_flagC >> 5) & 1; }
+    int GetConstructionBit() const { return (m_flagC >> 6) & 1; }
+    void SetAgricultureSkill() { SetDomesticSkillBit(0, 1); }
+    void SetCommerceSkill() { SetDomesticSkillBit(1, 1); }
+    void SetConstructionSkill() { SetDomesticSkillBit(2, 1); }
+    void ClearAgricultureSkill() { SetDomesticSkillBit(0, 0); }
+    void ClearCommerceSkill() { SetDomesticSkillBit(1, 0); }
+    void ClearConstructionSkill() { SetDomesticSkillBit(2, 0); }
+    void SetRecruitSkill();
+    void ClearRecruitSkill();
+    void SetDiplomacySkill();
+    void ClearDiplomacySkill();
+    void SetSpecialSkillNinja() { SetSpecialSkillBit(0, 1); }
+    void SetSpecialSkillTeaMaster() { SetSpecialSkillBit(1, 1); }
+    void SetSpecialSkillSwordsman() { SetSpecialSkillBit(2, 1); }
+    void SetSpecialSkillMonk() { SetSpecialSkillBit(3, 1); }
+    void ClearSpecialSkillNinja() { SetSpecialSkillBit(0, 0); }
+    void ClearSpecialSkillTeaMaster() { SetSpecialSkillBit(1, 0); }
+    void ClearSpecialSkillSwordsman() { SetSpecialSkillBit(2, 0); }
+    void ClearSpecialSkillMonk() { SetSpecialSkillBit(3, 0); }
     int HasAgricultureSkill() const;
     int HasCommerceSkill() const;
     int HasConstructionSkill() const;
@@ -380,6 +521,17 @@ public:
     int GetCommerceExperience() const { return m_commerceExp; }
     int GetConstructionExperience() const { return m_constructionExp; }
     int GetMilitaryExperience() const { return m_militaryExp; }
+    void SetAgricultureExperience(int v) { m_agricultureExp = static_cast<uint8_t>(v); }
+    void SetCommerceExperience(int v) { m_commerceExp = static_cast<uint8_t>(v); }
+    void SetConstructionExperience(int v) { m_constructionExp = static_cast<uint8_t>(v); }
+    void RaiseAgricultureExperience(int n);
+    void RaiseCommerceExperience(int n);
+    void RaiseConstructionExperience(int n);
+    // The raises that tell a player when a skill is learnt.
+    void AddAgricultureExperience(int n) { AddDomesticExperience(0, n); }
+    void AddCommerceExperience(int n) { AddDomesticExperience(1, n); }
+    void AddConstructionExperience(int n) { AddDomesticExperience(2, n); }
+    void AddMilitaryExperience(int n, int silent);
 
     // Treasures.
     CBushouItemChain& GetTreasureChain() { return m_treasures; }
@@ -389,12 +541,59 @@ public:
     void AttachTreasure(CItemHandle item);
     void DetachTreasure(CItemHandle item);
     void GiveTreasure(CItemHandle item);
+    void ClearTreasures();
+    void GrantKani(CKaniHandle rank);
+    void ReleaseKani(CKaniHandle rank);
     void TakeTreasure(CItemHandle item, int loseRighteousness);
     void ComputeTreasureBonus(CAbilityBonus& ability, CAptitudeBonus& aptitude);
     void RecomputeTreasureBonus() { ComputeTreasureBonus(m_abilityBonus, m_aptitudeBonus); }
 
-    // Changes of place used by the monthly walk.
-    void BecomeRonin(CDaimyouHandle formerHouse, CBushouHandle formerLord);
+    // Changes of affiliation.
+    void ChangeAffiliation(const CAffiliation& affiliation, int mode);
+    void EnterService(const CAffiliation& affiliation);
+    void BecomeRonin(CBushouHandle formerLord, CDaimyouHandle formerHouse);
+    void ReturnTroopsToCastle(CShiroHandle castle, int cannonToHouse);
+    void DisbandTroops(int toOwnCastle);
+    void HalveMeritOnService();
+    void RecomputeRank();
+    void MoveToArrivedList();
+    int BecomeHead(CDaimyouHandle house);
+    void BecomeIndependent(CDaimyouHandle formerHouse);
+    // Joins the independent force of the castle he is in (a castle taken by one).
+    void JoinIndependentForce();
+
+    // Succession and break-away.
+    void HandOverHouse(CBushouHandle successor, CDaimyouHandle house, int quiet);
+    void SuccessionDispute(CBushouHandle successor, CDaimyouHandle house, const CBushouList& candidates);
+    CShiroHandle PickCastleToSeize(const CShiroList& castles, CDaimyouHandle house) const;
+    int BreakAway(CBushouHandle lordLeft, CDaimyouHandle houseLeft, int showMessages);
+    CDaimyouHandle FoundHouse(CDaimyouHandle oldHouse, CShiroHandle castle, int takeGarrison);
+    void SeizeMainCastle(CBushouHandle lordLeft, CDaimyouHandle houseLeft, CShiroHandle castle);
+    void SeizeBranchCastle(CBushouHandle lordLeft, CDaimyouHandle houseLeft, CShiroHandle castle);
+
+    // Leaving play.
+    int RemoveFromPlay(CDaimyouHandle house, CBushouHandle successor, int quiet);
+    int HoldsKani() const;
+    int IsKaniHolder(CKaniHandle rank) const;
+    void PassKaniTo(CBushouHandle heir, int levelThreshold);
+    void DistributeKani(CBushouHandle heir, int levelThreshold);
+    void KeepOneKani(int releaseAll);
+    void HandTreasuresTo(CBushouHandle heir);
+    void WidowWife(int value);
+    CBushouHandle ChooseHeir(CDaimyouHandle house, int excludeRetired) const;
+    void LeavePlaces(CBushouHandle successor);
+
+    // Special generals made in the spare slots.
+    void CopyFrom(const CBushou& other);
+    void InitFromPrincess(const CBushou& templ, CHimeHandle princess, const uint8_t stats[8]);
+    void InitUprisingLeader(const CBushouCreateParam& param);
+    void InitFromEventRecord(const CBushouCreateParam& param);
+    void InitCaptain(const CBushou& templ, const CBushouCreateParam& param);
+    const char* MakeRandomCaptainName(CString& out);
+    static int IsCaptainNameFree(const char* text);
+    int IsPrincessGeneral() const;
+    int IsUprisingPoolMember() const;
+    int IsEventCharacter() const;
     // Ranking inside a castle: true when this general stands before the other.
     int PrecedesInCastle(CBushouHandle member) const;
     int IsSeniorTo(CBushouHandle other) const;
@@ -411,6 +610,27 @@ public:
     void SetFlagWord(int i, uint16_t w);
 
 private:
+    static uint8_t YearByte(int year) { return static_cast<uint8_t>(year > 1450 ? year - 1450 : 0); }
+    void SetTargetOfKind(int kind, int valid, int32_t id);
+    int IsStoreBlocked(int param) const;
+    void SetStore(int param, int v);
+    void AddStore(int param, int n);
+    void SubStore(int param, int n);
+    int GetRighteousnessCap() const;
+    int GetRawAptitude(int slot) const;
+    void SetRawAptitude(int slot, int v);
+    void AddRawAptitude(int slot, int n);
+    void SetFormationBit(int n, int on);
+    void SetTacticBit(int n, int on);
+    void SetDomesticSkillBit(int n, int on);
+    void SetSpecialSkillBit(int n, int on);
+    void AddDomesticExperience(int kind, int n);
+    void JoinUnitAt(CShiroHandle from, CShiroHandle to, CUnitHandle unit);
+    // Another live general already bears the id.
+    int IsIdTaken(unsigned id) const;
+    // The id wanted when it is free, else the first free id of the spare pool.
+    unsigned ChooseSpareId(unsigned wanted) const;
+    void ResetForSpareSlot();
     // A handle to this record, for the relation tests that ask the other side.
     CBushouHandle Self() const { return CBushouHandle(const_cast<CBushou*>(this)); }
     int Ability(uint8_t raw, int slot, int rawOnly) const;
@@ -475,6 +695,15 @@ const char* GetTroopTypeName(int type);
 const char* GetProfessionName(int value);
 const char* GetPrestigeStanceName(int value);
 const char* GetAptitudeGradeName(int value);
+const char* GetFormationName(int index);
+int GetOrderPace(int code);
+
+class CString;
+class COrderTarget;
+// The castle of the point's province nearest to the point.
+CShiroHandle FindNearestCastleInProvince(const CMapPoint& point);
+void FormatCompassOffset(int a, int b, CString& out);
+const char* DescribeOrderTarget(const COrderTarget& target);
 
 // The general attribute table.
 int GetBushouAttrWidth(int index);

@@ -413,6 +413,6 @@ void CWorld::CheckUnit(CUnitHandle u)
     for (POSITION pos = members.GetHeadPosition(); pos;) {
         CBushouHandle g = members.GetNext(pos);
         g->SetCastle(refuge);
-        g->BecomeRonin(NullDaimyouHandle, NullBushouHandle);
+        g->BecomeRonin(NullBushouHandle, NullDaimyouHandle);
     }
 }

@@ -38,18 +38,7 @@ HINSTANCE Instance()
 }
 
 // The class procedure: a new window gets its wrapper on its first message.
-LRESULT CALLBACK VOCtrlClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (CWnd::FromHandlePermanent(hwnd))
-        return ::DefWindowProcA(hwnd, msg, wParam, lParam);
-    try {
-        CDynamicVOCtrl* ctrl = new CDynamicVOCtrl;
-        ctrl->m_pfnPrevious = reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(hwnd, GWLP_WNDPROC));
-        return AfxWrapWindowOnFirstMessage(ctrl, hwnd, msg, wParam, lParam, ::DefWindowProcA);
-    } catch (...) {
-        return ::DefWindowProcA(hwnd, msg, wParam, lParam);
-    }
-}
+const WNDPROC VOCtrlClassProc = AfxWrapNewControlProc<CDynamicVOCtrl>;
 }  // namespace
 
 CVOCtrl::CVOCtrl() : m_nControlFlags(0), m_nMaxLayer(VOCTRL_NO_MAX_LAYER) {}
@@ -221,18 +210,7 @@ int CVOCtrl::AttachDlgItemLoaderPal(CGameDoc* doc, const CGamePalette* pal, int 
     return AttachDlgItem(doc, p, itemId, dialog, fitFlags);
 }
 
-int CVOCtrl::RegisterVOCtrlClass()
-{
-    WNDCLASSA wc = {};
-    if (::GetClassInfoA(Instance(), kClassName, &wc))
-        return wc.lpfnWndProc == VOCtrlClassProc;
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = VOCtrlClassProc;
-    wc.hInstance = Instance();
-    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = kClassName;
-    return ::RegisterClassA(&wc) != 0;
-}
+int CVOCtrl::RegisterVOCtrlClass() { return AfxRegisterControlClass(kClassName, VOCtrlClassProc); }
 
 int CVOCtrl::UnregisterVOCtrlClass() { return ::UnregisterClassA(kClassName, Instance()) != 0; }
 

@@ -154,6 +154,23 @@ BOOL AfxRegisterClass(WNDCLASSA* lpWndClass)
     return ::RegisterClassA(lpWndClass) != 0;
 }
 
+BOOL AfxRegisterControlClass(LPCSTR lpszClassName, WNDPROC lpfnWndProc, HBRUSH hbrBackground)
+{
+    HINSTANCE hInst = AfxGetInstanceHandle();
+    if (!hInst)
+        hInst = ::GetModuleHandleA(nullptr);
+    WNDCLASSA wc = {};
+    if (::GetClassInfoA(hInst, lpszClassName, &wc))
+        return wc.lpfnWndProc == lpfnWndProc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = lpfnWndProc;
+    wc.hInstance = hInst;
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = hbrBackground;
+    wc.lpszClassName = lpszClassName;
+    return ::RegisterClassA(&wc) != 0;
+}
+
 LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon)
 {
     // The names stay valid for the program's life.

@@ -282,6 +282,26 @@ BOOL AfxUnhookWindowCreate();  // FALSE when the hooked window was never created
 LRESULT AfxWrapWindowOnFirstMessage(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam,
                                     WNDPROC pfnPrevious = ::DefWindowProcA);
 
+// The whole procedure of such a class: a window nobody wraps yet gets a new T
+// (which keeps the procedure it had in m_pfnPrevious) on its first message.
+template <class T>
+LRESULT CALLBACK AfxWrapNewControlProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (CWnd::FromHandlePermanent(hWnd))
+        return ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
+    try {
+        T* pWnd = new T;
+        pWnd->m_pfnPrevious = reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(hWnd, GWLP_WNDPROC));
+        return AfxWrapWindowOnFirstMessage(pWnd, hWnd, nMsg, wParam, lParam, ::DefWindowProcA);
+    } catch (...) {
+        return ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
+    }
+}
+
+// Registers a control class of the module (double clicks, the arrow cursor);
+// when the class exists already, TRUE only if it has this procedure.
+BOOL AfxRegisterControlClass(LPCSTR lpszClassName, WNDPROC lpfnWndProc, HBRUSH hbrBackground = nullptr);
+
 // Registers a window class (nothing when it exists); FALSE on failure.
 BOOL AfxRegisterClass(WNDCLASSA* lpWndClass);
 // A generated class name for these looks, registered on first use with

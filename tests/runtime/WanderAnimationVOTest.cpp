@@ -5,10 +5,7 @@
 #include "runtime/CosmeticRandom.h"
 #include "runtime/GraphicManager.h"
 #include "runtime/Random.h"
-#include "runtime/TickCount.h"
-#include "tests/runtime/TempDir.h"
-#include "tools/kit/ArchiveKit.h"
-#include "tools/kit/PictureSetKit.h"
+#include "tests/runtime/AnimationTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,53 +15,23 @@
 
 namespace {
 
-uint32_t g_now = 0;
-uint32_t FakeClock() { return g_now; }
-
-class Recorder : public CAnimationVONotify {
-public:
-    std::vector<int> sounds;
-    void OnAnimationEvent(CAnimationVO* object, int code, int a, int b) override
-    {
-        (void)object;
-        (void)b;
-        if (code == ANIM_EVENT_PLAY_SOUND)
-            sounds.push_back(a);
-    }
-};
+uint32_t& g_now = ManualClock::Now();
 
 class WanderTest : public ::testing::Test {
 protected:
-    TempDir dir;
-    std::unique_ptr<ScopedCurrentDir> cd;
-    CGraphicManager manager;
-    CGraphicManager* previous = nullptr;
-    TickSource previousClock = nullptr;
+    TestPictures pictures;
+    CGraphicManager& manager = pictures.manager;
+    ManualClock clock{50000};
     CVOSurface view;
-    Recorder owner;
+    AnimationEventLog owner;
 
     void SetUp() override
     {
-        cd.reset(new ScopedCurrentDir(dir.Root()));
-        previous = SetGraphicManager(&manager);
-        ASSERT_TRUE(vkkit::WritePaletteFile("palette.vrd", vkkit::SamplePalette()));
         // Graphic 949: 12 frames of 40 x 20 stacked; 950: 8 x 2 frames of 30 x 20.
-        ASSERT_TRUE(vkkit::WritePictureArchive(
-            "Test.vrd", {vkkit::SamplePicture(949, 40, 240), vkkit::SamplePicture(950, 60, 160)}));
-        static const CGraphicManager::ArchiveRow table[] = {{"Test.vrd", 949, 950}, {nullptr, 0, 0}};
-        manager.SetArchiveTable(table);
-        ASSERT_TRUE(manager.Init());
-        g_now = 50000;
-        previousClock = SetTickSource(FakeClock);
+        ASSERT_TRUE(pictures.Open(
+            {{"Test.vrd", 949, {vkkit::SamplePicture(949, 40, 240), vkkit::SamplePicture(950, 60, 160)}}}));
         WholeMap();
         GetAmbientRandom().Seed(7);
-    }
-    void TearDown() override
-    {
-        SetTickSource(previousClock);
-        manager.Shutdown();
-        SetGraphicManager(previous);
-        cd.reset();
     }
     void WholeMap()
     {
@@ -128,7 +95,7 @@ TEST_F(WanderTest, AmbientCyclesAtItsPlaceWithItsTimingAndSound)
     EXPECT_EQ(expected, shown);
     EXPECT_EQ(0, a.GetPhase()) << "after the last frame";
     EXPECT_EQ(10000u, a.GetInterval()) << "the pause before the next showing";
-    EXPECT_EQ(std::vector<int>{11}, owner.sounds) << "one sound at frame 7";
+    EXPECT_EQ(std::vector<int>{11}, owner.Sounds()) << "one sound at frame 7";
     EXPECT_EQ(AMBIENT_LAYER_LOW, a.GetLayer());
     EXPECT_EQ(seed, GetRandomSeed()) << "a decoration drew from the game's generator";
     a.SetOwner(nullptr, 0);

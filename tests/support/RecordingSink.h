@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 class RecordingSink : public CUiSink {
@@ -38,6 +39,38 @@ public:
     void OnUnitDeleted(const void* unit) override { deletedUnits.push_back(unit); }
     int selectionClears = 0;
     void ClearSelections() override { ++selectionClears; }
+
+    struct GameMessage {
+        uint32_t id;
+        std::string text;
+        int displayType;
+        int speakerId;
+    };
+    std::vector<GameMessage> gameMessages;
+    void ShowGameMessage(uint32_t id, const char* text, int displayType, int speakerId) override
+    {
+        gameMessages.push_back({id, text ? text : "", displayType, speakerId});
+    }
+    // The ids of the game messages shown, in order.
+    std::vector<uint32_t> GameMessageIds() const
+    {
+        std::vector<uint32_t> ids;
+        for (const GameMessage& m : gameMessages)
+            ids.push_back(m.id);
+        return ids;
+    }
+
+    std::vector<std::vector<int>> successorChoices; // the ids offered each time
+    int successorAnswer = 0;
+    int ChooseSuccessor(const int* generalIds, int count) override
+    {
+        successorChoices.emplace_back(generalIds, generalIds + count);
+        return successorAnswer;
+    }
+    std::vector<int> commandCastles;
+    void SelectCommandCastle(int castleId) override { commandCastles.push_back(castleId); }
+    std::vector<std::pair<int, int>> centredCells;
+    void CenterMapOn(int x, int y) override { centredCells.emplace_back(x, y); }
 };
 
 // Installs a sink for the lifetime of a scope.

@@ -154,3 +154,50 @@ void WorldBuilder::BuildStandard()
     odaSword = AddTreasure(0, "長船", 1, 3, odaHead);
     odaTeaSet = AddTreasure(1, "九十九髮", 0, 2, odaHead);
 }
+
+std::vector<uint8_t> SnapshotWorld(CWorld& w)
+{
+    std::vector<uint8_t> bytes;
+    uint8_t rec[300];
+    for (int i = 0; i < CWorld::RegularBushou; ++i) {
+        w.SaveRecordBushou(rec, i);
+        bytes.insert(bytes.end(), rec, rec + CBushou::SavedSize);
+    }
+    for (int i = 0; i < CWorld::ExtraBushou; ++i) {
+        w.SaveRecordExtraBushou(rec, i);
+        bytes.insert(bytes.end(), rec, rec + CBushou::SavedSize);
+    }
+    for (int i = 0; i < CWorld::ShiroCount; ++i) {
+        w.SaveRecordShiro(rec, i);
+        bytes.insert(bytes.end(), rec, rec + CShiro::SavedSize);
+    }
+    for (int i = 0; i < CWorld::DaimyouCount; ++i) {
+        w.SaveRecordDaimyou(rec, i);
+        bytes.insert(bytes.end(), rec, rec + CDaimyou::SavedSize);
+    }
+    for (int i = 0; i < CWorld::HimeCount; ++i) {
+        w.SaveRecordHime(rec, i);
+        bytes.insert(bytes.end(), rec, rec + CHime::SavedSize);
+    }
+    for (int i = 0; i < CWorld::ItemCount; ++i) {
+        w.SaveRecordItem(rec, i);
+        bytes.insert(bytes.end(), rec, rec + CItem::SavedSize);
+    }
+    for (int i = 0; i < CWorld::KaniCount; ++i) {
+        w.SaveRecordKani(rec, i);
+        bytes.insert(bytes.end(), rec, rec + CKani::SavedSize);
+    }
+    return bytes;
+}
+
+long ConsistencyWalkRepairs(CWorld& world)
+{
+    const std::vector<uint8_t> before = SnapshotWorld(world);
+    world.CheckConsistency();
+    const std::vector<uint8_t> after = SnapshotWorld(world);
+    const size_t n = before.size() < after.size() ? before.size() : after.size();
+    for (size_t i = 0; i < n; ++i)
+        if (before[i] != after[i])
+            return static_cast<long>(i);
+    return before.size() == after.size() ? -1 : static_cast<long>(n);
+}

@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 class WorldBuilder {
 public:
@@ -44,3 +45,9 @@ public:
 private:
     std::unique_ptr<CWorld> m_world;
 };
+
+// The world's saved records as one byte string, to tell whether anything changed.
+std::vector<uint8_t> SnapshotWorld(CWorld& world);
+// Runs the monthly consistency walk; answers the offset of the first byte of the
+// saved world it changed, or -1 when it found nothing to repair.
+long ConsistencyWalkRepairs(CWorld& world);

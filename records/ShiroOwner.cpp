@@ -1,0 +1,310 @@
+// A castle changing hands: who stays with it and serves the new owner, who
+// falls back to another castle of the old house, who becomes a ronin; and the
+// moves that send a general to a castle as an arrival.
+
+#include "messages/MessageManager.h"
+#include "records/Country.h"
+#include "records/Daimyou.h"
+#include "records/GameState.h"
+#include "records/Shiro.h"
+#include "records/Unit.h"
+#include "runtime/Random.h"
+#include "runtime/UiSink.h"
+#include "world/Bushou.h"
+#include "world/HandleLists.h"
+#include "world/HandleRecords.h"
+#include "world/LifeMessages.h"
+#include "world/Validity.h"
+
+namespace {
+// Neighbour steps between two provinces (a breadth-first walk over the
+// provinces' six neighbour slots); 64 when there is no way.
+int ProvinceSteps(int from, int to)
+{
+    if (from == to)
+        return 0;
+    int steps[64];
+    for (int& s : steps)
+        s = -1;
+    int queue[64];
+    int head = 0, tail = 0;
+    if (from < 0 || from >= 64 || to < 0 || to >= 64)
+        return 64;
+    steps[from] = 0;
+    queue[tail++] = from;
+    while (head < tail) {
+        const int p = queue[head++];
+        CCountryHandle c(p);
+        if (!IsValidCountry(c))
+            continue;
+        for (int slot = 0; slot < 6; ++slot) {
+            const int n = c->GetNeighbour(slot);
+            if (n < 0 || n >= 64 || steps[n] >= 0)
+                continue;
+            steps[n] = steps[p] + 1;
+            if (n == to)
+                return steps[n];
+            queue[tail++] = n;
+        }
+    }
+    return 64;
+}
+
+int g_fallbackFrom;
+int32_t FallbackKey(CShiroHandle c, int32_t)
+{
+    return ProvinceSteps(g_fallbackFrom, c->GetId() / 5) * 5 + c->GetId() % 5;
+}
+
+int Defects(CBushouHandle g, CBushouHandle newLord)
+{
+    if (!IsValidBushou(g) || g->IsDaimyou())
+        return 0;
+    return PercentChance(g->GetDefectionChance(newLord));
+}
+} // namespace
+
+CShiroHandle CShiro::FindFallbackCastle() const
+{
+    if (!IsValidDaimyou(m_owner))
+        return NullShiroHandle;
+    CShiroList castles;
+    m_owner->GetCastles(castles);
+    castles.RemoveHandle(CShiroHandle(const_cast<CShiro*>(this)));
+    if (castles.GetCount() < 1)
+        return NullShiroHandle;
+    g_fallbackFrom = m_id / 5;
+    castles.Sort(FallbackKey, 0, 0);
+    return castles.At(0);
+}
+
+void CShiro::ReceiveArrivingGeneral(CBushouHandle g)
+{
+    if (!IsValidBushou(g))
+        return;
+    CShiroHandle self(this);
+    if (g->GetMapPosition() == m_position && IsValidUnit(g->GetUnit())) {
+        MoveGeneralIn(g, 0);
+        return;
+    }
+    CShiroHandle origin = g->GetCastle();
+    if (IsValidShiro(origin)) {
+        if (IsValidUnit(g->GetUnit())) {
+            const CMapPoint at = g->GetUnit()->GetPosition();
+            RemoveGeneralFromPlaces(g);
+            g->SetOrder(0);
+            AddArrivedGeneral(g);
+            g->SetMapCellTarget(at.x, at.y);
+            g->SetCastle(self);
+            g->StartReturnToCastle();
+            if (g->GetOrderCounter() == 0)
+                MoveGeneralIn(g, 0);
+            return;
+        }
+        if (origin->HasGeneral(g)) {
+            if (origin.IsEqual(self))
+                return;
+            RemoveGeneralFromPlaces(g);
+            AddArrivedGeneral(g);
+            if (!g->GetOrderTargetPosition().IsValid()) {
+                const CMapPoint at = origin->GetPosition();
+                g->SetMapCellTarget(at.x, at.y);
+            }
+            g->SetCastle(self);
+            g->StartReturnToCastle();
+            if (g->GetOrderCounter() == 0) {
+                MoveGeneralIn(g, 0);
+                return;
+            }
+        } else if (origin->HasArrivedGeneral(g)) {
+            if (origin.IsEqual(self))
+                return;
+            const CMapPoint t = g->GetOrderTargetPosition();
+            const int toHere = t.IsValid() ? 2 * t.Distance(m_position) : 0;
+            const int toThere = t.IsValid() ? 2 * t.Distance(origin->GetPosition()) : 0;
+            const int counter = g->GetOrderCounter() + toHere - toThere;
+            g->SetOrderCounter(counter > 0 ? counter : 0);
+        } else if (origin->HasRonin(g)) {
+            g->SetOrderCounter(0);
+        } else if (g->GetOrder() != 39 && g->GetOrder() != 40) {
+            const CMapPoint t = g->GetOrderTargetPosition();
+            g->SetMapCellTarget(t.x, t.y);
+            g->StartReturnToCastle();
+        }
+    }
+    RemoveGeneralFromPlaces(g);
+    AddArrivedGeneral(g);
+    g->SetCastle(self);
+}
+
+void CShiro::DispatchGeneral(CBushouHandle g, CShiroHandle to, CBushouHandle lord, CDaimyouHandle house)
+{
+    if (!IsValidBushou(g))
+        return;
+    CShiroHandle from = g->GetCastle();
+    if (IsValidShiro(from) && !from.IsPointer(this) && from->HasGeneral(g)) {
+        const CMapPoint at = from->GetPosition();
+        g->SetMapCellTarget(at.x, at.y);
+        g->SetOrderCounter(HasGameDocument() ? 2 * at.Distance(m_position) : 0);
+    }
+    g->ChangeAffiliation(CAffiliation(to, lord, house, NullUnitHandle), 0);
+}
+
+void CShiro::TakeIntoIndependentForce(CBushouHandle g, CDaimyouHandle house)
+{
+    if (!IsValidBushou(g))
+        return;
+    RemoveGeneralFromPlaces(g);
+    g->SetCastle(CShiroHandle(this));
+    g->BecomeIndependent(house);
+}
+
+// Somebody leaving the lost castle for the fallback castle F.
+void CShiro::SendToFallback(CBushouHandle g, CShiroHandle fallback, CDaimyouHandle house)
+{
+    if (!IsValidShiro(fallback))
+        return;
+    if (fallback->HasIndependentLord())
+        fallback->TakeIntoIndependentForce(g, house);
+    else
+        fallback->ReceiveArrivingGeneral(g);
+}
+
+int CShiro::ChangeOwner(CBushouHandle lord, CDaimyouHandle owner, unsigned flags, CShiroHandle fallback)
+{
+    CShiroHandle self(this);
+    CShiroHandle f = IsValidShiro(fallback) ? fallback : FindFallbackCastle();
+    CDaimyouHandle old = m_owner;
+    if (!IsValidDaimyou(owner) && IsValidBushou(lord) && !lord->IsIndependent())
+        owner = lord->GetDaimyou();
+    const int independent = IsValidBushou(lord) && lord->IsIndependent();
+    int lastMain = 0;
+    if (IsValidDaimyou(old)) {
+        CShiroList mains;
+        old->GetMainCastles(mains);
+        lastMain = mains.GetCount() == 1 && mains.At(0).IsPointer(this);
+    }
+    if (lastMain)
+        f = NullShiroHandle;
+    if (IsValidShiro(f))
+        f->AddCannonsInUse(m_cannonsInUse);
+    m_cannonsInUse = 0;
+
+    CBushouList arrived;
+    m_arrived.CopyTo(arrived);
+    CBushouList inCastle;
+    m_generals.CopyTo(inCastle);
+    CBushouHandle castleLord = GetLord();
+    CUnitList units;
+    m_units.CopyTo(units);
+    CBushouList unitMembers;
+    for (POSITION pos = units.GetHeadPosition(); pos;) {
+        CBushouList members;
+        units.GetNext(pos)->GetMembers(members);
+        unitMembers.Union(members);
+    }
+    const int noUnitRolls = (flags & 0x2) != 0;
+
+    if (lastMain) {
+        CBushouList leavers;
+        leavers.Copy(arrived);
+        leavers.Union(unitMembers);
+        for (POSITION pos = inCastle.GetHeadPosition(); pos;) {
+            CBushouHandle g = inCastle.GetNext(pos);
+            if (!g.IsEqual(lord) && !g->IsDaimyou())
+                leavers.AddTail(g);
+        }
+        for (POSITION pos = leavers.GetHeadPosition(); pos;)
+            leavers.GetNext(pos)->BecomeRonin(NullBushouHandle, owner);
+    } else {
+        // Arrived generals and unit members first, then those in the castle.
+        CBushouList movers;
+        movers.Copy(arrived);
+        movers.Union(unitMembers);
+        for (POSITION pos = movers.GetHeadPosition(); pos;) {
+            CBushouHandle g = movers.GetNext(pos);
+            if (g.IsEqual(lord))
+                continue;
+            const int inUnit = IsValidUnit(g->GetUnit());
+            if (independent) {
+                if (IsValidShiro(f)) {
+                    if (inUnit)
+                        g->GetUnit()->RemoveMember(g);
+                    SendToFallback(g, f, owner);
+                }
+            } else if (IsValidShiro(f)) {
+                if (!((inUnit && noUnitRolls) ? 0 : Defects(g, lord))) {
+                    if (inUnit)
+                        g->GetUnit()->RemoveMember(g);
+                    SendToFallback(g, f, owner);
+                }
+            } else if (!(noUnitRolls ? 0 : Defects(g, lord))) {
+                g->BecomeRonin(NullBushouHandle, owner);
+            } else if (inUnit) {
+                g->GetUnit()->RemoveMember(g);
+                ReceiveArrivingGeneral(g);
+            }
+        }
+        int joined = 0;
+        for (POSITION pos = inCastle.GetHeadPosition(); pos;) {
+            CBushouHandle g = inCastle.GetNext(pos);
+            if (g.IsEqual(lord) || g.IsEqual(castleLord) || !HasGeneral(g))
+                continue;
+            const int stays = Defects(g, lord);
+            if (independent && stays) {
+                if (joined >= 2) {
+                    g->BecomeRonin(NullBushouHandle, owner);
+                } else {
+                    ++joined;
+                    g->JoinIndependentForce();
+                }
+            } else if (!stays) {
+                if (IsValidShiro(f))
+                    SendToFallback(g, f, owner);
+                else if (!independent)
+                    g->BecomeRonin(NullBushouHandle, owner);
+            }
+        }
+    }
+
+    // Those still here serve the new owner.
+    CBushouHandle formerDaimyou = NullBushouHandle;
+    CBushouList stayers;
+    CollectAllGenerals(stayers);
+    for (POSITION pos = stayers.GetHeadPosition(); pos;) {
+        CBushouHandle g = stayers.GetNext(pos);
+        if (g.IsEqual(lord))
+            continue;
+        if (g->IsDaimyou()) {
+            formerDaimyou = g;
+            continue;
+        }
+        const int inChain = HasGeneral(g);
+        g->ChangeAffiliation(CAffiliation(self, lord, owner, NullUnitHandle), inChain ? 2 : 1);
+    }
+
+    if (IsValidDaimyou(old) && old->HasCastle(self))
+        old->RemoveCastle(self);
+    if (lastMain || (IsValidDaimyou(old) && old->CountCastles() == 0)) {
+        if (IsValidDaimyou(old) && old->CountCastles() == 0)
+            old->Clear();
+    } else if (IsValidBushou(formerDaimyou)) {
+        RemoveGeneralFromPlaces(formerDaimyou);
+    }
+    if (IsValidDaimyou(owner) && !owner->HasCastle(self))
+        owner->AddCastle(self);
+    SetOwner(owner);
+    const int notice = (IsValidDaimyou(old) && old->IsPlayer()) || IsPlayerCastle();
+    if (notice && !(flags & 0x1)) {
+        if (!IsValidBushou(lord) || lord->IsIndependent())
+            ShowPlainMessage(1059, GetMessageText(1059, 1, self));
+        else
+            ShowPlainMessage(1058, GetMessageText(1058, 2, self, lord));
+    }
+    if (IsValidShiro(f) && IsValidBushou(formerDaimyou) && IsValidBushou(lord) && formerDaimyou->IsDaimyou()) {
+        formerDaimyou->SetCastleTarget(self);
+        f->ReceiveArrivingGeneral(formerDaimyou);
+    }
+    GetUiSink().RequestRedraw(0);
+    return 1;
+}
