@@ -12,4 +12,5 @@
 #include "platform/win/FrameWnd.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Controls.h"
+#include "platform/win/CommonCtrl.h"
 #include "platform/win/ControlBar.h"

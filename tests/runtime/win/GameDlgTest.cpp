@@ -1,0 +1,534 @@
+// The game dialog bases and the picture buttons under Wine: background, title
+// strip, frame and close button read back from the screen; dragging; a
+// modeless dialog reopening where it was closed; the modal run that keeps the
+// idle pass out and waits for a minimised main window without spinning.
+#include "framework/GamePalette.h"
+#include "runtime/GraphicManager.h"
+#include "runtime/win/DIBButton.h"
+#include "runtime/win/GameDlg.h"
+#include "tests/runtime/TempDir.h"
+#include "tools/kit/PictureSetKit.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using vkkit::PictureEntry;
+
+class CDlgTestApp : public CWinApp {
+public:
+    CDlgTestApp() : CWinApp("GameDlgTest") {}
+    BOOL OnIdle(LONG lCount) override
+    {
+        ++idlePasses;
+        return CWinApp::OnIdle(lCount);
+    }
+    int idlePasses = 0;
+};
+CDlgTestApp theApp;
+
+// Palette indexes of the sample palette's colour cube and their colours.
+int Cube(int r, int g, int b) { return 10 + r * 36 + g * 6 + b; }
+COLORREF CubeColour(int r, int g, int b) { return RGB(r * 51, g * 51, b * 51); }
+
+enum : int { kBackground = 50, kTitle = 51 };
+const int kBackgroundW = 160, kBackgroundH = 100;
+
+PictureEntry Solid(uint32_t w, uint32_t h, int index)
+{
+    PictureEntry e;
+    e.width = w;
+    e.height = h;
+    e.pixels.assign(size_t(w) * h, uint8_t(index));
+    return e;
+}
+// Frames side by side, one index each.
+PictureEntry Frames(uint32_t frameW, uint32_t h, std::initializer_list<int> indexes)
+{
+    PictureEntry e = Solid(frameW * uint32_t(indexes.size()), h, 0);
+    int f = 0;
+    for (int index : indexes) {
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < frameW; ++x)
+                e.pixels[y * e.width + uint32_t(f) * frameW + x] = uint8_t(index);
+        ++f;
+    }
+    return e;
+}
+// Two rows: inactive on top, active below.
+PictureEntry Rows(uint32_t w, int inactive, int active)
+{
+    PictureEntry e = Solid(w, 48, inactive);
+    for (size_t i = size_t(w) * 24; i < e.pixels.size(); ++i)
+        e.pixels[i] = uint8_t(active);
+    return e;
+}
+
+// The four button frames: normal, pressed, focused, disabled.
+const int kPushFrames[4] = {Cube(0, 5, 5), Cube(5, 0, 5), Cube(3, 3, 3), Cube(1, 1, 1)};
+const COLORREF kPushColours[4] = {CubeColour(0, 5, 5), CubeColour(5, 0, 5), CubeColour(3, 3, 3), CubeColour(1, 1, 1)};
+const int kCheckFrames[4] = {Cube(4, 0, 0), Cube(0, 4, 0), Cube(0, 0, 4), Cube(4, 4, 4)};
+const COLORREF kCheckColours[4] = {CubeColour(4, 0, 0), CubeColour(0, 4, 0), CubeColour(0, 0, 4), CubeColour(4, 4, 4)};
+const COLORREF kLeftInactive = CubeColour(5, 0, 0), kLeftActive = CubeColour(0, 5, 0);
+const COLORREF kMiddleInactive = CubeColour(0, 0, 5), kMiddleActive = CubeColour(5, 5, 0);
+
+// A picture set of its own, started once for the whole program.
+void StartPictures()
+{
+    static TempDir* dir = nullptr;
+    static CGraphicManager manager;
+    if (dir)
+        return;
+    dir = new TempDir;
+    std::vector<PictureEntry> pics;
+    for (int id = 0; id < 100; ++id)
+        pics.push_back(Solid(8, 8, Cube(1, 0, 0)));
+    pics[kBackground] = Solid(kBackgroundW, kBackgroundH, Cube(1, 2, 3));
+    pics[kTitle] = Solid(40, 24, Cube(2, 2, 2));
+    pics[28] = Rows(16, Cube(5, 0, 0), Cube(0, 5, 0));
+    pics[29] = Rows(8, Cube(0, 0, 5), Cube(5, 5, 0));
+    pics[30] = Rows(24, Cube(0, 0, 5), Cube(5, 5, 0));
+    pics[31] = Rows(16, Cube(0, 0, 5), Cube(5, 5, 0));
+    pics[37] = Frames(16, 16, {kPushFrames[0], kPushFrames[1], kPushFrames[2], kPushFrames[3]});
+    pics[40] = Frames(16, 16, {kCheckFrames[0], kCheckFrames[1], kCheckFrames[2], kCheckFrames[3]});
+    ScopedCurrentDir cd(dir->Root());
+    ASSERT_TRUE(vkkit::WritePaletteFile("palette.vrd", vkkit::SamplePalette()));
+    ASSERT_TRUE(vkkit::WritePictureArchive("Test.vrd", pics));
+    static const CGraphicManager::ArchiveRow table[] = {{"Test.vrd", 0, 99}, {nullptr, 0, 0}};
+    manager.SetArchiveTable(table);
+    SetGraphicManager(&manager);
+    ASSERT_TRUE(manager.Init());
+}
+
+void InitApp()
+{
+    static bool done = [] {
+        AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+        theApp.SetRegistryKey("Vesk5Tests");
+        return true;
+    }();
+    (void)done;
+    StartPictures();
+}
+
+void Pump()
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
+COLORREF ClientPixel(HWND hwnd, int x, int y)
+{
+    HDC dc = ::GetDC(hwnd);
+    const COLORREF c = ::GetPixel(dc, x, y);
+    ::ReleaseDC(hwnd, dc);
+    return c & 0xFFFFFF;
+}
+
+// The frame as the dialog draws it over its window rectangle. (Wine keeps
+// the frame of a framed popup outside its X window when there is no window
+// manager, so the screen does not show it.)
+struct FrameShot {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    explicit FrameShot(CGameDlg* dlg)
+    {
+        CRect r;
+        dlg->GetWindowRect(&r);
+        HDC screen = ::GetDC(nullptr);
+        dc = ::CreateCompatibleDC(screen);
+        bitmap = ::CreateCompatibleBitmap(screen, r.Width(), r.Height());
+        ::ReleaseDC(nullptr, screen);
+        old = ::SelectObject(dc, bitmap);
+        dlg->DrawFrame(CDC::FromHandle(dc));
+    }
+    ~FrameShot()
+    {
+        ::SelectObject(dc, old);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(dc);
+    }
+    COLORREF At(int x, int y) const { return ::GetPixel(dc, x, y) & 0xFFFFFF; }
+};
+
+std::string Hex(COLORREF c)
+{
+    char b[16];
+    std::snprintf(b, sizeof b, "%06lX", static_cast<unsigned long>(c));
+    return b;
+}
+
+#define EXPECT_PIXEL(got, want) EXPECT_EQ(Hex(got), Hex(want))
+
+const GameDlgControlPlace kTestLayout[] = {{1001, 10, 40, 16, 16}, {1002, 40, 40, 16, 16}, {-1, 0, 0, 0, 0}};
+
+class CTestInfoDlg : public CVesk5Dlg {
+    DECLARE_DYNAMIC(CTestInfoDlg)
+public:
+    explicit CTestInfoDlg(UINT style = kGameDlgTitleStrip | kGameDlgCloseButton, int title = kTitle)
+        : CVesk5Dlg(kBackground, title, style, 300, nullptr)
+    {
+    }
+    const GameDlgControlPlace* GetControlLayout() override { return kTestLayout; }
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Control(pDX, 1001, m_button);
+        DDX_Control(pDX, 1002, m_check);
+    }
+    BOOL OnInitDialog() override
+    {
+        CVesk5Dlg::OnInitDialog();
+        m_button.SetImage(37, TRUE);
+        m_check.SetImage(40, TRUE);
+        initTick = ::GetTickCount();
+        if (onInit)
+            onInit(this);
+        return TRUE;
+    }
+    CDIBButton m_button;
+    CDIBCheckButton m_check;
+    DWORD initTick = 0;
+    std::function<void(CTestInfoDlg*)> onInit;
+};
+IMPLEMENT_DYNAMIC(CTestInfoDlg, CVesk5Dlg)
+
+// A modeless test dialog, destroyed with the object.
+struct Modeless {
+    std::unique_ptr<CTestInfoDlg> dlg;
+    explicit Modeless(const CRect* at, UINT style = kGameDlgTitleStrip | kGameDlgCloseButton)
+        : dlg(new CTestInfoDlg(style))
+    {
+        InitApp();
+        EXPECT_TRUE(dlg->CreateModeless(nullptr, at));
+        dlg->ShowWindow(SW_SHOW);
+        dlg->UpdateWindow();
+        Pump();
+    }
+    ~Modeless()
+    {
+        if (dlg->m_hWnd)
+            dlg->DestroyWindow();
+    }
+    HWND hwnd() const { return dlg->m_hWnd; }
+    CRect WindowRect() const
+    {
+        CRect r;
+        ::GetWindowRect(hwnd(), &r);
+        return r;
+    }
+    void Redraw()
+    {
+        ::RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Pump();
+    }
+};
+
+TEST(GameDlg, OpensSizedToItsBackgroundWithTitleStripAndFrame)
+{
+    const CRect at(40, 30, 240, 230);
+    Modeless m(&at);
+    ASSERT_NE(m.hwnd(), nullptr);
+    ::SetActiveWindow(m.hwnd());
+    m.Redraw();
+
+    CRect client;
+    ::GetClientRect(m.hwnd(), &client);
+    EXPECT_EQ(client.Width(), kBackgroundW);
+    EXPECT_EQ(client.Height(), kBackgroundH + 24) << "the title strip adds 24 pixels";
+    EXPECT_EQ(m.WindowRect().TopLeft(), at.TopLeft());
+
+    // Background below the strip; the strip's pieces in their active row.
+    EXPECT_PIXEL(ClientPixel(m.hwnd(), 5, 24 + 5), CubeColour(1, 2, 3));
+    EXPECT_PIXEL(ClientPixel(m.hwnd(), kBackgroundW - 1, client.Height() - 1), CubeColour(1, 2, 3));
+    EXPECT_PIXEL(ClientPixel(m.hwnd(), 3, 2), kLeftActive);
+    EXPECT_PIXEL(ClientPixel(m.hwnd(), 16 + 3, 12), CubeColour(2, 2, 2)) << "title picture after the left piece";
+    EXPECT_PIXEL(ClientPixel(m.hwnd(), 16 + 40 + 30, 1), kMiddleActive);
+
+    // The close button: frame 0 of picture 37, right of the strip, 4 pixels in.
+    CWnd* close = m.dlg->GetDlgItem(kCloseButtonId);
+    ASSERT_NE(close, nullptr);
+    CRect closeRect;
+    close->GetWindowRect(&closeRect);
+    ::ScreenToClient(m.hwnd(), reinterpret_cast<POINT*>(&closeRect.left));
+    ::ScreenToClient(m.hwnd(), reinterpret_cast<POINT*>(&closeRect.right));
+    EXPECT_EQ(closeRect, CRect(kBackgroundW - 4 - 16, 4, kBackgroundW - 4, 20));
+    EXPECT_PIXEL(ClientPixel(close->m_hWnd, 8, 8), kPushColours[0]);
+    CString text;
+    close->GetWindowText(text);
+    EXPECT_STREQ(text, "關閉視窗");
+
+    // Laid-out controls sit 24 pixels lower than their entries.
+    CRect buttonRect;
+    m.dlg->GetDlgItem(1001)->GetWindowRect(&buttonRect);
+    ::ScreenToClient(m.hwnd(), reinterpret_cast<POINT*>(&buttonRect.left));
+    EXPECT_EQ(buttonRect.TopLeft(), CPoint(10, 40 + 24));
+
+    // The three rings of a modal-frame dialog, outermost first.
+    const CRect w = m.WindowRect();
+    FrameShot frame(m.dlg.get());
+    EXPECT_PIXEL(frame.At(0, 0), RGB(64, 56, 40));
+    EXPECT_PIXEL(frame.At(w.Width() - 1, w.Height() - 1), RGB(0, 0, 0));
+    EXPECT_PIXEL(frame.At(1, 5), RGB(80, 88, 80));
+    EXPECT_PIXEL(frame.At(w.Width() - 2, 5), RGB(40, 48, 40));
+    EXPECT_PIXEL(frame.At(2, 7), RGB(136, 136, 128));
+    EXPECT_PIXEL(frame.At(w.Width() - 3, w.Height() - 3), RGB(112, 112, 104));
+
+    // The interface font.
+    LOGFONTA lf = {};
+    ASSERT_NE(m.dlg->GetDialogFont().m_hObject, nullptr);
+    m.dlg->GetDialogFont().GetLogFont(&lf);
+    EXPECT_EQ(lf.lfHeight, -16);
+    EXPECT_STREQ(lf.lfFaceName, "細明體");
+    // One tooltip for each laid-out control.
+    EXPECT_EQ(m.dlg->GetToolTips().GetToolCount(), 2);
+}
+
+TEST(GameDlg, InactiveTitleStripShowsTheFirstRow)
+{
+    const CRect at(300, 30, 400, 130);
+    Modeless first(&at);
+    Modeless other(nullptr);
+    ::SetActiveWindow(other.hwnd());
+    Pump();
+    first.Redraw();
+    EXPECT_PIXEL(ClientPixel(first.hwnd(), 3, 2), kLeftInactive);
+    EXPECT_PIXEL(ClientPixel(first.hwnd(), 16 + 40 + 30, 1), kMiddleInactive);
+    ::SetActiveWindow(first.hwnd());
+    Pump();
+    EXPECT_PIXEL(ClientPixel(first.hwnd(), 3, 2), kLeftActive) << "activation repaints the strip";
+}
+
+TEST(GameDlg, DraggingMovesTheWindowByTheMouseMovement)
+{
+    const CRect at(100, 100, 200, 200);
+    Modeless m(&at);
+    const HWND h = m.hwnd();
+    // A press with Shift held goes to the platform: no drag.
+    ::SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(20, 60));
+    EXPECT_FALSE(m.dlg->IsDragging());
+    ::SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(20, 60));
+
+    ::SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 60));
+    EXPECT_TRUE(m.dlg->IsDragging());
+    EXPECT_EQ(::GetCapture(), h);
+    ::SendMessageA(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(50, 80));
+    EXPECT_EQ(m.WindowRect().TopLeft(), CPoint(130, 120));
+    // The same screen point is now at the press position again; ten more.
+    ::SendMessageA(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(30, 70));
+    EXPECT_EQ(m.WindowRect().TopLeft(), CPoint(140, 130));
+    // Released outside the dialog: the drag still ends.
+    ::SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(-300, -300));
+    EXPECT_FALSE(m.dlg->IsDragging());
+    EXPECT_NE(::GetCapture(), h);
+    ::SendMessageA(h, WM_MOUSEMOVE, 0, MAKELPARAM(90, 90));
+    EXPECT_EQ(m.WindowRect().TopLeft(), CPoint(140, 130));
+
+    // A cancel-mode message ends a drag too.
+    ::SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 60));
+    ::SendMessageA(h, WM_CANCELMODE, 0, 0);
+    EXPECT_FALSE(m.dlg->IsDragging());
+}
+
+TEST(GameDlg, ModelessDialogReopensWhereItWasClosed)
+{
+    InitApp();
+    const CRect at(120, 90, 220, 190);
+    CRect closedAt;
+    {
+        Modeless m(&at);
+        ::SendMessageA(m.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 40));
+        ::SendMessageA(m.hwnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(47, 61));
+        ::SendMessageA(m.hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(47, 61));
+        closedAt = m.WindowRect();
+    }
+    EXPECT_EQ(closedAt.TopLeft(), CPoint(157, 111));
+    // Stored under the class name in the section "Window".
+    EXPECT_EQ(int(theApp.GetProfileInt("Window", "CTestInfoDlg Pos", -1)), 157 | (111 << 16));
+    EXPECT_EQ(int(theApp.GetProfileInt("Window", "CTestInfoDlg Size", -1)),
+              closedAt.Width() | (closedAt.Height() << 16));
+    {
+        Modeless again(nullptr);
+        EXPECT_EQ(again.WindowRect(), closedAt);
+    }
+
+    // Closed far off the screen: it comes back just inside the bottom right.
+    const int sw = ::GetSystemMetrics(SM_CXSCREEN), sh = ::GetSystemMetrics(SM_CYSCREEN);
+    theApp.WriteProfileInt("Window", "CTestInfoDlg Pos", (sw + 200) | ((sh + 100) << 16));
+    {
+        Modeless off(nullptr);
+        EXPECT_EQ(off.WindowRect().TopLeft(), CPoint(sw - closedAt.Width(), sh - closedAt.Height()));
+    }
+}
+
+TEST(GameDlg, CloseButtonCancelsAndModelessDialogsGoAway)
+{
+    Modeless m(nullptr);
+    ::SendMessageA(m.hwnd(), WM_COMMAND, MAKEWPARAM(kCloseButtonId, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(m.dlg->GetDlgItem(kCloseButtonId)->m_hWnd));
+    Pump();
+    EXPECT_EQ(m.dlg->m_hWnd, nullptr) << "cancel destroys a modeless dialog";
+}
+
+TEST(GameDlg, FramePicturesFallBackToTheDefaults)
+{
+    CTestInfoDlg dlg;
+    EXPECT_TRUE(dlg.SetFramePictures(1, 2, 3, 4));
+    EXPECT_FALSE(dlg.SetFramePictures(1, 2, 3333 + 1, 4));
+}
+
+// Timer steps that run inside a modal loop.
+std::function<void()> g_step;
+void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_step)
+        g_step();
+}
+
+TEST(GameDlg, ModalRunKeepsTheIdlePassOutAndRegistersItself)
+{
+    InitApp();
+    CTestInfoDlg dlg;
+    int ticks = 0;
+    bool wasCurrent = false;
+    int idleBefore = -1;
+    dlg.onInit = [&](CTestInfoDlg* d) {
+        idleBefore = theApp.idlePasses;
+        wasCurrent = true;
+        (void)d;
+    };
+    g_step = [&] {
+        // Messages come and go while the dialog is open; no idle pass runs.
+        ::PostMessageA(dlg.m_hWnd, WM_NULL, 0, 0);
+        if (++ticks == 5)
+            ::PostMessageA(dlg.m_hWnd, WM_COMMAND, IDOK, 0);
+    };
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, &Step);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    ::KillTimer(nullptr, timer);
+    g_step = nullptr;
+    EXPECT_TRUE(wasCurrent);
+    EXPECT_EQ(theApp.idlePasses, idleBefore);
+    EXPECT_GE(ticks, 5);
+    EXPECT_FALSE(dlg.IsDragging());
+    EXPECT_TRUE(dlg.IsModal());
+}
+
+ULONGLONG CpuTime()
+{
+    FILETIME created, exited, kernel, user;
+    ::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user);
+    auto v = [](const FILETIME& f) { return (ULONGLONG(f.dwHighDateTime) << 32) | f.dwLowDateTime; };
+    return (v(kernel) + v(user)) / 10000;  // ms
+}
+
+TEST(GameDlg, ModalRunWaitsForAMinimisedMainWindowWithoutSpinning)
+{
+    InitApp();
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+                              nullptr, nullptr));
+    theApp.m_pMainWnd = &main;
+    main.ShowWindow(SW_MINIMIZE);
+    ASSERT_TRUE(main.IsIconic());
+
+    CTestInfoDlg dlg;
+    const DWORD start = ::GetTickCount();
+    bool closeGreyed = false;
+    g_step = [&] {
+        const DWORD now = ::GetTickCount();
+        if (main.IsIconic() && now - start >= 1200) {
+            UINT state = ::GetMenuState(::GetSystemMenu(main.m_hWnd, FALSE), SC_CLOSE, MF_BYCOMMAND);
+            closeGreyed = (state & MF_GRAYED) != 0;
+            main.ShowWindow(SW_RESTORE);
+        } else if (dlg.m_hWnd && dlg.initTick) {
+            ::PostMessageA(dlg.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+        }
+    };
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, &Step);
+    const ULONGLONG cpuBefore = CpuTime();
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    const ULONGLONG cpu = CpuTime() - cpuBefore;
+    ::KillTimer(nullptr, timer);
+    g_step = nullptr;
+    EXPECT_GE(dlg.initTick - start, 1100u) << "the dialog opens only once the main window is restored";
+    EXPECT_TRUE(closeGreyed) << "Close is disabled while a game dialog runs";
+    const UINT state = ::GetMenuState(::GetSystemMenu(main.m_hWnd, FALSE), SC_CLOSE, MF_BYCOMMAND);
+    EXPECT_EQ(state & MF_GRAYED, 0u) << "and enabled again afterwards";
+    // A busy wait would burn the whole 1.2 s.
+    EXPECT_LT(cpu, 400u) << "processor time spent waiting: " << cpu << " ms";
+    theApp.m_pMainWnd = nullptr;
+    main.DestroyWindow();
+}
+
+// The colour a picture button shows once it is redrawn.
+COLORREF ShownFrame(HWND button)
+{
+    ::RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Pump();
+    return ClientPixel(button, 8, 8);
+}
+
+TEST(DIBButton, ShowsTheFrameOfItsState)
+{
+    Modeless m(nullptr, 0);
+    CDIBButton& button = m.dlg->m_button;
+    const HWND b = button.m_hWnd;
+    auto shown = [&] { return ShownFrame(b); };
+    ::SetFocus(m.dlg->GetDlgItem(1003)->m_hWnd);
+    Pump();
+    EXPECT_PIXEL(shown(), kPushColours[0]) << "normal";
+    button.SendMessage(BM_SETSTATE, TRUE);
+    EXPECT_PIXEL(shown(), kPushColours[1]) << "pressed";
+    button.SendMessage(BM_SETSTATE, FALSE);
+    ::SetFocus(b);
+    Pump();
+    EXPECT_PIXEL(shown(), kPushColours[2]) << "focused";
+    ::SetFocus(m.dlg->GetDlgItem(1003)->m_hWnd);
+    button.EnableWindow(FALSE);
+    EXPECT_PIXEL(shown(), kPushColours[3]) << "disabled";
+    button.EnableWindow(TRUE);
+
+    // Without a picture nothing is drawn over what was there.
+    button.SetImage(-1, FALSE);
+    EXPECT_EQ(button.GetPicture(), nullptr);
+    EXPECT_TRUE((button.GetStyle() & BS_OWNERDRAW) == BS_OWNERDRAW);
+}
+
+TEST(DIBButton, CheckButtonTogglesOnlyWhenReleasedOverIt)
+{
+    Modeless m(nullptr, 0);
+    CDIBCheckButton& check = m.dlg->m_check;
+    const HWND c = check.m_hWnd;
+    auto shown = [&] { return ShownFrame(c); };
+    EXPECT_PIXEL(shown(), kCheckColours[0]);
+    const struct {
+        int state;
+        COLORREF colour;
+    } sets[] = {{1, kCheckColours[1]}, {2, kCheckColours[3]}, {0, kCheckColours[0]}};
+    for (const auto& s : sets) {
+        EXPECT_EQ(check.SendMessage(BM_SETCHECK, WPARAM(s.state)), 0);
+        EXPECT_EQ(check.GetCheck(), s.state);
+        EXPECT_PIXEL(shown(), s.colour) << "state " << s.state;
+    }
+    // Pressed and released outside: unchanged; released inside: toggled.
+    check.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    check.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(200, 200));
+    EXPECT_EQ(check.GetCheck(), 0);
+    check.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    check.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(check.GetCheck(), 1);
+    EXPECT_PIXEL(shown(), kCheckColours[1]);
+    check.EnableWindow(FALSE);
+    EXPECT_PIXEL(shown(), kCheckColours[3]) << "disabled";
+}
+
+}  // namespace
