@@ -208,18 +208,10 @@ void CShiro::EndUprisingsAgainst()
         if (!IsValidBushou(leader) || !leader->IsUprising() || !leader->HasOrderTarget()
             || !leader->GetOrderTargetCastle().IsEqual(self))
             continue;
-        const CMapPoint at = unit->GetPosition();
-        if (at.IsValid())
-            GetUiSink().CenterMapOn(at.x, at.y);
+        CenterOnUnit(unit);
         ShowFaceMessage(1061, leader, GetMessageText(1061, 2, leader, self));
         ShowPlainMessage(1062, GetMessageText(1062, 1, self));
-        CBushouList members;
-        unit->GetMembers(members);
-        for (POSITION mp = members.GetHeadPosition(); mp;) {
-            CBushouHandle m = members.GetNext(mp);
-            unit->RemoveMember(m);
-            m->Clear();
-        }
+        DisbandUprising(unit);
     }
 }
 
