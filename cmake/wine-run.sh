@@ -27,11 +27,11 @@ if [ ! -f "$winehome/.asoundrc" ]; then
 fi
 [ -n "${VK_REAL_SOUND:-}" ] || export HOME=$winehome
 
-if [ ! -f "$WINEPREFIX/.vk-ready" ]; then
+if [ ! -f "$WINEPREFIX/.vk-ready-2" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
     flock 9
-    if [ ! -f "$WINEPREFIX/.vk-ready" ]; then
+    if [ ! -f "$WINEPREFIX/.vk-ready-2" ]; then
       wineboot -i >/dev/null 2>&1 9>&-
       reg=$(mktemp --suffix=.reg)
       {
@@ -40,11 +40,16 @@ if [ ! -f "$WINEPREFIX/.vk-ready" ]; then
         for face in 細明體 新細明體 MingLiU PMingLiU; do
           printf '"%s"="AR PL UMing TW"\r\n' "$face"
         done
+        # The tests' virtual screen has no window manager: unmanaged windows
+        # spare every hide and destroy Wine's two-second wait for one. The
+        # game's own prefix (run-game) keeps its windows managed.
+        printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n'
+        printf '"Managed"="%s"\r\n' "${VK_WINE_MANAGED:-N}"
       } | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } > "$reg"
       wine regedit /S "$(winepath -w "$reg" 2>/dev/null 9>&-)" >/dev/null 2>&1 9>&-
       rm -f "$reg"
       wineserver -w 9>&-
-      touch "$WINEPREFIX/.vk-ready"
+      touch "$WINEPREFIX/.vk-ready-2"
     fi
   ) 9>"$WINEPREFIX.lock"
 fi
@@ -78,4 +83,13 @@ fi
 # a test run starts many short programs one after another.
 wineserver -p60 >/dev/null 2>&1 || true
 
-exec wine "$@"
+[ -n "${VK_WINE_LIVE:-}" ] && exec wine "$@"
+# Wine's own service processes (desktop, services) outlive the program with
+# whatever output it had; the caller (ctest) would wait for them on its pipe.
+# So the program writes to files of ours, shown once it has ended.
+out=$(mktemp) err=$(mktemp)
+wine "$@" >"$out" 2>"$err" </dev/null
+rc=$?
+cat "$out"; cat "$err" >&2
+rm -f "$out" "$err"
+exit $rc

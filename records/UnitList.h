@@ -5,27 +5,15 @@
 
 #include "world/HandleLists.h"
 
-#define VK_UNIT_LIST_BASE(NAME, H)                              \
-    class NAME : public CList<H, H> {                           \
-    public:                                                     \
-        explicit NAME(int blockSize) : CList<H, H>(blockSize) {} \
-    };
-VK_UNIT_LIST_BASE(CUnitListBase, CUnitHandle)
-VK_UNIT_LIST_BASE(CGundanUnitListBase, CGundanUnitHandle)
-VK_UNIT_LIST_BASE(CNaiseiUnitListBase, CNaiseiUnitHandle)
-#undef VK_UNIT_LIST_BASE
+VK_LIST_BASE(CUnitListBase, CUnitHandle)
+VK_LIST_BASE(CGundanUnitListBase, CGundanUnitHandle)
+VK_LIST_BASE(CNaiseiUnitListBase, CNaiseiUnitHandle)
 
-class CUnitList : public THandleList<CUnitListBase, CUnitHandle, 0, -1> {
+// What every unit list offers of the shared list operations.
+enum : unsigned { kUnitListOps = kListRemove | kListAppendIf | kListSort | kListShuffle };
+
+class CUnitList : public THandleList<CUnitListBase, CUnitHandle, 0, -1, kUnitListOps> {
 public:
-    using THandleList::Filter;
-    using THandleList::Key;
-    using THandleList::RemoveHandle;
-    using THandleList::Copy;
-    using THandleList::Assign;
-    using THandleList::AppendIf;
-    using THandleList::Sort;
-    using THandleList::Shuffle;
-
     // Every unit of the world's unit list, in list order.
     int CollectAll();
     // The first node after start that holds the same unit (no null-record rule:
@@ -33,28 +21,9 @@ public:
     POSITION Find(CUnitHandle unit, POSITION start = nullptr, int* index = nullptr) const;
 };
 
-class CGundanUnitList : public THandleList<CGundanUnitListBase, CGundanUnitHandle, 0, -1> {
+class CGundanUnitList : public THandleList<CGundanUnitListBase, CGundanUnitHandle, 0, -1, kUnitListOps> {
 public:
-    using THandleList::Filter;
-    using THandleList::Key;
-    using THandleList::RemoveHandle;
-    using THandleList::Copy;
-    using THandleList::Assign;
-    using THandleList::AppendIf;
-    using THandleList::Sort;
-    using THandleList::Shuffle;
-
     int CollectIf(Filter filter, int32_t arg);
 };
 
-class CNaiseiUnitList : public THandleList<CNaiseiUnitListBase, CNaiseiUnitHandle, 0, -1> {
-public:
-    using THandleList::Filter;
-    using THandleList::Key;
-    using THandleList::RemoveHandle;
-    using THandleList::Copy;
-    using THandleList::Assign;
-    using THandleList::AppendIf;
-    using THandleList::Sort;
-    using THandleList::Shuffle;
-};
+class CNaiseiUnitList : public THandleList<CNaiseiUnitListBase, CNaiseiUnitHandle, 0, -1, kUnitListOps> {};

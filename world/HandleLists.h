@@ -27,10 +27,26 @@ inline int IsValidHandle(CNaiseiUnitHandle h) { return IsValidNaiseiUnit(h); }
 
 int32_t RandomBelowForLists(int32_t n);
 
+// The operations a list class offers beyond the class library's own; Copy and
+// Assign come with every list.
+enum : unsigned {
+    kListCollect = 0x001,    // CollectAll, CollectIf
+    kListFind = 0x002,       // FindPosition
+    kListRemove = 0x004,     // RemoveHandle
+    kListSubtract = 0x008,   // Subtract, SubtractList
+    kListUnion = 0x010,      // Union
+    kListAppendIf = 0x020,   // AppendIf
+    kListSelectFrom = 0x040, // SelectFrom
+    kListIndex = 0x080,      // GetValidAt, At, AtIndex
+    kListSort = 0x100,       // Sort
+    kListShuffle = 0x200,    // Shuffle
+};
+
 // The operations every handle list shares. Base is the kind's list base (the
 // class library's CList of the handle); ids First..Last are the ids that the
-// collecting operations visit. Each list class exposes the operations it offers.
-template <class Base, class H, int First, int Last>
+// collecting operations visit; Ops says which operations the kind offers, and
+// calling one it does not offer does not compile.
+template <class Base, class H, int First, int Last, unsigned Ops>
 class THandleList : public Base {
 public:
     typedef int (*Filter)(H handle, int32_t arg);
@@ -44,9 +60,9 @@ public:
         return *this;
     }
 
-protected:
     int CollectAll()
     {
+        static_assert(Ops & kListCollect, "this list does not collect by id");
         this->RemoveAll();
         for (int id = First; id <= Last; ++id) {
             H h(id);
@@ -58,6 +74,7 @@ protected:
 
     int CollectIf(Filter filter, int32_t arg)
     {
+        static_assert(Ops & kListCollect, "this list does not collect by id");
         this->RemoveAll();
         for (int id = First; id <= Last; ++id) {
             H h(id);
@@ -71,25 +88,14 @@ protected:
     // counts from the start position.
     POSITION FindPosition(H h, POSITION start, int* index) const
     {
-        if (h.IsEqual(H()))
-            return nullptr;
-        POSITION pos = start ? start : this->GetHeadPosition();
-        int n = 0;
-        while (pos) {
-            POSITION here = pos;
-            if (this->GetNext(pos).IsEqual(h)) {
-                if (index)
-                    *index = n;
-                return here;
-            }
-            ++n;
-        }
-        return nullptr;
+        static_assert(Ops & kListFind, "this list offers no FindPosition");
+        return Locate(h, start, index);
     }
 
     int RemoveHandle(H h)
     {
-        POSITION pos = FindPosition(h, nullptr, nullptr);
+        static_assert(Ops & kListRemove, "this list offers no RemoveHandle");
+        POSITION pos = Locate(h, nullptr, nullptr);
         if (!pos)
             return 0;
         this->RemoveAt(pos);
@@ -119,13 +125,14 @@ protected:
     // Each valid element of the other list removes at most one equal element.
     int Subtract(const THandleList& other)
     {
+        static_assert(Ops & kListSubtract, "this list offers no Subtract");
         if (other.GetCount() < 1)
             return 0;
         for (POSITION pos = other.GetHeadPosition(); pos;) {
             H h = other.GetNext(pos);
             if (!IsValidHandle(h))
                 continue;
-            POSITION found = FindPosition(h, nullptr, nullptr);
+            POSITION found = Locate(h, nullptr, nullptr);
             if (found)
                 this->RemoveAt(found);
         }
@@ -136,11 +143,12 @@ protected:
 
     int Union(const THandleList& other)
     {
+        static_assert(Ops & kListUnion, "this list offers no Union");
         if (other.GetCount() < 1)
             return 0;
         for (POSITION pos = other.GetHeadPosition(); pos;) {
             H h = other.GetNext(pos);
-            if (IsValidHandle(h) && !FindPosition(h, nullptr, nullptr))
+            if (IsValidHandle(h) && !Locate(h, nullptr, nullptr))
                 this->AddTail(h);
         }
         return static_cast<int>(this->GetCount());
@@ -148,6 +156,7 @@ protected:
 
     int AppendIf(const THandleList& other, Filter filter, int32_t arg)
     {
+        static_assert(Ops & kListAppendIf, "this list offers no AppendIf");
         if (other.GetCount() < 1)
             return 0;
         for (POSITION pos = other.GetHeadPosition(); pos;) {
@@ -160,12 +169,14 @@ protected:
 
     int SelectFrom(const THandleList& other, Filter filter, int32_t arg)
     {
+        static_assert(Ops & kListSelectFrom, "this list offers no SelectFrom");
         this->RemoveAll();
         return AppendIf(other, filter, arg);
     }
 
     H GetValidAt(const int& index) const
     {
+        static_assert(Ops & kListIndex, "this list offers no GetValidAt");
         if (this->GetCount() < 1 || index < 0 || index >= static_cast<int>(this->GetCount()))
             return H();
         POSITION pos = this->FindIndex(index);
@@ -181,6 +192,7 @@ protected:
     // computed once.
     int Sort(Key key, int32_t arg, int direction)
     {
+        static_assert(Ops & kListSort, "this list offers no Sort");
         const int count = static_cast<int>(this->GetCount());
         if (count < 2)
             return 1;
@@ -222,6 +234,7 @@ protected:
     // reproducible from the seed.
     void Shuffle(int passes)
     {
+        static_assert(Ops & kListShuffle, "this list offers no Shuffle");
         const int count = static_cast<int>(this->GetCount());
         if (count <= 1)
             return;
@@ -245,10 +258,31 @@ protected:
             this->AddTail(handles[i]);
         delete[] handles;
     }
+
+private:
+    // The null record is never found, even when the list holds it; the index
+    // counts from the start position.
+    POSITION Locate(H h, POSITION start, int* index) const
+    {
+        if (h.IsEqual(H()))
+            return nullptr;
+        POSITION pos = start ? start : this->GetHeadPosition();
+        int n = 0;
+        while (pos) {
+            POSITION here = pos;
+            if (this->GetNext(pos).IsEqual(h)) {
+                if (index)
+                    *index = n;
+                return here;
+            }
+            ++n;
+        }
+        return nullptr;
+    }
 };
 
 // The kinds' list bases: the class library's list of the handle, with its node
-// block size.
+// block size. The unit lists make theirs the same way.
 #define VK_LIST_BASE(NAME, H)                                   \
     class NAME : public CList<H, H> {                           \
     public:                                                     \
@@ -262,140 +296,31 @@ VK_LIST_BASE(CCountryListBase, CCountryHandle)
 VK_LIST_BASE(CKaniListBase, CKaniHandle)
 VK_LIST_BASE(CItemListBase, CItemHandle)
 VK_LIST_BASE(CYakushokuListBase, CYakushokuHandle)
-#undef VK_LIST_BASE
 
-class CBushouList : public THandleList<CBushouListBase, CBushouHandle, 0, 930> {
-public:
-    using THandleList::Filter;
-    using THandleList::Key;
-    using THandleList::CollectAll;
-    using THandleList::CollectIf;
-    using THandleList::FindPosition;
-    using THandleList::RemoveHandle;
-    using THandleList::Copy;
-    using THandleList::Assign;
-    using THandleList::Subtract;
-    using THandleList::SubtractList;
-    using THandleList::Union;
-    using THandleList::AppendIf;
-    using THandleList::SelectFrom;
-    using THandleList::GetValidAt;
-    using THandleList::At;
-    using THandleList::AtIndex;
-    using THandleList::Sort;
-    using THandleList::Shuffle;
+// The list classes, each with the operations its kind offers.
+class CBushouList
+    : public THandleList<CBushouListBase, CBushouHandle, 0, 930,
+                         kListCollect | kListFind | kListRemove | kListSubtract | kListUnion | kListAppendIf
+                             | kListSelectFrom | kListIndex | kListSort | kListShuffle> {};
+class CHimeList : public THandleList<CHimeListBase, CHimeHandle, 0, 63, kListCollect | kListFind | kListIndex> {};
+class CDaimyouList
+    : public THandleList<CDaimyouListBase, CDaimyouHandle, 0, 63,
+                         kListCollect | kListFind | kListRemove | kListAppendIf | kListSelectFrom | kListIndex
+                             | kListSort | kListShuffle> {};
+class CShiroList
+    : public THandleList<CShiroListBase, CShiroHandle, 0, 319,
+                         kListCollect | kListFind | kListRemove | kListSubtract | kListUnion | kListAppendIf
+                             | kListIndex | kListSort | kListShuffle> {};
+class CCountryList
+    : public THandleList<CCountryListBase, CCountryHandle, 0, 63, kListCollect | kListFind | kListIndex | kListShuffle> {
 };
-
-class CHimeList : public THandleList<CHimeListBase, CHimeHandle, 0, 63> {
-public:
-    using THandleList::Filter;
-    using THandleList::CollectAll;
-    using THandleList::CollectIf;
-    using THandleList::FindPosition;
-    using THandleList::Copy;
-    using THandleList::Assign;
-    using THandleList::GetValidAt;
-    using THandleList::At;
-    using THandleList::AtIndex;
-};
-
-class CDaimyouList : public THandleList<CDaimyouListBase, CDaimyouHandle, 0, 63> {
-public:
-    using THandleList::Filter;
-    using THandleList::Key;
-    using THandleList::CollectAll;
-    using THandleList::CollectIf;
-    using THandleList::FindPosition;
-    using THandleList::RemoveHandle;
-    using THandleList::Copy;
-    using THandleList::Assign;
-    using THandleList::AppendIf;
-    using THandleList::SelectFrom;
-    using THandleList::GetValidAt;
-    using THandleList::At;
-    using THandleList::AtIndex;
-    using THandleList::Sort;
-    using THandleList::Shuffle;
-};
-
-class CShiroList : public THandleList<CShiroListBase, CShiroHandle, 0, 319> {
-public:
-    using THandleList::Filter;
-    using THandleList::Key;
-    using THandleList::CollectAll;
-    using THandleList::CollectIf;
-    using THandleList::FindPosition;
-    using THandleList::RemoveHandle;
-    using THandleList::Copy;
-    using THandleList::Assign;
-    using THandleList::Subtract;
-    using THandleList::SubtractList;
-    using THandleList::Union;
-    using THandleList::AppendIf;
-    using THandleList::GetValidAt;
-    using THandleList::At;
-    using THandleList::AtIndex;
-    using THandleList::Sort;
-    using THandleList::Shuffle;
-};
-
-class CCountryList : public THandleList<CCountryListBase, CCountryHandle, 0, 63> {
-public:
-    using THandleList::Filter;
-    using THandleList::CollectAll;
-    using THandleList::CollectIf;
-    using THandleList::FindPosition;
-    using THandleList::Copy;
-    using THandleList::Assign;
-    using THandleList::GetValidAt;
-    using THandleList::At;
-    using THandleList::AtIndex;
-    using THandleList::Shuffle;
-};
-
-class CKaniList : public THandleList<CKaniListBase, CKaniHandle, 0, 249> {
-public:
-    using THandleList::Filter;
-    using THandleList::Key;
-    using THandleList::CollectAll;
-    using THandleList::CollectIf;
-    using THandleList::FindPosition;
-    using THandleList::RemoveHandle;
-    using THandleList::Copy;
-    using THandleList::Assign;
-    using THandleList::GetValidAt;
-    using THandleList::At;
-    using THandleList::AtIndex;
-    using THandleList::Sort;
-};
-
-class CItemList : public THandleList<CItemListBase, CItemHandle, 0, 349> {
-public:
-    using THandleList::Filter;
-    using THandleList::Key;
-    using THandleList::CollectAll;
-    using THandleList::CollectIf;
-    using THandleList::FindPosition;
-    using THandleList::Copy;
-    using THandleList::Assign;
-    using THandleList::GetValidAt;
-    using THandleList::At;
-    using THandleList::AtIndex;
-    using THandleList::Sort;
-};
-
-class CYakushokuList : public THandleList<CYakushokuListBase, CYakushokuHandle, 0, 58> {
-public:
-    using THandleList::Filter;
-    using THandleList::CollectAll;
-    using THandleList::CollectIf;
-    using THandleList::FindPosition;
-    using THandleList::Copy;
-    using THandleList::Assign;
-    using THandleList::GetValidAt;
-    using THandleList::At;
-    using THandleList::AtIndex;
-};
+class CKaniList
+    : public THandleList<CKaniListBase, CKaniHandle, 0, 249,
+                         kListCollect | kListFind | kListRemove | kListIndex | kListSort> {};
+class CItemList
+    : public THandleList<CItemListBase, CItemHandle, 0, 349, kListCollect | kListFind | kListIndex | kListSort> {};
+class CYakushokuList
+    : public THandleList<CYakushokuListBase, CYakushokuHandle, 0, 58, kListCollect | kListFind | kListIndex> {};
 
 // Filters and keys of the general lists.
 // The argument packs a daimyo id in bits 0-15 (0xFFFF: no test) and a castle id

@@ -8,24 +8,9 @@
 #include "platform/win/Gdi.h"
 #include "platform/win/WinApp.h"
 
-#if __has_include("framework/GameApp.h")
 #include "framework/GameApp.h"
-#define VK_HAVE_GAMEAPP 1
-#else
-#define VK_HAVE_GAMEAPP 0
-#endif
-#if __has_include("framework/GameFrame.h")
 #include "framework/GameFrame.h"
-#define VK_HAVE_GAMEFRAME 1
-#else
-#define VK_HAVE_GAMEFRAME 0
-#endif
-#if __has_include("framework/GameDoc.h")
 #include "framework/GameDoc.h"
-#define VK_HAVE_GAMEDOC 1
-#else
-#define VK_HAVE_GAMEDOC 0
-#endif
 
 #include <windows.h>
 
@@ -87,7 +72,6 @@ BOOL CGameView::PreCreateWindow(CREATESTRUCT& cs)
     cs.style |= WS_CLIPCHILDREN;
     if (!(cs.style & WS_CHILD))
         cs.hMenu = nullptr;
-#if VK_HAVE_GAMEAPP
     if (CGameApp* app = DYNAMIC_DOWNCAST(CGameApp, AfxGetApp())) {
         // Only once the application has registered it.
         WNDCLASSA wc;
@@ -95,7 +79,6 @@ BOOL CGameView::PreCreateWindow(CREATESTRUCT& cs)
         if (name && ::GetClassInfoA(AfxGetInstanceHandle(), name, &wc))
             cs.lpszClass = name;
     }
-#endif
     return CView::PreCreateWindow(cs);
 }
 
@@ -484,11 +467,9 @@ void CGameView::OnSize(UINT, int cx, int cy)
     if (CFrameWnd* frame = GetParentFrame()) {
         bool empty = r.left >= r.right || r.top >= r.bottom;
         if (empty || (r.right - r.left == cx && r.bottom - r.top == cy)) {
-#if VK_HAVE_GAMEFRAME
             if (changed && frame->IsZoomed())
                 if (CGameFrame* game = DYNAMIC_DOWNCAST(CGameFrame, frame))
                     game->DelayReplaceMaximized();
-#endif
         } else if (!m_bSizing && m_pBackBuffer && !frame->IsZoomed()) {
             // The client area is larger than the picture: view and frame shrink.
             int dx = cx - (r.right - r.left), dy = cy - (r.bottom - r.top);
@@ -655,10 +636,8 @@ int CGameView::WaitMovie()
 void CGameView::CreatePortView(LPCSTR title)
 {
     CDIB* small = nullptr;
-#if VK_HAVE_GAMEDOC
     if (CGameDoc* doc = GetGameDocument())
         small = doc->GetExtraPicture(m_nWindowId);
-#endif
     if (!small)
         return;
     CDIBPortView* port = new CDIBPortView;

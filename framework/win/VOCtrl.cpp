@@ -4,12 +4,7 @@
 #include "framework/VisualObject.h"
 #include "platform/win/WinApp.h"
 
-#if __has_include("framework/GameDoc.h")
 #include "framework/GameDoc.h"
-#define VK_HAVE_GAMEDOC 1
-#else
-#define VK_HAVE_GAMEDOC 0
-#endif
 
 #include <windows.h>
 
@@ -142,12 +137,10 @@ int CVOCtrl::AttachDlgItem(CGameDoc* doc, CDIB* picture, UINT itemId, CWnd* dial
     // would only make another wrapper.
     m_pfnSuper = ::DefWindowProcA;
     m_nWindowId = itemId;
-#if VK_HAVE_GAMEDOC
     if (doc) {
         doc->RegisterWindow(this, itemId);
         doc->SetBackgroundPicture(picture, itemId);
     }
-#endif
     if (!HasDocument() && picture) {
         // No document to hold the picture: the control keeps it itself.
         ReleasePrivateBackground();

@@ -39,6 +39,7 @@ CPhasedSprite* MakeFrames(int rows, int columns)
     info.h.biPlanes = 1;
     info.h.biBitCount = 8;
     auto* p = new CPhasedSprite;
+    p->Retain();  // the animation's reference
     p->CreateFromInfo(reinterpret_cast<BITMAPINFO*>(&info), 4 * columns, 4 * rows, DIB_INDEX_FLAG | 1);
     p->SetRows(rows);
     p->SetColumns(columns);
@@ -277,8 +278,11 @@ TEST_F(AnimationTest, OnlyRealChangesReachTheOwner)
     owner.codes.clear();
     g_now += 100;
     list.Tick();
-    ASSERT_EQ(1u, owner.codes.size());
-    EXPECT_EQ(VO_MOVED, owner.codes[0]);
+    EXPECT_EQ(1u, owner.codes.size());
+    if (!owner.codes.empty()) {
+        EXPECT_EQ(VO_MOVED, owner.codes[0]);
+    }
+    list.DeleteAll(TRUE);
 }
 
 TEST_F(AnimationTest, AFinishedAnimationDoesNotDisturbTheOthers)

@@ -237,6 +237,20 @@ TEST(SaveLoad, KitRecordsLoadAndSaveUnchanged)
     for (int i = 0; i < 108; ++i)
         ASSERT_EQ(record[i], again[i]) << "byte " << i;
 
+    // The kit reads back what it wrote, field by field.
+    kit::GeneralRecord back;
+    ASSERT_TRUE(kit::ReadGeneralRecord(again, back)) << "the saved checksum matches";
+    EXPECT_EQ(g.surname, back.surname);
+    EXPECT_EQ(g.givenName, back.givenName);
+    EXPECT_EQ(g.fatherId, back.fatherId);
+    EXPECT_EQ(g.merit, back.merit);
+    EXPECT_EQ(g.flags[3], back.flags[3]);
+    EXPECT_EQ(g.algorithm, back.algorithm);
+    EXPECT_EQ(g.experience[3], back.experience[3]);
+    EXPECT_EQ(g.righteousness, back.righteousness);
+    again[50] ^= 1;
+    EXPECT_FALSE(kit::ReadGeneralRecord(again, back)) << "a changed byte fails the kit's checksum too";
+
     for (int bad : {59, 255}) {
         g.orderCode = static_cast<uint8_t>(bad);
         kit::WriteGeneralRecord(g, record);

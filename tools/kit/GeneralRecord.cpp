@@ -34,86 +34,77 @@ unsigned GeneralRecordChecksum(const uint8_t* record)
     return sum % 54321;
 }
 
+namespace {
+// Writing: each field goes to its offset.
+struct Writer {
+    uint8_t* p;
+    void Name(int at, const std::string& name) { PutName(p, at, name); }
+    void U16(int at, uint16_t v) { Put16(p, at, v); }
+    void U8(int at, uint8_t v) { p[at] = v; }
+    void Bytes(int at, const uint8_t* v, int n) { std::memcpy(p + at, v, static_cast<size_t>(n)); }
+};
+// Reading: each field comes from its offset.
+struct Reader {
+    const uint8_t* p;
+    void Name(int at, std::string& name) { name = GetName(p, at); }
+    void U16(int at, uint16_t& v) { v = static_cast<uint16_t>(Get16(p, at)); }
+    void U8(int at, uint8_t& v) { v = p[at]; }
+    void Bytes(int at, uint8_t* v, int n) { std::memcpy(v, p + at, static_cast<size_t>(n)); }
+};
+
+// The record's layout, once for both directions (G is const for writing).
+template <class Io, class G>
+void Fields(Io io, G& g)
+{
+    io.Name(0, g.surname);
+    io.Name(10, g.givenName);
+    io.U16(20, g.id);
+    io.U16(22, g.fatherId);
+    io.U16(24, g.adoptiveFatherId);
+    io.U16(26, g.algorithm);
+    io.U16(28, g.orderCounter);
+    io.U16(30, g.merit);
+    for (int i = 0; i < 6; ++i)
+        io.U16(32 + 2 * i, g.flags[i]);
+    io.U16(44, g.soldiers);
+    io.U16(46, g.orderTargetId);
+    for (int i = 0; i < 5; ++i)
+        io.U16(48 + 2 * i, g.orderParams[i]);
+    io.U8(58, g.troopType);
+    io.U8(59, g.orderCode);
+    io.U8(60, g.orderTargetKind);
+    io.U8(61, g.birthYear);
+    io.U8(62, g.appearanceYear);
+    io.U8(63, g.affinity);
+    io.U8(64, g.serviceYear);
+    io.Bytes(65, g.experience, 4);
+    io.Bytes(72, g.abilities, 4);
+    io.U8(76, g.bloodline);
+    io.U8(77, g.righteousnessBase);
+    io.U8(78, g.righteousness);
+    io.U8(79, g.unitX);
+    io.U8(80, g.unitY);
+    io.U8(81, g.unitDirection);
+    io.U8(82, g.linkedDaimyou);
+    io.U16(86, g.castleId);
+    io.U16(88, g.unitId);
+    io.U16(90, g.servedLordId);
+    io.U16(92, g.nextUnitId);
+    io.U16(94, g.nextInCastleId);
+    io.U16(96, g.firstTreasureId);
+}
+} // namespace
+
 void WriteGeneralRecord(const GeneralRecord& g, uint8_t* out)
 {
     std::memset(out, 0, GeneralRecord::Size);
-    PutName(out, 0, g.surname);
-    PutName(out, 10, g.givenName);
-    Put16(out, 20, g.id);
-    Put16(out, 22, g.fatherId);
-    Put16(out, 24, g.adoptiveFatherId);
-    Put16(out, 26, g.algorithm);
-    Put16(out, 28, g.orderCounter);
-    Put16(out, 30, g.merit);
-    for (int i = 0; i < 6; ++i)
-        Put16(out, 32 + 2 * i, g.flags[i]);
-    Put16(out, 44, g.soldiers);
-    Put16(out, 46, g.orderTargetId);
-    for (int i = 0; i < 5; ++i)
-        Put16(out, 48 + 2 * i, g.orderParams[i]);
-    out[58] = g.troopType;
-    out[59] = g.orderCode;
-    out[60] = g.orderTargetKind;
-    out[61] = g.birthYear;
-    out[62] = g.appearanceYear;
-    out[63] = g.affinity;
-    out[64] = g.serviceYear;
-    std::memcpy(out + 65, g.experience, 4);
-    std::memcpy(out + 72, g.abilities, 4);
-    out[76] = g.bloodline;
-    out[77] = g.righteousnessBase;
-    out[78] = g.righteousness;
-    out[79] = g.unitX;
-    out[80] = g.unitY;
-    out[81] = g.unitDirection;
-    out[82] = g.linkedDaimyou;
-    Put16(out, 86, g.castleId);
-    Put16(out, 88, g.unitId);
-    Put16(out, 90, g.servedLordId);
-    Put16(out, 92, g.nextUnitId);
-    Put16(out, 94, g.nextInCastleId);
-    Put16(out, 96, g.firstTreasureId);
+    Fields(Writer{out}, g);
     Put16(out, GeneralRecord::ChecksumOffset, GeneralRecordChecksum(out));
 }
 
 bool ReadGeneralRecord(const uint8_t* r, GeneralRecord& g)
 {
-    g.surname = GetName(r, 0);
-    g.givenName = GetName(r, 10);
-    g.id = static_cast<uint16_t>(Get16(r, 20));
-    g.fatherId = static_cast<uint16_t>(Get16(r, 22));
-    g.adoptiveFatherId = static_cast<uint16_t>(Get16(r, 24));
-    g.algorithm = static_cast<uint16_t>(Get16(r, 26));
-    g.orderCounter = static_cast<uint16_t>(Get16(r, 28));
-    g.merit = static_cast<uint16_t>(Get16(r, 30));
-    for (int i = 0; i < 6; ++i)
-        g.flags[i] = static_cast<uint16_t>(Get16(r, 32 + 2 * i));
-    g.soldiers = static_cast<uint16_t>(Get16(r, 44));
-    g.orderTargetId = static_cast<uint16_t>(Get16(r, 46));
-    for (int i = 0; i < 5; ++i)
-        g.orderParams[i] = static_cast<uint16_t>(Get16(r, 48 + 2 * i));
-    g.troopType = r[58];
-    g.orderCode = r[59];
-    g.orderTargetKind = r[60];
-    g.birthYear = r[61];
-    g.appearanceYear = r[62];
-    g.affinity = r[63];
-    g.serviceYear = r[64];
-    std::memcpy(g.experience, r + 65, 4);
-    std::memcpy(g.abilities, r + 72, 4);
-    g.bloodline = r[76];
-    g.righteousnessBase = r[77];
-    g.righteousness = r[78];
-    g.unitX = r[79];
-    g.unitY = r[80];
-    g.unitDirection = r[81];
-    g.linkedDaimyou = r[82];
-    g.castleId = static_cast<uint16_t>(Get16(r, 86));
-    g.unitId = static_cast<uint16_t>(Get16(r, 88));
-    g.servedLordId = static_cast<uint16_t>(Get16(r, 90));
-    g.nextUnitId = static_cast<uint16_t>(Get16(r, 92));
-    g.nextInCastleId = static_cast<uint16_t>(Get16(r, 94));
-    g.firstTreasureId = static_cast<uint16_t>(Get16(r, 96));
+    Fields(Reader{r}, g);
     return Get16(r, GeneralRecord::ChecksumOffset) == GeneralRecordChecksum(r);
 }
 

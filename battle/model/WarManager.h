@@ -1,0 +1,25 @@
+#pragma once
+// The battle manager of the current battle. It lives from its first use in an
+// attack until the attack ends, so every battle starts from these values.
+
+#include <cstdint>
+
+class CWarManager {
+public:
+    CWarManager() = default;
+    CWarManager(const CWarManager&) = delete;
+    CWarManager& operator=(const CWarManager&) = delete;
+
+    // The music to switch back to when the outcome is shown; -1 for none.
+    int32_t GetMusicToRestore() const { return m_musicToRestore; }
+    void SetMusicToRestore(int32_t music) { m_musicToRestore = music; }
+
+    // While set, placing a battle unit leaves its facing as it is; starting a
+    // battle in the battle view clears it.
+    int IsQuickBattle() const { return m_quickBattle; }
+    void SetQuickBattle() { m_quickBattle = 1; }
+
+private:
+    int32_t m_musicToRestore = -1;
+    int32_t m_quickBattle = 1;
+};

@@ -1,0 +1,46 @@
+#pragma once
+// What a court rank and a shogunate post share: a name, a level that indexes
+// the common level names, an id, the name/level/data-word columns and the
+// name-and-level part of their saved records (checksum at byte 14).
+
+#include "runtime/DataObject.h"
+
+#include <cstdint>
+
+class CRankedTitle : public CDataObject {
+public:
+    enum { NameBytes = 13, LevelCount = 24, ChecksumAt = 14 };
+
+    int32_t GetId() const override { return m_id; }
+    void SetId(int32_t id) override { m_id = static_cast<uint16_t>(id); }
+
+    const char* GetName() const { return m_name; }
+    void SetName(const char* name);
+    int GetLevel() const { return m_level; }
+    void SetLevel(int level) { m_level = static_cast<uint8_t>(level); }
+
+protected:
+    CRankedTitle();
+    // Not the kind's null record, a valid base and a level that has a name.
+    bool IsTitleValid(const CRankedTitle* nullRecord) const;
+
+    // Column 0 is the name, 3 the data word and levelColumn the level; the kind
+    // answers for its holder column itself, every other column is -1 and empty.
+    int32_t TitleAttrValue(int column, int levelColumn) const;
+    const char* TitleAttrText(int column, int levelColumn) const;
+
+    // The first pass: name and level; answers whether the checksum matched.
+    int LoadTitle(const uint8_t* record, int size, int levelAt);
+    // Saving: every byte zero but the name and the level; the kind writes its
+    // holder between the two calls.
+    void BeginSaveTitle(uint8_t* record, int size, int levelAt) const;
+    static void FinishSaveTitle(uint8_t* record, int size);
+
+private:
+    char m_name[NameBytes];
+    uint8_t m_level;
+    uint16_t m_id;
+};
+
+// Level names shared by court ranks and shogunate posts; empty outside 1-23.
+const char* GetKaniLevelName(int level);
