@@ -54,6 +54,8 @@ public:
     int IsUnderConstruction() const { return (m_flags & FlagSiteReserved) != 0; }
     void ReserveSite() { m_flags |= FlagSiteReserved; }
     void ReleaseSite() { m_flags &= ~FlagSiteReserved; }
+    // An abandoned building site: the reservation is released and the record emptied.
+    void ClearSite(const CMapPoint& point);
     unsigned GetFlags() const { return m_flags; }
 
     // Generals.
@@ -89,6 +91,8 @@ public:
     // The castle passes to the lord and house (flags: 0x1 no notice, 0x2 no
     // defection of units); the fallback castle may be null.
     int ChangeOwner(CBushouHandle lord, CDaimyouHandle owner, unsigned flags, CShiroHandle fallback);
+    // Orders and castle targets that named this castle are dropped.
+    void ReleaseOrdersAimedHere();
 
     // Units.
     void AddUnit(CUnitHandle u);

@@ -64,6 +64,39 @@ int Defects(CBushouHandle g, CBushouHandle newLord)
 }
 } // namespace
 
+// The planned area around the point belongs to the map's planning marks, which
+// keep no record of their own here; the castle record is what holds the site.
+void CShiro::ClearSite(const CMapPoint& point)
+{
+    (void)point;
+    ReleaseSite();
+    Reset();
+}
+
+void CShiro::ReleaseOrdersAimedHere()
+{
+    CShiroHandle self(this);
+    CBushouList generals;
+    generals.CollectAll();
+    for (POSITION pos = generals.GetHeadPosition(); pos;) {
+        CBushouHandle g = generals.GetNext(pos);
+        if (!g->GetOrderTargetCastle().IsEqual(self))
+            continue;
+        CShiroHandle home = g->GetCastle();
+        if (IsValidShiro(home) && home->HasArrivedGeneral(g)) {
+            g->SetMapCellTarget(m_position.x, m_position.y);
+            g->StartReturnToCastle();
+        } else {
+            g->SetCastleTarget(NullShiroHandle);
+        }
+    }
+    for (int id = 0; id < 320; ++id) {
+        CShiroHandle c(id);
+        if (IsValidShiro(c) && c->m_targetCastle.IsEqual(self))
+            c->m_targetCastle = c;
+    }
+}
+
 CShiroHandle CShiro::FindFallbackCastle() const
 {
     if (!IsValidDaimyou(m_owner))
@@ -283,6 +316,7 @@ int CShiro::ChangeOwner(CBushouHandle lord, CDaimyouHandle owner, unsigned flags
         g->ChangeAffiliation(CAffiliation(self, lord, owner, NullUnitHandle), inChain ? 2 : 1);
     }
 
+    ReleaseOrdersAimedHere();
     if (IsValidDaimyou(old) && old->HasCastle(self))
         old->RemoveCastle(self);
     if (lastMain || (IsValidDaimyou(old) && old->CountCastles() == 0)) {

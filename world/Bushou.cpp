@@ -517,9 +517,14 @@ int CBushou::GetConservatism() const
     return v <= 3 ? v : 2;
 }
 
+int CBushou::HasFormationTreasure() const { return AnyTreasure([](const CItem& t) { return t.GrantsFormations(); }); }
+int CBushou::HasChristianTreasure() const { return AnyTreasure([](const CItem& t) { return t.GrantsChristianity(); }); }
+int CBushou::HasLongLifeTreasure() const { return AnyTreasure([](const CItem& t) { return t.ExtendsLife(); }); }
+int CBushou::HasShortLifeTreasure() const { return AnyTreasure([](const CItem& t) { return t.ShortensLife(); }); }
+
 int CBushou::GetChristianity() const
 {
-    if (AnyTreasure([](const CItem& t) { return t.GrantsChristianity(); }))
+    if (HasChristianTreasure())
         return 3;
     const int v = m_flagC & 0xF;
     return v <= 3 ? v : 2;
@@ -534,9 +539,9 @@ int CBushou::GetTone() const
 int CBushou::GetLifespan() const
 {
     int v = m_flagA & 0xF;
-    if (AnyTreasure([](const CItem& t) { return t.ExtendsLife(); }) && v < 15)
+    if (HasLongLifeTreasure() && v < 15)
         ++v;
-    if (AnyTreasure([](const CItem& t) { return t.ShortensLife(); }) && v > 0)
+    if (HasShortLifeTreasure() && v > 0)
         --v;
     return v;
 }
@@ -576,7 +581,7 @@ int CBushou::HasTacticKasen() const
 }
 int CBushou::HasFormation(unsigned mask) const
 {
-    if (AnyTreasure([](const CItem& t) { return t.GrantsFormations(); }))
+    if (HasFormationTreasure())
         return 1;
     return (m_flagB & 0xFF & mask) != 0;
 }

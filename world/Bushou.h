@@ -444,6 +444,10 @@ public:
     int HasFormationHoushi() const { return HasFormation(0x40); }
     int HasFormationHouen() const { return HasFormation(0x80); }
     int GetFormationCount() const;
+    int HasFormationTreasure() const;
+    int HasChristianTreasure() const;
+    int HasLongLifeTreasure() const;
+    int HasShortLifeTreasure() const;
     int KnowsFormation(int n) const;
     unsigned GetFormationBits() const { return m_flagB & 0xFF; }
     void SetFormationKakuyoku() { SetFormationBit(0, 1); }

@@ -17,6 +17,22 @@ namespace {
 int IsDiplomacyOrder(int code) { return code >= 24 && code <= 30; }
 int IsWorkOrder(int code) { return code >= 7 && code <= 17; }
 int IsRoadOrder(int code) { return code == 13 || code == 16; }
+
+// The branch castle being built on the cell gives up its site.
+void CancelConstructionAt(const CMapPoint& cell)
+{
+    CMapCellHandle here(cell);
+    if (!IsValidMapCell(here))
+        return;
+    const int province = here->GetCountryId();
+    for (int i = 1; i < 5 && province < 64; ++i) {
+        CShiroHandle site(province * 5 + i);
+        if (site.IsEqual(NullShiroHandle) || !site->IsUnderConstruction() || site->GetPosition() != cell)
+            continue;
+        site->ClearSite(cell);
+        return;
+    }
+}
 } // namespace
 
 int GetOrderPace(int code)
@@ -52,6 +68,8 @@ void CBushou::SetOrder(int code)
             m_castle->AddGold(m_orderParam[0]);
             m_orderParam[0] = 0;
         }
+        if (current == 14 && IsUnitLeader())
+            CancelConstructionAt(m_unit->GetPosition());
         if (IsRoadOrder(current)) {
             m_orderParam[2] = 0;
             m_orderParam[3] = 0;

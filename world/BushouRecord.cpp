@@ -17,7 +17,65 @@ namespace {
 const int kChecksumAt = 84;
 
 unsigned IdOrNone(CBushouHandle g) { return IsValidBushou(g) ? static_cast<unsigned>(g->GetId()) : 0xFFFF; }
+
+// Reading and writing the record's plain fields at their offsets.
+struct Reader {
+    const uint8_t* p;
+    void Text(int at, char* text, int width) const { ReadText(p, at, text, width); }
+    void U16(int at, uint16_t& v) const { v = static_cast<uint16_t>(ReadU16(p, at)); }
+    void U8(int at, uint8_t& v) const { v = p[at]; }
+};
+struct Writer {
+    uint8_t* p;
+    void Text(int at, const char* text, int width) const { WriteText(p, at, text, width); }
+    void U16(int at, uint16_t v) const { WriteU16(p, at, v); }
+    void U8(int at, uint8_t v) const { p[at] = v; }
+};
 } // namespace
+
+// The names and the plain values, the same for loading and saving; the links,
+// the unit and the treasures each pass handles on its own.
+class CBushouRecordAccess {
+public:
+    template <class Io, class G>
+    static void PlainFields(const Io& io, G& g)
+    {
+        io.Text(0, g.m_surname, CBushou::NameBytes);
+        io.Text(10, g.m_givenName, CBushou::NameBytes);
+        io.U16(20, g.m_id);
+        io.U16(26, g.m_algorithm);
+        io.U16(28, g.m_orderCounter);
+        io.U16(30, g.m_merit);
+        io.U16(32, g.m_flagA);
+        io.U16(34, g.m_flagB);
+        io.U16(36, g.m_flagC);
+        io.U16(38, g.m_aptitude);
+        io.U16(40, g.m_flagE);
+        io.U16(42, g.m_flagF);
+        io.U16(44, g.m_soldiers);
+        io.U16(46, g.m_orderTargetId);
+        for (int i = 0; i < 5; ++i)
+            io.U16(48 + 2 * i, g.m_orderParam[i]);
+        io.U8(58, g.m_troopType);
+        io.U8(59, g.m_orderCode);
+        io.U8(60, g.m_orderTargetKind);
+        io.U8(61, g.m_birthYear);
+        io.U8(62, g.m_appearanceYear);
+        io.U8(63, g.m_affinity);
+        io.U8(64, g.m_serviceYear);
+        io.U8(65, g.m_agricultureExp);
+        io.U8(66, g.m_commerceExp);
+        io.U8(67, g.m_constructionExp);
+        io.U8(68, g.m_militaryExp);
+        io.U8(72, g.m_politics);
+        io.U8(73, g.m_battle);
+        io.U8(74, g.m_intelligence);
+        io.U8(75, g.m_command);
+        io.U8(76, g.m_bloodline);
+        io.U8(77, g.m_righteousnessBase);
+        io.U8(78, g.m_righteousness);
+    }
+};
 
 unsigned CBushou::ComputeSaveChecksum(uint8_t* record)
 {
@@ -28,42 +86,9 @@ int CBushou::LoadRecord(const uint8_t* record)
 {
     const bool sound = RecordChecksum(record, SavedSize, kChecksumAt) == ReadU16(record, kChecksumAt);
     Clear();
-    ReadText(record, 0, m_surname, NameBytes);
-    ReadText(record, 10, m_givenName, NameBytes);
-    m_id = static_cast<uint16_t>(ReadU16(record, 20));
-    m_algorithm = static_cast<uint16_t>(ReadU16(record, 26));
-    m_orderCounter = static_cast<uint16_t>(ReadU16(record, 28));
-    m_merit = static_cast<uint16_t>(ReadU16(record, 30));
-    m_flagA = static_cast<uint16_t>(ReadU16(record, 32));
-    m_flagB = static_cast<uint16_t>(ReadU16(record, 34));
-    m_flagC = static_cast<uint16_t>(ReadU16(record, 36));
-    m_aptitude = static_cast<uint16_t>(ReadU16(record, 38));
-    m_flagE = static_cast<uint16_t>(ReadU16(record, 40));
-    m_flagF = static_cast<uint16_t>(ReadU16(record, 42));
-    m_soldiers = static_cast<uint16_t>(ReadU16(record, 44));
-    m_orderTargetId = static_cast<uint16_t>(ReadU16(record, 46));
-    for (int i = 0; i < 5; ++i)
-        m_orderParam[i] = static_cast<uint16_t>(ReadU16(record, 48 + 2 * i));
-    m_troopType = record[58];
-    m_orderCode = record[59];
+    CBushouRecordAccess::PlainFields(Reader{record}, *this);
     if (m_orderCode >= 59)
         m_orderCode = 0;
-    m_orderTargetKind = record[60];
-    m_birthYear = record[61];
-    m_appearanceYear = record[62];
-    m_affinity = record[63];
-    m_serviceYear = record[64];
-    m_agricultureExp = record[65];
-    m_commerceExp = record[66];
-    m_constructionExp = record[67];
-    m_militaryExp = record[68];
-    m_politics = record[72];
-    m_battle = record[73];
-    m_intelligence = record[74];
-    m_command = record[75];
-    m_bloodline = record[76];
-    m_righteousnessBase = record[77];
-    m_righteousness = record[78];
 
     // A commander's record carries his unit; the first such record makes it.
     const unsigned unitId = ReadU16(record, 88);
@@ -128,44 +153,12 @@ int CBushou::ResetUnitKindBits()
 int CBushou::SaveRecord(uint8_t* record)
 {
     std::memset(record, 0, SavedSize);
-    WriteText(record, 0, m_surname, NameBytes);
-    WriteText(record, 10, m_givenName, NameBytes);
+    CBushouRecordAccess::PlainFields(Writer{record}, static_cast<const CBushou&>(*this));
+    WriteU16(record, 22, m_fatherId);
+    WriteU16(record, 24, m_adoptiveFatherId);
     WriteU16(record, 86, IsValidShiro(m_castle) ? static_cast<unsigned>(m_castle->GetId()) : 0xFFFF);
     WriteU16(record, 90, IdOrNone(m_servedLord));
     record[82] = static_cast<uint8_t>(IsValidDaimyou(m_linkedDaimyou) ? m_linkedDaimyou->GetId() : 255);
-    WriteU16(record, 20, m_id);
-    WriteU16(record, 22, m_fatherId);
-    WriteU16(record, 24, m_adoptiveFatherId);
-    WriteU16(record, 26, m_algorithm);
-    WriteU16(record, 28, m_orderCounter);
-    WriteU16(record, 30, m_merit);
-    WriteU16(record, 32, m_flagA);
-    WriteU16(record, 34, m_flagB);
-    WriteU16(record, 36, m_flagC);
-    WriteU16(record, 38, m_aptitude);
-    WriteU16(record, 40, m_flagE);
-    WriteU16(record, 44, m_soldiers);
-    WriteU16(record, 46, m_orderTargetId);
-    for (int i = 0; i < 5; ++i)
-        WriteU16(record, 48 + 2 * i, m_orderParam[i]);
-    record[58] = m_troopType;
-    record[59] = m_orderCode;
-    record[60] = m_orderTargetKind;
-    record[61] = m_birthYear;
-    record[62] = m_appearanceYear;
-    record[63] = m_affinity;
-    record[64] = m_serviceYear;
-    record[65] = m_agricultureExp;
-    record[66] = m_commerceExp;
-    record[67] = m_constructionExp;
-    record[68] = m_militaryExp;
-    record[72] = m_politics;
-    record[73] = m_battle;
-    record[74] = m_intelligence;
-    record[75] = m_command;
-    record[76] = m_bloodline;
-    record[77] = m_righteousnessBase;
-    record[78] = m_righteousness;
     WriteU16(record, 94, IdOrNone(m_nextInCastle));
 
     uint16_t flagF = static_cast<uint16_t>(m_flagF & ~(SavedUnitLeader | SavedIdleNaisei | SavedWorkingNaisei));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 TEST(AttributeTable, DescriptorRows)
@@ -25,10 +26,24 @@ TEST(AttributeTable, DescriptorRows)
     }
 }
 
+struct RowCase {
+    CBushouHandle g;
+    int row;
+    int value;
+    const char* text;
+};
+
 class Attributes : public ::testing::Test {
 protected:
     void SetUp() override { b.BuildStandard(); }
     std::string Text(CBushouHandle g, int row) { return g->GetAttrText(row); }
+    void ExpectRows(std::initializer_list<RowCase> cases)
+    {
+        for (const RowCase& c : cases) {
+            EXPECT_EQ(c.value, c.g->GetAttrValue(c.row)) << c.g->GetFullName() << " row " << c.row;
+            EXPECT_EQ(std::string(c.text), Text(c.g, c.row)) << c.g->GetFullName() << " row " << c.row;
+        }
+    }
     WorldBuilder b;
 };
 
@@ -77,20 +92,11 @@ TEST_F(Attributes, ValuesAndTextsOfAServingGeneral)
 
 TEST_F(Attributes, RowsThatOnlyRetainersHave)
 {
-    struct Case {
-        CBushouHandle g;
-        int row;
-        int value;
-        const char* text;
-    } cases[] = {
+    ExpectRows({
         {b.odaRonin, 10, -1, ""}, {b.odaRonin, 11, -1, ""}, {b.odaRonin, 12, -1, ""},
         {b.odaRonin, 6, -1, ""},  {b.odaHead, 10, 255, ""}, {b.odaHead, 11, 1000, ""},
         {b.odaHead, 12, -1, ""},  {b.odaHead, 8, 1, ""}, // a head with a bloodline is his own kin
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(c.value, c.g->GetAttrValue(c.row)) << c.g->GetFullName() << " row " << c.row;
-        EXPECT_EQ(std::string(c.text), Text(c.g, c.row)) << c.g->GetFullName() << " row " << c.row;
-    }
+    });
 }
 
 TEST_F(Attributes, CourtRankRoadAndOrderRows)
@@ -114,6 +120,47 @@ TEST_F(Attributes, CourtRankRoadAndOrderRows)
     b.oda->SetPlayerFlag();
     EXPECT_EQ("城", Text(g, 93));
     EXPECT_EQ("回城", Text(g, 91));
+}
+
+TEST_F(Attributes, HouseRowsFollowRetirementAndMinority)
+{
+    CBushouHandle retired = b.AddGeneral(30, "武田", "信虎", BUSHOU_RETIRED, b.odaMain);
+    retired->SetLinkedDaimyou(b.takeda);
+    CBushouHandle minor = b.AddGeneral(31, "織田", "信忠", BUSHOU_MINOR, b.odaMain);
+    minor->SetLinkedDaimyou(b.oda);
+    ExpectRows({
+        {retired, 4, 7, "武田家"}, {retired, 5, 7, "武田"}, {retired, 6, -1, ""}, {retired, 35, -1, ""},
+        {minor, 4, 3, "織田家"},   {minor, 5, 3, "織田"},   {minor, 6, 0, ""},    {minor, 21, 0, ""},
+    });
+}
+
+TEST_F(Attributes, HexadecimalMarkAndFlagRows)
+{
+    CBushouHandle g = b.odaOfficer;
+    g->SetAlgorithm(0xBEEF);
+    g->SetDataWord(0x1A2B);
+    g->SetFlagWord(4, static_cast<uint16_t>(g->GetFlagWord(4) | 0x1000)); // prefers infantry
+    g->SetActed();
+    g->SetTroopType(255);
+    ExpectRows({
+        {g, 28, 0xBEEF, "beef"}, {g, 103, 0x1A2B, "1a2b"}, {g, 37, 0x1000, "○"}, {g, 38, 0, "╳"},
+        {g, 21, 1, "完"},        {g, 105, -1, ""},         {g, 90, 255, ""},
+    });
+}
+
+TEST_F(Attributes, TargetKindTextsOfAPlayersGeneral)
+{
+    b.oda->SetPlayerFlag();
+    CBushouHandle g = b.odaOfficer;
+    struct Case {
+        int kind;
+        const char* text;
+    } cases[] = {{0, ""}, {1, ""}, {2, "城"}, {3, "大名"}, {4, "單位"}, {5, "軍團單位"}, {6, "內政單位"}, {7, "座標"}, {8, ""}, {255, ""}};
+    for (const Case& c : cases) {
+        g->SetOrderTargetRaw(c.kind, 0);
+        EXPECT_EQ(c.kind, g->GetAttrValue(93)) << "kind " << c.kind;
+        EXPECT_EQ(std::string(c.text), Text(g, 93)) << "kind " << c.kind;
+    }
 }
 
 TEST(DisplayTexts, MarksAndDurations)

@@ -314,3 +314,80 @@ TEST_F(Life, ACaptainGetsAFreshNameAndAnUprisingCaptainKeepsHis)
     EXPECT_STREQ("寺眾", third->GetGivenName());
     EXPECT_EQ(-1, ConsistencyWalkRepairs(b.World()));
 }
+
+TEST_F(Life, AnUprisingForItsDeadLordDissolvesUnlessTheHeirIsOfItsLine)
+{
+    struct Case {
+        int heirBloodline;
+        bool dissolves;
+    } cases[] = {{12, true}, {37, false}};
+    for (const Case& c : cases) {
+        WorldBuilder w;
+        w.BuildStandard();
+        RecordingSink s;
+        ScopedSink sc(s);
+        CBushouHandle son = w.AddGeneral(30, "織田", "信忠", 3, w.odaMain);
+        son->SetFather(w.odaHead);
+        son->SetBloodline(c.heirBloodline);
+        CBushouHandle leader = w.AddGeneral(70, "一揆", "頭", BUSHOU_PEASANT, w.odaMain);
+        CBushouHandle follower = w.AddGeneral(71, "一揆", "眾", BUSHOU_PEASANT, w.odaMain);
+        leader->SetServedLord(w.odaHead);
+        w.AddCorps(w.odaMain, {leader, follower}, 90, 90);
+
+        w.odaHead->RemoveFromPlay(CDaimyouHandle(), CBushouHandle(), 1);
+        EXPECT_EQ(c.dissolves, !IsValidBushou(leader)) << "heir bloodline " << c.heirBloodline;
+        EXPECT_EQ(c.dissolves, !IsValidBushou(follower)) << "heir bloodline " << c.heirBloodline;
+        EXPECT_EQ(c.dissolves, Shown(s, 1063)) << "heir bloodline " << c.heirBloodline;
+        if (c.dissolves) {
+            ASSERT_FALSE(s.centredCells.empty());
+            EXPECT_EQ(std::make_pair(90, 90), s.centredCells.back());
+        } else {
+            EXPECT_TRUE(leader->GetServedLord().IsEqual(son));
+        }
+    }
+}
+
+TEST_F(Life, AbandoningACastleBuildReleasesItsSite)
+{
+    CShiroHandle site(3);
+    site->Reset();
+    site->SetPosition(60, 70);
+    site->ReserveSite();
+    CMapCellHandle(CMapPoint(60, 70))->SetCountryId(0);
+    CBushouHandle builder = b.odaCorps->GetCommander();
+    builder->SetOrder(14);
+    builder->SetOrder(14);
+    EXPECT_TRUE(site->IsUnderConstruction()) << "the same order releases nothing";
+    builder->SetOrder(0);
+    EXPECT_FALSE(site->IsUnderConstruction());
+}
+
+TEST_F(Life, AHeirWhoInheritsAHigherRankHearsFromTheCourt)
+{
+    CBushouHandle son = AddHeir();
+    b.oda->SetPlayerFlag();
+    // Threshold ((200 x 3) / 4 + 42 / 5) / 13 = 12: the new head counts as kin of his lord, himself.
+    b.oda->SetCourtValue(200);
+    CKaniHandle low(1), high(2);
+    low->SetName("從五位下");
+    low->SetLevel(6);
+    high->SetName("正二位");
+    high->SetLevel(20);
+    high->SetHolder(b.odaHead);
+    low->SetHolder(b.odaHead);
+
+    b.odaHead->RemoveFromPlay(CDaimyouHandle(), CBushouHandle(), 1);
+    EXPECT_TRUE(low->GetHolder().IsEqual(son));
+    EXPECT_FALSE(IsValidBushou(high->GetHolder())) << "a rank above the threshold returns to the court";
+    EXPECT_TRUE(Shown(sink, 1013));
+    EXPECT_TRUE(Shown(sink, 1014));
+    EXPECT_TRUE(Shown(sink, 1015));
+    for (const RecordingSink::GameMessage& m : sink.gameMessages) {
+        if (m.id == 1014) {
+            EXPECT_EQ(920, m.speakerId);
+            EXPECT_EQ(58, m.displayType);
+        }
+    }
+    EXPECT_FALSE(IsValidBushou(CBushouHandle(920))) << "the messenger is gone again";
+    EXPECT_EQ(-1, ConsistencyWalkRepairs(b.World()));
+}

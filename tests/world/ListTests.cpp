@@ -223,3 +223,35 @@ TEST_F(HandleLists, CandidateSelectionFiltersSortsAndAvoidsDuplicates)
     EXPECT_EQ(4, candidates.Select(FilterOddId, nullptr, 0, 1, &candidates, 0)) << Show(Ids(candidates));
     EXPECT_EQ((std::vector<int>{11, 13, 15, 21}), Ids(candidates)) << "filtered in place, in order";
 }
+
+TEST_F(HandleLists, CandidateSelectionSortsOnlyWhenThereIsSomethingToSort)
+{
+    g_keyCalls = 0;
+    CBushouCandidateList list;
+    EXPECT_EQ(8, list.Select(FilterBushouByHouseAndCastle, nullptr, -1, 1, nullptr, 0));
+    EXPECT_EQ((std::vector<int>{10, 11, 12, 13, 15, 16, 20, 21}), Ids(list)) << "no score: id order";
+    EXPECT_EQ(1, list.Select(FilterBushouByStatus, CountingKey, BUSHOU_RONIN, 1, nullptr, 0));
+    EXPECT_EQ(0, g_keyCalls) << "one candidate is not scored";
+
+    CBushouList source = ListOf({13, 300, 11, 21});
+    EXPECT_EQ(3, list.Select(FilterBushouByHouseAndCastle, CountingKey, -1, 1, &source, 0));
+    EXPECT_EQ((std::vector<int>{21, 13, 11}), Ids(list)) << "the empty slot 300 is left out, highest first";
+    EXPECT_EQ(3, g_keyCalls) << "each candidate is scored once";
+    EXPECT_EQ(6, list.Select(FilterBushouByHouseAndCastle, nullptr, -1, 0, &source, 1)) << "appending keeps duplicates";
+    EXPECT_EQ(0, list.CopyValid(nullptr));
+    EXPECT_EQ(0, static_cast<int>(list.GetCount())) << "copying nothing empties the list";
+}
+
+TEST_F(HandleLists, ScoresOfTheSharedChoices)
+{
+    CBushouHandle g = b.odaOfficer;
+    const int politics = g->GetPolitics();
+    const int all = politics + g->GetBattle() + g->GetCommand() + g->GetIntelligence();
+    EXPECT_EQ(politics, ScoreAdministrator(g, 0)) << "no skills";
+    EXPECT_EQ(all, ScoreAllRounder(g, 1));
+    g->SetFlagWord(2, static_cast<uint16_t>(g->GetFlagWord(2) | 0x0010 | 0x0040)); // agriculture, construction
+    g->SetFlagWord(5, static_cast<uint16_t>(g->GetFlagWord(5) | 0x0400));          // diplomacy
+    EXPECT_EQ(politics + 25 + 20, ScoreAdministrator(g, 0));
+    EXPECT_EQ(all, ScoreAllRounder(g, 0)) << "skills count only with a non-zero argument";
+    EXPECT_EQ(all + 3 * 20, ScoreAllRounder(g, 1));
+}

@@ -273,3 +273,46 @@ TEST(SaveLoad, ADamagedChecksumIsReported)
     EXPECT_EQ(0u, CBushou::ComputeSaveChecksum(zeros));
     EXPECT_EQ(1, b.World().LoadRecordBushou(zeros, 200)) << "108 zero bytes carry checksum 0";
 }
+
+TEST(SaveLoad, OnlyTheFirstCommanderRecordOfAUnitMakesIt)
+{
+    WorldBuilder b;
+    SetRecordLoading();
+    struct Case {
+        const char* what;
+        int id;
+        uint16_t unitId;
+        uint16_t unitBits; // bits 13-15 of flag word F
+        int unitsAfter;
+        bool corps;
+    } cases[] = {
+        {"a member carries the unit id without bit 15", 100, 40, 0, 0, false},
+        {"a corps commander makes the unit", 101, 40, 0x8000, 1, true},
+        {"a second commander of unit 40 makes nothing", 102, 40, 0x8000, 1, true},
+        {"an idle work unit", 103, 41, 0x8000 | 0x4000, 2, false},
+        {"a working work unit", 104, 42, 0x8000 | 0x2000, 3, false},
+        {"no unit id makes nothing", 105, 0xFFFF, 0x8000, 3, false},
+    };
+    for (const Case& c : cases) {
+        kit::GeneralRecord g;
+        g.surname = "足利";
+        g.givenName = "義輝";
+        g.id = static_cast<uint16_t>(c.id);
+        g.SetStatus(3);
+        g.unitId = c.unitId;
+        g.flags[5] = c.unitBits;
+        uint8_t record[108];
+        kit::WriteGeneralRecord(g, record);
+        EXPECT_EQ(1, b.World().LoadRecordBushou(record, c.id)) << c.what;
+        EXPECT_EQ(c.unitsAfter, static_cast<int>(b.World().GetUnitList().GetCount())) << c.what;
+    }
+    ClearRecordLoading();
+
+    CUnitHandle corps(40), idle(41), working(42);
+    EXPECT_TRUE(corps->IsGundanUnit());
+    EXPECT_TRUE(idle->IsNaiseiUnit());
+    EXPECT_TRUE(working->IsNaiseiUnit());
+    EXPECT_TRUE(b.World().GetUnitList().GetHead().IsEqual(corps)) << "corps stand at the head";
+    EXPECT_EQ(0, idle->IsIdleNaiseiUnit() ? 0 : 1) << "the idle unit has no work";
+    EXPECT_NE(0, working->GetNaiseiWork()) << "the working unit has its work flag";
+}

@@ -15,11 +15,6 @@
 #include <iconv.h>
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
-// Under the 32-bit emulator the leak checker never returns at exit.
-extern "C" __attribute__((weak, used)) const char* __asan_default_options() { return "detect_leaks=0"; }
-#endif
-
 namespace {
 
 bool HasFlag(const std::vector<std::string>& args, const char* flag)
