@@ -51,6 +51,8 @@ public:
     int GetCrestPicture() const { return m_crest + 954; }
     int GetCrest() const { return m_crest; }
     int GetColour() const { return m_colour; }
+    // The house falls (flags: 0x1 notice, 0x4 or 0x8 the caller settles the head).
+    void Dissolve(unsigned flags, CBushouHandle conqueror);
     void ChooseCrest();
     void ChooseColour();
     void InitCourtValue();

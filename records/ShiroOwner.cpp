@@ -319,9 +319,9 @@ int CShiro::ChangeOwner(CBushouHandle lord, CDaimyouHandle owner, unsigned flags
     ReleaseOrdersAimedHere();
     if (IsValidDaimyou(old) && old->HasCastle(self))
         old->RemoveCastle(self);
-    if (lastMain || (IsValidDaimyou(old) && old->CountCastles() == 0)) {
-        if (IsValidDaimyou(old) && old->CountCastles() == 0)
-            old->Clear();
+    if (lastMain) {
+        if (IsValidDaimyou(old))
+            old->Dissolve(0x1 | ((flags & 0x4) ? 0x8 : 0) | ((flags & 0x8) ? 0x4 : 0), lord);
     } else if (IsValidBushou(formerDaimyou)) {
         RemoveGeneralFromPlaces(formerDaimyou);
     }

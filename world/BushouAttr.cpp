@@ -307,7 +307,7 @@ const char* CBushou::GetAttrText(int index) const
         return text;
     case 90: return GetTroopTypeName();
     case 91: return IsPlayerGeneral() ? GetOrderName() : static_cast<LPCSTR>(text);
-    case 92: return text; // the description of order targets comes with the order code
+    case 92: return IsPlayerGeneral() ? DescribeOrder() : static_cast<LPCSTR>(text);
     case 93: {
         static const char* const kKinds[8] = {"", "", "城", "大名", "單位", "軍團單位", "內政單位", "座標"};
         const int kind = GetOrderTargetKind();

@@ -117,9 +117,15 @@ TEST_F(Attributes, CourtRankRoadAndOrderRows)
     EXPECT_EQ(2, g->GetAttrValue(93));
     EXPECT_EQ("", Text(g, 93)) << "a computer general's target kind is not shown";
     EXPECT_EQ("", Text(g, 91));
+    EXPECT_EQ("", Text(g, 92));
     b.oda->SetPlayerFlag();
     EXPECT_EQ("城", Text(g, 93));
     EXPECT_EQ("回城", Text(g, 91));
+    g->SetGeneralTarget(b.takedaHead);
+    const std::string described = g->DescribeOrder();
+    EXPECT_NE("", described);
+    EXPECT_EQ(described, Text(g, 92)) << "a player's general shows his order's target";
+    EXPECT_EQ(0x7fffffff, g->GetAttrValue(92));
 }
 
 TEST_F(Attributes, HouseRowsFollowRetirementAndMinority)

@@ -1,0 +1,91 @@
+// A castle changing hands: who stays, who falls back, who becomes a ronin, and
+// the fall of a house that loses its last main castle.
+#include "records/Daimyou.h"
+#include "records/Shiro.h"
+#include "runtime/Random.h"
+#include "tests/support/RecordingSink.h"
+#include "tests/support/WorldBuilder.h"
+
+#include <gtest/gtest.h>
+
+class CastleOwner : public ::testing::Test {
+protected:
+    void SetUp() override { b.BuildStandard(); }
+    WorldBuilder b;
+    RecordingSink sink;
+    ScopedSink scope{sink};
+};
+
+TEST_F(CastleOwner, TheLastMainCastleEndsTheHouse)
+{
+    CBushouHandle taker = b.odaRetainer;
+    b.takedaMain->ChangeOwner(taker, b.oda, 0, CShiroHandle());
+    EXPECT_TRUE(b.takedaMain->GetOwner().IsEqual(b.oda));
+    EXPECT_TRUE(b.oda->HasCastle(b.takedaMain));
+    EXPECT_FALSE(IsValidDaimyou(b.takeda)) << "the fallen house's record is free again";
+    EXPECT_EQ(BUSHOU_RONIN, b.takedaRetainer->GetStatus());
+    EXPECT_EQ(BUSHOU_RONIN, b.takedaHead->GetStatus()) << "the fallen head";
+    EXPECT_TRUE(b.takedaMain->HasRonin(b.takedaHead));
+    EXPECT_EQ(-1, ConsistencyWalkRepairs(b.World()));
+}
+
+TEST_F(CastleOwner, AHeadWhoDiesWithoutAnHeirLeavesHisCastlesToNobody)
+{
+    // The Takeda house has no other general who could succeed.
+    b.takedaMain->RemoveGeneral(b.takedaRetainer);
+    b.takedaRetainer->SetStatus(BUSHOU_DEAD);
+    b.takedaRetainer->SetCastle(CShiroHandle());
+    ASSERT_EQ(1, b.takedaHead->RemoveFromPlay(CDaimyouHandle(), CBushouHandle(), 0));
+    EXPECT_TRUE(b.takedaHead->IsDead());
+    EXPECT_FALSE(IsValidDaimyou(b.takeda));
+    EXPECT_FALSE(IsValidDaimyou(b.takedaMain->GetOwner()));
+    EXPECT_FALSE(b.takedaMain->HasRonin(b.takedaHead));
+    EXPECT_EQ(-1, ConsistencyWalkRepairs(b.World()));
+}
+
+TEST_F(CastleOwner, GeneralsWhoDoNotDefectFallBackToTheirHouse)
+{
+    // A branch castle taken by the Takeda head: its Oda garrison, unswayed, goes
+    // to the main castle as arrivals.
+    CBushouHandle branchLord = CBushouHandle(13);
+    CBushouHandle second = b.AddGeneral(17, "池田", "恒興", 4, b.odaBranch);
+    b.odaBranch->ChangeOwner(b.takedaHead, b.takeda, 0x1, CShiroHandle());
+    EXPECT_TRUE(b.odaBranch->GetOwner().IsEqual(b.takeda));
+    EXPECT_TRUE(b.odaMain->HasArrivedGeneral(second));
+    EXPECT_TRUE(second->GetCastle().IsEqual(b.odaMain));
+    EXPECT_TRUE(b.odaBranch->HasGeneral(branchLord)) << "the castle's own lord is not asked";
+    EXPECT_TRUE(branchLord->GetDaimyou().IsEqual(b.takeda));
+    EXPECT_TRUE(sink.gameMessages.empty()) << "flag 1 keeps the notice back";
+    EXPECT_EQ(-1, ConsistencyWalkRepairs(b.World()));
+}
+
+TEST_F(CastleOwner, AnIndependentLordTakesAtMostTwoDefectors)
+{
+    b.AddProvince(2, "美濃");
+    CShiroHandle gifu = b.AddCastle(10, "稻葉山", 70, 80, b.oda);
+    // The taker stands for the Oda house's castle he left; collaborators pledged to
+    // his house always go over to him.
+    CBushouHandle taker = b.AddGeneral(30, "土岐", "賴藝", BUSHOU_INDEPENDENT);
+    taker->SetCastle(b.odaBranch);
+    CBushouHandle garrison[4];
+    for (int i = 0; i < 4; ++i) {
+        garrison[i] = b.AddGeneral(31 + i, "兵", "衛", 5, gifu);
+        garrison[i]->SetCollaborator();
+        garrison[i]->SetLinkedDaimyou(b.oda);
+    }
+    CBushouHandle castleLord = gifu->GetLord();
+    gifu->ChangeOwner(taker, CDaimyouHandle(), 0x1, CShiroHandle());
+
+    int independent = 0, ronin = 0;
+    for (CBushouHandle g : garrison) {
+        if (g.IsEqual(castleLord))
+            continue;
+        independent += g->IsIndependent();
+        ronin += g->IsRonin();
+    }
+    EXPECT_EQ(2, independent);
+    EXPECT_EQ(1, ronin) << "the third to go over becomes a ronin";
+    EXPECT_TRUE(castleLord->IsIndependent()) << "the castle's own lord stays and serves the taker";
+    EXPECT_FALSE(IsValidDaimyou(gifu->GetOwner()));
+    EXPECT_FALSE(b.oda->HasCastle(gifu));
+}
