@@ -3,6 +3,15 @@
 #include "framework/GamePalette.h"
 #include "messages/MapPanelLayout.h"
 #include "messages/MessageGraphics.h"
+#include "corps/GundanSoldiers.h"
+#include "map/UnitQueries.h"
+#include "records/Daimyou.h"
+#include "records/Shiro.h"
+#include "records/Unit.h"
+#include "world/Validity.h"
+#include "world/World.h"
+
+#include <cstdio>
 
 #include <algorithm>
 #include <memory>
@@ -130,6 +139,59 @@ int CBalloonDIB::Build(const char* text, int iconGraphic)
             icon.p->UnloadBits();
     }
     return DrawShadowed(this, text, m_font, m_textBox, RGB(56, 56, 56), RGB(240, 232, 208), 1, 0x24, 0x124) ? 1 : 0;
+}
+
+void CBalloonDIB::ChooseBackground(CDaimyouHandle daimyo)
+{
+    CDaimyouHandle turn = m_document ? m_document->GetTurnDaimyou() : NullDaimyouHandle;
+    const bool player = IsValidDaimyou(turn) && turn->IsPlayer();
+    const bool valid = IsValidDaimyou(daimyo) != 0;
+    m_background = BalloonBackground(player, valid, valid && player && daimyo->IsSame(turn),
+                                     valid && player && daimyo->IsSelfOrAlly(turn));
+}
+
+int CBalloonDIB::ShowCastle(CShiroHandle castle)
+{
+    if (!IsValidShiro(castle))
+        return 0;
+    CDaimyouHandle owner = castle->GetOwner();
+    int icon;
+    if (IsValidDaimyou(owner))
+        icon = owner->GetCrestPicture();
+    else
+        icon = castle->HasIndependentLord() ? kBalloonIndependentMarker : kBalloonNoOwnerMarker;
+    ChooseBackground(owner);
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %d", castle->GetFullName(), castle->GetSoldiers());
+    return Build(text, icon);
+}
+
+int CBalloonDIB::ShowUnit(CUnitHandle unit)
+{
+    if (!IsValidUnit(unit))
+        return 0;
+    CDaimyouHandle daimyo = unit->GetDaimyou();
+    const int icon = IsValidDaimyou(daimyo) ? daimyo->GetCrestPicture() : kBalloonIndependentMarker;
+    ChooseBackground(daimyo);
+    char text[96];
+    if (unit->IsGundanUnit())
+        std::snprintf(text, sizeof text, "%s %d", unit->GetCommanderName(),
+                      GetGundanUnitSoldiers(CGundanUnitHandle(reinterpret_cast<CGundanUnit*>(unit.Get()))));
+    else
+        std::snprintf(text, sizeof text, "%s", unit->GetCommanderName());
+    return Build(text, icon);
+}
+
+int CBalloonDIB::ShowFor(const CMapPoint& point)
+{
+    CWorld* world = GetCurrentWorld();
+    if (!point.IsValid() || !world)
+        return 0;
+    CMapCellHandle cell;
+    world->GetMapCell(point, cell);
+    if (IsValidMapCell(cell) && cell->IsCastle())
+        return ShowCastle(cell->GetCastle());
+    return ShowUnit(FindUnitAt(point.x, point.y));
 }
 
 CReportDIB::CReportDIB()

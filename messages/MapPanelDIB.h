@@ -1,7 +1,22 @@
 #pragma once
 // The pictures of the map's information balloons and report panels.
 #include "framework/DIB.h"
+#include "map/MapPoint.h"
 #include "messages/MessageText.h"
+#include "world/Handles.h"
+
+// Who plays the current turn: the game document answers it.
+class CTurnDaimyouSource {
+public:
+    virtual CDaimyouHandle GetTurnDaimyou() = 0;
+
+protected:
+    ~CTurnDaimyouSource() = default;
+};
+
+// Marker pictures of balloons without a clan crest.
+const int kBalloonIndependentMarker = 1114;
+const int kBalloonNoOwnerMarker = 1115;
 
 // A half-transparent balloon: an icon (a clan crest or a marker), the text
 // with a dark shadow, a light frame.
@@ -9,6 +24,12 @@ class CBalloonDIB : public CSprite {
     DECLARE_DYNAMIC(CBalloonDIB)
 public:
     CBalloonDIB();
+    void SetDocument(CTurnDaimyouSource* document) { m_document = document; }
+    // The castle on the cell, else the first unit standing there; false when
+    // the point is off the map or nothing stands there.
+    int ShowFor(const CMapPoint& point);
+    int ShowCastle(CShiroHandle castle);
+    int ShowUnit(CUnitHandle unit);
     void SetBackgroundColour(COLORREF colour) { m_background = colour; }
     COLORREF GetBackgroundColour() const { return m_background; }
     // False when the text is empty or a step fails.
@@ -17,6 +38,10 @@ public:
     const RECT& GetIconBox() const { return m_iconBox; }
 
 private:
+    // The background by the balloon's clan and the clan whose turn it is.
+    void ChooseBackground(CDaimyouHandle daimyo);
+
+    CTurnDaimyouSource* m_document = nullptr;
     CMessageFontDesc m_font;
     COLORREF m_background;
     RECT m_textBox = {0, 0, 0, 0};

@@ -1,6 +1,6 @@
 #pragma once
 // Where the message pictures get graphics by id and the shared palette: the
-// picture manager's factory and palette in the game; tests install their own.
+// picture manager's, unless a test installs its own.
 #include "framework/DIB.h"
 #include "framework/GamePalette.h"
 

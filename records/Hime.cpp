@@ -42,6 +42,24 @@ const char* CHime::GetAttrText(int) const
     return text;
 }
 
+const char* CHime::GetSurname() const
+{
+    if (IsValidBushou(GetHusband()))
+        return GetHusband()->GetSurname();
+    if (IsValidBushou(GetFather()))
+        return GetFather()->GetSurname();
+    if (IsValidDaimyou(m_daimyou) && IsValidBushou(m_daimyou->GetGeneral()))
+        return m_daimyou->GetGeneral()->GetSurname();
+    return "";
+}
+
+const char* CHime::GetFullName() const
+{
+    CString& text = GetAttrTextBuffer();
+    text = GetSurname();
+    return text;
+}
+
 CBushouHandle CHime::GetFather() const { return CBushouHandle(static_cast<int>(m_father)); }
 CBushouHandle CHime::GetHusband() const { return CBushouHandle(static_cast<int>(m_husband)); }
 

@@ -38,6 +38,12 @@ public:
     CBushouHandle GetHusband() const;
     CDaimyouHandle GetDaimyou() const { return m_daimyou; }
     void SetDaimyou(CDaimyouHandle d) { m_daimyou = d; }
+    int GetGivenNameIndex() const { return m_givenName; }
+    // Her husband's surname, else her father's, else her clan head's.
+    const char* GetSurname() const;
+    // Surname then given name, in the shared attribute text. Until the table
+    // of given names is built in, the surname alone.
+    const char* GetFullName() const;
     int GetFaceIndex() const { return m_face; }
     void SetFaceIndex(int face) { m_face = static_cast<uint16_t>(face); }
     int GetFacePicture() const { return m_face + 2028; }

@@ -8,18 +8,6 @@
 
 namespace {
 
-// Deletes a picture that was never handed out.
-template <class T>
-T* Give(T* p, bool ok)
-{
-    if (!ok) {
-        delete p;
-        return nullptr;
-    }
-    p->Retain();
-    return p;
-}
-
 bool Bind(CDIB* p, int id, bool withPalette)
 {
     if (!IsValidGraphicId(id))
@@ -39,7 +27,7 @@ CDIB* CreateGraphicDIB(int id, bool withPalette)
     CDIB* p = new (std::nothrow) CDIB;
     if (!p)
         return nullptr;
-    return Give(p, Bind(p, id, withPalette));
+    return GivePicture(p, Bind(p, id, withPalette));
 }
 
 CSprite* CreateGraphicSprite(int id, bool withPalette)
@@ -49,7 +37,7 @@ CSprite* CreateGraphicSprite(int id, bool withPalette)
         return nullptr;
     bool ok = Bind(p, id, withPalette);
     p->SetKeyColour(0);
-    return Give(p, ok);
+    return GivePicture(p, ok);
 }
 
 CPhasedSprite* CreatePhasedSprite(int id, int rows, int columns, bool withPalette)
@@ -63,7 +51,7 @@ CPhasedSprite* CreatePhasedSprite(int id, int rows, int columns, bool withPalett
         p->SetRows(rows);
         p->SetColumns(columns);
     }
-    return Give(p, ok);
+    return GivePicture(p, ok);
 }
 
 CPhasedSprite2* CreatePhasedSprite2(const int* ids, int count)
@@ -81,7 +69,7 @@ CPhasedSprite2* CreatePhasedSprite2(const int* ids, int count)
              p->SetFrameArgs(count, ids);
     }
     p->SetKeyColour(0);
-    return Give(p, ok);
+    return GivePicture(p, ok);
 }
 
 CTileDIB* CreateTiledDIB(int width, int height, int id)
@@ -93,7 +81,7 @@ CTileDIB* CreateTiledDIB(int width, int height, int id)
     bool ok = s.cx > 0 && s.cy > 0 &&
               p->FillTiledFromGraphic(width, height, GetGraphicPalette(), s.cx, s.cy, id, &GetGraphicBits);
     p->SetKeyColour(0);
-    return Give(p, ok);
+    return GivePicture(p, ok);
 }
 
 CDIB* CreateSolidDIB(int width, int height, COLORREF colour)
@@ -103,7 +91,7 @@ CDIB* CreateSolidDIB(int width, int height, COLORREF colour)
         return nullptr;
     const CGamePalette* pal = GetGraphicPalette();
     BYTE index = NearestPaletteIndex(pal, GetRValue(colour), GetGValue(colour), GetBValue(colour));
-    return Give(p, p->CreateFilled(pal, width, height, DIB_INDEX_FLAG | index) != 0);
+    return GivePicture(p, p->CreateFilled(pal, width, height, DIB_INDEX_FLAG | index) != 0);
 }
 
 CSprite* CreateSolidSprite(int width, int height, COLORREF colour)
@@ -124,5 +112,5 @@ CSprite* CreateSolidSprite(int width, int height, COLORREF colour)
                     *d = index;
         p->OnChange();
     }
-    return Give(p, ok);
+    return GivePicture(p, ok);
 }

@@ -114,6 +114,19 @@ CGamePalette* GetGraphicPalette();
 bool IsValidGraphicId(int id);
 
 // ---- picture factories
+// A factory's last step: the new picture with one reference for the caller
+// when it was made, else deleted and none.
+template <class T>
+T* GivePicture(T* p, bool ok)
+{
+    if (!ok) {
+        delete p;
+        return nullptr;
+    }
+    p->Retain();
+    return p;
+}
+
 // Each returns the new picture with one reference for the caller, or none.
 // Sprites get the transparent key index 0. "With palette" fills the colour
 // table from the manager's palette; otherwise it is left to the caller.

@@ -2,6 +2,7 @@
 // to Escape, and its size from the text picture and the button graphic.
 #include "messages/win/MessageBoxDlg.h"
 #include "platform/win/AfxWin.h"
+#include "tests/messages/win/MessageWinFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,7 @@
 
 namespace {
 
-class CBoxTestApp : public CWinApp {
-public:
-    CBoxTestApp() : CWinApp("MessageBoxTest") {}
-};
-CBoxTestApp theApp;
-
-void InitApp()
-{
-    static bool done = AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL) != FALSE;
-    (void)done;
-}
+void InitApp() { MessageTestApp(); }
 
 CGamePalette* TestPalette()
 {
