@@ -2,6 +2,7 @@
 // test breaks on purpose are repaired towards each record's own view.
 #include "records/GundanUnit.h"
 #include "tests/support/WorldBuilder.h"
+#include "tests/support/WorldFile.h"
 
 #include <gtest/gtest.h>
 
@@ -12,25 +13,8 @@ namespace {
 std::vector<uint8_t> Snapshot(CWorld& w)
 {
     std::vector<uint8_t> bytes;
-    uint8_t rec[300];
-    for (int i = 0; i < 850; ++i) {
-        w.SaveRecordBushou(rec, i);
-        bytes.insert(bytes.end(), rec, rec + 108);
-    }
-    for (int i = 0; i < 320; ++i) {
-        w.SaveRecordShiro(rec, i);
-        bytes.insert(bytes.end(), rec, rec + 90);
-    }
-    for (int i = 0; i < 64; ++i) {
-        w.SaveRecordDaimyou(rec, i);
-        bytes.insert(bytes.end(), rec, rec + 118);
-        w.SaveRecordHime(rec, i);
-        bytes.insert(bytes.end(), rec, rec + 26);
-    }
-    for (int i = 0; i < 350; ++i) {
-        w.SaveRecordItem(rec, i);
-        bytes.insert(bytes.end(), rec, rec + 40);
-    }
+    for (const WorldBlocks::Block& b : SaveWorld(w).blocks)
+        bytes.insert(bytes.end(), b.bytes.begin(), b.bytes.end());
     return bytes;
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "runtime/DataObject.h"
 #include "runtime/Random.h"
 #include "tests/support/WorldBuilder.h"
+#include "tests/support/WorldFile.h"
 #include "tools/kit/GeneralRecord.h"
 #include "world/RecordBytes.h"
 
@@ -13,100 +14,6 @@
 #include <vector>
 
 namespace {
-struct Blocks {
-    std::vector<uint8_t> regular, extra, daimyou, hime, items, kani, countries, shiro, posts, state, cells;
-};
-
-Blocks SaveAll(CWorld& w)
-{
-    Blocks s;
-    s.regular.resize(850 * 108);
-    s.extra.resize(18 * 108);
-    s.daimyou.resize(64 * 118);
-    s.hime.resize(64 * 26);
-    s.items.resize(350 * 40);
-    s.kani.resize(250 * 30);
-    s.countries.resize(64 * 28);
-    s.shiro.resize(320 * 90);
-    s.posts.resize(59 * 28);
-    s.state.resize(300);
-    s.cells.resize(34000 * 10);
-    for (int i = 0; i < 850; ++i)
-        w.SaveRecordBushou(&s.regular[i * 108], i);
-    for (int i = 0; i < 18; ++i)
-        w.SaveRecordExtraBushou(&s.extra[i * 108], i);
-    for (int i = 0; i < 64; ++i) {
-        w.SaveRecordDaimyou(&s.daimyou[i * 118], i);
-        w.SaveRecordHime(&s.hime[i * 26], i);
-        w.SaveRecordCountry(&s.countries[i * 28], i);
-    }
-    for (int i = 0; i < 350; ++i)
-        w.SaveRecordItem(&s.items[i * 40], i);
-    for (int i = 0; i < 250; ++i)
-        w.SaveRecordKani(&s.kani[i * 30], i);
-    for (int i = 0; i < 320; ++i)
-        w.SaveRecordShiro(&s.shiro[i * 90], i);
-    for (int i = 0; i < 59; ++i)
-        w.SaveRecordYakushoku(&s.posts[i * 28], i);
-    w.SaveRecordGameState(s.state.data(), 0);
-    for (int i = 0; i < 34000; ++i)
-        w.SaveRecordMapCell(&s.cells[i * 10], i);
-    return s;
-}
-
-// The load task's order: every record first, then the links, then the
-// recomputation. Returns the number of records reported damaged.
-int LoadAll(CWorld& w, const Blocks& s)
-{
-    int damaged = 0;
-    SetRecordLoading();
-    for (int i = 0; i < 850; ++i)
-        damaged += !w.LoadRecordBushou(&s.regular[i * 108], i);
-    for (int i = 0; i < 18; ++i)
-        damaged += !w.LoadRecordExtraBushou(&s.extra[i * 108], i);
-    for (int i = 0; i < 64; ++i)
-        damaged += !w.LoadRecordDaimyou(&s.daimyou[i * 118], i);
-    for (int i = 0; i < 64; ++i)
-        damaged += !w.LoadRecordHime(&s.hime[i * 26], i);
-    for (int i = 0; i < 350; ++i)
-        damaged += !w.LoadRecordItem(&s.items[i * 40], i);
-    for (int i = 0; i < 250; ++i)
-        damaged += !w.LoadRecordKani(&s.kani[i * 30], i);
-    for (int i = 0; i < 64; ++i)
-        damaged += !w.LoadRecordCountry(&s.countries[i * 28], i);
-    for (int i = 0; i < 320; ++i)
-        damaged += !w.LoadRecordShiro(&s.shiro[i * 90], i);
-    for (int i = 0; i < 59; ++i)
-        damaged += !w.LoadRecordYakushoku(&s.posts[i * 28], i);
-    w.LoadRecordGameState(s.state.data(), 0);
-    for (int i = 0; i < 34000; ++i)
-        w.LoadRecordMapCell(&s.cells[i * 10], i);
-
-    for (int i = 0; i < 350; ++i)
-        w.LinkRecordItem(&s.items[i * 40], i);
-    for (int i = 0; i < 250; ++i)
-        w.LinkRecordKani(&s.kani[i * 30], i);
-    for (int i = 0; i < 59; ++i)
-        w.LinkRecordYakushoku(&s.posts[i * 28], i);
-    w.LinkRecordGameState(s.state.data(), 0);
-    for (int i = 0; i < 64; ++i)
-        w.LinkRecordHime(&s.hime[i * 26], i);
-    for (int i = 0; i < 850; ++i)
-        w.LinkRecordBushou(&s.regular[i * 108], i);
-    for (int i = 0; i < 18; ++i)
-        w.LinkRecordExtraBushou(&s.extra[i * 108], i);
-    for (int i = 0; i < 64; ++i)
-        w.LinkRecordCountry(&s.countries[i * 28], i);
-    w.ResetUnitKindBits();
-    for (int i = 0; i < 320; ++i)
-        w.LinkRecordShiro(&s.shiro[i * 90], i);
-    for (int i = 0; i < 64; ++i)
-        w.LinkRecordDaimyou(&s.daimyou[i * 118], i);
-    ClearRecordLoading();
-    w.AfterLoad();
-    return damaged;
-}
-
 // The first differing byte of two blocks of records, or -1.
 int FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 {
@@ -120,7 +27,7 @@ int FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b
 TEST(SaveLoad, EveryRecordRoundTripsByteForByte)
 {
     CRandomSeedScope seed(77);
-    Blocks first;
+    WorldBlocks first;
     {
         WorldBuilder a;
         a.BuildStandard();
@@ -143,35 +50,19 @@ TEST(SaveLoad, EveryRecordRoundTripsByteForByte)
         works.GetUnit()->SetMapPosition(81, 44);
         works.GetUnit()->SetDirection(2);
         a.takedaMain->AddUnit(ToUnitHandle(works));
-        first = SaveAll(a.World());
+        first = SaveWorld(a.World());
     }
     WorldBuilder b;
-    EXPECT_EQ(0, LoadAll(b.World(), first)) << "records reported damaged";
-    const Blocks second = SaveAll(b.World());
+    EXPECT_EQ(0, LoadWorld(b.World(), first)) << "records reported damaged";
+    const WorldBlocks second = SaveWorld(b.World());
 
-    struct Block {
-        const char* name;
-        const std::vector<uint8_t>* a;
-        const std::vector<uint8_t>* b;
-        int size;
-    } blocks[] = {
-        {"regular generals", &first.regular, &second.regular, 108},
-        {"extra generals", &first.extra, &second.extra, 108},
-        {"daimyo", &first.daimyou, &second.daimyou, 118},
-        {"princesses", &first.hime, &second.hime, 26},
-        {"treasures", &first.items, &second.items, 40},
-        {"court ranks", &first.kani, &second.kani, 30},
-        {"provinces", &first.countries, &second.countries, 28},
-        {"castles", &first.shiro, &second.shiro, 90},
-        {"posts", &first.posts, &second.posts, 28},
-        {"game state", &first.state, &second.state, 300},
-        {"map cells", &first.cells, &second.cells, 10},
-    };
-    for (const Block& blk : blocks) {
-        const int at = FirstDifference(*blk.a, *blk.b);
+    for (int k = 0; k < WorldBlocks::Count; ++k) {
+        const WorldBlocks::Block& blk = first.blocks[k];
+        const std::vector<uint8_t>& again = second.blocks[k].bytes;
+        const int at = FirstDifference(blk.bytes, again);
         EXPECT_EQ(-1, at) << blk.name << ": record " << at / blk.size << " differs at byte " << at % blk.size
-                          << " (saved " << (at >= 0 ? int((*blk.a)[at]) : 0) << ", then "
-                          << (at >= 0 ? int((*blk.b)[at]) : 0) << ")";
+                          << " (saved " << (at >= 0 ? int(blk.bytes[at]) : 0) << ", then "
+                          << (at >= 0 ? int(again[at]) : 0) << ")";
     }
 
     // The loaded world is linked up again.
