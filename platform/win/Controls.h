@@ -135,6 +135,19 @@ public:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
+class CTabCtrl : public CWnd {
+    DECLARE_DYNAMIC(CTabCtrl)
+public:
+    using CWnd::Create;
+    CTabCtrl() = default;
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);  // WC_TABCONTROL
+    int GetItemCount() const;                       // TCM_GETITEMCOUNT
+    int GetCurSel() const;                          // TCM_GETCURSEL
+    int SetCurSel(int nItem);                       // TCM_SETCURSEL
+    int InsertItem(int nItem, LPCSTR lpszItem);     // TCM_INSERTITEM with the text
+    BOOL DeleteAllItems();                          // TCM_DELETEALLITEMS
+};
+
 class CScrollBar : public CWnd {
     DECLARE_DYNAMIC(CScrollBar)
 public:

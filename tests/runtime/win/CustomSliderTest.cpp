@@ -2,6 +2,7 @@
 // window it did not make, a dialog member takes it over, and the mouse and
 // the repeat timer move the value, each change reported to the parent.
 #include "runtime/win/CustomSlider.h"
+#include "tests/runtime/win/Canvas.h"
 
 #include <windows.h>
 
@@ -36,45 +37,6 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     return ::DefWindowProcA(hwnd, msg, wParam, lParam);
 }
-
-// A 32-bit memory canvas whose pixels are read back.
-class Canvas {
-public:
-    Canvas(int w, int h) : m_w(w)
-    {
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = -h;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        m_dc = ::CreateCompatibleDC(nullptr);
-        m_bitmap = ::CreateDIBSection(m_dc, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
-        m_old = ::SelectObject(m_dc, m_bitmap);
-        dc.Attach(m_dc);
-    }
-    ~Canvas()
-    {
-        dc.Detach();
-        ::SelectObject(m_dc, m_old);
-        ::DeleteObject(m_bitmap);
-        ::DeleteDC(m_dc);
-    }
-    COLORREF At(int x, int y) const
-    {
-        ::GdiFlush();
-        const uint32_t v = m_bits[y * m_w + x];
-        return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-    }
-    CDC dc;
-
-private:
-    int m_w;
-    HDC m_dc;
-    HBITMAP m_bitmap;
-    HGDIOBJ m_old;
-    uint32_t* m_bits = nullptr;
-};
 
 const uint32_t kLook[10] = {0x687070, 0x98A0A0, 0x283028, 0x000000, 0xD0E8F0,
                             0x5888C8, 0xCFCFCF, 0x505850, 1,        0};
