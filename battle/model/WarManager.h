@@ -1,11 +1,18 @@
 #pragma once
-// The battle manager of the current battle. It lives from its first use in an
-// attack until the attack ends, so every battle starts from these values.
+// The battle manager of the current attack. It is made on first use and
+// discarded when the attack ends, so every battle starts from these values.
 
 #include <cstdint>
 
 class CWarManager {
 public:
+    enum { OutcomeUndecided = 0, OutcomeCastleSurrendered = 4 };
+
+    // The manager of the current attack, made when first asked for.
+    static CWarManager& Get();
+    // The attack is over: the next Get makes a fresh manager.
+    static void EndAttack();
+
     CWarManager() = default;
     CWarManager(const CWarManager&) = delete;
     CWarManager& operator=(const CWarManager&) = delete;
@@ -19,7 +26,11 @@ public:
     int IsQuickBattle() const { return m_quickBattle; }
     void SetQuickBattle() { m_quickBattle = 1; }
 
+    int32_t GetOutcome() const { return m_outcome; }
+    void SetCastleSurrendered() { m_outcome = OutcomeCastleSurrendered; }
+
 private:
     int32_t m_musicToRestore = -1;
     int32_t m_quickBattle = 1;
+    int32_t m_outcome = OutcomeUndecided;
 };

@@ -56,6 +56,21 @@ TEST(SharedMembers, ANewBattleManagerRestoresNoMusicAndIsQuick)
     EXPECT_EQ(-1, manager.GetMusicToRestore());
     manager.SetMusicToRestore(7);
     EXPECT_EQ(7, manager.GetMusicToRestore());
+    EXPECT_EQ(CWarManager::OutcomeUndecided, manager.GetOutcome());
+    manager.SetCastleSurrendered();
+    EXPECT_EQ(4, manager.GetOutcome());
+
+    // The attack's manager lives until the attack ends.
+    CWarManager& current = CWarManager::Get();
+    EXPECT_EQ(&current, &CWarManager::Get());
+    current.SetMusicToRestore(3);
+    current.SetCastleSurrendered();
+    CWarManager::EndAttack();
+    CWarManager& next = CWarManager::Get();
+    EXPECT_EQ(-1, next.GetMusicToRestore()) << "every attack starts with a fresh manager";
+    EXPECT_EQ(1, next.IsQuickBattle());
+    EXPECT_EQ(0, next.GetOutcome());
+    CWarManager::EndAttack();
 }
 
 TEST(SharedMembers, GateDurabilityNeverFallsBelowZero)
