@@ -137,6 +137,7 @@ public:
 private:
     static int AddStore(uint16_t& store, int n);
     void SendToFallback(CBushouHandle g, CShiroHandle fallback, CDaimyouHandle house);
+    void EndUprisingsAgainst();
 
     uint8_t m_landNeighbours;
     CBushouChain m_generals;

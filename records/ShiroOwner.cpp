@@ -15,6 +15,7 @@
 #include "world/HandleRecords.h"
 #include "world/LifeMessages.h"
 #include "world/Validity.h"
+#include "world/World.h"
 
 namespace {
 // Neighbour steps between two provinces (a breadth-first walk over the
@@ -192,6 +193,28 @@ void CShiro::TakeIntoIndependentForce(CBushouHandle g, CDaimyouHandle house)
     g->BecomeIndependent(house);
 }
 
+// An uprising that marched on this castle ends when the castle changes hands.
+void CShiro::EndUprisingsAgainst()
+{
+    CShiroHandle self(this);
+    CWorld* world = GetCurrentWorld();
+    if (!world)
+        return;
+    CGundanUnitList corps;
+    world->CollectGundanUnits(corps);
+    for (POSITION pos = corps.GetHeadPosition(); pos;) {
+        CUnitHandle unit = ToUnitHandle(corps.GetNext(pos));
+        CBushouHandle leader = unit->GetCommander();
+        if (!IsValidBushou(leader) || !leader->IsUprising() || !leader->HasOrderTarget()
+            || !leader->GetOrderTargetCastle().IsEqual(self))
+            continue;
+        CenterOnUnit(unit);
+        ShowFaceMessage(1061, leader, GetMessageText(1061, 2, leader, self));
+        ShowPlainMessage(1062, GetMessageText(1062, 1, self));
+        DisbandUprising(unit);
+    }
+}
+
 // Somebody leaving the lost castle for the fallback castle F.
 void CShiro::SendToFallback(CBushouHandle g, CShiroHandle fallback, CDaimyouHandle house)
 {
@@ -222,6 +245,8 @@ int CShiro::ChangeOwner(CBushouHandle lord, CDaimyouHandle owner, unsigned flags
     if (IsValidShiro(f))
         f->AddCannonsInUse(m_cannonsInUse);
     m_cannonsInUse = 0;
+
+    EndUprisingsAgainst();
 
     CBushouList arrived;
     m_arrived.CopyTo(arrived);

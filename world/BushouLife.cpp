@@ -200,18 +200,10 @@ int CBushou::RemoveFromPlay(CDaimyouHandle house, CBushouHandle successor, int q
                     leader->SetServedLord(successor);
                     continue;
                 }
-                const CMapPoint at = unit->GetPosition();
-                if (at.IsValid())
-                    GetUiSink().CenterMapOn(at.x, at.y);
+                CenterOnUnit(unit);
                 ShowFaceMessage(1063, leader,
                                 GetMessageTextWithText(retiring ? "隱居" : "死亡", 1063, 2, leader, self));
-                CBushouList members;
-                unit->GetMembers(members);
-                for (POSITION mp = members.GetHeadPosition(); mp;) {
-                    CBushouHandle m = members.GetNext(mp);
-                    unit->RemoveMember(m);
-                    m->Clear();
-                }
+                DisbandUprising(unit);
             }
         }
     }

@@ -111,7 +111,8 @@ int CBushou::GetDefectionChance(CBushouHandle approacher) const
 {
     if (IsDaimyou())
         return 0;
-    if ((IsCollaborator() || IsTurned()) && IsValidBushou(approacher)
+    // Pledged to a house: certain to go over to it, and only to it.
+    if ((IsCollaborator() || IsTurned()) && IsValidBushou(approacher) && IsValidDaimyou(m_linkedDaimyou)
         && m_linkedDaimyou.IsEqual(approacher->GetDaimyou()))
         return 100;
     const int power = GetPersuasionPower(approacher);

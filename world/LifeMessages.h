@@ -13,3 +13,8 @@ int HasGameDocument();
 void ShowPlainMessage(uint32_t id, const char* text);
 // The face message of the general (display type 58).
 void ShowFaceMessage(uint32_t id, CBushouHandle speaker, const char* text);
+
+// An uprising unit that ends: the view is brought to it, then every member
+// leaves it and his record is cleared (the uprising's people leave play).
+void CenterOnUnit(CUnitHandle unit);
+void DisbandUprising(CUnitHandle unit);

@@ -129,15 +129,22 @@ void CWorld::AfterLoad()
     }
 }
 
+// A general still in play wins over a dead record that kept the same id
+// (saved games written before spare ids were kept apart can hold both).
 CBushou* CWorld::FindBushouById(CBushou* start, int stride, int count, int id)
 {
+    CBushou* first = nullptr;
     char* p = reinterpret_cast<char*>(start);
     for (int i = 0; i < count; ++i, p += stride) {
         CBushou* g = reinterpret_cast<CBushou*>(p);
-        if (g->GetId() == id)
+        if (g->GetId() != id)
+            continue;
+        if (!g->IsDead())
             return g;
+        if (!first)
+            first = g;
     }
-    return nullptr;
+    return first;
 }
 
 CBushouHandle& CWorld::GetBushou(int id, CBushouHandle& out)

@@ -391,3 +391,39 @@ TEST_F(Life, AHeirWhoInheritsAHigherRankHearsFromTheCourt)
     EXPECT_FALSE(IsValidBushou(CBushouHandle(920))) << "the messenger is gone again";
     EXPECT_EQ(-1, ConsistencyWalkRepairs(b.World()));
 }
+
+TEST_F(Life, TheLookupFindsTheLiveGeneralBeforeADeadOneOfTheSameId)
+{
+    // As a saved game from before the ids were kept apart can hold them.
+    CBushouHandle dead = b.World().FindFreeExtraBushou8to15();
+    dead->InitUprisingLeader(CBushouCreateParam("舊", "頭", 0));
+    dead->SetStatus(BUSHOU_DEAD);
+    CBushouHandle live = b.World().FindFreeExtraBushou8to15();
+    live->InitUprisingLeader(CBushouCreateParam("新", "頭", 0));
+    live->SetRawId(static_cast<unsigned>(dead->GetId()));
+    EXPECT_TRUE(CBushouHandle(dead->GetId()).IsEqual(live));
+}
+
+TEST_F(Life, ACollaboratorPledgedToNoHouseIsNotCertainToDefect)
+{
+    CBushouHandle g = b.odaOfficer;
+    g->SetCollaborator();
+    g->SetLinkedDaimyou(CDaimyouHandle());
+    CBushouHandle houseless = b.AddGeneral(80, "流", "浪", BUSHOU_INDEPENDENT);
+    EXPECT_LT(g->GetDefectionChance(houseless), 100);
+    g->SetLinkedDaimyou(b.takeda);
+    EXPECT_EQ(100, g->GetDefectionChance(b.takedaRetainer));
+}
+
+TEST_F(Life, AnUprisingAgainstACastleEndsWhenTheCastleChangesHands)
+{
+    CBushouHandle leader = b.AddGeneral(70, "一揆", "頭", BUSHOU_IKKO, b.odaMain);
+    CBushouHandle follower = b.AddGeneral(71, "一揆", "眾", BUSHOU_IKKO, b.odaMain);
+    b.AddCorps(b.odaMain, {leader, follower}, 56, 66);
+    leader->SetCastleTarget(b.odaBranch);
+    b.odaBranch->ChangeOwner(b.takedaHead, b.takeda, 0x1, CShiroHandle());
+    EXPECT_FALSE(IsValidBushou(leader));
+    EXPECT_FALSE(IsValidBushou(follower));
+    EXPECT_TRUE(Shown(sink, 1061));
+    EXPECT_TRUE(Shown(sink, 1062));
+}
