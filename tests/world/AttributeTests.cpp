@@ -1,9 +1,11 @@
 // The general attribute table: descriptor rows and each row's value and text.
 #include "tests/support/WorldBuilder.h"
+#include "platform/core/String.h"
 #include "world/DisplayStrings.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 
@@ -186,5 +188,20 @@ TEST(DisplayTexts, MarksAndDurations)
         char buffer[32];
         FormatMonths(buffer, c.months);
         EXPECT_STREQ(c.text, buffer) << c.months << " months";
+        CString text("old");
+        FormatMonthsText(text, c.months);
+        EXPECT_STREQ(c.text, text) << c.months << " months, as a text";
     }
+    char longest[16];
+    EXPECT_EQ(15, FormatMonths(longest, INT32_MIN)) << "the longest text fits the 16 bytes callers give";
+
+    // The groups of the shared table, reached by their first entry.
+    struct Entry {
+        int index;
+        const char* text;
+    } entries[] = {{6, "不明"}, {8, "０"}, {17, "９"}, {18, "Ｅ"}, {23, "Ｓ"}, {24, "北"}, {27, "西"},
+                   {28, ""},     {29, "－"}, {34, "－－－－－－"}, {35, "-"}, {39, "-----"}};
+    for (const Entry& e : entries)
+        EXPECT_STREQ(e.text, DisplayStrings[e.index]) << "entry " << e.index;
+    EXPECT_EQ(nullptr, DisplayStrings[7]);
 }
