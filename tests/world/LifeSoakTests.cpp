@@ -1,5 +1,5 @@
 // Random life events from fixed seeds on a small world: deaths, ronin, new
-// service and break-aways, each followed by the monthly consistency walk, which
+// service, retirements and break-aways, each followed by the monthly consistency walk, which
 // must find nothing to repair. The walk may re-sort a castle's retainers (their
 // seniority follows loyalty, which moves with the houses' prestige), so the
 // links between retainers of one castle are not compared.
@@ -41,13 +41,13 @@ TEST(LifeSoak, RandomEventsLeaveNothingForTheWalkToRepair)
         CShiroHandle gifu = b.AddCastle(10, "稻葉山", 70, 80, b.oda);
         b.AddGeneral(30, "織田", "信忠", 3, gifu)->SetFather(b.odaHead);
         CRandomSeedScope scope(seed);
-        for (int step = 0; step < 12; ++step) {
+        for (int step = 0; step < 16; ++step) {
             CBushouList all;
             all.CollectAll();
             CBushouHandle g = all.At(RandomBelow(static_cast<int>(all.GetCount())));
             const int id = g->GetId();
             std::string event;
-            switch (RandomBelow(4)) {
+            switch (RandomBelow(5)) {
             case 0:
                 event = "dies";
                 g->RemoveFromPlay(CDaimyouHandle(), CBushouHandle(), 0);
@@ -64,6 +64,16 @@ TEST(LifeSoak, RandomEventsLeaveNothingForTheWalkToRepair)
                 event = "enters service";
                 g->ChangeAffiliation(CAffiliation(b.takedaMain, b.takedaHead, b.takeda, CUnitHandle()), 0);
                 break;
+            case 3: {
+                CDaimyouHandle house = g->GetDaimyou();
+                CBushouList heirs;
+                if (!g->IsDaimyou() || house->GetSuccessorCandidates(heirs, 1) < 1)
+                    continue;
+                event = "retires";
+                g->RemoveFromPlay(house, heirs.At(0), 0);
+                g->SetStatus(BUSHOU_RETIRED);
+                break;
+            }
             default:
                 if (!g->IsRetainer())
                     continue;
