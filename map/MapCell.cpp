@@ -1,52 +1,10 @@
 #include "map/MapCell.h"
 
+#include "map/MapTables.h"
+#include "records/NaiseiUnit.h"
 #include "records/Shiro.h"
 #include "world/RecordBytes.h"
 #include "world/Validity.h"
-
-// Terrain classes: 0 sea, 1 mountains, 2 hills, 3 plain, 4 marsh, 5 beach,
-// 6 temple, 7 imperial palace, 8-10 the three cities, 11 port, 12 river.
-namespace {
-int ClassOfFeature(int feature)
-{
-    if (feature <= 16)
-        return 0;
-    if (feature <= 137)
-        return 1;
-    if (feature <= 143)
-        return feature - 136;
-    if (feature == 144)
-        return 0;
-    if (feature <= 148)
-        return feature - 137;
-    if (feature <= 162)
-        return 12;
-    return 255;
-}
-
-int KindOfObject(int object)
-{
-    if (object <= 14)
-        return object;
-    if (object <= 18)
-        return 15;
-    if (object == 19)
-        return 16;
-    if (object <= 33)
-        return 17;
-    if (object <= 97)
-        return 18;
-    if (object <= 128)
-        return 19;
-    if (object == 129)
-        return 20;
-    if (object <= 131)
-        return 15;
-    if (object <= 134)
-        return object - 111;
-    return 255;
-}
-} // namespace
 
 // The data bytes are filled by loading; a fresh cell is open sea, belonging to
 // nothing, so that reading one before a load is harmless.
@@ -58,7 +16,8 @@ CMapCell::CMapCell()
 
 int CMapCell::GetTerrainClass() const
 {
-    return ClassOfFeature(m_terrain);
+    const STerrainFeatureRow* row = GetTerrainFeatureRow(m_terrain);
+    return row ? row->terrainClass : 255;
 }
 
 CCountryHandle CMapCell::GetCountry() const
@@ -68,7 +27,7 @@ CCountryHandle CMapCell::GetCountry() const
 
 int CMapCell::GetKensetsuKind() const
 {
-    return m_construction == 255 ? 255 : KindOfObject(m_construction);
+    return GetKensetsuKindOf(m_construction);
 }
 
 int CMapCell::IsWater() const
@@ -82,14 +41,59 @@ int CMapCell::IsCastle() const
     return kind == 15 || kind == 16;
 }
 
+int CMapCell::GetSiteCastleId() const
+{
+    const int site = m_castleSite;
+    if (site < 128)
+        return 5 * (site & 63);
+    if (site <= 143 && m_country < 64)
+        return m_country * 5 + (site <= 135 ? site - 127 : site - 135);
+    return -1;
+}
+
 CShiroHandle CMapCell::GetCastle() const
 {
     if (!IsCastle())
         return NullShiroHandle;
-    if (m_castleSite < 64)
-        return CShiroHandle(5 * m_castleSite);
-    if (m_castleSite >= 128 && m_castleSite <= 135 && m_country < 64)
-        return CShiroHandle(m_country * 5 + m_castleSite - 127);
+    // Only the standing codes name the castle on this very cell.
+    const int site = m_castleSite;
+    if (site >= 64 && !(site >= 128 && site <= 135))
+        return NullShiroHandle;
+    const int id = GetSiteCastleId();
+    return id < 0 ? NullShiroHandle : CShiroHandle(id);
+}
+
+// A castle cell is repaired for its own castle. Beside one, the unit works for
+// its own castle when that castle's cell lies across an open edge, else for the
+// castle whose area this is when that castle is one step away; either only when
+// the unit's house holds it.
+CShiroHandle CMapCell::GetRepairCastle(const CMapPoint& at, CNaiseiUnitHandle unit) const
+{
+    if (IsCastle())
+        return GetCastle();
+    if (!IsValidNaiseiUnit(unit))
+        return NullShiroHandle;
+    const CDaimyouHandle house = unit->GetDaimyou();
+    if (!IsValidDaimyou(house))
+        return NullShiroHandle;
+    const CShiroHandle own = unit->GetShiro();
+    if (IsValidShiro(own) && own->GetOwner().IsEqual(house)) {
+        for (int d = 0; d < 4; ++d) {
+            if (!CanCross(d))
+                continue;
+            CMapPoint next = at;
+            next.StepInDirection(d);
+            CMapCellHandle cell(next);
+            if (IsValidMapCell(cell) && cell->IsCastle() && cell->GetCastle().IsEqual(own))
+                return own;
+        }
+    }
+    const int id = GetSiteCastleId();
+    if (id < 0)
+        return NullShiroHandle;
+    const CShiroHandle area(id);
+    if (IsValidShiro(area) && area->GetPosition().Distance(at) == 1 && area->GetOwner().IsEqual(house))
+        return area;
     return NullShiroHandle;
 }
 
@@ -153,4 +157,34 @@ void CMapCell::UpdateCastleObject()
         m_construction = 16;
     else
         m_construction = 15;
+}
+
+const char* CMapCell::GetTerrainName() const
+{
+    if (IsLake() || GetTerrainClass() == 1)
+        return GetTerrainFeatureName(m_terrain);
+    return GetTerrainClassName(GetTerrainClass());
+}
+
+const char* CMapCell::GetRoadName() const
+{
+    return GetRoadPieceRow(m_road) ? GetRoadClassName(0) : "";
+}
+
+const char* CMapCell::GetKensetsuName() const
+{
+    const int kind = GetKensetsuKind();
+    if (kind == 18 || kind == 19)
+        return GetKensetsuObjectName(m_construction);
+    return GetKensetsuKindName(kind);
+}
+
+const char* CMapCell::GetName() const
+{
+    const char* name = GetKensetsuName();
+    if (!*name)
+        name = GetRoadName();
+    if (!*name)
+        name = GetTerrainName();
+    return name;
 }

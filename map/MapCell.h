@@ -1,6 +1,7 @@
 #pragma once
 // One cell of the strategic map: ten data bytes, which are also its saved form.
 
+#include "map/MapPoint.h"
 #include "runtime/TypedObject.h"
 #include "world/Handles.h"
 
@@ -38,19 +39,33 @@ public:
     int GetRoadPiece() const { return m_road; }
 
     int IsWater() const;
+    int IsLake() const { return m_terrain >= 1 && m_terrain <= 16; }
+    int CanCross(int d) const { return d >= 0 && d <= 3 && ((m_edges >> d) & 1); }
     int IsCastle() const;
     int IsMainCastle() const { return GetKensetsuKind() == 15; }
     int IsBranchCastle() const { return GetKensetsuKind() == 16; }
     CShiroHandle GetCastle() const;
+    // The castle a domestic unit's repair work on the cell at `at` (this cell's
+    // own point) would mend, or the null castle.
+    CShiroHandle GetRepairCastle(const CMapPoint& at, CNaiseiUnitHandle unit) const;
     int IsImpassable() const;
     int IsUnitPlacementBlocked() const;
     // Keeps a main castle's picture in step with the castle standing on it.
     void UpdateCastleObject();
 
+    // Display names; each is the empty text when there is nothing to name.
+    const char* GetTerrainName() const;
+    const char* GetRoadName() const;
+    const char* GetKensetsuName() const;
+    const char* GetName() const;
+
     int LoadRecord(const uint8_t* record);
     int SaveRecord(uint8_t* record) const;
 
 private:
+    // The castle standing on the cell or owning it as area; -1 without one.
+    int GetSiteCastleId() const;
+
     uint16_t m_flags;
     uint16_t m_edges;
     uint8_t m_terrain;

@@ -27,6 +27,14 @@ int32_t DistanceKey(CShiroHandle castle, int32_t)
     return castle->GetPosition().Distance(g_distanceOrigin);
 }
 
+void DescribeCastleInProvince(CShiroHandle castle, CString& text)
+{
+    CCountryHandle province = castle->GetCountry();
+    const CString where(IsValidCountry(province) ? province->GetName() : "");
+    const CString name(castle->GetFullName());
+    text.Format("%s %s", static_cast<const char*>(where), static_cast<const char*>(name));
+}
+
 CString ClanOrStatus(CDaimyouHandle house, CBushouHandle general)
 {
     if (IsValidDaimyou(house))
@@ -120,10 +128,7 @@ const char* DescribeOrderTarget(const COrderTarget& t)
         return text;
     }
     if (IsValidShiro(t.shiro)) {
-        CCountryHandle province = t.shiro->GetCountry();
-        const CString where(IsValidCountry(province) ? province->GetName() : "");
-        const CString castle(t.shiro->GetFullName());
-        text.Format("%s %s", static_cast<const char*>(where), static_cast<const char*>(castle));
+        DescribeCastleInProvince(t.shiro, text);
         return text;
     }
     CUnitHandle unit = t.unit;
@@ -140,6 +145,13 @@ const char* DescribeOrderTarget(const COrderTarget& t)
         return text;
     }
     if (t.cell.IsValid()) {
+        if (IsValidBushou(t.actor) && t.actor->GetOrder() == 15 && t.actor->HasUnit()) {
+            CShiroHandle repair = CMapCellHandle(t.cell)->GetRepairCastle(t.cell, t.actor->GetNaiseiUnit());
+            if (IsValidShiro(repair)) {
+                DescribeCastleInProvince(repair, text);
+                return text;
+            }
+        }
         CShiroHandle nearest = FindNearestCastleInProvince(t.cell);
         if (IsValidShiro(nearest)) {
             int a = 0, b = 0;
@@ -148,6 +160,8 @@ const char* DescribeOrderTarget(const COrderTarget& t)
             FormatCompassOffset(a, b, offset);
             const CString castle(nearest->GetFullName());
             text.Format("%s %s", static_cast<const char*>(castle), static_cast<const char*>(offset));
+        } else {
+            text = CMapCellHandle(t.cell)->GetName();
         }
         return text;
     }

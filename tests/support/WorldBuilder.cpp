@@ -1,6 +1,7 @@
 #include "tests/support/WorldBuilder.h"
 
 #include "records/GundanUnit.h"
+#include "records/NaiseiUnit.h"
 
 WorldBuilder::WorldBuilder() : m_world(new CWorld)
 {
@@ -92,18 +93,32 @@ CDaimyouHandle WorldBuilder::AddClan(int id, CBushouHandle head)
     return clan;
 }
 
-CGundanUnitHandle WorldBuilder::AddCorps(CShiroHandle castle, std::initializer_list<CBushouHandle> members, int x,
-                                         int y)
+namespace {
+void Muster(CUnitHandle unit, CShiroHandle castle, std::initializer_list<CBushouHandle> members, int x, int y)
 {
-    CGundanUnitHandle corps = m_world->CreateGundanUnit();
-    CUnitHandle unit = ToUnitHandle(corps);
     for (CBushouHandle g : members)
         unit->AddMember(g);
     unit->SetCommander(*members.begin());
     unit->AssignMembersCastle(castle);
     unit->SetMapPosition(x, y);
     castle->AddUnit(unit);
+}
+} // namespace
+
+CGundanUnitHandle WorldBuilder::AddCorps(CShiroHandle castle, std::initializer_list<CBushouHandle> members, int x,
+                                         int y)
+{
+    CGundanUnitHandle corps = m_world->CreateGundanUnit();
+    Muster(ToUnitHandle(corps), castle, members, x, y);
     return corps;
+}
+
+CNaiseiUnitHandle WorldBuilder::AddWorkUnit(CShiroHandle castle, std::initializer_list<CBushouHandle> members, int x,
+                                            int y)
+{
+    CNaiseiUnitHandle work = m_world->CreateNaiseiUnit();
+    Muster(ToUnitHandle(work), castle, members, x, y);
+    return work;
 }
 
 CItemHandle WorldBuilder::AddTreasure(int id, const char* name, int kind, int grade, CBushouHandle owner)

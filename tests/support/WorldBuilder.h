@@ -29,6 +29,8 @@ public:
     CDaimyouHandle AddClan(int id, CBushouHandle head);
     // A corps of the castle standing on (x, y), commander first.
     CGundanUnitHandle AddCorps(CShiroHandle castle, std::initializer_list<CBushouHandle> members, int x, int y);
+    // A domestic-work unit of the castle standing on (x, y), commander first.
+    CNaiseiUnitHandle AddWorkUnit(CShiroHandle castle, std::initializer_list<CBushouHandle> members, int x, int y);
     CItemHandle AddTreasure(int id, const char* name, int kind, int grade, CBushouHandle owner = CBushouHandle());
 
     // Two clans in two provinces with a few generals, a ronin, a corps and a

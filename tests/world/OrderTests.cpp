@@ -216,3 +216,48 @@ TEST_F(Orders, MapPositionOfADeadGeneralIsWhereHeLeftPlay)
     EXPECT_TRUE(b.odaRetainer->FindNearestCastleOfHouse(b.oda).IsEqual(b.odaBranch))
         << "his own castle is left out when he stands on it";
 }
+
+TEST_F(Orders, CellTargetsNameTheCastleToRepairTheNearestCastleOrTheCell)
+{
+    CBushouHandle worker = b.odaOfficer;
+    b.odaMain->RemoveGeneral(worker);
+    const CMapPoint castle = b.odaMain->GetPosition();
+    CMapPoint beside = castle;
+    beside.Step(0, 1); // across the castle's down-left edge
+    b.AddWorkUnit(b.odaMain, {worker}, beside.x, beside.y);
+    CMapCellHandle(beside)->SetCountryId(0);
+
+    CMapPoint far = castle;
+    far.Step(-3, 0);
+    CMapCellHandle(far)->SetCountryId(0);
+    const CMapPoint battlefield(120, 20), lake(121, 20);
+    CMapCellHandle(battlefield)->SetKensetsu(115);
+    CMapCellHandle(lake)->SetTerrainFeature(4);
+
+    const CString name(b.odaMain->GetFullName());
+    CString repair, south, west;
+    repair.Format("尾張 %s", static_cast<const char*>(name));
+    south.Format("%s 南1 ", static_cast<const char*>(name));
+    west.Format("%s  西3", static_cast<const char*>(name));
+    CBushouHandle corpsGeneral = ToUnitHandle(b.odaCorps)->GetCommander();
+    struct Case {
+        const char* what;
+        CBushouHandle actor;
+        int order;
+        CMapPoint cell;
+        const char* text;
+    } cases[] = {
+        {"repairing beside his castle", worker, 15, beside, repair},
+        {"repairing the castle cell itself", worker, 15, castle, repair},
+        {"another order beside the castle", worker, 0, beside, south},
+        {"repairing where no castle of his is near", worker, 15, far, west},
+        {"a corps general on repair beside the castle", corpsGeneral, 15, beside, south},
+        {"repairing outside any province", worker, 15, battlefield, "長篠"},
+        {"a cell outside any province", worker, 0, lake, "琵琶湖"},
+    };
+    for (const Case& c : cases) {
+        c.actor->SetOrder(c.order);
+        c.actor->SetMapCellTarget(c.cell.x, c.cell.y);
+        EXPECT_STREQ(c.text, c.actor->DescribeOrder()) << c.what;
+    }
+}
