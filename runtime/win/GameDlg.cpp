@@ -60,6 +60,40 @@ void IgnoringFailures(F f)
     }
 }
 
+// The interface font: the window's own font description with the game's
+// face and size, set on the window and every window inside it.
+void ApplyInterfaceFont(CWnd* wnd, CFont& font)
+{
+    LOGFONTA lf = {};
+    if (CFont* current = wnd->GetFont())
+        current->GetLogFont(&lf);
+    lf.lfHeight = -16;
+    lf.lfWidth = 0;
+    lf.lfWeight = FW_NORMAL;
+    std::strncpy(lf.lfFaceName, "細明體", sizeof lf.lfFaceName - 1);
+    lf.lfFaceName[sizeof lf.lfFaceName - 1] = '\0';
+    font.DeleteObject();
+    if (!font.CreateFontIndirect(&lf))
+        return;
+    wnd->SetFont(&font, FALSE);
+    wnd->SendMessageToDescendants(WM_SETFONT, reinterpret_cast<WPARAM>(font.m_hObject), FALSE);
+}
+
+// Moves each control of a layout table that exists.
+void PlaceControls(CWnd* wnd, const GameDlgControlPlace* table, bool titleStrip)
+{
+    if (!table)
+        return;
+    for (const GameDlgControlPlace* e = table; e->id != -1; ++e)
+        if (CWnd* control = wnd->GetDlgItem(e->id)) {
+            const CRect at = PlaceControl(*e, titleStrip);
+            control->MoveWindow(&at, TRUE);
+        }
+}
+
+// Another window's palette change repaints us.
+bool IsOtherWindow(CWnd* self, CWnd* other) { return !other || other->m_hWnd != self->m_hWnd; }
+
 }  // namespace
 
 // ---- CGameDlg
@@ -99,28 +133,12 @@ INT_PTR CGameDlg::DoModal()
     return CDialog::DoModal();
 }
 
-void CGameDlg::MakeDialogFont()
-{
-    LOGFONTA lf = {};
-    if (CFont* current = GetFont())
-        current->GetLogFont(&lf);
-    lf.lfHeight = -16;
-    lf.lfWidth = 0;
-    lf.lfWeight = FW_NORMAL;
-    std::strncpy(lf.lfFaceName, "細明體", sizeof lf.lfFaceName - 1);
-    lf.lfFaceName[sizeof lf.lfFaceName - 1] = '\0';
-    m_font.DeleteObject();
-    if (!m_font.CreateFontIndirect(&lf))
-        return;
-    SetFont(&m_font, FALSE);
-    SendMessageToDescendants(WM_SETFONT, reinterpret_cast<WPARAM>(m_font.m_hObject), FALSE);
-}
 
 BOOL CGameDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetBackgroundPicture(m_background, TRUE);
-    MakeDialogFont();
+    ApplyInterfaceFont(this, m_font);
     if (HasCloseButton() && m_closeButton.Create("關閉視窗", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 0, 0),
                                                  this, kCloseButtonId)) {
         m_closeButton.SetImage(kCloseButtonGraphic, FALSE);
@@ -261,12 +279,7 @@ void CGameDlg::LayoutControls()
         if (m_secondButton.m_hWnd)
             m_secondButton.MoveWindow(&second, TRUE);
     }
-    if (const GameDlgControlPlace* table = GetControlLayout())
-        for (const GameDlgControlPlace* e = table; e->id != -1; ++e)
-            if (CWnd* control = GetDlgItem(e->id)) {
-                const CRect at = PlaceControl(*e, HasTitleStrip());
-                control->MoveWindow(&at, TRUE);
-            }
+    PlaceControls(this, GetControlLayout(), HasTitleStrip());
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
@@ -435,7 +448,7 @@ BOOL CGameDlg::OnQueryNewPalette()
 
 void CGameDlg::OnPaletteChanged(CWnd* pFocusWnd)
 {
-    if (pFocusWnd != this && (!pFocusWnd || pFocusWnd->m_hWnd != m_hWnd))
+    if (IsOtherWindow(this, pFocusWnd))
         Invalidate(TRUE);
 }
 
@@ -574,6 +587,95 @@ void CVesk5Dlg::OnRButtonDown(UINT nFlags, CPoint)
         return;
     }
     Default();
+}
+
+// ---- CVesk5DialogBar
+
+IMPLEMENT_DYNAMIC(CVesk5DialogBar, CDialogBar)
+
+BEGIN_MESSAGE_MAP(CVesk5DialogBar, CDialogBar)
+    ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
+    ON_WM_ERASEBKGND()
+    ON_WM_MOUSEMOVE()
+    ON_WM_QUERYNEWPALETTE()
+    ON_WM_PALETTECHANGED()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CVesk5DialogBar::CVesk5DialogBar(int backgroundId) : m_background(backgroundId) {}
+CVesk5DialogBar::~CVesk5DialogBar() = default;
+
+BOOL CVesk5DialogBar::PreCreateWindow(CREATESTRUCT& cs) { return CWnd::PreCreateWindow(cs); }
+
+BOOL CVesk5DialogBar::Create(CWnd* pParentWnd, LPCSTR lpszTemplateName, UINT nStyle, UINT nID)
+{
+    if (!CDialogBar::Create(pParentWnd, lpszTemplateName, nStyle, nID))
+        return FALSE;
+    ModifyStyle(WS_CAPTION | WS_SYSMENU, 0);
+    if (IsValidGraphicId(m_background)) {
+        const SIZE size = GetGraphicSize(m_background);
+        m_sizeDefault = CSize(size.cx, size.cy);
+        SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return TRUE;
+}
+
+LRESULT CVesk5DialogBar::HandleInitDialog(WPARAM, LPARAM)
+{
+    Default();
+    return OnInitDialog();
+}
+
+BOOL CVesk5DialogBar::OnInitDialog()
+{
+    ApplyInterfaceFont(this, m_font);
+    if (WantsLayout())
+        LayoutControls();
+    return TRUE;
+}
+
+const GameDlgControlPlace* CVesk5DialogBar::GetControlLayout() { return nullptr; }
+BOOL CVesk5DialogBar::WantsLayout() { return TRUE; }
+
+void CVesk5DialogBar::LayoutControls()
+{
+    PlaceControls(this, GetControlLayout(), false);
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+BOOL CVesk5DialogBar::OnEraseBkgnd(CDC* pDC)
+{
+    Held<CDIB> picture(IsValidGraphicId(m_background) ? CreateGraphicDIB(m_background, true) : nullptr);
+    if (!picture)
+        return BOOL(Default());
+    CSharedPaletteScope palette(pDC->m_hDC);
+    DrawLoaded(picture.get(), pDC, 0, 0);
+    return TRUE;
+}
+
+void CVesk5DialogBar::OnMouseMove(UINT, CPoint point)
+{
+    ClientToScreen(&point);
+    GetDialogShell().SetMousePosition(point);
+    Default();
+}
+
+BOOL CVesk5DialogBar::OnQueryNewPalette()
+{
+    Invalidate(TRUE);
+    return TRUE;
+}
+
+void CVesk5DialogBar::OnPaletteChanged(CWnd* pFocusWnd)
+{
+    if (IsOtherWindow(this, pFocusWnd))
+        Invalidate(TRUE);
+}
+
+void CVesk5DialogBar::OnDestroy()
+{
+    Default();
+    m_font.DeleteObject();
 }
 
 // ---- the shell's part

@@ -61,7 +61,6 @@ protected:
     bool HasCloseButton() const { return (m_style & (kGameDlgTitleStrip | kGameDlgCloseButton)) != 0; }
     void DrawTitleStrip(CDC* dc);
     void InvalidateTitleStrip();
-    void MakeDialogFont();
 
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnPaint();
@@ -138,6 +137,41 @@ protected:
     UINT m_templateId;
     BOOL m_autoDelete = FALSE;
     CVesk5Dlg* m_previousDialog = nullptr;
+};
+
+// A control bar of the main frame made from a dialog template, with a
+// picture background and the interface font.
+class CVesk5DialogBar : public CDialogBar {
+    DECLARE_DYNAMIC(CVesk5DialogBar)
+public:
+    explicit CVesk5DialogBar(int backgroundId);
+    ~CVesk5DialogBar() override;
+
+    using CDialogBar::Create;
+    // Sized to the background picture, without caption or system menu.
+    BOOL Create(CWnd* pParentWnd, LPCSTR lpszTemplateName, UINT nStyle, UINT nID) override;
+    // Answers the dialog-initialisation message.
+    virtual BOOL OnInitDialog();
+    // The controls to place, ended by id -1; none here.
+    virtual const GameDlgControlPlace* GetControlLayout();
+    virtual BOOL WantsLayout();
+    virtual void LayoutControls();
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+    int GetBackgroundPicture() const { return m_background; }
+    CFont& GetBarFont() { return m_font; }
+
+protected:
+    afx_msg LRESULT HandleInitDialog(WPARAM, LPARAM);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg BOOL OnQueryNewPalette();
+    afx_msg void OnPaletteChanged(CWnd* pFocusWnd);
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+
+    CFont m_font;
+    int m_background;
 };
 
 // What the game dialogs need of the application shell. The shell installs its

@@ -105,3 +105,38 @@ TEST_F(Relations, WouldJoinHouse)
     EXPECT_GT(joined, 110) << "about 140 of 200 expected";
     EXPECT_LT(joined, 170) << "about 140 of 200 expected";
 }
+
+TEST_F(Relations, DefectionChanceAfterLoyaltyKinAndHouse)
+{
+    // Prestige 200, stance 3: power 199, c = 19 - min(10 / 2, 30) = 14 before the house terms.
+    SetOdaPrestige(200);
+    approacher->SetPrestigeStanceBase(3);
+    approacher->SetPrestigeAdjust(0);
+    struct Case {
+        int headAffinity, loyalty, chance;
+    } cases[] = {
+        {80, 5, 13}, // 14 - 5 / 4
+        {57, 20, 9}, // affinity 27 away: 14 - 20 / 4
+        {30, 38, 0}, // affinity 0 away: 14 - 9 = 5, and five or less is nothing
+    };
+    for (const Case& c : cases) {
+        b.takedaHead->SetAffinity(c.headAffinity);
+        ASSERT_EQ(c.loyalty, target->GetLoyalty()) << "head affinity " << c.headAffinity;
+        EXPECT_EQ(c.chance, target->GetDefectionChance(approacher)) << "loyalty " << c.loyalty;
+    }
+
+    b.takedaHead->SetAffinity(80);
+    target->SetFather(b.takedaHead);
+    EXPECT_EQ(0, target->GetDefectionChance(approacher)) << "kin of his lord: 13 - 10 is nothing";
+    target->SetFather(NullBushouHandle);
+
+    // Without a house only two points come off.
+    b.takedaMain->RemoveGeneral(target);
+    target->SetCastle(NullShiroHandle);
+    EXPECT_EQ(12, target->GetDefectionChance(approacher));
+
+    // The power is capped at 400, so the chance never passes 40.
+    SetOdaPrestige(5000);
+    EXPECT_LE(target->GetPersuasionPower(approacher), 400);
+    EXPECT_LE(target->GetDefectionChance(approacher), 40);
+}

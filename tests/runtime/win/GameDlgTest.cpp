@@ -78,13 +78,16 @@ struct FrameShot {
     COLORREF At(int x, int y) const { return ::GetPixel(dc, x, y) & 0xFFFFFF; }
 };
 
+// Templates: a modal frame, and a plain dialog frame.
+enum : UINT { kModalFrame = 300, kPlainFrame = 301 };
+
 const GameDlgControlPlace kTestLayout[] = {{1001, 10, 40, 16, 16}, {1002, 40, 40, 16, 16}, {-1, 0, 0, 0, 0}};
 
 class CTestInfoDlg : public CVesk5Dlg {
     DECLARE_DYNAMIC(CTestInfoDlg)
 public:
-    explicit CTestInfoDlg(UINT style = kGameDlgTitleStrip | kGameDlgCloseButton, int title = kTitle)
-        : CVesk5Dlg(kBackground, title, style, 300, nullptr)
+    explicit CTestInfoDlg(UINT style = kGameDlgTitleStrip | kGameDlgCloseButton, UINT templateId = kPlainFrame)
+        : CVesk5Dlg(kBackground, kTitle, style, templateId, nullptr)
     {
     }
     const GameDlgControlPlace* GetControlLayout() override { return kTestLayout; }
@@ -113,8 +116,9 @@ IMPLEMENT_DYNAMIC(CTestInfoDlg, CVesk5Dlg)
 // A modeless test dialog, destroyed with the object.
 struct Modeless {
     std::unique_ptr<CTestInfoDlg> dlg;
-    explicit Modeless(const CRect* at, UINT style = kGameDlgTitleStrip | kGameDlgCloseButton)
-        : dlg(new CTestInfoDlg(style))
+    explicit Modeless(const CRect* at, UINT style = kGameDlgTitleStrip | kGameDlgCloseButton,
+                      UINT templateId = kPlainFrame)
+        : dlg(new CTestInfoDlg(style, templateId))
     {
         InitApp();
         EXPECT_TRUE(dlg->CreateModeless(nullptr, at));
@@ -144,7 +148,7 @@ struct Modeless {
 TEST(GameDlg, OpensSizedToItsBackgroundWithTitleStripAndFrame)
 {
     const CRect at(40, 30, 240, 230);
-    Modeless m(&at);
+    Modeless m(&at, kGameDlgTitleStrip | kGameDlgCloseButton, kModalFrame);
     ASSERT_NE(m.hwnd(), nullptr);
     ::SetActiveWindow(m.hwnd());
     m.Redraw();
@@ -190,6 +194,25 @@ TEST(GameDlg, OpensSizedToItsBackgroundWithTitleStripAndFrame)
     EXPECT_PIXEL(frame.At(w.Width() - 2, 5), RGB(40, 48, 40));
     EXPECT_PIXEL(frame.At(2, 7), RGB(136, 136, 128));
     EXPECT_PIXEL(frame.At(w.Width() - 3, w.Height() - 3), RGB(112, 112, 104));
+}
+
+TEST(GameDlg, OtherDialogsGetTheirOwnRingColours)
+{
+    Modeless m(nullptr, 0);
+    CRect w = m.WindowRect();
+    CRect client;
+    ::GetClientRect(m.hwnd(), &client);
+    ASSERT_EQ(FrameRingCount(w.Size(), client.Size()), 3);
+    FrameShot frame(m.dlg.get());
+    EXPECT_PIXEL(frame.At(0, 9), RGB(72, 72, 56));
+    EXPECT_PIXEL(frame.At(w.Width() - 1, 9), RGB(0, 0, 0));
+    EXPECT_PIXEL(frame.At(1, 9), RGB(88, 96, 96));
+    EXPECT_PIXEL(frame.At(9, w.Height() - 2), RGB(168, 168, 168));
+    EXPECT_PIXEL(frame.At(2, 9), RGB(0, 0, 0));
+    EXPECT_PIXEL(frame.At(w.Width() - 3, 9), RGB(72, 72, 56));
+    // Without a title strip the background starts at the top.
+    EXPECT_EQ(client.Height(), kBackgroundH);
+    EXPECT_PIXEL(ClientPixel(m.hwnd(), 2, 2), CubeColour(1, 2, 3));
 
     // The interface font.
     LOGFONTA lf = {};
@@ -438,6 +461,62 @@ TEST(DIBButton, CheckButtonTogglesOnlyWhenReleasedOverIt)
     EXPECT_PIXEL(shown(), kCheckColours[1]);
     check.EnableWindow(FALSE);
     EXPECT_PIXEL(shown(), kCheckColours[3]) << "disabled";
+}
+
+}  // namespace
+
+namespace {
+
+class CRecordingShell : public CDialogShell {
+public:
+    void SetMousePosition(CPoint screen) override { reported = screen; }
+    CPoint reported = CPoint(-1, -1);
+};
+
+const GameDlgControlPlace kBarLayout[] = {{1004, 70, 30, 40, 20}, {-1, 0, 0, 0, 0}};
+
+class CTestBar : public CVesk5DialogBar {
+public:
+    CTestBar() : CVesk5DialogBar(kBackground) {}
+    const GameDlgControlPlace* GetControlLayout() override { return kBarLayout; }
+};
+
+TEST(Vesk5DialogBar, TakesItsBackgroundsSizeAndReportsTheMouse)
+{
+    InitApp();
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "frame", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                                nullptr));
+    CRecordingShell shell;
+    SetDialogShell(&shell);
+    {
+        CTestBar bar;
+        ASSERT_TRUE(bar.Create(&parent, 302, CBRS_TOP, 0xE801));
+        bar.MoveWindow(10, 20, kBackgroundW, kBackgroundH);
+        bar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        Pump();
+        CRect r;
+        bar.GetWindowRect(&r);
+        EXPECT_EQ(r.Size(), CSize(kBackgroundW, kBackgroundH));
+        EXPECT_EQ(bar.CalcFixedLayout(FALSE, TRUE), CSize(kBackgroundW, kBackgroundH));
+        EXPECT_EQ(bar.GetStyle() & (WS_CAPTION | WS_SYSMENU), 0u);
+        EXPECT_PIXEL(ClientPixel(bar.m_hWnd, 5, 5), CubeColour(1, 2, 3));
+        CRect label;
+        bar.GetDlgItem(1004)->GetWindowRect(&label);
+        bar.ScreenToClient(&label);
+        EXPECT_EQ(label, CRect(70, 30, 110, 50)) << "no title strip in a bar";
+        LOGFONTA lf = {};
+        bar.GetBarFont().GetLogFont(&lf);
+        EXPECT_EQ(lf.lfHeight, -16);
+
+        bar.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(3, 4));
+        CPoint expected(3, 4);
+        bar.ClientToScreen(&expected);
+        EXPECT_EQ(shell.reported, expected);
+        bar.DestroyWindow();
+    }
+    SetDialogShell(nullptr);
+    parent.DestroyWindow();
 }
 
 }  // namespace
