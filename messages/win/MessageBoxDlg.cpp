@@ -1,5 +1,7 @@
 #include "messages/win/MessageBoxDlg.h"
 
+#include "runtime/SoundManager.h"
+
 #include <windows.h>
 
 #include <memory>
@@ -27,7 +29,7 @@ void DrawPart(HDC dc, CDIB* picture, int x, int y, int sx, int sy, int w, int h)
 
 CMessageBoxDlg::CMessageBoxDlg(CWnd* parent, const char* text, int type, int sound, const int* buttonGraphics,
                                COLORREF textColour, POINT position, int frameGraphic)
-    : CDialog(IDD_MESSAGEBOX, parent),
+    : CVesk5Dlg(-1, -1, 0, IDD_MESSAGEBOX, parent),
       m_type(type),
       m_sound(sound),
       m_buttons(GetMessageBoxButtons(type)),
@@ -52,7 +54,7 @@ CMessageBoxDlg::~CMessageBoxDlg()
 
 BOOL CMessageBoxDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CVesk5Dlg::OnInitDialog();
     m_frame = LoadMessageGraphic(m_frameGraphic);
     for (int i = 0; i < m_buttons.count; ++i)
         m_buttonPictures[i] = LoadMessageGraphic(m_buttons.graphics[i]);
@@ -100,9 +102,10 @@ BOOL CMessageBoxDlg::OnInitDialog()
     } else {
         SetWindowPos(nullptr, m_position.x - ww / 2, m_position.y - wh / 2, ww, wh, SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    // The sound effect waits for the sound manager.
-    (void)m_sound;
+    if (m_sound != -1)
+        PlaySoundEffect(m_sound, 0);
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    ::UpdateWindow(m_hWnd);
     return TRUE;
 }
 
@@ -114,8 +117,11 @@ int CMessageBoxDlg::ButtonIndex(int id) const
     return -1;
 }
 
-void CMessageBoxDlg::Paint(HDC dc)
+BOOL CMessageBoxDlg::EraseBackground(CDC* cdc)
 {
+    HDC dc = cdc ? cdc->GetSafeHdc() : nullptr;
+    if (!dc)
+        return FALSE;
     if (m_frame) {
         const int tile = 24;
         for (const CFrameTile& t : FrameTiles(m_width, m_height))
@@ -128,6 +134,7 @@ void CMessageBoxDlg::Paint(HDC dc)
         const int y = (m_height - bh - 8 - m_textPicture->GetHeight()) / 2;
         m_textPicture->Draw(CDC::FromHandle(dc), x, y);
     }
+    return TRUE;
 }
 
 void CMessageBoxDlg::DrawButton(const DRAWITEMSTRUCT* item)
@@ -151,15 +158,6 @@ void CMessageBoxDlg::DrawButton(const DRAWITEMSTRUCT* item)
 LRESULT CMessageBoxDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(m_hWnd, &ps);
-        Paint(dc);
-        ::EndPaint(m_hWnd, &ps);
-        return 0;
-    }
     case WM_DRAWITEM:
         DrawButton(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return TRUE;
@@ -185,5 +183,5 @@ LRESULT CMessageBoxDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    return CDialog::WindowProc(message, wParam, lParam);
+    return CVesk5Dlg::WindowProc(message, wParam, lParam);
 }

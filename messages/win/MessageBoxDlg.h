@@ -1,24 +1,25 @@
 #pragma once
 // The game's own modal message box: a text picture on a frame of 24-pixel
 // tiles with one to three picture buttons, answering the system's result
-// codes. It stands on the plain dialog until the game dialog base is in the
-// build; the template is 225.
+// codes. The template is 225.
 #include "messages/MessageBoxLayout.h"
 #include "messages/MessageDIB.h"
 #include "messages/MessageGraphics.h"
-#include "platform/win/Dialog.h"
 #include "platform/win/Gdi.h"
+#include "runtime/win/GameDlg.h"
 
 
 enum { IDD_MESSAGEBOX = 225, IDC_MSGBOX_TEXT = 5260, IDC_MSGBOX_SECOND = 5261, IDC_MSGBOX_THIRD = 5262 };
 
-class CMessageBoxDlg : public CDialog {
+class CMessageBoxDlg : public CVesk5Dlg {
 public:
     CMessageBoxDlg(CWnd* parent, const char* text, int type, int sound, const int* buttonGraphics,
                    COLORREF textColour, POINT position, int frameGraphic);
     ~CMessageBoxDlg() override;
 
     BOOL OnInitDialog() override;
+    // The frame tiles and the text picture.
+    BOOL EraseBackground(CDC* dc) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     int GetWidth() const { return m_width; }
@@ -26,7 +27,6 @@ public:
     const CMessageBoxLayout& GetLayout() const { return m_layout; }
 
 private:
-    void Paint(HDC dc);
     void DrawButton(const DRAWITEMSTRUCT* item);
     int ButtonIndex(int id) const;
 

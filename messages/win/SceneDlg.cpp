@@ -3,7 +3,7 @@
 #include "messages/MessageDIB.h"
 #include "messages/MessageGraphics.h"
 #include "messages/MessageWait.h"
-#include "messages/win/ActiveGameDoc.h"
+#include "framework/GameDoc.h"
 #include "records/Hime.h"
 #include "runtime/DerivedPictures.h"
 #include "runtime/GraphicManager.h"
@@ -99,29 +99,18 @@ CDIB* FaceHalf(CDIB* face, int sx)
 }  // namespace
 
 CSceneDlg::CSceneDlg(SceneFunction scene, CProcess* owner, CWnd* parent)
-    : CDialog(IDD_SCENE, parent), m_notify(new CControlAnimationNotify), m_scene(scene), m_owner(owner)
+    : CVesk5Dlg(-1, -1, 0, IDD_SCENE, parent), m_notify(new CControlAnimationNotify), m_scene(scene), m_owner(owner)
 {
     CVOCtrl::RegisterVOCtrlClass();
 }
 
-CSceneDlg::~CSceneDlg()
-{
-    delete m_notify;
-    if (m_font)
-        ::DeleteObject(m_font);
-}
+CSceneDlg::~CSceneDlg() { delete m_notify; }
 
 BOOL CSceneDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
-    m_font = ::CreateFontA(-16, 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "細明體");
-    if (m_font) {
-        SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
-        for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-            ::SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
-    }
-    m_doc = GetActiveGameDoc();
+    // The game dialog's initialisation gives it and its controls the scene font.
+    CVesk5Dlg::OnInitDialog();
+    m_doc = GetDocument();
     if (m_doc) {
         // A second scene over a running one, or a template without the view:
         // ended at once, so the scene function never runs on a view without
@@ -713,7 +702,7 @@ BOOL CSceneDlg::PreTranslateMessage(MSG* msg)
         Advance();
         return TRUE;
     }
-    return CDialog::PreTranslateMessage(msg);
+    return CVesk5Dlg::PreTranslateMessage(msg);
 }
 
 LRESULT CSceneDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -767,7 +756,7 @@ LRESULT CSceneDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         default:
             break;
         }
-        return CDialog::WindowProc(message, wParam, lParam);
+        return CVesk5Dlg::WindowProc(message, wParam, lParam);
     } catch (...) {
         if (message != WM_DESTROY && m_hWnd)
             EndScene();

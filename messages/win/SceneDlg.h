@@ -6,8 +6,8 @@
 // click, a key or the message-speed time). Template 201, view control 8030.
 #include "framework/win/VOCtrl.h"
 #include "messages/SceneLayout.h"
-#include "platform/win/Dialog.h"
 #include "runtime/AnimationVO.h"
+#include "runtime/win/GameDlg.h"
 #include "world/Handles.h"
 
 class CGameDoc;
@@ -20,7 +20,7 @@ enum { IDD_SCENE = 201, IDC_SCENE_VIEW = 8030 };
 // changing it, if it did) moves on to the following one.
 typedef int (*SceneFunction)(CSceneDlg* scene, CProcess* owner, int& step);
 
-class CSceneDlg : public CDialog {
+class CSceneDlg : public CVesk5Dlg {
 public:
     // State flags.
     enum : DWORD {
@@ -108,7 +108,6 @@ private:
     int m_step = 0;
     DWORD m_flags = 0;
     UINT m_interval = 100;
-    HFONT m_font = nullptr;
     CVisualObject* m_balloons[4] = {nullptr, nullptr, nullptr, nullptr};
     int m_balloonPages[4] = {0, 0, 0, 0};
     CVisualObject* m_narration = nullptr;

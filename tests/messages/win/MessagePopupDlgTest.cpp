@@ -1,47 +1,20 @@
 // The message popup under Wine: it closes by itself after the message wait,
-// pages first, skips ahead on a click and waits while paused.
-#include "messages/win/MessageBoxDlg.h"
+// pages first, skips ahead on a click and waits while paused; the portrait
+// message lays out the speaker's face and name and pages four lines at a time.
 #include "messages/win/MessagePopupDlg.h"
 #include "platform/win/AfxWin.h"
+#include "tests/messages/win/MessageWinFixture.h"
+#include "tests/support/WorldBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 
 namespace {
-
-CGamePalette* PopupPalette()
-{
-    static CGamePalette* pal = [] {
-        CGamePalette* p = new CGamePalette;
-        LOGPALETTE* log = reinterpret_cast<LOGPALETTE*>(new BYTE[sizeof(LOGPALETTE) + 255 * sizeof(PALETTEENTRY)]);
-        log->palVersion = 0x300;
-        log->palNumEntries = 256;
-        PALETTEENTRY* e = log->palPalEntry;
-        for (int i = 0; i < 256; ++i)
-            e[i] = {static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
-        p->CreatePalette(log);
-        delete[] reinterpret_cast<BYTE*>(log);
-        return p;
-    }();
-    return pal;
-}
-
-CDIB* PopupGraphics(int id)
-{
-    CDIB* p = new CDIB;
-    const int w = id == 338 ? 32 : 72;
-    const int h = id == 338 ? 16 : 72;
-    if (!p->CreateFilled(PopupPalette(), w, h, DIB_INDEX_FLAG | (id & 0xFF))) {
-        delete p;
-        return nullptr;
-    }
-    p->Retain();
-    return p;
-}
 
 int g_wait = 300;
 int Wait() { return g_wait; }
@@ -76,9 +49,6 @@ void Click(HWND dlg, int x, int y) { ::PostMessageA(dlg, WM_LBUTTONDOWN, MK_LBUT
 // Runs the popup; answers the milliseconds it stayed open.
 DWORD RunPopup(CMessagePopupDlg& dlg, std::deque<Action> script)
 {
-    static bool init = AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL) != FALSE;
-    (void)init;
-    SetMessageGraphicSource(&PopupGraphics);
     SetMessageWaitSource(&Wait);
     g_script = std::move(script);
     g_dlg = &dlg;
@@ -86,20 +56,51 @@ DWORD RunPopup(CMessagePopupDlg& dlg, std::deque<Action> script)
     UINT_PTR timer = ::SetTimer(nullptr, 0, 20, &Drive);
     EXPECT_EQ(dlg.DoModal(), 1);
     ::KillTimer(nullptr, timer);
+    SetMessageWaitSource(nullptr);
     return ::GetTickCount() - g_start;
 }
 
-TEST(MessagePopup, ClosesAfterTheWait)
+using MessagePopup = MessageWindowTest;
+
+// Where an object of the popup stands and how big its picture is.
+struct Placed {
+    int x, y, w, h, layer;
+};
+Placed Place(const CMessagePopupDlg& dlg, int id)
+{
+    const CVisualObject* o = dlg.FindObject(id);
+    if (!o || !o->GetPicture())
+        return {-1, -1, -1, -1, -1};
+    return {o->GetX(), o->GetY(), o->GetPicture()->GetWidth(), o->GetPicture()->GetHeight(), o->GetLayer()};
+}
+
+// The objects are read while the dialog runs: its list goes with its window.
+std::vector<Placed> g_seen;
+
+TEST_F(MessagePopup, ClosesAfterTheWait)
 {
     g_wait = 300;
     CMessagePopupDlg dlg("出陣！", -1, nullptr);
-    const DWORD open = RunPopup(dlg, {});
+    g_seen.clear();
+    const DWORD open = RunPopup(dlg, {{30, [](HWND, CMessagePopupDlg* p) {
+                                           g_seen = {Place(*p, kPopupTextId), Place(*p, kPopupPauseId)};
+                                       }}});
     EXPECT_GE(open, 250u);
     EXPECT_LT(open, 3000u);
-    EXPECT_EQ(dlg.GetWidth(), dlg.GetPauseButtonPosition().x + 16 + 8);
+    ASSERT_EQ(g_seen.size(), 2u);
+    const Placed text = g_seen[0];
+    const Placed pause = g_seen[1];
+    EXPECT_EQ(text.x, 12);
+    EXPECT_EQ(text.y, 12);
+    EXPECT_EQ(text.layer, 3);
+    EXPECT_EQ(pause.layer, 5);
+    EXPECT_EQ(pause.y, 8);
+    EXPECT_EQ(dlg.GetWidth(), text.w + pause.w + 32);
+    EXPECT_EQ(dlg.GetHeight(), text.h + 24);
+    EXPECT_EQ(pause.x, dlg.GetWidth() - 8 - pause.w) << "the pause button in the top right corner";
 }
 
-TEST(MessagePopup, PagesEachForTheFullWait)
+TEST_F(MessagePopup, PagesEachForTheFullWait)
 {
     g_wait = 200;
     CPagedPopup dlg("一\n二\n三");
@@ -109,7 +110,7 @@ TEST(MessagePopup, PagesEachForTheFullWait)
     EXPECT_GE(open, 550u) << "three pages of 200 ms";
 }
 
-TEST(MessagePopup, AClickSkipsAheadAndThePauseWaits)
+TEST_F(MessagePopup, AClickSkipsAheadAndThePauseWaits)
 {
     g_wait = 8000;
     CMessagePopupDlg quick("按一下", -1, nullptr);
@@ -127,6 +128,46 @@ TEST(MessagePopup, AClickSkipsAheadAndThePauseWaits)
                                           }},
                                          {1300, onPause}});
     EXPECT_GE(open, 1300u) << "paused, it waited";
+}
+
+TEST_F(MessagePopup, PortraitShowsTheSpeakerAndPagesFourLines)
+{
+    WorldBuilder world;
+    world.BuildStandard();
+    g_wait = 200;
+    CPortraitMessageDlg dlg(world.odaHead, "一\n二\n三\n四\n五\n六\n七\n八\n九", -1, nullptr);
+    EXPECT_EQ(dlg.GetName(), world.odaHead->GetFullName());
+    EXPECT_EQ(dlg.GetFaceGraphic(), world.odaHead->GetFaceImageIndex());
+    g_seen.clear();
+    const DWORD open = RunPopup(dlg, {{30, [](HWND, CMessagePopupDlg* p) {
+                                           g_seen = {Place(*p, kPortraitFaceId), Place(*p, kPortraitNameId),
+                                                     Place(*p, kPortraitPlateId), Place(*p, kPopupTextId),
+                                                     Place(*p, kPopupPauseId)};
+                                       }}});
+    EXPECT_EQ(dlg.GetPageCount(), 3) << "4, 4 and 1 lines";
+    EXPECT_GE(open, 550u) << "three pages of 200 ms";
+    ASSERT_EQ(g_seen.size(), 5u);
+    const Placed face = g_seen[0], name = g_seen[1], plate = g_seen[2], text = g_seen[3], pause = g_seen[4];
+    struct Layer {
+        const char* what;
+        Placed got;
+        int layer;
+    } layers[] = {{"face", face, 5}, {"name", name, 2}, {"plate", plate, 1}, {"text", text, 4}, {"pause", pause, 5}};
+    for (const Layer& l : layers)
+        EXPECT_EQ(l.got.layer, l.layer) << l.what;
+    EXPECT_EQ(face.x, 8);
+    EXPECT_EQ(face.y, 8);
+    EXPECT_EQ(plate.x, face.w + 16);
+    EXPECT_EQ(plate.y, 12);
+    EXPECT_EQ(name.x, plate.x + (plate.w - name.w) / 2) << "the name centred on its plate";
+    EXPECT_EQ(text.x, face.w + 16);
+    // Below the plate, centred in the height that is left.
+    const int inner = std::max(face.h, plate.h + text.h + 4);
+    const int top = plate.h + 12;
+    EXPECT_EQ(text.y, top + (inner - top - 4 - text.h) / 2);
+    EXPECT_EQ(dlg.GetHeight(), inner + 16);
+    EXPECT_EQ(dlg.GetWidth() % 4, 0);
+    EXPECT_EQ(pause.x, dlg.GetWidth() - 8 - pause.w);
 }
 
 }  // namespace

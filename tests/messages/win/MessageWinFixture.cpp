@@ -1,6 +1,8 @@
 #include "tests/messages/win/MessageWinFixture.h"
 
+#include "messages/MessageGraphics.h"
 #include "runtime/GraphicManager.h"
+#include "runtime/win/WindowAppHost.h"
 #include "tests/runtime/TempDir.h"
 #include "tools/kit/PictureSetKit.h"
 
@@ -57,6 +59,10 @@ void MessageWindowTest::TearDownTestSuite()
 
 void MessageWindowTest::SetUp()
 {
+    // The game dialogs find the frame's document through the application host.
+    CWindowAppHost::SetGameDocHooks([](CDocument* d) { return DYNAMIC_DOWNCAST(CGameDoc, d); }, nullptr);
+    SetMessageGraphicSource(nullptr);
+    SetMessagePalette(nullptr);
     doc = new CGameDoc;
     frame = new CMessageTestFrame;
     frame->doc = doc;
