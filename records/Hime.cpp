@@ -57,6 +57,7 @@ const char* CHime::GetFullName() const
 {
     CString& text = GetAttrTextBuffer();
     text = GetSurname();
+    text += GetGivenName();
     return text;
 }
 

@@ -9,7 +9,7 @@
 
 class CHime : public CDataObject {
 public:
-    enum { SavedSize = 26 };
+    enum { SavedSize = 26, GivenNames = 116 };
 
     CHime();
     ~CHime() override = default;
@@ -41,8 +41,7 @@ public:
     int GetGivenNameIndex() const { return m_givenName; }
     // Her husband's surname, else her father's, else her clan head's.
     const char* GetSurname() const;
-    // Surname then given name, in the shared attribute text. Until the table
-    // of given names is built in, the surname alone.
+    // Surname then given name, in the shared attribute text.
     const char* GetFullName() const;
     int GetFaceIndex() const { return m_face; }
     void SetFaceIndex(int face) { m_face = static_cast<uint16_t>(face); }
@@ -60,6 +59,9 @@ public:
     int IsReserved() const { return m_flags & 0x01; }
     void SetReserved() { m_flags |= 0x01; }
     int GetLifespan() const { return m_lifespan; }
+    static const char* GetGivenNameText(int index);
+    const char* GetGivenName() const { return GetGivenNameText(m_givenName); }
+    void SetGivenNameIndex(int index) { m_givenName = static_cast<uint8_t>(index); }
     void SetHusband(CBushouHandle husband);
     // Her marriage ends: her husband died (or retired), or he left his house.
     void EndMarriage(int died, int quiet);

@@ -113,9 +113,7 @@ bool CKensetsuUnitVO::Advance(int& phase, POINT& position, int& layer, int steps
     (void)position;
     (void)layer;
     (void)steps;
-    ++phase;
-    if (phase < m_nFirstFrame || phase >= m_nFirstFrame + m_nGridColumns)
-        phase = m_nFirstFrame;
+    phase = NextInRow(phase, m_nFirstFrame, m_nGridColumns);
     return true;
 }
 
@@ -154,8 +152,7 @@ bool CLandSuidenVO::Advance(int& phase, POINT& position, int& layer, int steps)
     (void)position;
     (void)layer;
     (void)steps;
-    if (++phase >= m_nFirstFrame + 3)
-        phase = m_nFirstFrame;
+    phase = NextInRow(phase, m_nFirstFrame, 3);
     return true;
 }
 
@@ -239,8 +236,7 @@ bool CMovingUnitVO::Advance(int& phase, POINT& position, int& layer, int steps)
     int previous = 0;
     if (m_leg.Spend(elapsed, previous)) {
         position = m_leg.Interpolate(Standing(m_next), position, previous);
-        if (++phase >= m_nFirstFrame + 4)
-            phase = m_nFirstFrame;
+        phase = NextInRow(phase, m_nFirstFrame, 4);
         wanted = m_nSound != -1 ? m_nSound : terrainSound;
     } else {
         // However late the step, it ends on the cell reached.

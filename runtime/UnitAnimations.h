@@ -16,6 +16,13 @@ POINT StandOnCell(const CMapPoint& cell, int w, int h);
 // The top-left corner at which a picture of w x h is centred on the cell.
 POINT CentreOnCell(const CMapPoint& cell, int w, int h);
 
+// The next frame of a row of count frames from first; outside the row, its first.
+inline int NextInRow(int phase, int first, int count)
+{
+    ++phase;
+    return phase < first || phase >= first + count ? first : phase;
+}
+
 // The time of one leg of a route: how long a leg takes and what is left of it.
 class CLegTimer {
 public:

@@ -108,7 +108,7 @@ const char* DescribeOrderTarget(const COrderTarget& t)
     if (IsValidHime(t.hime)) {
         CDaimyouHandle house = t.hime->GetDaimyou();
         const CString clan(IsValidDaimyou(house) ? house->GetClanName() : "");
-        const CString name(t.hime->GetAttrText(0));
+        const CString name(t.hime->GetFullName());
         text.Format("%s %s", static_cast<const char*>(clan), static_cast<const char*>(name));
         return text;
     }

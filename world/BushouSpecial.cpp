@@ -155,10 +155,7 @@ void CBushou::InitFromPrincess(const CBushou& templ, CHimeHandle princess, const
     ClearDiplomacySkill();
     m_treasures.RemoveAll(1);
     SetStatus(5);
-    char given[NameBytes] = {0};
-    std::strncpy(given, princess->GetAttrText(2), NameBytes - 1);
-    if (given[0])
-        SetGivenName(given);
+    SetGivenName(princess->GetGivenName());
     m_fatherId = static_cast<uint16_t>(princess->GetFatherId());
     m_id = static_cast<uint16_t>(ChooseSpareId(850u + static_cast<unsigned>(princess->GetFaceIndex())));
     SetBirthYear(princess->GetBirthYear());

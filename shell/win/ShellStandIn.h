@@ -26,6 +26,9 @@ class CVesk5View : public CGameView {
     DECLARE_DYNCREATE(CVesk5View)
 public:
     CVesk5View() = default;
+    // A new picture of that area of the map with the objects whose flags
+    // share a bit with `selection` drawn on it; none without a map.
+    CDIB* MakePicture(const RECT& area, int selection);
 };
 
 class CVesk5App : public CGameApp {

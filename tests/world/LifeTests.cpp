@@ -225,6 +225,7 @@ TEST_F(Life, APrincessTakesTheField)
     CHimeHandle p(5);
     p->SetStatus(8);
     p->SetFaceIndex(3);
+    p->SetGivenNameIndex(0);
     p->SetFatherId(static_cast<unsigned>(b.odaHead->GetId()));
     p->SetDaimyou(b.oda);
     CBushouHandle slot = b.World().FindFreeExtraBushou0to7();
@@ -232,6 +233,7 @@ TEST_F(Life, APrincessTakesTheField)
     slot->InitFromPrincess(*b.odaCorps->GetCommander().Get(), p, stats);
 
     EXPECT_EQ(853, slot->GetId());
+    EXPECT_STREQ(CHime::GetGivenNameText(0), slot->GetGivenName()) << "her own name, not her template's";
     EXPECT_TRUE(slot->IsPrincessGeneral());
     EXPECT_TRUE(slot->IsFemale());
     EXPECT_EQ(5, slot->GetStatus());

@@ -185,6 +185,17 @@ TEST_F(Orders, DescriptionsOfTargets)
     expected.Format("%s %s", "浪人", "瀧川一益");
     EXPECT_STREQ(expected, g->DescribeOrder());
 
+    CHimeHandle p(6);
+    p->SetStatus(8);
+    p->SetGivenNameIndex(20);
+    p->SetFatherId(static_cast<unsigned>(b.odaHead->GetId()));
+    p->SetDaimyou(b.oda);
+    g->SetPrincessTarget(p);
+    CString herName("織田");
+    herName += CHime::GetGivenNameText(20);
+    expected.Format("%s %s", "織田家", static_cast<const char*>(herName));
+    EXPECT_STREQ(expected, g->DescribeOrder());
+
     const CMapPoint castle = b.odaMain->GetPosition();
     CMapPoint cell = castle;
     cell.Step(2, -3);

@@ -1,0 +1,30 @@
+#pragma once
+// Corps units on the strategic map as other subsystems show them: their
+// strength, the marker of their size and house, and the marker's visual object.
+#include "corps/GundanSoldiers.h"
+#include "map/MapPoint.h"
+#include "runtime/AnimationVO.h"
+#include "world/Handles.h"
+
+// The figure on a corps badge: its soldiers.
+int GetGundanUnitStrength(CGundanUnitHandle unit);
+// The size value that chooses the marker: 1 and one more for every 500
+// soldiers; 0 for anything but a valid corps.
+int GetGundanMarkerSize(CGundanUnitHandle unit);
+// The marker graphic for a house and a size value.
+int GetGundanMarkerGraphic(CDaimyouHandle daimyo, int size);
+
+// A corps marker standing on its cell, cycling the frames of its facing.
+class CGundanUnitVO : public CAnimationVO {
+    DECLARE_DYNCREATE(CGundanUnitVO)
+public:
+    CGundanUnitVO() : CAnimationVO(0, -1), m_nFirstFrame(0) {}
+    // Rows are the four facings, columns the frames of one.
+    bool Setup(int graphicId, const CMapPoint& cell, int facing);
+    bool Advance(int& phase, POINT& position, int& layer, int steps) override;
+
+    int GetFirstFrame() const { return m_nFirstFrame; }
+
+protected:
+    int m_nFirstFrame;
+};

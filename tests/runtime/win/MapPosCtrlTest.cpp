@@ -1,0 +1,202 @@
+// The map-position controls under Wine: a domestic unit or a corps badge on
+// the background, redrawn in the control's back buffer, and mouse input
+// passed on to the dialog.
+#include "runtime/win/MapPosCtrl.h"
+
+#include "corps/GundanUnitVO.h"
+#include "framework/DIB.h"
+#include "messages/MessageDIB.h"
+#include "records/NaiseiUnit.h"
+#include "records/Unit.h"
+#include "runtime/UnitAnimations.h"
+#include "tests/runtime/AnimationTestSupport.h"
+#include "tests/support/WorldBuilder.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Mouse {
+    UINT message;
+    WPARAM keys;
+    int x, y;
+};
+std::vector<Mouse> g_mouse;
+
+LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg >= WM_MOUSEMOVE && msg <= WM_RBUTTONDBLCLK) {
+        g_mouse.push_back(Mouse{msg, wParam, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        return 0;
+    }
+    return ::DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+int Pixel(const CDIB* picture, int x, int y)
+{
+    const BYTE* p = picture->PixelAddress(x, y);
+    return p ? *p : -1;
+}
+
+class MapPosCtrlTest : public ::testing::Test {
+protected:
+    static constexpr int kId = 700;
+    TestPictures pictures;
+    WorldBuilder world;
+    HWND dialog = nullptr;
+    int markerGraphic = 0;
+
+    void SetUp() override
+    {
+        world.BuildStandard();
+        using vkkit::SamplePicture;
+        // The background 64 x 48; a unit of 1 x 4 frames of 64 x 48; the
+        // small marker of the house's colour, 4 x 4 frames of 32 x 32.
+        markerGraphic = GetGundanMarkerGraphic(world.oda, 1);
+        ASSERT_TRUE(pictures.Open({{"Back.vrd", 553, {SamplePicture(553, 64, 48)}},
+                                   {"Unit.vrd", 600, {SamplePicture(600, 256, 48)}},
+                                   {"Marker.vrd", markerGraphic, {SamplePicture(markerGraphic, 128, 128)}}}));
+        g_mouse.clear();
+        ASSERT_TRUE(CVOCtrl::RegisterVOCtrlClass());
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = DialogProc;
+        wc.hInstance = ::GetModuleHandleA(nullptr);
+        wc.lpszClassName = "MapPosTestDialog";
+        ::RegisterClassA(&wc);
+        dialog = ::CreateWindowExA(0, "MapPosTestDialog", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr,
+                                   wc.hInstance, nullptr);
+        ASSERT_NE(nullptr, dialog);
+        HWND item = ::CreateWindowExA(0, "VOCtrl", "", WS_CHILD | WS_VISIBLE, 30, 40, 64, 48, dialog,
+                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kId)), wc.hInstance, nullptr);
+        ASSERT_NE(nullptr, item);
+    }
+    void TearDown() override
+    {
+        if (dialog)
+            ::DestroyWindow(dialog);
+    }
+    CUnitHandle IdleDomesticUnit()
+    {
+        CNaiseiUnitHandle unit = world.World().CreateNaiseiUnit();
+        CUnitHandle u = ToUnitHandle(unit);
+        u->SetCommander(world.odaRetainer);
+        u->SetMapPosition(61, 70);
+        u->SetPictureId(600);
+        return u;
+    }
+};
+
+TEST_F(MapPosCtrlTest, DomesticUnitStandsOnTheBackground)
+{
+    CNaiseiPosCtrl ctrl;
+    EXPECT_FALSE(ctrl.ShowPosition(CMapPoint(1, 1))) << "before attachment";
+    ASSERT_TRUE(ctrl.AttachDlgItem(kId, CWnd::FromHandle(dialog), nullptr));
+    EXPECT_EQ(2, ctrl.GetBufferMode());
+    CDIB* background = ctrl.GetBackground();
+    ASSERT_NE(nullptr, background);
+    const CUnitHandle unit = IdleDomesticUnit();
+    ASSERT_TRUE(IsValidNaiseiUnit(ToNaiseiUnitHandle(unit)));
+
+    // Without a place the plain background is kept; the unit stands at (0, 0).
+    ASSERT_TRUE(ctrl.SetUnit(unit, FALSE));
+    EXPECT_EQ(background, ctrl.GetBackground()) << "the same (missing) cell rebuilt the background";
+    ASSERT_EQ(1, ctrl.GetObjectList()->GetCount());
+    auto* shown = static_cast<CVisualObject*>(ctrl.GetObjectList()->GetHead());
+    ASSERT_TRUE(shown->IsKindOf(RUNTIME_CLASS(CKensetsuUnitVO)));
+    EXPECT_EQ(0, shown->GetX());
+    EXPECT_EQ(0, shown->GetY());
+    EXPECT_EQ(1, shown->GetLayer());
+
+    // The back buffer shows the unit's first frame over the background.
+    CDIB* frames = shown->GetPicture();
+    ASSERT_NE(nullptr, frames);
+    ASSERT_TRUE(frames->LoadBits());
+    const int unitPixel = Pixel(frames, 32, 24);
+    frames->UnloadBits();
+    ASSERT_TRUE(background->LoadBits());
+    const int backPixel = Pixel(background, 32, 24);
+    background->UnloadBits();
+    ASSERT_NE(unitPixel, backPixel) << "the fixture cannot tell the unit from the background";
+    ASSERT_NE(nullptr, ctrl.GetBackBuffer());
+    EXPECT_EQ(unitPixel, Pixel(ctrl.GetBackBuffer(), 32, 24));
+
+    // Asked again, the objects are made afresh; a unit of another kind shows nothing.
+    ASSERT_TRUE(ctrl.SetUnit(unit, FALSE));
+    EXPECT_EQ(1, ctrl.GetObjectList()->GetCount());
+    EXPECT_FALSE(ctrl.SetUnit(ToUnitHandle(world.odaCorps), FALSE));
+    EXPECT_EQ(0, ctrl.GetObjectList()->GetCount());
+    EXPECT_EQ(backPixel, Pixel(ctrl.GetBackBuffer(), 32, 24)) << "the old unit stayed on screen";
+}
+
+TEST_F(MapPosCtrlTest, ANewCellChangesTheBackgroundOnce)
+{
+    CMapPosCtrl ctrl;
+    ASSERT_TRUE(ctrl.AttachDlgItem(kId, CWnd::FromHandle(dialog), nullptr));
+    CDIB* first = ctrl.GetBackground();
+    EXPECT_TRUE(ctrl.ShowPosition(CMapPoint(-1, -1)));
+    EXPECT_EQ(first, ctrl.GetBackground());
+    // No map view here: a cell makes no cut-out, and the old background stays.
+    EXPECT_TRUE(ctrl.ShowPosition(CMapPoint(20, 20)));
+    EXPECT_EQ(first, ctrl.GetBackground());
+    EXPECT_EQ(20, ctrl.GetCell().x);
+    EXPECT_TRUE(ctrl.ShowPosition(CMapPoint(-1, -1)));
+    CDIB* plain = ctrl.GetBackground();
+    EXPECT_NE(first, plain) << "leaving the cell did not bring the plain background";
+    EXPECT_TRUE(ctrl.ShowPosition(CMapPoint(-1, -1)));
+    EXPECT_EQ(plain, ctrl.GetBackground());
+}
+
+TEST_F(MapPosCtrlTest, CorpsBadgeShowsMarkerAndStrength)
+{
+    CDaimyouPosCtrl ctrl;
+    ASSERT_TRUE(ctrl.AttachDlgItem(kId, CWnd::FromHandle(dialog), nullptr));
+    const CGundanUnitHandle corps = world.odaCorps;
+    ASSERT_EQ(1, GetGundanMarkerSize(corps)) << "the fixture's corps is small";
+    ASSERT_TRUE(ctrl.SetGundanUnit(corps));
+    CVisualObject* marker = nullptr;
+    CVisualObject* label = nullptr;
+    for (POSITION pos = ctrl.GetObjectList()->GetHeadPosition(); pos;) {
+        auto* o = static_cast<CVisualObject*>(ctrl.GetObjectList()->GetNext(pos));
+        if (o->IsKindOf(RUNTIME_CLASS(CGundanUnitVO)))
+            marker = o;
+        else
+            label = o;
+    }
+    ASSERT_NE(nullptr, marker) << "no marker";
+    EXPECT_EQ(1, marker->GetLayer());
+    EXPECT_EQ(8, marker->GetPhase()) << "facing 2";
+    ASSERT_NE(nullptr, label) << "no strength label";
+    EXPECT_EQ(2, label->GetLayer());
+    auto* text = DYNAMIC_DOWNCAST(CMessageDIB, label->GetPicture());
+    ASSERT_NE(nullptr, text);
+    EXPECT_STREQ(std::to_string(GetGundanUnitStrength(corps)).c_str(), text->GetText());
+    // Centred at the bottom of the 64 x 48 client, two pixels up.
+    EXPECT_EQ((64 - 40) / 2, label->GetX());
+    EXPECT_EQ(48 - 16 - 2, label->GetY());
+
+    // Not a corps: the plain background alone.
+    EXPECT_TRUE(ctrl.SetGundanUnit(CGundanUnitHandle()));
+    EXPECT_EQ(0, ctrl.GetObjectList()->GetCount());
+}
+
+TEST_F(MapPosCtrlTest, MouseGoesToTheDialogAtTheSamePoint)
+{
+    CMapPosCtrl ctrl;
+    ASSERT_TRUE(ctrl.AttachDlgItem(kId, CWnd::FromHandle(dialog), nullptr));
+    const UINT messages[] = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP};
+    for (UINT m : messages)
+        ::SendMessageA(ctrl.m_hWnd, m, MK_LBUTTON, MAKELPARAM(5, 6));
+    ASSERT_EQ(std::size(messages), g_mouse.size());
+    for (size_t i = 0; i < g_mouse.size(); ++i) {
+        EXPECT_EQ(messages[i], g_mouse[i].message);
+        EXPECT_EQ(static_cast<WPARAM>(MK_LBUTTON), g_mouse[i].keys);
+        EXPECT_EQ(35, g_mouse[i].x) << "message " << std::hex << messages[i];
+        EXPECT_EQ(46, g_mouse[i].y) << "message " << std::hex << messages[i];
+    }
+}
+
+}  // namespace
