@@ -138,6 +138,9 @@ private:
     static int AddStore(uint16_t& store, int n);
     void SendToFallback(CBushouHandle g, CShiroHandle fallback, CDaimyouHandle house);
     void EndUprisingsAgainst();
+    void HandUnitTo(CUnitHandle unit, CShiroHandle fallback);
+    void SettleUnit(CUnitHandle unit, CBushouHandle lord, CDaimyouHandle owner, CShiroHandle fallback,
+                    int independent, int noUnitRolls);
 
     uint8_t m_landNeighbours;
     CBushouChain m_generals;

@@ -226,6 +226,92 @@ void CShiro::SendToFallback(CBushouHandle g, CShiroHandle fallback, CDaimyouHand
         fallback->ReceiveArrivingGeneral(g);
 }
 
+// The unit moves to the fallback castle as a whole.
+void CShiro::HandUnitTo(CUnitHandle unit, CShiroHandle fallback)
+{
+    RemoveUnit(unit);
+    unit->AssignMembersCastle(fallback);
+    fallback->AddUnit(unit);
+}
+
+// A unit of the castle being lost: it goes over with the castle, falls back
+// to the old house as a whole, or breaks up member by member.
+void CShiro::SettleUnit(CUnitHandle unit, CBushouHandle lord, CDaimyouHandle owner, CShiroHandle fallback,
+                        int independent, int noUnitRolls)
+{
+    if (!IsValidUnit(unit))
+        return;
+    CBushouHandle leader = unit->GetCommander();
+    CBushouList members;
+    unit->GetMembers(members);
+    const int hasFallback = IsValidShiro(fallback);
+    const int fallbackIndependent = hasFallback && fallback->HasIndependentLord();
+    if (independent) {
+        if (!hasFallback)
+            return;
+        if (fallbackIndependent) {
+            for (POSITION pos = members.GetHeadPosition(); pos;) {
+                CBushouHandle m = members.GetNext(pos);
+                unit->RemoveMember(m);
+                fallback->MoveGeneralIn(m, 0);
+            }
+        } else {
+            HandUnitTo(unit, fallback);
+        }
+        return;
+    }
+    if (!hasFallback) {
+        for (POSITION pos = members.GetHeadPosition(); pos;) {
+            CBushouHandle m = members.GetNext(pos);
+            if (m.IsEqual(lord))
+                continue;
+            unit->RemoveMember(m);
+            if (noUnitRolls ? 0 : Defects(m, lord))
+                ReceiveArrivingGeneral(m);
+            else
+                m->BecomeRonin(NullBushouHandle, owner);
+        }
+        return;
+    }
+    const int unitDefects = noUnitRolls || leader->IsDaimyou() ? 0 : Defects(leader, lord);
+    if (unitDefects) {
+        if ((leader->IsPlayerGeneral() || (IsValidBushou(lord) && lord->IsPlayerGeneral()))) {
+            CenterOnUnit(unit);
+            ShowPlainMessage(1017, GetMessageText(1017, 1, leader));
+        }
+        for (POSITION pos = members.GetHeadPosition(); pos;) {
+            CBushouHandle m = members.GetNext(pos);
+            if (m.IsEqual(lord) || m.IsEqual(leader) || Defects(m, lord))
+                continue;
+            unit->RemoveMember(m);
+            SendToFallback(m, fallback, owner);
+        }
+        CBushouList stayed;
+        unit->GetMembers(stayed);
+        for (POSITION pos = stayed.GetHeadPosition(); pos;)
+            stayed.GetNext(pos)->SetOrder(0);
+        return;
+    }
+    for (POSITION pos = members.GetHeadPosition(); pos;) {
+        CBushouHandle m = members.GetNext(pos);
+        if (m.IsEqual(lord) || m.IsEqual(leader) || !(noUnitRolls ? 0 : Defects(m, lord)))
+            continue;
+        unit->RemoveMember(m);
+        ReceiveArrivingGeneral(m);
+    }
+    if (fallbackIndependent) {
+        CBushouList rest;
+        unit->GetMembers(rest);
+        for (POSITION pos = rest.GetHeadPosition(); pos;) {
+            CBushouHandle m = rest.GetNext(pos);
+            unit->RemoveMember(m);
+            fallback->TakeIntoIndependentForce(m, owner);
+        }
+    } else if (IsValidUnit(unit)) {
+        HandUnitTo(unit, fallback);
+    }
+}
+
 int CShiro::ChangeOwner(CBushouHandle lord, CDaimyouHandle owner, unsigned flags, CShiroHandle fallback)
 {
     CShiroHandle self(this);
@@ -275,34 +361,22 @@ int CShiro::ChangeOwner(CBushouHandle lord, CDaimyouHandle owner, unsigned flags
         for (POSITION pos = leavers.GetHeadPosition(); pos;)
             leavers.GetNext(pos)->BecomeRonin(NullBushouHandle, owner);
     } else {
-        // Arrived generals and unit members first, then those in the castle.
-        CBushouList movers;
-        movers.Copy(arrived);
-        movers.Union(unitMembers);
-        for (POSITION pos = movers.GetHeadPosition(); pos;) {
-            CBushouHandle g = movers.GetNext(pos);
+        // Arrived generals first, then the units, then those in the castle.
+        for (POSITION pos = arrived.GetHeadPosition(); pos;) {
+            CBushouHandle g = arrived.GetNext(pos);
             if (g.IsEqual(lord))
                 continue;
-            const int inUnit = IsValidUnit(g->GetUnit());
             if (independent) {
-                if (IsValidShiro(f)) {
-                    if (inUnit)
-                        g->GetUnit()->RemoveMember(g);
-                    SendToFallback(g, f, owner);
-                }
+                SendToFallback(g, f, owner);
             } else if (IsValidShiro(f)) {
-                if (!((inUnit && noUnitRolls) ? 0 : Defects(g, lord))) {
-                    if (inUnit)
-                        g->GetUnit()->RemoveMember(g);
+                if (!Defects(g, lord))
                     SendToFallback(g, f, owner);
-                }
             } else if (!(noUnitRolls ? 0 : Defects(g, lord))) {
                 g->BecomeRonin(NullBushouHandle, owner);
-            } else if (inUnit) {
-                g->GetUnit()->RemoveMember(g);
-                ReceiveArrivingGeneral(g);
             }
         }
+        for (POSITION pos = units.GetHeadPosition(); pos;)
+            SettleUnit(units.GetNext(pos), lord, owner, f, independent, noUnitRolls);
         int joined = 0;
         for (POSITION pos = inCastle.GetHeadPosition(); pos;) {
             CBushouHandle g = inCastle.GetNext(pos);

@@ -1,7 +1,9 @@
 // A castle changing hands: who stays, who falls back, who becomes a ronin, and
 // the fall of a house that loses its last main castle.
 #include "records/Daimyou.h"
+#include "records/GundanUnit.h"
 #include "records/Shiro.h"
+#include "records/Unit.h"
 #include "runtime/Random.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/WorldBuilder.h"
@@ -88,4 +90,23 @@ TEST_F(CastleOwner, AnIndependentLordTakesAtMostTwoDefectors)
     EXPECT_TRUE(castleLord->IsIndependent()) << "the castle's own lord stays and serves the taker";
     EXPECT_FALSE(IsValidDaimyou(gifu->GetOwner()));
     EXPECT_FALSE(b.oda->HasCastle(gifu));
+}
+
+TEST_F(CastleOwner, ALoyalUnitFallsBackAsAWhole)
+{
+    CBushouHandle a = b.AddGeneral(40, "蜂須賀", "正勝", 4, b.odaBranch);
+    CBushouHandle c = b.AddGeneral(41, "堀", "秀政", 5, b.odaBranch);
+    b.odaBranch->RemoveGeneral(a);
+    b.odaBranch->RemoveGeneral(c);
+    CGundanUnitHandle corps = b.AddCorps(b.odaBranch, {a, c}, 58, 68);
+    CUnitHandle unit = ToUnitHandle(corps);
+    // Flag 2: no unit goes over.
+    b.odaBranch->ChangeOwner(b.takedaHead, b.takeda, 0x3, CShiroHandle());
+    EXPECT_TRUE(unit->HasMember(a));
+    EXPECT_TRUE(unit->HasMember(c));
+    EXPECT_TRUE(b.odaMain->HasUnit(unit));
+    EXPECT_FALSE(b.odaBranch->HasUnit(unit));
+    EXPECT_TRUE(a->GetCastle().IsEqual(b.odaMain));
+    EXPECT_TRUE(c->GetDaimyou().IsEqual(b.oda));
+    EXPECT_EQ(-1, ConsistencyWalkRepairs(b.World()));
 }
