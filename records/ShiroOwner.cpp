@@ -382,6 +382,9 @@ int CShiro::ChangeOwner(CBushouHandle lord, CDaimyouHandle owner, unsigned flags
             CBushouHandle g = inCastle.GetNext(pos);
             if (g.IsEqual(lord) || g.IsEqual(castleLord) || !HasGeneral(g))
                 continue;
+            // Already of the independent force that takes the castle.
+            if (independent && g->IsIndependent())
+                continue;
             const int stays = Defects(g, lord);
             if (independent && stays) {
                 if (joined >= 2) {

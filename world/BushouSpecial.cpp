@@ -197,6 +197,7 @@ void CBushou::InitUprisingLeader(const CBushouCreateParam& r)
     SetSex(r.sex);
     m_treasures.RemoveAll(1);
     ResetForSpareSlot();
+    m_militaryExp = 0;
     RecomputeTreasureBonus();
 }
 
@@ -219,6 +220,7 @@ void CBushou::InitFromEventRecord(const CBushouCreateParam& r)
     SetSex(r.sex);
     m_treasures.RemoveAll(1);
     ResetForSpareSlot();
+    m_militaryExp = 0;
     SetStatus(5);
     m_merit = 0;
     RecomputeTreasureBonus();

@@ -8,7 +8,11 @@
 #include "messages/MessageDIB.h"
 #include "records/NaiseiUnit.h"
 #include "records/Unit.h"
+#include "framework/GameDoc.h"
+#include "framework/win/VOWindow.h"
+#include "runtime/GraphicManager.h"
 #include "runtime/UnitAnimations.h"
+#include "shell/win/ShellStandIn.h"
 #include "tests/runtime/AnimationTestSupport.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -181,6 +185,61 @@ TEST_F(MapPosCtrlTest, CorpsBadgeShowsMarkerAndStrength)
     // Not a corps: the plain background alone.
     EXPECT_TRUE(ctrl.SetGundanUnit(CGundanUnitHandle()));
     EXPECT_EQ(0, ctrl.GetObjectList()->GetCount());
+}
+
+TEST_F(MapPosCtrlTest, CutOutOfTheMainViewWithTheChosenObjects)
+{
+    ASSERT_TRUE(CVOWindow::RegisterViewClass());
+    CGameDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    auto* view = new CVesk5View;
+    ASSERT_TRUE(view->CreateEx(0, CVOWindow::GetViewClassName(), "map", WS_CHILD, 0, 0, 200, 150, dialog,
+                               reinterpret_cast<HMENU>(0xE900)));
+    doc.AddView(view);
+    // A map whose rows round cell (10, 10) each have a value of their own.
+    const CMapPoint cell(10, 10);
+    RECT place;
+    cell.GetPixelRect(place);
+    auto* map = new CDIB;
+    ASSERT_TRUE(map->CreateFilled(GetGraphicPalette(), 800, 300, DIB_INDEX_FLAG | 20));
+    map->Retain();
+    for (int y = place.top - 16; y < place.bottom; ++y)
+        for (int x = place.left; x < place.right; ++x)
+            *map->PixelAddress(x, y) = static_cast<BYTE>(30 + y - (place.top - 16));
+    ASSERT_TRUE(doc.SetBackgroundPicture(map, 0xE900));
+    // One object the cut-out takes (flag 1) and one it leaves out (flag 2).
+    CVisualObjectList* objects = doc.GetObjectList(0xE900);
+    ASSERT_NE(nullptr, objects);
+    const struct {
+        int flags, x, index;
+    } marks[] = {{1, place.left + 2, 200}, {2, place.left + 32, 201}};
+    for (const auto& m : marks) {
+        auto* picture = new CDIB;
+        ASSERT_TRUE(picture->CreateFilled(GetGraphicPalette(), 8, 8, DIB_INDEX_FLAG | static_cast<DWORD>(m.index)));
+        picture->Retain();
+        auto* object = new CVisualObject;
+        object->SetPicture(picture);
+        object->MoveTo(m.x, place.top + 2);
+        object->SetFlags(m.flags);
+        object->SetLayer(5);
+        objects->Insert(object);
+    }
+    {
+        CMapPosCtrl ctrl;
+        ASSERT_TRUE(ctrl.AttachDlgItem(kId, CWnd::FromHandle(dialog), &doc));
+        ASSERT_TRUE(ctrl.ShowPosition(cell));
+        CDIB* cut = ctrl.GetBackground();
+        ASSERT_NE(nullptr, cut);
+        EXPECT_EQ(64, cut->GetWidth());
+        EXPECT_EQ(48, cut->GetHeight()) << "the cell and 16 rows above it";
+        EXPECT_EQ(30, Pixel(cut, 40, 0)) << "the top row of the cut-out";
+        EXPECT_EQ(30 + 47, Pixel(cut, 40, 47)) << "the bottom row";
+        EXPECT_EQ(200, Pixel(cut, 4, 20)) << "the chosen object is drawn";
+        EXPECT_EQ(30 + 20, Pixel(cut, 34, 20)) << "the object it leaves out was drawn too";
+        EXPECT_EQ(30 + 20, Pixel(ctrl.GetBackBuffer(), 34, 20)) << "the control shows another picture";
+        EXPECT_EQ(doc.GetBackgroundPicture(kId), cut) << "the document keeps the control's background";
+    }
+    view->DestroyWindow();
 }
 
 TEST_F(MapPosCtrlTest, MouseGoesToTheDialogAtTheSamePoint)
