@@ -112,3 +112,5 @@ int ColumnAttribute(const ColumnSetTable& table, const ColumnSet& custom, int se
         return -1;
     return s.ids[position - 1];
 }
+
+bool ToolButtonEndsRow(int position, int wrapCount) { return wrapCount > 0 && position % wrapCount == 0; }

@@ -78,3 +78,7 @@ bool FindColumnSet(const ColumnSetTable& table, const ColumnSet& custom, int ind
 // Position 0 is the fixed first attribute; position p the p-th of the set;
 // -1 beyond it or for an unknown set.
 int ColumnAttribute(const ColumnSetTable& table, const ColumnSet& custom, int set, int position);
+
+// Whether the toolbar button at this position (counted from 1) ends a row
+// of wrapCount buttons.
+bool ToolButtonEndsRow(int position, int wrapCount);

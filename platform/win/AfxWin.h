@@ -14,4 +14,5 @@
 #include "platform/win/Controls.h"
 #include "platform/win/CommonCtrl.h"
 #include "platform/win/ListCtrl.h"
+#include "platform/win/ToolBar.h"
 #include "platform/win/ControlBar.h"

@@ -172,3 +172,27 @@ TEST(RecordListLogic, ColumnAttributesOfTheSetsAndTheCustomSet)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecordListLogic, ToolbarRowsEndAtMultiplesOfTheWrapCount)
+{
+    const struct {
+        int buttons, wrap;
+        const char* ends;  // 'w' for a button that ends its row
+    } cases[] = {
+        {7, 3, "..w..w."},  // rows of 3, 3 and 1
+        {4, 2, ".w.w"},
+        {3, 1, "www"},
+        {3, 0, "..."},
+        {2, 5, ".."},
+    };
+    for (const auto& c : cases) {
+        std::string got;
+        for (int p = 1; p <= c.buttons; ++p)
+            got += ToolButtonEndsRow(p, c.wrap) ? 'w' : '.';
+        EXPECT_EQ(got, c.ends) << c.buttons << " buttons by " << c.wrap;
+    }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 // idle pass out and waits for a minimised main window without spinning.
 #include "framework/GamePalette.h"
 #include "runtime/GraphicManager.h"
+#include "runtime/LayoutRect.h"
 #include "runtime/win/DIBButton.h"
 #include "runtime/win/GameDlg.h"
 #include "tests/runtime/TempDir.h"
@@ -13,6 +14,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -608,6 +610,80 @@ TEST(Vesk5DialogBar, TakesItsBackgroundsSizeAndReportsTheMouse)
     }
     SetDialogShell(nullptr);
     parent.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameDlg, ToolTipTextsAreCutTo79Bytes)
+{
+    Modeless m(nullptr, 0);
+    CWnd* button = m.dlg->GetDlgItem(1001);
+    const struct {
+        size_t length;
+        size_t shown;
+    } cases[] = {{5, 5}, {79, 79}, {80, 79}, {200, 79}};
+    for (const auto& c : cases) {
+        button->SetWindowText(std::string(c.length, 'a').c_str());
+        NMTTDISPINFOA info = {};
+        info.hdr.hwndFrom = m.dlg->GetToolTips().m_hWnd;
+        info.hdr.idFrom = reinterpret_cast<UINT_PTR>(button->m_hWnd);
+        info.hdr.code = TTN_NEEDTEXTA;
+        info.uFlags = TTF_IDISHWND;
+        std::memset(info.szText, 'z', sizeof info.szText);
+        m.dlg->SendMessage(WM_NOTIFY, 1001, reinterpret_cast<LPARAM>(&info));
+        EXPECT_EQ(std::strlen(info.szText), c.shown) << "text of " << c.length;
+        EXPECT_EQ(info.lpszText, info.szText);
+    }
+}
+
+TEST(GameDlg, InformationWindowDeletesItselfAfterItsWindow)
+{
+    InitApp();
+    static bool deleted;
+    deleted = false;
+    class CInfoDlg : public CTestInfoDlg {
+    public:
+        ~CInfoDlg() override { deleted = true; }
+    };
+    CInfoDlg* dlg = new CInfoDlg;
+    dlg->SetAutoDelete(TRUE);
+    const CRect at(10, 10, 100, 100);
+    ASSERT_TRUE(dlg->CreateModeless(nullptr, &at));
+    EXPECT_EQ(dlg->GetSubjectKind(), -2);
+    dlg->SendMessage(WM_COMMAND, IDCANCEL);
+    EXPECT_TRUE(deleted);
+}
+
+TEST(DIBStatic, AlignedPictureShowsTheParentAroundItAndChangesPhase)
+{
+    Modeless m(nullptr, 0);
+    CDIBStatic picture;
+    ASSERT_TRUE(picture.Create("", WS_CHILD | WS_VISIBLE, CRect(20, 30, 60, 70), m.dlg.get(), 1100));
+    EXPECT_EQ(picture.SetDrawMode(CDIBStatic::kAligned, FALSE), int(CDIBStatic::kPlain));
+    ASSERT_TRUE(picture.LoadImage(37, 4, kAlignHCenter | kAlignVCenter));
+    m.Redraw();
+    // 16 x 16 frames centred in 40 x 40: the dialog's background around them.
+    EXPECT_PIXEL(ClientPixel(picture.m_hWnd, 2, 2), CubeColour(1, 2, 3));
+    EXPECT_PIXEL(ClientPixel(picture.m_hWnd, 37, 37), CubeColour(1, 2, 3));
+    EXPECT_PIXEL(ClientPixel(picture.m_hWnd, 20, 20), kPushColours[0]);
+
+    EXPECT_TRUE(picture.SetPhase(2));
+    EXPECT_TRUE(picture.SetPhase(2)) << "already shown";
+    m.Redraw();
+    EXPECT_PIXEL(ClientPixel(picture.m_hWnd, 20, 20), kPushColours[2]);
+    EXPECT_FALSE(picture.SetPhase(9)) << "a phase the picture does not have";
+    EXPECT_EQ(picture.GetPicture()->GetPhase(), 2);
+
+    picture.SetNotify(TRUE);
+    EXPECT_TRUE(picture.GetStyle() & SS_NOTIFY);
+    picture.SetNotify(FALSE);
+    EXPECT_FALSE(picture.GetStyle() & SS_NOTIFY);
+
+    CDIBStatic empty;
+    EXPECT_FALSE(empty.SetPhase(0)) << "no picture";
+    picture.DestroyWindow();
 }
 
 }  // namespace
