@@ -2,7 +2,9 @@
 // strip, frame and close button read back from the screen; dragging; a
 // modeless dialog reopening where it was closed; the modal run that keeps the
 // idle pass out and waits for a minimised main window without spinning.
+#include "framework/GameDoc.h"
 #include "framework/GamePalette.h"
+#include "runtime/AppHost.h"
 #include "runtime/GraphicManager.h"
 #include "runtime/LayoutRect.h"
 #include "runtime/win/DIBButton.h"
@@ -328,17 +330,28 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD)
         g_step();
 }
 
+// A host whose active document is a game document of the test's own.
+class CDocHost : public CAppHost {
+public:
+    CGameDoc* GetActiveGameDoc() override { return &doc; }
+    CGameDoc doc;
+};
+
 TEST(GameDlg, ModalRunKeepsTheIdlePassOutAndRegistersItself)
 {
     InitApp();
+    CDocHost host;
+    SetAppHost(&host);
+    CTestInfoDlg outer;  // a dialog already current when the next one opens
+    GetDialogShell().SetCurrentDialog(&host.doc, &outer);
     CTestInfoDlg dlg;
+    ASSERT_EQ(dlg.GetDocument(), &host.doc);
     int ticks = 0;
-    bool wasCurrent = false;
+    CVesk5Dlg* currentWhileOpen = nullptr;
     int idleBefore = -1;
-    dlg.onInit = [&](CTestInfoDlg* d) {
+    dlg.onInit = [&](CTestInfoDlg*) {
         idleBefore = theApp.idlePasses;
-        wasCurrent = true;
-        (void)d;
+        currentWhileOpen = GetDialogShell().GetCurrentDialog(&host.doc);
     };
     g_step = [&] {
         // Messages come and go while the dialog is open; no idle pass runs.
@@ -350,11 +363,36 @@ TEST(GameDlg, ModalRunKeepsTheIdlePassOutAndRegistersItself)
     EXPECT_EQ(dlg.DoModal(), IDOK);
     ::KillTimer(nullptr, timer);
     g_step = nullptr;
-    EXPECT_TRUE(wasCurrent);
+    EXPECT_EQ(currentWhileOpen, &dlg);
+    EXPECT_EQ(GetDialogShell().GetCurrentDialog(&host.doc), &outer) << "the previous dialog is put back";
     EXPECT_EQ(theApp.idlePasses, idleBefore);
     EXPECT_GE(ticks, 5);
-    EXPECT_FALSE(dlg.IsDragging());
     EXPECT_TRUE(dlg.IsModal());
+    GetDialogShell().SetCurrentDialog(&host.doc, nullptr);
+    SetAppHost(nullptr);
+}
+
+TEST(GameDlg, RightButtonCancelsOnlyModalDialogsWithTheStyleBit)
+{
+    InitApp();
+    const struct {
+        DWORD addStyle;
+        UINT keys;
+        bool cancels;
+    } cases[] = {{0x100, MK_RBUTTON, true}, {0, MK_RBUTTON, false}, {0x100, MK_RBUTTON | MK_SHIFT, false}};
+    for (const auto& c : cases) {
+        CTestInfoDlg dlg;
+        bool sawInit = false;
+        dlg.onInit = [&](CTestInfoDlg* d) {
+            sawInit = true;
+            d->ModifyStyle(0, c.addStyle);
+            d->PostMessage(WM_RBUTTONDOWN, c.keys, MAKELPARAM(30, 40));
+            // Whatever the press did, this ends the run with IDOK.
+            d->PostMessage(WM_COMMAND, IDOK, 0);
+        };
+        EXPECT_EQ(dlg.DoModal(), c.cancels ? IDCANCEL : IDOK) << "style " << c.addStyle << " keys " << c.keys;
+        EXPECT_TRUE(sawInit);
+    }
 }
 
 ULONGLONG CpuTime()
