@@ -1,5 +1,6 @@
 #include "messages/win/MessageBoxDlg.h"
 
+#include "runtime/MessagePictureFactory.h"
 #include "runtime/SoundManager.h"
 
 #include <windows.h>
@@ -43,11 +44,6 @@ CMessageBoxDlg::CMessageBoxDlg(CWnd* parent, const char* text, int type, int sou
 
 CMessageBoxDlg::~CMessageBoxDlg()
 {
-    if (m_textPicture)
-        m_textPicture->Release();
-    for (CDIB* p : m_buttonPictures)
-        if (p)
-            p->Release();
     if (m_frame)
         m_frame->Release();
 }
@@ -56,40 +52,37 @@ BOOL CMessageBoxDlg::OnInitDialog()
 {
     CVesk5Dlg::OnInitDialog();
     m_frame = LoadMessageGraphic(m_frameGraphic);
+    m_textStatic.SubclassDlgItem(IDC_MSGBOX_TEXT, this);
+    for (int i = 0; i < 3; ++i)
+        m_buttonControls[i].SubclassDlgItem(static_cast<UINT>(kButtonIds[i]), this);
     for (int i = 0; i < m_buttons.count; ++i)
-        m_buttonPictures[i] = LoadMessageGraphic(m_buttons.graphics[i]);
+        m_buttonControls[i].SetImage(m_buttons.graphics[i], FALSE);
 
-    // The text picture takes its palette from the frame graphic; an empty
-    // text (or no frame) gives none, and the box is laid out around nothing.
-    std::unique_ptr<CMessageDIB> text(new CMessageDIB);
-    if (m_frame && text->Create(nullptr, m_frame->GetInfo(), m_text, 0, m_textColour, kNoColour,
-                                static_cast<UINT>(-1), nullptr)) {
-        text->Retain();
-        m_textPicture = text.release();
-    }
-    const int tw = m_textPicture ? m_textPicture->GetWidth() : 0;
-    const int th = m_textPicture ? m_textPicture->GetHeight() : 0;
-    // Without the first button's graphic the buttons keep the usual size.
-    const int bw = m_buttonPictures[0] ? m_buttonPictures[0]->GetWidth() : 128;
-    const int bh = m_buttonPictures[0] ? m_buttonPictures[0]->GetHeight() : 32;
+    // An empty text gives no picture, and the box is laid out around nothing.
+    CMessageDIB* text = CreateMessageDIB(m_text, 0, m_textColour, kNoColour);
+    const int tw = text ? text->GetWidth() : 0;
+    const int th = text ? text->GetHeight() : 0;
+    // The first button's whole graphic holds its four states side by side;
+    // without it the buttons keep the usual size.
+    const CPhasedSprite* first = m_buttons.count ? m_buttonControls[0].GetPicture() : nullptr;
+    const int bw = first ? first->GetWidth() * 4 : 128;
+    const int bh = first ? first->GetHeight() : 32;
     m_layout = LayoutMessageBox(m_type, tw, th, bw, bh);
     m_width = m_layout.width;
     m_height = m_layout.height;
 
     for (int i = 0; i < 3; ++i) {
-        CWnd* button = GetDlgItem(kButtonIds[i]);
-        if (!button)
+        CDIBButton& button = m_buttonControls[i];
+        if (!button.m_hWnd)
             continue;
         if (i < m_buttons.count) {
             const RECT& r = m_layout.buttons[i];
-            button->MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
-            button->ShowWindow(SW_SHOW);
+            button.MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
+            button.ShowWindow(SW_SHOW);
         } else {
-            button->ShowWindow(SW_HIDE);
+            button.ShowWindow(SW_HIDE);
         }
     }
-    if (CWnd* stat = GetDlgItem(IDC_MSGBOX_TEXT))
-        stat->ShowWindow(SW_HIDE);  // the text picture is painted with the frame
 
     RECT win = {0, 0, m_width, m_height};
     ::AdjustWindowRectEx(&win, static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_STYLE)), FALSE,
@@ -102,10 +95,17 @@ BOOL CMessageBoxDlg::OnInitDialog()
     } else {
         SetWindowPos(nullptr, m_position.x - ww / 2, m_position.y - wh / 2, ww, wh, SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    if (m_textStatic.m_hWnd) {
+        const RECT& r = m_layout.text;
+        m_textStatic.MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
+        m_textStatic.SetDrawMode(CDIBStatic::kAligned, FALSE);
+        m_textStatic.SetImage(text, 0);
+    } else if (text) {
+        text->Release();
+    }
     if (m_sound != -1)
         PlaySoundEffect(m_sound, 0);
-    ::InvalidateRect(m_hWnd, nullptr, TRUE);
-    ::UpdateWindow(m_hWnd);
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     return TRUE;
 }
 
@@ -120,47 +120,18 @@ int CMessageBoxDlg::ButtonIndex(int id) const
 BOOL CMessageBoxDlg::EraseBackground(CDC* cdc)
 {
     HDC dc = cdc ? cdc->GetSafeHdc() : nullptr;
-    if (!dc)
+    if (!dc || !m_frame)
         return FALSE;
-    if (m_frame) {
-        const int tile = 24;
-        for (const CFrameTile& t : FrameTiles(m_width, m_height))
-            DrawPart(dc, m_frame, t.x, t.y, t.column * tile, t.row * tile, tile, tile);
-    }
-    if (m_textPicture) {
-        // Centred in the box above the buttons, as the fitted static shows it.
-        const int bh = m_buttons.count && m_buttonPictures[0] ? m_buttonPictures[0]->GetHeight() : 0;
-        const int x = (m_width - m_textPicture->GetWidth()) / 2;
-        const int y = (m_height - bh - 8 - m_textPicture->GetHeight()) / 2;
-        m_textPicture->Draw(CDC::FromHandle(dc), x, y);
-    }
+    const int tile = 24;
+    CSharedPaletteScope palette(dc);
+    for (const CFrameTile& t : FrameTiles(m_width, m_height))
+        DrawPart(dc, m_frame, t.x, t.y, t.column * tile, t.row * tile, tile, tile);
     return TRUE;
-}
-
-void CMessageBoxDlg::DrawButton(const DRAWITEMSTRUCT* item)
-{
-    const int i = ButtonIndex(static_cast<int>(item->CtlID));
-    if (i < 0 || !m_buttonPictures[i])
-        return;
-    CDIB* p = m_buttonPictures[i];
-    const int w = p->GetWidth() / 4;
-    const int h = p->GetHeight();
-    int state = 0;
-    if (item->itemState & ODS_DISABLED)
-        state = 3;
-    else if (item->itemState & ODS_SELECTED)
-        state = 1;
-    else if (item->itemState & ODS_FOCUS)
-        state = 2;
-    DrawPart(item->hDC, p, item->rcItem.left, item->rcItem.top, state * w, 0, w, h);
 }
 
 LRESULT CMessageBoxDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_DRAWITEM:
-        DrawButton(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return TRUE;
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
         if (HIWORD(wParam) != BN_CLICKED && lParam != 0)

@@ -6,6 +6,7 @@
 #include "messages/MessageDIB.h"
 #include "messages/MessageGraphics.h"
 #include "platform/win/Gdi.h"
+#include "runtime/win/DIBButton.h"
 #include "runtime/win/GameDlg.h"
 
 
@@ -18,7 +19,7 @@ public:
     ~CMessageBoxDlg() override;
 
     BOOL OnInitDialog() override;
-    // The frame tiles and the text picture.
+    // The frame tiles.
     BOOL EraseBackground(CDC* dc) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -27,7 +28,6 @@ public:
     const CMessageBoxLayout& GetLayout() const { return m_layout; }
 
 private:
-    void DrawButton(const DRAWITEMSTRUCT* item);
     int ButtonIndex(int id) const;
 
     int m_width = 0;
@@ -36,8 +36,8 @@ private:
     int m_sound;
     CMessageBoxButtons m_buttons;
     CMessageBoxLayout m_layout = {};
-    CMessageDIB* m_textPicture = nullptr;
-    CDIB* m_buttonPictures[3] = {nullptr, nullptr, nullptr};
+    CDIBStatic m_textStatic;
+    CDIBButton m_buttonControls[3];
     CDIB* m_frame = nullptr;
     CString m_text;
     COLORREF m_textColour;

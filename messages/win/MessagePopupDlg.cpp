@@ -64,6 +64,21 @@ COLORREF CMessagePopupDlg::SetTextColor(COLORREF colour)
     return old;
 }
 
+BOOL CMessagePopupDlg::SetCurrentDialog(BOOL on)
+{
+    if (on) {
+        CWnd* main = AfxGetMainWnd();
+        if (!main || !main->m_hWnd || !main->IsIconic())
+            return FALSE;
+        m_registered = true;
+        return CVesk5Dlg::SetCurrentDialog(TRUE);
+    }
+    if (!m_registered)
+        return FALSE;
+    m_registered = false;
+    return CVesk5Dlg::SetCurrentDialog(FALSE);
+}
+
 CVisualObjectList* CMessagePopupDlg::GetObjects() const
 {
     return m_doc ? m_doc->FindObjectList(m_controlId) : nullptr;

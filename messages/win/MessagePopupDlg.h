@@ -31,6 +31,9 @@ public:
     ~CMessagePopupDlg() override;
 
     COLORREF SetTextColor(COLORREF colour);
+    // A popup is the document's current dialog only while the main window is
+    // minimised.
+    BOOL SetCurrentDialog(BOOL on) override;
     BOOL OnInitDialog() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -88,6 +91,7 @@ private:
     int m_pageCount = 0;
     CMessagePopupClock m_clock;
     bool m_capture = true;
+    bool m_registered = false;
     HCURSOR m_savedCursor = nullptr;
 };
 

@@ -13,4 +13,6 @@
 #include "platform/win/Dialog.h"
 #include "platform/win/Controls.h"
 #include "platform/win/CommonCtrl.h"
+#include "platform/win/ListCtrl.h"
+#include "platform/win/ToolBar.h"
 #include "platform/win/ControlBar.h"

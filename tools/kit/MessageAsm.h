@@ -59,5 +59,7 @@ std::string DisassembleMessageCode(const uint8_t* code, size_t size);
 
 // Writes blocks as a message file (a compressed archive, entry n = block n).
 bool WriteMessageFile(const char* path, const MessageBlocks& blocks, std::string* error);
+// The sample data set's MESSAGE.VRD and BFILEMSG.VRD into the folder.
+bool WriteSampleMessageFiles(const std::string& folder, std::string& error);
 // Reads a message file's blocks back.
 bool ReadMessageFile(const char* path, MessageBlocks* blocks, std::string* error);

@@ -137,11 +137,43 @@ VK_KIT_REGISTER((kit::Command{"dump-messages", "dump-messages <file.vrd> [--utf8
                               &RunDump}));
 VK_KIT_REGISTER((kit::Dumper{"message file", &DumpByName}));
 
-// The sample set's message files. Their sources grow as the game's messages
-// are written; an empty message 0 lets the files open.
+// The sample set's message files: every message the game shows so far, with
+// the records and texts its callers bind (person0 is the first person given,
+// text0 the first text argument). Message 0 lets the files open.
 const char kSampleMain[] =
     "# MESSAGE.VRD\n"
-    "@0\n[$]\n";
+    "@0\n[$]\n"
+    "@1001\n[person0.0]將家寶託付給了[person1.0]。[$]\n"
+    "@1002\n[person0.0]：「[text0]……我一定好好珍惜。」[$]\n"
+    "@1003\n[person0.0]：「[person1.0]，這[text0]就交給你了。」[$]\n"
+    "@1004\n[person0.0]：「謹受[text0]，絕不辱沒家名。」[$]\n"
+    "@1005\n[person0.0]：「我死之後，[text0]便歸[person1.0]所有。」[$]\n"
+    "@1006\n[person0.0]繼承了[person1.0]的[text0]。[$]\n"
+    "@1007\n[person1.0]迎娶了新婦。[$]\n"
+    "@1008\n公主告別了[person1.0]，回到了娘家。[$]\n"
+    "@1009\n請選擇繼承人。[$]\n"
+    "@1010\n由誰來繼承[person0.0]？[$]\n"
+    "@1011\n由[person0.0]繼承家督，可以嗎？[$]\n"
+    "@1012\n[person0.0]繼承了[person1.0]的家督。[$]\n"
+    "@1013\n家督繼承已定。[$]\n"
+    "@1014\n[person0.0]：「今後[text0]由[person1.0]率領。」[$]\n"
+    "@1015\n[person0.0]：「[person1.0]大人，在下定當盡力。」[$]\n"
+    "@1019\n[person0.0]離開了[person1.0]。[$]\n"
+    "@1020\n[person0.0]投奔了[person1.0]。[$]\n"
+    "@1023\n一個大名家滅亡了。[$]\n"
+    "@1052\n公主的婚事已定。[$]\n"
+    "@1053\n公主回到了娘家。[$]\n"
+    "@1054\n公主隨[person1.0]而去。[$]\n"
+    "@1055\n公主隨夫君離開了。[$]\n"
+    "@1058\n城池落入了[person0.0]之手。[$]\n"
+    "@1059\n城池成了無主之城。[$]\n"
+    "@1060\n[person0.0]接替[person1.0]，成為[text0]的大將。[$]\n"
+    "@1061\n[person0.0]：「此城從今日起歸我們了！」[$]\n"
+    "@1062\n起義軍佔領了城池。[$]\n"
+    "@1063\n[person1.0][text0]，由[person0.0]接任大將。[$]\n"
+    "@4079\n[person0.0]掌握了[text0]的技藝。[$]\n"
+    "@4123\n兩家的婚姻同盟結束了。[$]\n"
+    "@6018\n[person0.0]學會了[text0]之陣。[$]\n";
 const char kSampleBattle[] =
     "# BFILEMSG.VRD\n"
     "@0\n[$]\n";
@@ -157,12 +189,15 @@ bool WriteSample(const std::string& folder, const char* name, const char* source
     return WriteMessageFile((folder + "/" + name).c_str(), blocks, &error);
 }
 
-bool SampleMessages(const std::string& folder, std::string& error)
+}  // namespace
+
+bool WriteSampleMessageFiles(const std::string& folder, std::string& error)
 {
     return WriteSample(folder, "MESSAGE.VRD", kSampleMain, 15, error) &&
            WriteSample(folder, "BFILEMSG.VRD", kSampleBattle, 19, error);
 }
 
-VK_KIT_REGISTER((kit::SampleWriter{"messages", 10, &SampleMessages}));
+namespace {
+VK_KIT_REGISTER((kit::SampleWriter{"messages", 10, &WriteSampleMessageFiles}));
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "messages/win/MessageBoxDlg.h"
 #include "platform/win/AfxWin.h"
 #include "tests/messages/win/MessageWinFixture.h"
+#include "tools/kit/PictureSetKit.h"
 
 #include <gtest/gtest.h>
 
@@ -11,38 +12,6 @@
 #include <windows.h>
 
 namespace {
-
-void InitApp() { MessageTestApp(); }
-
-CGamePalette* TestPalette()
-{
-    static CGamePalette* pal = [] {
-        CGamePalette* p = new CGamePalette;
-        LOGPALETTE* log = reinterpret_cast<LOGPALETTE*>(new BYTE[sizeof(LOGPALETTE) + 255 * sizeof(PALETTEENTRY)]);
-        log->palVersion = 0x300;
-        log->palNumEntries = 256;
-        PALETTEENTRY* e = log->palPalEntry;
-        for (int i = 0; i < 256; ++i)
-            e[i] = {static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
-        p->CreatePalette(log);
-        delete[] reinterpret_cast<BYTE*>(log);
-        return p;
-    }();
-    return pal;
-}
-
-// Frames are 72 x 72 (3 x 3 tiles), buttons 128 x 32 (4 states of 32).
-CDIB* Graphics(int id)
-{
-    CDIB* p = new CDIB;
-    const bool frame = id == 145 || id == 146;
-    if (!p->CreateFilled(TestPalette(), frame ? 72 : 128, frame ? 72 : 32, DIB_INDEX_FLAG | (id & 0xFF))) {
-        delete p;
-        return nullptr;
-    }
-    p->Retain();
-    return p;
-}
 
 std::deque<int> g_actions;  // command ids to send, one per tick
 int g_ticks = 0;
@@ -64,8 +33,6 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD)
 
 int RunBox(int type, std::deque<int> actions, CMessageBoxDlg** keep = nullptr)
 {
-    InitApp();
-    SetMessageGraphicSource(&Graphics);
     g_actions = std::move(actions);
     UINT_PTR timer = ::SetTimer(nullptr, 0, 100, &Step);
     CMessageBoxDlg* dlg = new CMessageBoxDlg(nullptr, "確定要出陣嗎？", type, -1, nullptr, RGB(248, 248, 248),
@@ -79,7 +46,10 @@ int RunBox(int type, std::deque<int> actions, CMessageBoxDlg** keep = nullptr)
     return result;
 }
 
-TEST(MessageBoxDlg, AnswersTheCodesOfItsType)
+// The frames and buttons are the sample picture set's.
+using MessageBoxDlg = MessageWindowTest;
+
+TEST_F(MessageBoxDlg, AnswersTheCodesOfItsType)
 {
     const struct {
         int type;
@@ -103,16 +73,20 @@ TEST(MessageBoxDlg, AnswersTheCodesOfItsType)
         EXPECT_EQ(RunBox(c.type, c.actions), c.expected) << "type " << c.type;
 }
 
-TEST(MessageBoxDlg, TakesItsSizeFromTheTextAndTheButtons)
+TEST_F(MessageBoxDlg, TakesItsSizeFromTheTextAndTheButtons)
 {
+    // Button 381 holds four states side by side.
+    const vkkit::PictureSize button = vkkit::SampleGraphicSize(381);
+    const int bw = static_cast<int>(button.width) / 4;
+    const int bh = static_cast<int>(button.height);
     CMessageBoxDlg* dlg = nullptr;
     ASSERT_EQ(RunBox(2, {IDOK}, &dlg), 6);
     std::unique_ptr<CMessageBoxDlg> owned(dlg);
     EXPECT_EQ(dlg->GetWidth() % 8, 0);
-    EXPECT_GT(dlg->GetWidth(), 2 * 32 + 24 - 1);
-    EXPECT_EQ(dlg->GetLayout().buttons[0].right - dlg->GetLayout().buttons[0].left, 32);
+    EXPECT_GT(dlg->GetWidth(), 2 * bw + 24) << "the text picture widens it beyond its two buttons";
+    EXPECT_EQ(dlg->GetLayout().buttons[0].right - dlg->GetLayout().buttons[0].left, bw);
     EXPECT_EQ(dlg->GetHeight() % 24, 0);
-    EXPECT_EQ(dlg->GetLayout().buttons[0].top, dlg->GetHeight() - 8 - 32);
+    EXPECT_EQ(dlg->GetLayout().buttons[0].top, dlg->GetHeight() - 8 - bh);
 }
 
 }  // namespace

@@ -82,9 +82,12 @@ TEST_F(MessagePopup, ClosesAfterTheWait)
     g_wait = 300;
     CMessagePopupDlg dlg("出陣！", -1, nullptr);
     g_seen.clear();
+    static bool current = true;
     const DWORD open = RunPopup(dlg, {{30, [](HWND, CMessagePopupDlg* p) {
                                            g_seen = {Place(*p, kPopupTextId), Place(*p, kPopupPauseId)};
+                                           current = GetDialogShell().GetCurrentDialog(p->GetDocument()) == p;
                                        }}});
+    EXPECT_FALSE(current) << "the current dialog only while the main window is minimised";
     EXPECT_GE(open, 250u);
     EXPECT_LT(open, 3000u);
     ASSERT_EQ(g_seen.size(), 2u);

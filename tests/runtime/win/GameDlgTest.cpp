@@ -2,23 +2,26 @@
 // strip, frame and close button read back from the screen; dragging; a
 // modeless dialog reopening where it was closed; the modal run that keeps the
 // idle pass out and waits for a minimised main window without spinning.
+#include "framework/GameDoc.h"
 #include "framework/GamePalette.h"
+#include "runtime/AppHost.h"
 #include "runtime/GraphicManager.h"
+#include "runtime/LayoutRect.h"
 #include "runtime/win/DIBButton.h"
 #include "runtime/win/GameDlg.h"
-#include "tests/runtime/TempDir.h"
-#include "tools/kit/PictureSetKit.h"
+#include "tests/support/GameDlgPictures.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
 namespace {
 
-using vkkit::PictureEntry;
+using namespace dlgtest;
 
 class CDlgTestApp : public CWinApp {
 public:
@@ -32,78 +35,8 @@ public:
 };
 CDlgTestApp theApp;
 
-// Palette indexes of the sample palette's colour cube and their colours.
-int Cube(int r, int g, int b) { return 10 + r * 36 + g * 6 + b; }
-COLORREF CubeColour(int r, int g, int b) { return RGB(r * 51, g * 51, b * 51); }
-
 enum : int { kBackground = 50, kTitle = 51 };
 const int kBackgroundW = 160, kBackgroundH = 100;
-
-PictureEntry Solid(uint32_t w, uint32_t h, int index)
-{
-    PictureEntry e;
-    e.width = w;
-    e.height = h;
-    e.pixels.assign(size_t(w) * h, uint8_t(index));
-    return e;
-}
-// Frames side by side, one index each.
-PictureEntry Frames(uint32_t frameW, uint32_t h, std::initializer_list<int> indexes)
-{
-    PictureEntry e = Solid(frameW * uint32_t(indexes.size()), h, 0);
-    int f = 0;
-    for (int index : indexes) {
-        for (uint32_t y = 0; y < h; ++y)
-            for (uint32_t x = 0; x < frameW; ++x)
-                e.pixels[y * e.width + uint32_t(f) * frameW + x] = uint8_t(index);
-        ++f;
-    }
-    return e;
-}
-// Two rows: inactive on top, active below.
-PictureEntry Rows(uint32_t w, int inactive, int active)
-{
-    PictureEntry e = Solid(w, 48, inactive);
-    for (size_t i = size_t(w) * 24; i < e.pixels.size(); ++i)
-        e.pixels[i] = uint8_t(active);
-    return e;
-}
-
-// The four button frames: normal, pressed, focused, disabled.
-const int kPushFrames[4] = {Cube(0, 5, 5), Cube(5, 0, 5), Cube(3, 3, 3), Cube(1, 1, 1)};
-const COLORREF kPushColours[4] = {CubeColour(0, 5, 5), CubeColour(5, 0, 5), CubeColour(3, 3, 3), CubeColour(1, 1, 1)};
-const int kCheckFrames[4] = {Cube(4, 0, 0), Cube(0, 4, 0), Cube(0, 0, 4), Cube(4, 4, 4)};
-const COLORREF kCheckColours[4] = {CubeColour(4, 0, 0), CubeColour(0, 4, 0), CubeColour(0, 0, 4), CubeColour(4, 4, 4)};
-const COLORREF kLeftInactive = CubeColour(5, 0, 0), kLeftActive = CubeColour(0, 5, 0);
-const COLORREF kMiddleInactive = CubeColour(0, 0, 5), kMiddleActive = CubeColour(5, 5, 0);
-
-// A picture set of its own, started once for the whole program.
-void StartPictures()
-{
-    static TempDir* dir = nullptr;
-    static CGraphicManager manager;
-    if (dir)
-        return;
-    dir = new TempDir;
-    std::vector<PictureEntry> pics;
-    for (int id = 0; id < 100; ++id)
-        pics.push_back(Solid(8, 8, Cube(1, 0, 0)));
-    pics[kBackground] = Solid(kBackgroundW, kBackgroundH, Cube(1, 2, 3));
-    pics[kTitle] = Solid(40, 24, Cube(2, 2, 2));
-    pics[28] = Rows(16, Cube(5, 0, 0), Cube(0, 5, 0));
-    pics[29] = Rows(8, Cube(0, 0, 5), Cube(5, 5, 0));
-    pics[30] = Rows(24, Cube(0, 0, 5), Cube(5, 5, 0));
-    pics[31] = Rows(16, Cube(0, 0, 5), Cube(5, 5, 0));
-    pics[37] = Frames(16, 16, {kPushFrames[0], kPushFrames[1], kPushFrames[2], kPushFrames[3]});
-    pics[40] = Frames(16, 16, {kCheckFrames[0], kCheckFrames[1], kCheckFrames[2], kCheckFrames[3]});
-    ScopedCurrentDir cd(dir->Root());
-    ASSERT_TRUE(vkkit::WritePaletteFile("palette.vrd", vkkit::SamplePalette()));
-    ASSERT_TRUE(vkkit::WritePictureArchive("Test.vrd", pics));
-    static const CGraphicManager::ArchiveRow table[] = {{"Test.vrd", 0, 99}, {nullptr, 0, 0}};
-    manager.SetArchiveTable(table);
-    SetGraphicManager(&manager);
-    ASSERT_TRUE(manager.Init());
-}
 
 void InitApp()
 {
@@ -113,24 +46,14 @@ void InitApp()
         return true;
     }();
     (void)done;
-    StartPictures();
-}
-
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
-
-COLORREF ClientPixel(HWND hwnd, int x, int y)
-{
-    HDC dc = ::GetDC(hwnd);
-    const COLORREF c = ::GetPixel(dc, x, y);
-    ::ReleaseDC(hwnd, dc);
-    return c & 0xFFFFFF;
+    static bool pictures = [] {
+        std::vector<PictureEntry> pics = GameDlgPictures(100);
+        pics[kBackground] = Solid(kBackgroundW, kBackgroundH, Cube(1, 2, 3));
+        pics[kTitle] = Solid(40, 24, Cube(2, 2, 2));
+        StartTestPictures(pics);
+        return true;
+    }();
+    (void)pictures;
 }
 
 // The frame as the dialog draws it over its window rectangle. (Wine keeps
@@ -159,15 +82,6 @@ struct FrameShot {
     }
     COLORREF At(int x, int y) const { return ::GetPixel(dc, x, y) & 0xFFFFFF; }
 };
-
-std::string Hex(COLORREF c)
-{
-    char b[16];
-    std::snprintf(b, sizeof b, "%06lX", static_cast<unsigned long>(c));
-    return b;
-}
-
-#define EXPECT_PIXEL(got, want) EXPECT_EQ(Hex(got), Hex(want))
 
 // Templates: a modal frame, and a plain dialog frame.
 enum : UINT { kModalFrame = 300, kPlainFrame = 301 };
@@ -416,17 +330,28 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD)
         g_step();
 }
 
+// A host whose active document is a game document of the test's own.
+class CDocHost : public CAppHost {
+public:
+    CGameDoc* GetActiveGameDoc() override { return &doc; }
+    CGameDoc doc;
+};
+
 TEST(GameDlg, ModalRunKeepsTheIdlePassOutAndRegistersItself)
 {
     InitApp();
+    CDocHost host;
+    SetAppHost(&host);
+    CTestInfoDlg outer;  // a dialog already current when the next one opens
+    GetDialogShell().SetCurrentDialog(&host.doc, &outer);
     CTestInfoDlg dlg;
+    ASSERT_EQ(dlg.GetDocument(), &host.doc);
     int ticks = 0;
-    bool wasCurrent = false;
+    CVesk5Dlg* currentWhileOpen = nullptr;
     int idleBefore = -1;
-    dlg.onInit = [&](CTestInfoDlg* d) {
+    dlg.onInit = [&](CTestInfoDlg*) {
         idleBefore = theApp.idlePasses;
-        wasCurrent = true;
-        (void)d;
+        currentWhileOpen = GetDialogShell().GetCurrentDialog(&host.doc);
     };
     g_step = [&] {
         // Messages come and go while the dialog is open; no idle pass runs.
@@ -438,11 +363,36 @@ TEST(GameDlg, ModalRunKeepsTheIdlePassOutAndRegistersItself)
     EXPECT_EQ(dlg.DoModal(), IDOK);
     ::KillTimer(nullptr, timer);
     g_step = nullptr;
-    EXPECT_TRUE(wasCurrent);
+    EXPECT_EQ(currentWhileOpen, &dlg);
+    EXPECT_EQ(GetDialogShell().GetCurrentDialog(&host.doc), &outer) << "the previous dialog is put back";
     EXPECT_EQ(theApp.idlePasses, idleBefore);
     EXPECT_GE(ticks, 5);
-    EXPECT_FALSE(dlg.IsDragging());
     EXPECT_TRUE(dlg.IsModal());
+    GetDialogShell().SetCurrentDialog(&host.doc, nullptr);
+    SetAppHost(nullptr);
+}
+
+TEST(GameDlg, RightButtonCancelsOnlyModalDialogsWithTheStyleBit)
+{
+    InitApp();
+    const struct {
+        DWORD addStyle;
+        UINT keys;
+        bool cancels;
+    } cases[] = {{0x100, MK_RBUTTON, true}, {0, MK_RBUTTON, false}, {0x100, MK_RBUTTON | MK_SHIFT, false}};
+    for (const auto& c : cases) {
+        CTestInfoDlg dlg;
+        bool sawInit = false;
+        dlg.onInit = [&](CTestInfoDlg* d) {
+            sawInit = true;
+            d->ModifyStyle(0, c.addStyle);
+            d->PostMessage(WM_RBUTTONDOWN, c.keys, MAKELPARAM(30, 40));
+            // Whatever the press did, this ends the run with IDOK.
+            d->PostMessage(WM_COMMAND, IDOK, 0);
+        };
+        EXPECT_EQ(dlg.DoModal(), c.cancels ? IDCANCEL : IDOK) << "style " << c.addStyle << " keys " << c.keys;
+        EXPECT_TRUE(sawInit);
+    }
 }
 
 ULONGLONG CpuTime()
@@ -608,6 +558,80 @@ TEST(Vesk5DialogBar, TakesItsBackgroundsSizeAndReportsTheMouse)
     }
     SetDialogShell(nullptr);
     parent.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameDlg, ToolTipTextsAreCutTo79Bytes)
+{
+    Modeless m(nullptr, 0);
+    CWnd* button = m.dlg->GetDlgItem(1001);
+    const struct {
+        size_t length;
+        size_t shown;
+    } cases[] = {{5, 5}, {79, 79}, {80, 79}, {200, 79}};
+    for (const auto& c : cases) {
+        button->SetWindowText(std::string(c.length, 'a').c_str());
+        NMTTDISPINFOA info = {};
+        info.hdr.hwndFrom = m.dlg->GetToolTips().m_hWnd;
+        info.hdr.idFrom = reinterpret_cast<UINT_PTR>(button->m_hWnd);
+        info.hdr.code = TTN_NEEDTEXTA;
+        info.uFlags = TTF_IDISHWND;
+        std::memset(info.szText, 'z', sizeof info.szText);
+        m.dlg->SendMessage(WM_NOTIFY, 1001, reinterpret_cast<LPARAM>(&info));
+        EXPECT_EQ(std::strlen(info.szText), c.shown) << "text of " << c.length;
+        EXPECT_EQ(info.lpszText, info.szText);
+    }
+}
+
+TEST(GameDlg, InformationWindowDeletesItselfAfterItsWindow)
+{
+    InitApp();
+    static bool deleted;
+    deleted = false;
+    class CInfoDlg : public CTestInfoDlg {
+    public:
+        ~CInfoDlg() override { deleted = true; }
+    };
+    CInfoDlg* dlg = new CInfoDlg;
+    dlg->SetAutoDelete(TRUE);
+    const CRect at(10, 10, 100, 100);
+    ASSERT_TRUE(dlg->CreateModeless(nullptr, &at));
+    EXPECT_EQ(dlg->GetSubjectKind(), -2);
+    dlg->SendMessage(WM_COMMAND, IDCANCEL);
+    EXPECT_TRUE(deleted);
+}
+
+TEST(DIBStatic, AlignedPictureShowsTheParentAroundItAndChangesPhase)
+{
+    Modeless m(nullptr, 0);
+    CDIBStatic picture;
+    ASSERT_TRUE(picture.Create("", WS_CHILD | WS_VISIBLE, CRect(20, 30, 60, 70), m.dlg.get(), 1100));
+    EXPECT_EQ(picture.SetDrawMode(CDIBStatic::kAligned, FALSE), int(CDIBStatic::kPlain));
+    ASSERT_TRUE(picture.LoadImage(37, 4, kAlignHCenter | kAlignVCenter));
+    m.Redraw();
+    // 16 x 16 frames centred in 40 x 40: the dialog's background around them.
+    EXPECT_PIXEL(ClientPixel(picture.m_hWnd, 2, 2), CubeColour(1, 2, 3));
+    EXPECT_PIXEL(ClientPixel(picture.m_hWnd, 37, 37), CubeColour(1, 2, 3));
+    EXPECT_PIXEL(ClientPixel(picture.m_hWnd, 20, 20), kPushColours[0]);
+
+    EXPECT_TRUE(picture.SetPhase(2));
+    EXPECT_TRUE(picture.SetPhase(2)) << "already shown";
+    m.Redraw();
+    EXPECT_PIXEL(ClientPixel(picture.m_hWnd, 20, 20), kPushColours[2]);
+    EXPECT_FALSE(picture.SetPhase(9)) << "a phase the picture does not have";
+    EXPECT_EQ(picture.GetPicture()->GetPhase(), 2);
+
+    picture.SetNotify(TRUE);
+    EXPECT_TRUE(picture.GetStyle() & SS_NOTIFY);
+    picture.SetNotify(FALSE);
+    EXPECT_FALSE(picture.GetStyle() & SS_NOTIFY);
+
+    CDIBStatic empty;
+    EXPECT_FALSE(empty.SetPhase(0)) << "no picture";
+    picture.DestroyWindow();
 }
 
 }  // namespace
