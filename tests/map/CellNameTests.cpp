@@ -205,11 +205,11 @@ TEST_F(RepairCastle, CastleCellsAndFarAreas)
     EXPECT_TRUE(Repair(castle, rival).IsEqual(b.odaMain)) << "a castle cell concerns its own castle";
     EXPECT_TRUE(Repair(b.odaBranch->GetPosition(), CNaiseiUnitHandle()).IsEqual(b.odaBranch));
 
-    CMapPoint far = castle;
-    far.Step(2, 0);
-    CMapCellHandle(far)->SetCountryId(0);
-    CMapCellHandle(far)->SetCastleSite(64);
-    EXPECT_FALSE(IsValidShiro(Repair(far, worker))) << "two steps from its castle";
+    CMapPoint distant = castle;
+    distant.Step(2, 0);
+    CMapCellHandle(distant)->SetCountryId(0);
+    CMapCellHandle(distant)->SetCastleSite(64);
+    EXPECT_FALSE(IsValidShiro(Repair(distant, worker))) << "two steps from its castle";
 
     // A branch castle's area code names the castle through the cell's province.
     CMapPoint nearBranch = b.odaBranch->GetPosition();

@@ -227,9 +227,9 @@ TEST_F(Orders, CellTargetsNameTheCastleToRepairTheNearestCastleOrTheCell)
     b.AddWorkUnit(b.odaMain, {worker}, beside.x, beside.y);
     CMapCellHandle(beside)->SetCountryId(0);
 
-    CMapPoint far = castle;
-    far.Step(-3, 0);
-    CMapCellHandle(far)->SetCountryId(0);
+    CMapPoint distant = castle;
+    distant.Step(-3, 0);
+    CMapCellHandle(distant)->SetCountryId(0);
     const CMapPoint battlefield(120, 20), lake(121, 20);
     CMapCellHandle(battlefield)->SetKensetsu(115);
     CMapCellHandle(lake)->SetTerrainFeature(4);
@@ -250,7 +250,7 @@ TEST_F(Orders, CellTargetsNameTheCastleToRepairTheNearestCastleOrTheCell)
         {"repairing beside his castle", worker, 15, beside, repair},
         {"repairing the castle cell itself", worker, 15, castle, repair},
         {"another order beside the castle", worker, 0, beside, south},
-        {"repairing where no castle of his is near", worker, 15, far, west},
+        {"repairing where no castle of his is near", worker, 15, distant, west},
         {"a corps general on repair beside the castle", corpsGeneral, 15, beside, south},
         {"repairing outside any province", worker, 15, battlefield, "長篠"},
         {"a cell outside any province", worker, 0, lake, "琵琶湖"},
