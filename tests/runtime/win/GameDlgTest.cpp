@@ -9,8 +9,7 @@
 #include "runtime/LayoutRect.h"
 #include "runtime/win/DIBButton.h"
 #include "runtime/win/GameDlg.h"
-#include "tests/runtime/TempDir.h"
-#include "tools/kit/PictureSetKit.h"
+#include "tests/support/GameDlgPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +21,7 @@
 
 namespace {
 
-using vkkit::PictureEntry;
+using namespace dlgtest;
 
 class CDlgTestApp : public CWinApp {
 public:
@@ -36,78 +35,8 @@ public:
 };
 CDlgTestApp theApp;
 
-// Palette indexes of the sample palette's colour cube and their colours.
-int Cube(int r, int g, int b) { return 10 + r * 36 + g * 6 + b; }
-COLORREF CubeColour(int r, int g, int b) { return RGB(r * 51, g * 51, b * 51); }
-
 enum : int { kBackground = 50, kTitle = 51 };
 const int kBackgroundW = 160, kBackgroundH = 100;
-
-PictureEntry Solid(uint32_t w, uint32_t h, int index)
-{
-    PictureEntry e;
-    e.width = w;
-    e.height = h;
-    e.pixels.assign(size_t(w) * h, uint8_t(index));
-    return e;
-}
-// Frames side by side, one index each.
-PictureEntry Frames(uint32_t frameW, uint32_t h, std::initializer_list<int> indexes)
-{
-    PictureEntry e = Solid(frameW * uint32_t(indexes.size()), h, 0);
-    int f = 0;
-    for (int index : indexes) {
-        for (uint32_t y = 0; y < h; ++y)
-            for (uint32_t x = 0; x < frameW; ++x)
-                e.pixels[y * e.width + uint32_t(f) * frameW + x] = uint8_t(index);
-        ++f;
-    }
-    return e;
-}
-// Two rows: inactive on top, active below.
-PictureEntry Rows(uint32_t w, int inactive, int active)
-{
-    PictureEntry e = Solid(w, 48, inactive);
-    for (size_t i = size_t(w) * 24; i < e.pixels.size(); ++i)
-        e.pixels[i] = uint8_t(active);
-    return e;
-}
-
-// The four button frames: normal, pressed, focused, disabled.
-const int kPushFrames[4] = {Cube(0, 5, 5), Cube(5, 0, 5), Cube(3, 3, 3), Cube(1, 1, 1)};
-const COLORREF kPushColours[4] = {CubeColour(0, 5, 5), CubeColour(5, 0, 5), CubeColour(3, 3, 3), CubeColour(1, 1, 1)};
-const int kCheckFrames[4] = {Cube(4, 0, 0), Cube(0, 4, 0), Cube(0, 0, 4), Cube(4, 4, 4)};
-const COLORREF kCheckColours[4] = {CubeColour(4, 0, 0), CubeColour(0, 4, 0), CubeColour(0, 0, 4), CubeColour(4, 4, 4)};
-const COLORREF kLeftInactive = CubeColour(5, 0, 0), kLeftActive = CubeColour(0, 5, 0);
-const COLORREF kMiddleInactive = CubeColour(0, 0, 5), kMiddleActive = CubeColour(5, 5, 0);
-
-// A picture set of its own, started once for the whole program.
-void StartPictures()
-{
-    static TempDir* dir = nullptr;
-    static CGraphicManager manager;
-    if (dir)
-        return;
-    dir = new TempDir;
-    std::vector<PictureEntry> pics;
-    for (int id = 0; id < 100; ++id)
-        pics.push_back(Solid(8, 8, Cube(1, 0, 0)));
-    pics[kBackground] = Solid(kBackgroundW, kBackgroundH, Cube(1, 2, 3));
-    pics[kTitle] = Solid(40, 24, Cube(2, 2, 2));
-    pics[28] = Rows(16, Cube(5, 0, 0), Cube(0, 5, 0));
-    pics[29] = Rows(8, Cube(0, 0, 5), Cube(5, 5, 0));
-    pics[30] = Rows(24, Cube(0, 0, 5), Cube(5, 5, 0));
-    pics[31] = Rows(16, Cube(0, 0, 5), Cube(5, 5, 0));
-    pics[37] = Frames(16, 16, {kPushFrames[0], kPushFrames[1], kPushFrames[2], kPushFrames[3]});
-    pics[40] = Frames(16, 16, {kCheckFrames[0], kCheckFrames[1], kCheckFrames[2], kCheckFrames[3]});
-    ScopedCurrentDir cd(dir->Root());
-    ASSERT_TRUE(vkkit::WritePaletteFile("palette.vrd", vkkit::SamplePalette()));
-    ASSERT_TRUE(vkkit::WritePictureArchive("Test.vrd", pics));
-    static const CGraphicManager::ArchiveRow table[] = {{"Test.vrd", 0, 99}, {nullptr, 0, 0}};
-    manager.SetArchiveTable(table);
-    SetGraphicManager(&manager);
-    ASSERT_TRUE(manager.Init());
-}
 
 void InitApp()
 {
@@ -117,24 +46,14 @@ void InitApp()
         return true;
     }();
     (void)done;
-    StartPictures();
-}
-
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
-
-COLORREF ClientPixel(HWND hwnd, int x, int y)
-{
-    HDC dc = ::GetDC(hwnd);
-    const COLORREF c = ::GetPixel(dc, x, y);
-    ::ReleaseDC(hwnd, dc);
-    return c & 0xFFFFFF;
+    static bool pictures = [] {
+        std::vector<PictureEntry> pics = GameDlgPictures(100);
+        pics[kBackground] = Solid(kBackgroundW, kBackgroundH, Cube(1, 2, 3));
+        pics[kTitle] = Solid(40, 24, Cube(2, 2, 2));
+        StartTestPictures(pics);
+        return true;
+    }();
+    (void)pictures;
 }
 
 // The frame as the dialog draws it over its window rectangle. (Wine keeps
@@ -163,15 +82,6 @@ struct FrameShot {
     }
     COLORREF At(int x, int y) const { return ::GetPixel(dc, x, y) & 0xFFFFFF; }
 };
-
-std::string Hex(COLORREF c)
-{
-    char b[16];
-    std::snprintf(b, sizeof b, "%06lX", static_cast<unsigned long>(c));
-    return b;
-}
-
-#define EXPECT_PIXEL(got, want) EXPECT_EQ(Hex(got), Hex(want))
 
 // Templates: a modal frame, and a plain dialog frame.
 enum : UINT { kModalFrame = 300, kPlainFrame = 301 };
