@@ -17,6 +17,20 @@ inline bool IsBig5LeadByte(BYTE c)
     return c >= 0x81 && c <= 0xFE;
 }
 
+// The longest prefix of text, at most limit bytes, that ends on a character
+// boundary: a fixed-size buffer must not keep half of a double-byte character.
+inline int Big5PrefixLength(const char* text, int limit)
+{
+    int n = 0;
+    while (text[n]) {
+        int step = IsBig5LeadByte(static_cast<BYTE>(text[n])) && text[n + 1] ? 2 : 1;
+        if (n + step > limit)
+            break;
+        n += step;
+    }
+    return n;
+}
+
 class CString {
 public:
     CString() = default;

@@ -199,7 +199,7 @@ BOOL CGameDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
             CString text;
             CWnd::FromHandle(control)->GetWindowText(text);
             if (GetToolTipText(::GetDlgCtrlID(control), text))
-                std::strncpy(info->szText, text, sizeof info->szText - 1);
+                std::memcpy(info->szText, text, Big5PrefixLength(text, sizeof info->szText - 1));
         }
         ::SetWindowPos(hdr->hwndFrom, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         *pResult = 0;

@@ -1,8 +1,15 @@
 #include "runtime/win/WindowAppHost.h"
 
+#include "framework/GameDoc.h"
+#include "framework/win/GameView.h"
+
 namespace {
-CWindowAppHost::GameDocCast g_cast = nullptr;
-CWindowAppHost::MainViewOf g_mainView = nullptr;
+CGameDoc* CastToGameDoc(CDocument* doc) { return DYNAMIC_DOWNCAST(CGameDoc, doc); }
+// The main pane (0xE900) of the document, when it is a game view.
+CGameView* MainPaneOf(CGameDoc* doc) { return DYNAMIC_DOWNCAST(CGameView, doc->GetView()); }
+
+CWindowAppHost::GameDocCast g_cast = CastToGameDoc;
+CWindowAppHost::MainViewOf g_mainView = MainPaneOf;
 }  // namespace
 
 // In the window build the application is always asked; with no application
@@ -15,8 +22,8 @@ CAppHost& PlatformAppHost()
 
 void CWindowAppHost::SetGameDocHooks(GameDocCast cast, MainViewOf mainView)
 {
-    g_cast = cast;
-    g_mainView = mainView;
+    g_cast = cast ? cast : CastToGameDoc;
+    g_mainView = mainView ? mainView : MainPaneOf;
 }
 
 bool CWindowAppHost::HasMainWindow()

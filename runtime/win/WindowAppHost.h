@@ -1,7 +1,8 @@
 #pragma once
 // The application as the runtime sees it in the window build: the main
-// window from the class library, the game document and its main view through
-// two hooks that the document base installs (it alone knows its class).
+// window from the class library, the game document and its main view. By
+// default any CGameDoc and its main pane serve; a shell or a test may install
+// hooks of its own (none restores the defaults).
 #include "platform/win/AfxWin.h"
 #include "runtime/AppHost.h"
 

@@ -37,6 +37,20 @@ TEST(CString, LiteralsAreBig5)
     EXPECT_FALSE(IsBig5LeadByte(0xFF));
 }
 
+TEST(CString, PrefixesNeverEndInsideACharacter)
+{
+    // "許功" = B3 5C A5 5C: the cut falls before a character it cannot hold whole.
+    struct Case {
+        const char* text;
+        int limit, expected;
+    } cases[] = {
+        {"許功", 4, 4}, {"許功", 3, 2}, {"許功", 1, 0}, {"a許", 2, 1}, {"a許", 3, 3},
+        {"abc", 2, 2},  {"abc", 9, 3},  {"", 5, 0},     {"\xB3", 1, 1},  // a lone lead byte at the end
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, Big5PrefixLength(c.text, c.limit)) << Hex(CString(c.text)) << " in " << c.limit;
+}
+
 TEST(CString, FindNeverMatchesASecondByte)
 {
     // "許" = B3 5C, "功" = A5 5C, "檔" = C0 C9; "a" = 61 is a possible second byte too.

@@ -8,6 +8,8 @@
 
 #include "framework/GameApp.h"
 #include "framework/GameDoc.h"
+#include "framework/win/GameView.h"
+#include "runtime/AppHost.h"
 #include "framework/GameFrame.h"
 
 namespace {
@@ -126,6 +128,13 @@ TEST_F(GameAppTest, StartUpMakesTheMainWindowOfTheGamesClassAndShowsIt)
     EXPECT_TRUE(::IsWindowVisible(hMain));
     EXPECT_EQ(theApp.GetDocument(), static_cast<CFrameWnd*>(theApp.m_pMainWnd)->GetActiveDocument());
     EXPECT_TRUE(theApp.GetDocument()->IsKindOf(RUNTIME_CLASS(CTestGameDoc)));
+    // The runtime finds the game document and its main view with no hooks installed.
+    CGameDoc* doc = GetAppHost().GetActiveGameDoc();
+    EXPECT_EQ(static_cast<CDocument*>(doc), theApp.GetDocument());
+    EXPECT_EQ(GetAppHost().GetFirstGameDoc(), doc);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_NE(doc->GetView(), nullptr);
+    EXPECT_EQ(GetAppHost().GetMainView(doc), nullptr) << "this test's plain view is no game view";
 
     DWORD type = 0;
     EXPECT_EQ(ReadString(HKEY_CURRENT_USER, "EUDC\\932", "SystemDefaultEUDCFont", &type),
