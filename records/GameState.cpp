@@ -151,3 +151,12 @@ int SeededPercentChance(int p, int a, int b)
 {
     return p != 0 && SeededRandomBelow(100, b + p * a, b) < p;
 }
+
+int CurrentGameYear(int& year)
+{
+    CGameStateHandle state(0);
+    if (!IsValidGameState(state))
+        return 0;
+    year = state->GetYear();
+    return 1;
+}

@@ -69,3 +69,6 @@ private:
 // same answer within a month, also after reloading.
 int SeededRandomBelow(int n, int a, int b);
 int SeededPercentChance(int p, int a, int b);
+
+// The year of the game state (1450 onwards), when the world has one.
+int CurrentGameYear(int& year);

@@ -2,6 +2,8 @@
 // falls back to another castle of the old house, who becomes a ronin; and the
 // moves that send a general to a castle as an arrival.
 
+#include "map/MapCell.h"
+#include "map/MapPoint.h"
 #include "messages/MessageManager.h"
 #include "records/Country.h"
 #include "records/Daimyou.h"
@@ -69,7 +71,19 @@ int Defects(CBushouHandle g, CBushouHandle newLord)
 // keep no record of their own here; the castle record is what holds the site.
 void CShiro::ClearSite(const CMapPoint& point)
 {
-    (void)point;
+    // The planned area of the 3 x 3 block: only free land of this castle's own
+    // province; water, mountains and cells of a standing castle keep their mark.
+    const int province = GetId() / 5;
+    for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            CMapCellHandle cell(CMapPoint(point.x + dx, point.y + dy));
+            if (!IsValidMapCell(cell) || cell->IsWater() || cell->GetTerrainClass() == 1)
+                continue;
+            if (IsValidShiro(cell->GetCastle()) || cell->GetCountryId() != province)
+                continue;
+            cell->SetCastleSite(255);
+        }
+    }
     ReleaseSite();
     Reset();
 }

@@ -40,14 +40,6 @@ void CopyName(char* dst, const char* src)
     std::strncpy(dst, src, CBushou::NameBytes - 1);
 }
 
-int CurrentYear(int& year)
-{
-    CGameStateHandle state(0);
-    if (!IsValidGameState(state))
-        return 0;
-    year = state->GetYear();
-    return 1;
-}
 } // namespace
 
 const char* GetOrderName(int code) { return code >= 1 && code <= 58 ? kOrderNames[code] : ""; }
@@ -275,7 +267,7 @@ CCountryHandle CBushou::GetCountry() const
 int CBushou::GetAge() const
 {
     int year = 0;
-    if (!CurrentYear(year))
+    if (!CurrentGameYear(year))
         return 0;
     const int d = year - GetBirthYear();
     return (d > 0 ? d : 0) + 1;
@@ -284,7 +276,7 @@ int CBushou::GetAge() const
 int CBushou::GetServiceYears() const
 {
     int year = 0;
-    if (!CurrentYear(year))
+    if (!CurrentGameYear(year))
         return 0;
     const int d = year - GetServiceYear();
     return (d > 0 ? d : 0) + 1;

@@ -635,6 +635,7 @@ private:
     // The id wanted when it is free, else the first free id of the spare pool.
     unsigned ChooseSpareId(unsigned wanted) const;
     void ResetForSpareSlot();
+    void TakeCreateParam(const CBushouCreateParam& r);
     // A handle to this record, for the relation tests that ask the other side.
     CBushouHandle Self() const { return CBushouHandle(const_cast<CBushou*>(this)); }
     int Ability(uint8_t raw, int slot, int rawOnly) const;

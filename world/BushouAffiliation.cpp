@@ -15,14 +15,6 @@
 #include "world/Validity.h"
 
 namespace {
-int CurrentYear(int& year)
-{
-    CGameStateHandle state(0);
-    if (!IsValidGameState(state))
-        return 0;
-    year = state->GetYear();
-    return 1;
-}
 
 // Righteousness on joining a lord: full at affinity distance 0, falling with
 // the distance, never above the cap.
@@ -152,7 +144,7 @@ void CBushou::EnterService(const CAffiliation& a)
     if (!IsValidDaimyou(house) && IsValidBushou(lord))
         house = lord->GetDaimyou();
     int year = 0;
-    if (CurrentYear(year))
+    if (CurrentGameYear(year))
         SetServiceYear(year);
     m_servedLord = NullBushouHandle;
     if (!IsValidBushou(lord)) {
@@ -329,15 +321,7 @@ void CBushou::BecomeIndependent(CDaimyouHandle formerHouse)
         m_unit->RemoveMember(Self());
         castle->ReceiveArrivingGeneral(Self());
     }
-    m_merit = 0;
-    SetStatus(BUSHOU_INDEPENDENT);
-    SetRighteousness(GetMaxRighteousness() / 2);
-    int year = 0;
-    if (CurrentYear(year))
-        SetServiceYear(year);
-    m_linkedDaimyou = NullDaimyouHandle;
-    ClearCollaborator();
-    ClearTurned();
+    JoinIndependentForce();
     castle->MoveGeneralIn(Self(), 0);
     CBushouHandle lord = castle->GetLord();
     if (IsValidBushou(lord) && !lord->IsIndependent())
@@ -354,7 +338,7 @@ void CBushou::JoinIndependentForce()
     SetStatus(BUSHOU_INDEPENDENT);
     SetRighteousness(GetMaxRighteousness() / 2);
     int year = 0;
-    if (CurrentYear(year))
+    if (CurrentGameYear(year))
         SetServiceYear(year);
     m_linkedDaimyou = NullDaimyouHandle;
     ClearCollaborator();

@@ -20,15 +20,6 @@ const char* const kCaptainFirst[35] = {"越", "雄", "裕", "亮", "道", "彥",
 const char* const kCaptainEnding[15] = {"吉", "作", "兵衛", "藏", "助", "平", "介", "一",
                                         "次", "三", "五", "六", "七", "八", "太"};
 
-int CurrentYear(int& year)
-{
-    CGameStateHandle state(0);
-    if (!IsValidGameState(state))
-        return 0;
-    year = state->GetYear();
-    return 1;
-}
-
 int Pool(const CBushou& g)
 {
     CWorld* world = GetCurrentWorld();
@@ -161,7 +152,7 @@ void CBushou::InitFromPrincess(const CBushou& templ, CHimeHandle princess, const
     SetBirthYear(princess->GetBirthYear());
     SetAppearanceYear(princess->GetAppearanceYear());
     int year = 0;
-    if (CurrentYear(year))
+    if (CurrentGameYear(year))
         SetServiceYear(year);
     m_affinity = stats[0];
     m_politics = stats[1];
@@ -172,6 +163,24 @@ void CBushou::InitFromPrincess(const CBushou& templ, CHimeHandle princess, const
     m_righteousnessBase = stats[6];
     m_righteousness = stats[7];
     RecomputeTreasureBonus();
+}
+
+// What the uprising leaders and event characters take from their creation record.
+void CBushou::TakeCreateParam(const CBushouCreateParam& r)
+{
+    m_affinity = r.affinity;
+    m_bloodline = r.bloodline;
+    m_politics = r.politics;
+    m_battle = r.battle;
+    m_intelligence = r.intelligence;
+    m_command = r.command;
+    SetTone(r.tone);
+    SetStatus(r.status);
+    SetLifespan(r.lifespan);
+    SetSex(r.sex);
+    m_treasures.RemoveAll(1);
+    ResetForSpareSlot();
+    m_militaryExp = 0;
 }
 
 void CBushou::InitUprisingLeader(const CBushouCreateParam& r)
@@ -185,19 +194,7 @@ void CBushou::InitUprisingLeader(const CBushouCreateParam& r)
         return;
     const int slot = world->GetExtraBushouIndex(Self());
     m_id = static_cast<uint16_t>(ChooseSpareId(913u + static_cast<unsigned>(slot >= 8 ? slot - 8 : 0)));
-    m_affinity = r.affinity;
-    m_bloodline = r.bloodline;
-    m_politics = r.politics;
-    m_battle = r.battle;
-    m_intelligence = r.intelligence;
-    m_command = r.command;
-    SetTone(r.tone);
-    SetStatus(r.status);
-    SetLifespan(r.lifespan);
-    SetSex(r.sex);
-    m_treasures.RemoveAll(1);
-    ResetForSpareSlot();
-    m_militaryExp = 0;
+    TakeCreateParam(r);
     RecomputeTreasureBonus();
 }
 
@@ -208,19 +205,7 @@ void CBushou::InitFromEventRecord(const CBushouCreateParam& r)
     SetGivenName(r.givenName);
     BuildFullName();
     m_id = static_cast<uint16_t>(ChooseSpareId(r.id));
-    m_affinity = r.affinity;
-    m_bloodline = r.bloodline;
-    m_politics = r.politics;
-    m_battle = r.battle;
-    m_intelligence = r.intelligence;
-    m_command = r.command;
-    SetTone(r.tone);
-    SetStatus(r.status);
-    SetLifespan(r.lifespan);
-    SetSex(r.sex);
-    m_treasures.RemoveAll(1);
-    ResetForSpareSlot();
-    m_militaryExp = 0;
+    TakeCreateParam(r);
     SetStatus(5);
     m_merit = 0;
     RecomputeTreasureBonus();
@@ -252,7 +237,7 @@ void CBushou::InitCaptain(const CBushou& templ, const CBushouCreateParam& r)
     m_servedLord = NullBushouHandle;
     m_merit = 0;
     int year = 0;
-    if (CurrentYear(year))
+    if (CurrentGameYear(year))
         SetServiceYear(year - 10);
     m_righteousnessBase = 100;
     SetRighteousness(100);

@@ -1,5 +1,7 @@
 // A castle changing hands: who stays, who falls back, who becomes a ronin, and
 // the fall of a house that loses its last main castle.
+#include "map/MapCell.h"
+#include "records/Country.h"
 #include "records/Daimyou.h"
 #include "records/GundanUnit.h"
 #include "records/Shiro.h"
@@ -109,4 +111,41 @@ TEST_F(CastleOwner, ALoyalUnitFallsBackAsAWhole)
     EXPECT_TRUE(a->GetCastle().IsEqual(b.odaMain));
     EXPECT_TRUE(c->GetDaimyou().IsEqual(b.oda));
     EXPECT_EQ(-1, ConsistencyWalkRepairs(b.World()));
+}
+
+TEST_F(CastleOwner, AnAbandonedSiteClearsOnlyItsOwnPlannedArea)
+{
+    CShiroHandle site = b.World().FindFreeBranchCastle(b.odaMain->GetCountry());
+    ASSERT_FALSE(site.IsEqual(NullShiroHandle));
+    const int province = site->GetId() / 5, code = 143 + site->GetId() % 5;
+    const CMapPoint centre(120, 120);
+    struct Cell {
+        int dx, dy, feature, province;
+        bool cleared;
+    } cells[] = {
+        {-1, -1, 139, province, true},  {0, -1, 139, province, true}, {1, -1, 139, province, true},
+        {-1, 0, 0, province, false},    // water keeps its mark
+        {0, 0, 139, province, true},
+        {1, 0, 100, province, false},   // so do mountains
+        {-1, 1, 139, province + 1, false},  // and the next province's land
+        {0, 1, 139, province, true},    {1, 1, 139, province, true},
+    };
+    for (const Cell& c : cells) {
+        CMapCellHandle cell(CMapPoint(centre.x + c.dx, centre.y + c.dy));
+        cell->SetTerrainFeature(c.feature);
+        cell->SetCountryId(c.province);
+        cell->SetCastleSite(code);
+    }
+    CMapCellHandle outside(CMapPoint(centre.x + 2, centre.y));
+    outside->SetTerrainFeature(139);
+    outside->SetCountryId(province);
+    outside->SetCastleSite(code);
+    site->ReserveSite();
+
+    site->ClearSite(centre);
+    for (const Cell& c : cells)
+        EXPECT_EQ(c.cleared ? 255 : code, CMapCellHandle(CMapPoint(centre.x + c.dx, centre.y + c.dy))->GetCastleSite())
+            << "cell " << c.dx << "," << c.dy;
+    EXPECT_EQ(code, outside->GetCastleSite()) << "the block is 3 x 3";
+    EXPECT_FALSE(site->IsUnderConstruction()) << "the record is handed out again";
 }
