@@ -37,9 +37,10 @@ int CBushou::IsIdTaken(unsigned id) const
     return IsValidBushou(holder) && !holder.IsPointer(this);
 }
 
-// The spare pool's ids are set by rule (850 + face, 913 + slot, 920 for the
-// court's messenger), and the rules can meet: a second live record with one id
-// would hide from every lookup, so a taken id gives way to the next free one.
+// Each kind of spare general has its own id (850 + face index for a princess,
+// 913 + slot for an uprising leader, 920 for the court's messenger), and these
+// can coincide. A second live record with the same id would be hidden from
+// every lookup, so a taken id gives way to the next free one.
 unsigned CBushou::ChooseSpareId(unsigned wanted) const
 {
     const unsigned first = CWorld::FirstExtraId;
