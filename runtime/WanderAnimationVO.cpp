@@ -10,6 +10,7 @@
 #include "world/Validity.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 bool Overlaps(const RECT& a, const RECT& b)
@@ -26,7 +27,7 @@ POINT PlaceOrPark(const POINT& place, const POINT& current, int fw, int fh)
 }
 
 const POINT kAmbientCells[] = {{189, 117}, {145, 149}, {72, 164}, {22, 141}, {14, 8}, {96, 169}, {158, 2}};
-// The third place has no row on the map in the original table; 100 keeps it on land nearby.
+// Row 100 keeps the third place on land.
 const POINT kFixedCells[] = {{146, 80}, {134, 134}, {82, 100}, {83, 60},  {46, 88},  {42, 133},
                              {5, 136},  {24, 59},   {161, 112}, {190, 14}, {168, 22}, {109, 29},
                              {75, 32},  {83, 105},  {105, 140}, {118, 157}, {23, 135}};
@@ -133,41 +134,55 @@ void CWanderAnimationVO::DropFrames()
     m_bBuilt = FALSE;
 }
 
-// --- CMapAmbientVO ----------------------------------------------------------
+// --- CFixedPlaceAnimVO ------------------------------------------------------
 
-CMapAmbientVO::CMapAmbientVO(CVOSurface* view) : CWanderAnimationVO(view)
+CFixedPlaceAnimVO::CFixedPlaceAnimVO(CVOSurface* view, int graphic, int rows, int columns, const POINT* places,
+                                     int placeCount)
+    : CWanderAnimationVO(view), m_nGraphic(graphic), m_nRows(rows), m_nColumns(columns), m_pPlaces(places),
+      m_nPlaceCount(placeCount)
 {
-    SetFrameGrid(12, 1);
-    SetInterval(200);
+    SetFrameGrid(rows, columns);
 }
 
-void CMapAmbientVO::Start()
+void CFixedPlaceAnimVO::PlaceFirst()
 {
-    SIZE size = GetGraphicSize(kGraphic);
-    m_nExtentWidth = size.cx;
-    m_nExtentHeight = size.cy / 12;
+    SIZE size = GetGraphicSize(m_nGraphic);
+    m_nExtentWidth = size.cx / m_nColumns;
+    m_nExtentHeight = size.cy / m_nRows;
     m_nPhase = 0;
     BuildPicture();
     POINT p = ChoosePlace(POINT{m_x, m_y});
     MoveTo(p.x, p.y);
-    SetPhase(0);
 }
 
-POINT CMapAmbientVO::ChoosePlace(const POINT& current)
+POINT CFixedPlaceAnimVO::ChoosePlace(const POINT& current)
 {
-    const POINT& cell = kAmbientCells[Random().Below(7)];
+    const POINT& cell = m_pPlaces[Random().Below(m_nPlaceCount)];
     return PlaceOrPark(AmbientCellPixel(cell.x, cell.y), current, m_nExtentWidth, m_nExtentHeight);
 }
 
-void CMapAmbientVO::Move(POINT& position, int& layer)
+void CFixedPlaceAnimVO::Move(POINT& position, int& layer)
 {
     (void)position;
     layer = AMBIENT_LAYER_LOW;
 }
 
-void CMapAmbientVO::BuildPicture() { BuildFrames(kGraphic, 12, 1); }
+void CFixedPlaceAnimVO::BuildPicture() { BuildFrames(m_nGraphic, m_nRows, m_nColumns); }
 
-void CMapAmbientVO::DropPicture() { DropFrames(); }
+void CFixedPlaceAnimVO::DropPicture() { DropFrames(); }
+
+// --- CMapAmbientVO ----------------------------------------------------------
+
+CMapAmbientVO::CMapAmbientVO(CVOSurface* view) : CFixedPlaceAnimVO(view, kGraphic, 12, 1, kAmbientCells, int(std::size(kAmbientCells)))
+{
+    SetInterval(200);
+}
+
+void CMapAmbientVO::Start()
+{
+    PlaceFirst();
+    SetPhase(0);
+}
 
 void CMapAmbientVO::UpdatePhase(int& phase)
 {
@@ -189,43 +204,20 @@ void CMapAmbientVO::UpdatePhase(int& phase)
 
 // --- CMapFixedAnimVO --------------------------------------------------------
 
-CMapFixedAnimVO::CMapFixedAnimVO(CVOSurface* view) : CWanderAnimationVO(view)
+CMapFixedAnimVO::CMapFixedAnimVO(CVOSurface* view) : CFixedPlaceAnimVO(view, kGraphic, 8, 2, kFixedCells, int(std::size(kFixedCells)))
 {
-    SetFrameGrid(8, 2);
     SetInterval(300);
 }
 
 void CMapFixedAnimVO::Start()
 {
-    SIZE size = GetGraphicSize(kGraphic);
-    m_nExtentWidth = size.cx / 2;
-    m_nExtentHeight = size.cy / 8;
-    m_nPhase = 0;
-    BuildPicture();
-    POINT p = ChoosePlace(POINT{m_x, m_y});
-    MoveTo(p.x, p.y);
+    PlaceFirst();
     int phase = Random().Below(2) == 0 ? 8 : 0;
     if (m_pPicture)
         SetPhase(phase);
     else
         m_nPhase = phase;
 }
-
-POINT CMapFixedAnimVO::ChoosePlace(const POINT& current)
-{
-    const POINT& cell = kFixedCells[Random().Below(17)];
-    return PlaceOrPark(AmbientCellPixel(cell.x, cell.y), current, m_nExtentWidth, m_nExtentHeight);
-}
-
-void CMapFixedAnimVO::Move(POINT& position, int& layer)
-{
-    (void)position;
-    layer = AMBIENT_LAYER_LOW;
-}
-
-void CMapFixedAnimVO::BuildPicture() { BuildFrames(kGraphic, 8, 2); }
-
-void CMapFixedAnimVO::DropPicture() { DropFrames(); }
 
 void CMapFixedAnimVO::UpdatePhase(int& phase)
 {

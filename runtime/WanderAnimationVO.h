@@ -55,34 +55,44 @@ protected:
 // The top-left pixel of a cell of the main map picture.
 POINT AmbientCellPixel(int x, int y);
 
+// A decoration that stays on one spot of a fixed set of map cells and, when its
+// cycle ends, moves to another (or parks off the map when it drew its own).
+class CFixedPlaceAnimVO : public CWanderAnimationVO {
+public:
+    void Move(POINT& position, int& layer) override;
+    void BuildPicture() override;
+    void DropPicture() override;
+
+protected:
+    CFixedPlaceAnimVO(CVOSurface* view, int graphic, int rows, int columns, const POINT* places, int placeCount);
+    // The frame's extent and the picture, then the first place.
+    void PlaceFirst();
+    POINT ChoosePlace(const POINT& current);
+
+private:
+    int m_nGraphic;
+    int m_nRows;
+    int m_nColumns;
+    const POINT* m_pPlaces;
+    int m_nPlaceCount;
+};
+
 // Graphic 949 at one of seven places.
-class CMapAmbientVO : public CWanderAnimationVO {
+class CMapAmbientVO : public CFixedPlaceAnimVO {
 public:
     static constexpr int kGraphic = 949;
     explicit CMapAmbientVO(CVOSurface* view);
     void Start();
     void UpdatePhase(int& phase) override;
-    void Move(POINT& position, int& layer) override;
-    void BuildPicture() override;
-    void DropPicture() override;
-
-private:
-    POINT ChoosePlace(const POINT& current);
 };
 
 // Graphic 950 at one of seventeen places.
-class CMapFixedAnimVO : public CWanderAnimationVO {
+class CMapFixedAnimVO : public CFixedPlaceAnimVO {
 public:
     static constexpr int kGraphic = 950;
     explicit CMapFixedAnimVO(CVOSurface* view);
     void Start();
     void UpdatePhase(int& phase) override;
-    void Move(POINT& position, int& layer) override;
-    void BuildPicture() override;
-    void DropPicture() override;
-
-private:
-    POINT ChoosePlace(const POINT& current);
 };
 
 // Graphic 945 stretched into a strip of four frames, drifting right and up.
