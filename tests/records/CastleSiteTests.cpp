@@ -8,6 +8,7 @@
 #include "records/CountryDistance.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
+#include "records/Unit.h"
 #include "runtime/Random.h"
 #include "tests/support/WorldBuilder.h"
 #include "world/Bushou.h"
@@ -27,7 +28,7 @@ std::vector<std::string> Names(const CStringList& list)
     return v;
 }
 
-// Province 5's land: a block of plain cells around (60, 60).
+// A province of plain land over a rectangle of cells.
 void PlainProvince(WorldBuilder& b, int id, int x0, int y0, int x1, int y1)
 {
     b.AddProvince(id, "國");
@@ -105,8 +106,8 @@ TEST(CastleNames, AProvinceWithAllItsNamesTakenOffersTheRestInRandomOrder)
 TEST(CastleSites, ScoresAndTheChosenSite)
 {
     WorldBuilder b;
-    PlainProvince(b, 5, 40, 30, 80, 90);
-    CShiroHandle main = b.AddCastle(25, "本城", 60, 60);
+    PlainProvince(b, 5, 44, 34, 64, 74);
+    CShiroHandle main = b.AddCastle(25, "本城", 56, 56);
     (void)main;
     GetCountryTables().Build();
 
@@ -133,7 +134,7 @@ TEST(CastleSites, ScoresAndTheChosenSite)
     }
     ASSERT_TRUE(first.IsValid());
     EXPECT_EQ(first, again);
-    EXPECT_GE(first.Distance(CMapPoint(60, 60)), 4);
+    EXPECT_GE(first.Distance(CMapPoint(56, 56)), 4);
     EXPECT_TRUE(CMapCellHandle(first)->CanBuildCastle(first));
     CMapCellList block;
     int own = 0;
@@ -169,6 +170,14 @@ TEST(CastleSites, CompareStrength)
     EXPECT_EQ(0, c);
     CCountryHandle(0)->CompareStrength(CDaimyouHandle(), b.oda, a, c);
     EXPECT_EQ(0, a) << "no castle of an independent lord";
+
+    // A corps on the province's cells adds its members' soldiers.
+    CMapCellHandle(CMapPoint(60, 70))->SetCountryId(0);
+    CMapCellHandle(CMapPoint(60, 70))->SetKensetsu(255);
+    ToUnitHandle(b.odaCorps)->GetCommander()->SetSoldiers(1000);
+    CCountryHandle(0)->CompareStrength(b.oda, b.oda, a, c);
+    EXPECT_EQ(100 + 3 * 5 + 30, a);
+    EXPECT_EQ(a, c) << "both sides count the same clan";
 }
 
 TEST(CastleSites, AnAbandonedSiteKeepsItsNeighboursArea)

@@ -61,13 +61,12 @@ void ThreeProvinces(WorldBuilder& b)
 TEST(CountryDistances, TheWalkAgreesWithAllPairsOnRandomGraphs)
 {
     std::mt19937 rng(77);
+    WorldBuilder b;
     for (int round = 0; round < 12; ++round) {
-        WorldBuilder b;
         bool valid[64];
         for (int i = 0; i < 64; ++i) {
             valid[i] = i == 0 || rng() % 8 != 0;
-            if (valid[i])
-                b.AddProvince(i, "國");
+            b.AddProvince(i, valid[i] ? "國" : "");
         }
         // One-way links, empty slots and links to unused provinces, which end a list.
         int reach[64][64];
