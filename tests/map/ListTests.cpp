@@ -186,10 +186,10 @@ TEST(PointLists, FiltersAndSorts)
     EXPECT_EQ(0, list.SortByKey(nullptr, 0, 0));
 
     Fill(list, {{10, 10}, {10, 12}, {11, 10}, {10, 11}, {30, 30}});
-    CMapPointList near;
-    EXPECT_EQ(2, near.CollectWithinDistance(list, CMapPoint(10, 10), 1, 0));
-    EXPECT_EQ(5, near.CollectWithinDistance(list, CMapPoint(10, 10), 0, 0)) << "distance 0 passes every point";
-    EXPECT_EQ(5, near.CollectWithinDistance(list, CMapPoint(-1, -1), 3, 0)) << "so does an invalid centre";
+    CMapPointList withinReach;
+    EXPECT_EQ(2, withinReach.CollectWithinDistance(list, CMapPoint(10, 10), 1, 0));
+    EXPECT_EQ(5, withinReach.CollectWithinDistance(list, CMapPoint(10, 10), 0, 0)) << "distance 0 passes every point";
+    EXPECT_EQ(5, withinReach.CollectWithinDistance(list, CMapPoint(-1, -1), 3, 0)) << "so does an invalid centre";
     ASSERT_EQ(1, list.SortByDistance(CMapPoint(30, 30), 0));
     EXPECT_EQ(CMapPoint(30, 30), list.GetHead());
     EXPECT_EQ(static_cast<int32_t>((5 << 16) | (3 * 170 + 4)), PackDistanceParam(CMapPoint(3, 4), 5));
