@@ -143,6 +143,8 @@ TEST_F(BushouCommands, JourneyCountsPaceAgainstTwiceTheDistance)
         {"pace 80, 40 cells (cost 80): equal is ready", 24, 40, 0, {80}, 1},
         {"pace 80, 41 cells (cost 82)", 24, 41, 0, {80, 160}, 2},
         {"pace 160, 100 cells (cost 200)", 39, 100, 0, {160, 320}, 2},
+        {"pace 160, 80 cells (cost 160)", 39, 80, 0, {160}, 1},
+        {"pace 160, 81 cells (cost 162)", 39, 81, 0, {160, 320}, 2},
         {"his own castle is ready whatever the counter", 39, 0, 0, {160}, 1},
         {"the counter saturates", 40, 100, 65500, {65535}, 1},
     };
@@ -172,8 +174,8 @@ TEST_F(BushouCommands, JourneyCountsPaceAgainstTwiceTheDistance)
 TEST_F(BushouCommands, HeLeavesHisCastleOnTheFirstRunOnly)
 {
     CBushouHandle g = b.odaRetainer;
-    CShiroHandle far = CastleBelow(10, 100);
-    g->SetCastleTarget(far);
+    CShiroHandle distant = CastleBelow(10, 100);
+    g->SetCastleTarget(distant);
     RunToEnd(new TripCommand(&issuer, 39, g));
     EXPECT_FALSE(b.odaMain->HasGeneral(g));
     EXPECT_TRUE(b.odaMain->HasArrivedGeneral(g)) << "out on an order";
