@@ -24,7 +24,7 @@ public:
     int GetStride() const override;
 
     // Offset of pixel (x, y) from the pixel data in a row file; -1 outside.
-    virtual long FileOffset(int x, int y) const;
+    virtual long long FileOffset(int x, int y) const;
     virtual int IsInWindow(int x, int y) const;
     // Fills `part` (inside the window) of the window buffer from the file.
     virtual void ReadWindow(CFile* file, void* buffer, const RECT* part);
