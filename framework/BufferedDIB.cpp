@@ -94,6 +94,11 @@ long long CBufferedDIB::FileOffset(int x, int y) const
         + static_cast<long long>(x) * GetBitCount() / 8;
 }
 
+unsigned long long CBufferedDIB::PixelBytes() const
+{
+    return static_cast<unsigned long long>(GetInfoStride()) * static_cast<unsigned long long>(GetInfoHeight());
+}
+
 void* CBufferedDIB::ReadBits(CFile* file, const BITMAPINFO* header, DWORD)
 {
     HeaderScope scope(m_pInfo, header);
@@ -104,9 +109,7 @@ void* CBufferedDIB::ReadBits(CFile* file, const BITMAPINFO* header, DWORD)
     m_lPixelOffset = static_cast<long>(file->GetPosition());
     // Rows are read where the header puts them: an image larger than its
     // file would send the reads past its end.
-    const unsigned long long image =
-        static_cast<unsigned long long>(GetInfoStride()) * static_cast<unsigned long long>(GetInfoHeight());
-    if (GetInfoStride() <= 0 || static_cast<unsigned long long>(m_lPixelOffset) + image > file->GetLength()) {
+    if (static_cast<unsigned long long>(m_lPixelOffset) + PixelBytes() > file->GetLength()) {
         m_rcWindow = RECT();
         return nullptr;
     }

@@ -175,8 +175,10 @@ TEST_F(Formatter, KinshipValues)
         {"father and daughter", father.Get(), daughter.Get(), "1000"},
         {"daughter and father", daughter.Get(), father.Get(), "1000"},
         {"brother and sister", son.Get(), daughter.Get(), "0100"},
-        {"husband and wife", son.Get(), wife.Get(), "0001"},
-        {"wife and husband", wife.Get(), son.Get(), "0001"},
+        // His own wife is also his brother's wife: a known father makes a
+        // general his own brother.
+        {"husband and wife", son.Get(), wife.Get(), "0101"},
+        {"wife and husband", wife.Get(), son.Get(), "0101"},
         {"brother-in-law and wife", brother.Get(), wife.Get(), "0100"},
         {"strangers", father.Get(), b.takedaHead.Get(), "0000"},
     };

@@ -207,6 +207,7 @@ vkkit::PictureEntry NumberedFrames(int rows, int columns, uint32_t w, uint32_t h
 
 TEST_F(WanderTest, EachPhaseShowsItsFrameOfTheGrid)
 {
+    manager.Shutdown();
     ASSERT_TRUE(pictures.Open({{"Test.vrd", 949, {NumberedFrames(1, 12, 40, 24), NumberedFrames(2, 8, 30, 20)}}}));
     CMapAmbientVO ambient(&view);
     CMapFixedAnimVO fixed(&view);
@@ -220,12 +221,14 @@ TEST_F(WanderTest, EachPhaseShowsItsFrameOfTheGrid)
         CDIB* picture = c.vo->GetPicture();
         ASSERT_NE(nullptr, picture);
         ASSERT_EQ(c.phases, picture->GetPhaseCount());
+        ASSERT_TRUE(picture->LoadBits());
         for (int phase = 0; phase < c.phases; ++phase) {
             picture->SetPhase(phase);
             const int w = picture->GetWidth(), h = picture->GetHeight();
             EXPECT_EQ(1 + phase, *picture->PixelAddress(0, 0)) << "phase " << phase;
             EXPECT_EQ(1 + phase, *picture->PixelAddress(w - 1, h - 1)) << "phase " << phase;
         }
+        picture->UnloadBits();
     }
 }
 
