@@ -51,8 +51,8 @@ CBufferedDIB::CBufferedDIB() : m_rcWindow(), m_pFile(nullptr), m_lPixelOffset(0)
 
 void CBufferedDIB::Serialize(CArchive& ar)
 {
-    if (ar.IsLoading())
-        ReadFromFile(ar.GetFile());
+    if (ar.IsLoading() && !ReadFromFile(ar.GetFile()))
+        AfxThrowFileException(CFileException::invalidFile, -1, ar.GetFile()->GetFilePath());
 }
 
 int CBufferedDIB::WindowStride() const
@@ -86,12 +86,17 @@ DWORD CBufferedDIB::GetImageSize() const
 
 int CBufferedDIB::GetStride() const { return WindowStride(); }
 
-long CBufferedDIB::FileOffset(int x, int y) const
+long long CBufferedDIB::FileOffset(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= GetInfoWidth() || y >= GetInfoHeight())
         return -1;
-    return static_cast<long>(GetInfoHeight() - y - 1) * GetInfoStride()
-        + static_cast<long>(x) * GetBitCount() / 8;
+    return static_cast<long long>(GetInfoHeight() - y - 1) * GetInfoStride()
+        + static_cast<long long>(x) * GetBitCount() / 8;
+}
+
+unsigned long long CBufferedDIB::PixelBytes() const
+{
+    return static_cast<unsigned long long>(GetInfoStride()) * static_cast<unsigned long long>(GetInfoHeight());
 }
 
 void* CBufferedDIB::ReadBits(CFile* file, const BITMAPINFO* header, DWORD)
@@ -102,6 +107,12 @@ void* CBufferedDIB::ReadBits(CFile* file, const BITMAPINFO* header, DWORD)
                    GetInfoHeight() < screen.cy ? GetInfoHeight() : screen.cy};
     m_rcWindow = window;
     m_lPixelOffset = static_cast<long>(file->GetPosition());
+    // Rows are read where the header puts them: an image larger than its
+    // file would send the reads past its end.
+    if (static_cast<unsigned long long>(m_lPixelOffset) + PixelBytes() > file->GetLength()) {
+        m_rcWindow = RECT();
+        return nullptr;
+    }
     m_pFile = file;
     size_t n = static_cast<size_t>(WindowStride()) * (window.bottom - window.top);
     void* buffer = n ? std::calloc(1, n) : nullptr;
@@ -132,7 +143,7 @@ void CBufferedDIB::ReadWindow(CFile* file, void* buffer, const RECT* part)
     if (static_cast<int>(len) == GetInfoStride() && WindowStride() == GetInfoStride()) {
         // Whole rows: the part is one block of the file.
         BYTE* dest = WindowRow(buffer, r.bottom - 1);
-        file->Seek(m_lPixelOffset + FileOffset(r.left, r.bottom - 1), CFile::begin);
+        file->Seek(static_cast<LONG>(m_lPixelOffset + FileOffset(r.left, r.bottom - 1)), CFile::begin);
         ReadExactly(file, dest, len * n);
         RemapColours(static_cast<int>(len) * n, dest);
         return;
@@ -140,7 +151,7 @@ void CBufferedDIB::ReadWindow(CFile* file, void* buffer, const RECT* part)
     size_t column = static_cast<size_t>(r.left - m_rcWindow.left) * bpp / 8;
     for (int y = r.bottom - 1; y >= r.top; --y) {
         BYTE* dest = WindowRow(buffer, y) + column;
-        file->Seek(m_lPixelOffset + FileOffset(r.left, y), CFile::begin);
+        file->Seek(static_cast<LONG>(m_lPixelOffset + FileOffset(r.left, y)), CFile::begin);
         ReadExactly(file, dest, len);
         RemapColours(static_cast<int>(len), dest);
     }

@@ -24,7 +24,10 @@ public:
     int GetStride() const override;
 
     // Offset of pixel (x, y) from the pixel data in a row file; -1 outside.
-    virtual long FileOffset(int x, int y) const;
+    virtual long long FileOffset(int x, int y) const;
+    // The bytes of pixel data the file must hold for the header it has; 0
+    // when the reads check their own parts.
+    virtual unsigned long long PixelBytes() const;
     virtual int IsInWindow(int x, int y) const;
     // Fills `part` (inside the window) of the window buffer from the file.
     virtual void ReadWindow(CFile* file, void* buffer, const RECT* part);
@@ -98,6 +101,8 @@ public:
 
     void* ReadBits(CFile* file, const BITMAPINFO* header, DWORD size) override;
     void ReadWindow(CFile* file, void* buffer, const RECT* part) override;
+    // Tiles are read whole at their own offsets, each one checked.
+    unsigned long long PixelBytes() const override { return 0; }
 
     int SetMapInfo(int columns, int rows, const SIZE* tile, const void* table, int diamond);
     int SetMapInfoRecord(const MAPINFORECORD* record);

@@ -143,10 +143,10 @@ void CDIB::SetColoursFromPalette(const CGamePalette* pal)
 void CDIB::Serialize(CArchive& ar)
 {
     ar.Flush();
-    if (ar.IsStoring())
-        WriteToFile(ar.GetFile());
-    else
-        ReadFromFile(ar.GetFile());
+    // A picture that cannot be read or written fails the whole archive.
+    const int done = ar.IsStoring() ? WriteToFile(ar.GetFile()) : ReadFromFile(ar.GetFile());
+    if (!done)
+        AfxThrowFileException(CFileException::invalidFile, -1, ar.GetFile()->GetFilePath());
 }
 
 void CDIB::OnChange() {}

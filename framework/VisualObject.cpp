@@ -212,10 +212,29 @@ CVisualObjectList::CVisualObjectList(CVisualObjectNotify* owner, UINT id)
 
 void CVisualObjectList::Serialize(CArchive& ar)
 {
-    CObList::Serialize(ar);
-    if (ar.IsLoading()) {
-        for (POSITION pos = GetHeadPosition(); pos;)
-            static_cast<CVisualObject*>(GetNext(pos))->SetOwner(m_pOwner, m_nId);
+    if (ar.IsStoring()) {
+        CObList::Serialize(ar);
+        return;
+    }
+    // Only visual objects, each once: anything else would be drawn as one.
+    // A list that cannot be read whole keeps nothing of what it read.
+    CObList read;
+    try {
+        for (DWORD n = ar.ReadCount(); n > 0; --n) {
+            CObject* object = ar.ReadObject(RUNTIME_CLASS(CVisualObject));
+            if (object == nullptr || read.Find(object) || Find(object))
+                AfxThrowFileException(CFileException::invalidFile, -1, ar.GetFile()->GetFilePath());
+            read.AddTail(object);
+        }
+    } catch (...) {
+        for (POSITION pos = read.GetHeadPosition(); pos;)
+            delete read.GetNext(pos);
+        throw;
+    }
+    for (POSITION pos = read.GetHeadPosition(); pos;) {
+        CVisualObject* object = static_cast<CVisualObject*>(read.GetNext(pos));
+        AddTail(object);
+        object->SetOwner(m_pOwner, m_nId);
     }
 }
 

@@ -423,8 +423,9 @@ bool CMessageInterpreter::Command()
     const uint8_t letter = ReadByte();
     switch (letter) {
     case 'C':
+        // A run cut off by a limit is an error, not a text that goes on.
         if (++m_callCount > kCallLimit)
-            return false;
+            RaiseError(kInfiniteLoop);
         {
             const uint16_t id = ReadWord();
             Push(m_pc);
@@ -434,7 +435,7 @@ bool CMessageInterpreter::Command()
         return false;
     case 'J':
         if (++m_jumpCount > kCallLimit)
-            return false;
+            RaiseError(kInfiniteLoop);
         Seek(ReadWord());
         return false;
     case 'R':

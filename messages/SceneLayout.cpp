@@ -38,6 +38,12 @@ POINT CentreInView(int clientW, int clientH, int w, int h) { return {(clientW - 
 
 DWORD SceneBalloonStyle(int corner) { return Corner(corner) < 2 ? 0x12 : 0x40012; }
 
+int SceneSplitOffset(int corner, int step)
+{
+    const int d = Corner(corner) < 2 ? -1 : 1;
+    return d * step * (step + 1) / 2;
+}
+
 SceneBackgroundFit FitSceneBackground(int w, int h)
 {
     if (w == kSceneWidth && h == kSceneHeight)

@@ -34,5 +34,11 @@ POINT CentreInView(int clientW, int clientH, int w, int h);
 // Balloon frame style: tail on the left for the left corners, right otherwise.
 DWORD SceneBalloonStyle(int corner);
 
+// How far the halves of a split face have slid apart after step i (1 to 8)
+// at a corner: each step moves them i pixels further, up for the top corners,
+// down for the bottom ones, 36 pixels in all. The right half moves by the
+// offset, the left half by its negative.
+int SceneSplitOffset(int corner, int step);
+
 enum SceneBackgroundFit { kBackgroundAsIs, kBackgroundTiled, kBackgroundStretched };
 SceneBackgroundFit FitSceneBackground(int w, int h);

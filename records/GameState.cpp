@@ -149,7 +149,10 @@ int SeededRandomBelow(int n, int a, int b)
 
 int SeededPercentChance(int p, int a, int b)
 {
-    return p != 0 && SeededRandomBelow(100, b + p * a, b) < p;
+    // The seed value wraps in 32 bits, as the generator's own arithmetic does:
+    // ids of missing records are 2147483647.
+    const uint32_t seed = static_cast<uint32_t>(b) + static_cast<uint32_t>(p) * static_cast<uint32_t>(a);
+    return p != 0 && SeededRandomBelow(100, static_cast<int>(seed), b) < p;
 }
 
 int CurrentGameYear(int& year)

@@ -63,6 +63,12 @@ CPhasedSprite2* CreatePhasedSprite2(const int* ids, int count)
         return nullptr;
     bool ok = false;
     SIZE s = IsValidGraphicId(ids[0]) ? GetGraphicSize(ids[0]) : SIZE{0, 0};
+    // Every phase is drawn with the first one's geometry.
+    for (int i = 1; i < count && s.cx > 0; ++i) {
+        const SIZE phase = IsValidGraphicId(ids[i]) ? GetGraphicSize(ids[i]) : SIZE{0, 0};
+        if (phase.cx != s.cx || phase.cy != s.cy)
+            s = SIZE{0, 0};
+    }
     if (s.cx > 0 && s.cy > 0) {
         // Bound with the palette's colours, then given every phase's id.
         ok = p->BindLoader(GetGraphicPalette(), s.cx, s.cy, ids[0], &GetGraphicBits) &&

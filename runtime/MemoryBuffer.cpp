@@ -1,14 +1,33 @@
 #include "runtime/MemoryBuffer.h"
 
+#include "platform/core/Exception.h"
+#include "runtime/PrivateHeap.h"
 
 #include <cstdlib>
 #include <cstring>
 
-// The private heap is the C runtime's heap here; what is kept is its life:
-// it exists from the first buffer until a buffer is destroyed with no block
-// live, as the game's own heap did.
+#if !VK_WIN32
+// The host build has no private heaps: the C runtime's heap stands in, with
+// the block sizes it was asked for.
+void* CreatePrivateHeap()
+{
+    static char token;
+    return &token;
+}
+bool DestroyPrivateHeap(void*) { return true; }
+void* PrivateHeapAlloc(void*, uint32_t size) { return std::malloc(size ? size : 1); }
+uint32_t PrivateHeapBlockSize(void*, void*) { return UINT32_MAX; }
+bool PrivateHeapFree(void*, void* block)
+{
+    std::free(block);
+    return true;
+}
+#endif
+
+// One heap for every buffer: made by the first buffer that needs it, gone when
+// a buffer is destroyed while no block is live.
 namespace {
-bool g_heap = false;
+void* g_heap = nullptr;
 uint32_t g_live = 0;
 uint32_t g_generation = 0;
 uint32_t g_limit = 0;
@@ -16,7 +35,9 @@ uint32_t g_limit = 0;
 void EnsureHeap()
 {
     if (!g_heap) {
-        g_heap = true;
+        g_heap = CreatePrivateHeap();
+        if (!g_heap)
+            AfxThrowMemoryException();
         ++g_generation;
     }
 }
@@ -35,11 +56,11 @@ CMemoryBuffer::CMemoryBuffer() { EnsureHeap(); }
 CMemoryBuffer::~CMemoryBuffer()
 {
     Free();
-    if (g_live == 0 && g_heap)
-        g_heap = false;
+    if (g_live == 0 && g_heap && DestroyPrivateHeap(g_heap))
+        g_heap = nullptr;
 }
 
-bool CMemoryBuffer::IsHeapCreated() { return g_heap; }
+bool CMemoryBuffer::IsHeapCreated() { return g_heap != nullptr; }
 uint32_t CMemoryBuffer::GetLiveCount() { return g_live; }
 uint32_t CMemoryBuffer::GetHeapGeneration() { return g_generation; }
 
@@ -57,11 +78,17 @@ bool CMemoryBuffer::Alloc(uint32_t size)
     EnsureHeap();
     if (g_limit != 0 && size > g_limit)
         return false;
-    uint8_t* p = static_cast<uint8_t*>(std::malloc(size ? size : 1));
+    uint8_t* p = static_cast<uint8_t*>(PrivateHeapAlloc(g_heap, size));
     if (!p)
         return false;
+    // The usable size is the heap's real size of the block.
+    const uint32_t real = PrivateHeapBlockSize(g_heap, p);
+    if (real < size) {
+        PrivateHeapFree(g_heap, p);
+        return false;
+    }
     m_data = p;
-    m_size = size;
+    m_size = real == UINT32_MAX ? size : real;
     m_cursor = 0;
     m_allocated = 1;
     ++g_live;
@@ -70,9 +97,8 @@ bool CMemoryBuffer::Alloc(uint32_t size)
 
 void CMemoryBuffer::Free()
 {
-    if (!m_allocated)
+    if (!m_allocated || !PrivateHeapFree(g_heap, m_data))
         return;
-    std::free(m_data);
     m_data = nullptr;
     --g_live;
     m_size = 0;

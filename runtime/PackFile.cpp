@@ -6,6 +6,8 @@
 #include <cstring>
 
 namespace {
+constexpr uint32_t kMaxSide = 1u << 28;
+
 uint32_t Le32(const uint8_t* b)
 {
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
@@ -41,8 +43,11 @@ BOOL CPackFile::Open(LPCSTR path, UINT flags, CFileException* error)
             const uint8_t* r = &raw[size_t(i) * 16];
             uint64_t offset = uint64_t(Le32(r)) + tableEnd;
             Entry e{uint32_t(offset), Le32(r + 4), Le32(r + 8), Le32(r + 12)};
-            // An entry that lies outside the file reads as an empty one.
-            if (offset + e.size > length)
+            // An entry that lies outside the file, or whose size is not its
+            // width times its height, reads as an empty one; so does a width
+            // or height whose row stride in bits would overflow.
+            if (offset + e.size > length || e.size == 0 || e.width >= kMaxSide || e.height >= kMaxSide
+                || uint64_t(e.width) * e.height != e.size)
                 e = Entry{0, 0, 0, 0};
             m_entries[i] = e;
         }

@@ -146,9 +146,11 @@ CFixedPlaceAnimVO::CFixedPlaceAnimVO(CVOSurface* view, int graphic, int rows, in
 
 void CFixedPlaceAnimVO::PlaceFirst()
 {
+    // The extent is not the frame's size: the width over the rows and the
+    // height over the columns, as the decorations have always been placed.
     SIZE size = GetGraphicSize(m_nGraphic);
-    m_nExtentWidth = size.cx / m_nColumns;
-    m_nExtentHeight = size.cy / m_nRows;
+    m_nExtentWidth = size.cx / m_nRows;
+    m_nExtentHeight = size.cy / m_nColumns;
     m_nPhase = 0;
     BuildPicture();
     POINT p = ChoosePlace(POINT{m_x, m_y});
@@ -173,7 +175,7 @@ void CFixedPlaceAnimVO::DropPicture() { DropFrames(); }
 
 // --- CMapAmbientVO ----------------------------------------------------------
 
-CMapAmbientVO::CMapAmbientVO(CVOSurface* view) : CFixedPlaceAnimVO(view, kGraphic, 12, 1, kAmbientCells, int(std::size(kAmbientCells)))
+CMapAmbientVO::CMapAmbientVO(CVOSurface* view) : CFixedPlaceAnimVO(view, kGraphic, 1, 12, kAmbientCells, int(std::size(kAmbientCells)))
 {
     SetInterval(200);
 }
@@ -204,7 +206,7 @@ void CMapAmbientVO::UpdatePhase(int& phase)
 
 // --- CMapFixedAnimVO --------------------------------------------------------
 
-CMapFixedAnimVO::CMapFixedAnimVO(CVOSurface* view) : CFixedPlaceAnimVO(view, kGraphic, 8, 2, kFixedCells, int(std::size(kFixedCells)))
+CMapFixedAnimVO::CMapFixedAnimVO(CVOSurface* view) : CFixedPlaceAnimVO(view, kGraphic, 2, 8, kFixedCells, int(std::size(kFixedCells)))
 {
     SetInterval(300);
 }
@@ -267,12 +269,15 @@ POINT CDriftAnimationVO::Reentry()
     const int fh = std::max(m_nExtentHeight, 1);
     const int columns = (v.right - v.left) / fw;
     const int rows = (v.bottom - v.top) / fh;
+    // From the left or from below, ten pixels inside the neighbourhood as the
+    // other wanderers come back: a cloud placed wholly outside it would be
+    // sent back again on every move.
     POINT p;
     if (Random().Below(2) == 0) {
-        p.x = n.left - fw + Random().Below(columns) * fw;
+        p.x = n.left - fw + 10 + Random().Below(columns) * fw;
         p.y = n.top + Random().Below(rows) * fh;
     } else {
-        p.y = n.bottom + fh - Random().Below(rows) * fh;
+        p.y = n.bottom - 10 - Random().Below(rows) * fh;
         p.x = n.left + Random().Below(columns) * fw;
     }
     return p;

@@ -643,15 +643,15 @@ void CSceneDlg::VanishAtCorner(int corner)
         CVisualObject* right = picture ? AddObject(FaceHalf(picture, 48), x + 48, y, 11, kSceneSplitFlag) : nullptr;
         RemoveObject(face);
         EndUpdate();
-        const int d = c < 2 ? -1 : 1;
         for (int i = 1; i <= 8; ++i) {
             if (!WaitTime(30))
                 return;
+            const int offset = SceneSplitOffset(c, i);
             BeginUpdate();
             if (right)
-                right->MoveTo(x + 48, y + d * i);
+                right->MoveTo(x + 48, y + offset);
             if (left)
-                left->MoveTo(x, y - d * i);
+                left->MoveTo(x, y - offset);
             EndUpdate();
         }
         if (!WaitTime(30))

@@ -223,3 +223,21 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     }
     return pOb;
 }
+
+DWORD CArchive::ReadCount()
+{
+    const WORD w = static_cast<WORD>(GetLE(2));
+    if (w != 0xFFFF)
+        return w;
+    return GetLE(4);
+}
+
+void CArchive::WriteCount(DWORD dwCount)
+{
+    if (dwCount < 0xFFFF) {
+        PutLE(dwCount, 2);
+    } else {
+        PutLE(0xFFFF, 2);
+        PutLE(dwCount, 4);
+    }
+}

@@ -42,6 +42,9 @@ public:
     // the read fails with CFileException (invalidFile).
     CObject* ReadObject(const CRuntimeClass* pClassRefRequested);
     void WriteString(LPCSTR lpsz);
+    // Element counts of the collections: a word, or 0xFFFF and a double word.
+    DWORD ReadCount();
+    void WriteCount(DWORD dwCount);
 
     CArchive& operator<<(BYTE by) { return Put(&by, 1); }
     CArchive& operator<<(char ch) { return Put(&ch, 1); }

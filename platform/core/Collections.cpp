@@ -20,39 +20,14 @@ IMPLEMENT_DYNAMIC(CMapStringToPtr, CObject)
 IMPLEMENT_SERIAL(CMapStringToString, CObject, 0)
 IMPLEMENT_DYNAMIC(CMapWordToOb, CObject)
 
-namespace {
-
-// Counts are a word, or 0xFFFF and a double word.
-void WriteCount(CArchive& ar, DWORD count)
-{
-    if (count < 0xFFFF) {
-        ar << static_cast<WORD>(count);
-    } else {
-        ar << static_cast<WORD>(0xFFFF) << count;
-    }
-}
-
-DWORD ReadCount(CArchive& ar)
-{
-    WORD w;
-    ar >> w;
-    if (w != 0xFFFF)
-        return w;
-    DWORD dw;
-    ar >> dw;
-    return dw;
-}
-
-}  // namespace
-
 void CObList::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        WriteCount(ar, static_cast<DWORD>(GetCount()));
+        ar.WriteCount(static_cast<DWORD>(GetCount()));
         for (CNode* pNode = m_pNodeHead; pNode != nullptr; pNode = pNode->pNext)
             ar << pNode->data;
     } else {
-        for (DWORD n = ReadCount(ar); n > 0; --n) {
+        for (DWORD n = ar.ReadCount(); n > 0; --n) {
             CObject* pOb;
             ar >> pOb;
             AddTail(pOb);
@@ -63,11 +38,11 @@ void CObList::Serialize(CArchive& ar)
 void CStringList::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        WriteCount(ar, static_cast<DWORD>(GetCount()));
+        ar.WriteCount(static_cast<DWORD>(GetCount()));
         for (CNode* pNode = m_pNodeHead; pNode != nullptr; pNode = pNode->pNext)
             ar << pNode->data;
     } else {
-        for (DWORD n = ReadCount(ar); n > 0; --n) {
+        for (DWORD n = ar.ReadCount(); n > 0; --n) {
             CString s;
             ar >> s;
             AddTail(s);
@@ -78,7 +53,7 @@ void CStringList::Serialize(CArchive& ar)
 void CMapStringToString::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        WriteCount(ar, static_cast<DWORD>(GetCount()));
+        ar.WriteCount(static_cast<DWORD>(GetCount()));
         POSITION pos = GetStartPosition();
         while (pos != nullptr) {
             CString key;
@@ -87,7 +62,7 @@ void CMapStringToString::Serialize(CArchive& ar)
             ar << key << value;
         }
     } else {
-        for (DWORD n = ReadCount(ar); n > 0; --n) {
+        for (DWORD n = ar.ReadCount(); n > 0; --n) {
             CString key;
             CString value;
             ar >> key >> value;

@@ -160,6 +160,41 @@ TEST(BufferedDIB, TruncatedRowFileIsRefused)
     EXPECT_EQ(p.GetBits(), nullptr);
 }
 
+TEST(BufferedDIB, ImageLargerThanItsFileIsRefused)
+{
+    // 32768 x 32770 at 32 bits: row offsets from 2^32 on, which in 32 bits
+    // would wrap to the first bytes of the pixel data and read as a picture.
+    ScreenScope screen(4, 2);
+    const uint32_t width = 32768, height = 32770, pixels = 131072 + 64;
+    std::vector<BYTE> bytes(54 + pixels, 0x11);
+    auto put = [&bytes](size_t at, uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes[at + size_t(i)] = BYTE(value >> (8 * i));
+    };
+    put(0, 0x4D42, 2);
+    put(2, uint32_t(bytes.size()), 4);
+    put(6, 0, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, width, 4);
+    put(22, height, 4);
+    put(26, 1, 2);
+    put(28, 32, 2);
+    put(30, 0, 4);
+    put(34, 0, 4);
+    put(38, 0, 4);
+    put(42, 0, 4);
+    put(46, 0, 4);
+    put(50, 0, 4);
+    TempFile f("huge");
+    f.Write(bytes);
+    CFile file;
+    ASSERT_TRUE(file.Open(f.path(), CFile::modeRead));
+    CBufferedDIB p;
+    EXPECT_EQ(p.ReadFromFile(&file), 0);
+    EXPECT_EQ(p.GetBits(), nullptr);
+}
+
 TEST(MapDIB, TileOffsetsOfTheGameGrid)
 {
     CMapInfo info;

@@ -108,8 +108,9 @@ TEST_F(SurfaceFixture, OverlappingChangesMergeIntoTheNewestOnly)
          touch = MakeRect(25, 20, 28, 22), overOld = MakeRect(1, 1, 2, 2);
     s.AddDirtyRect(&a);
     s.AddDirtyRect(&b);
-    ASSERT_EQ(Dirty().size(), 1u);
-    EXPECT_TRUE(Dirty()[0] == MakeRect(0, 0, 12, 12)) << RectText(Dirty()[0]);
+    const std::vector<RECT> merged = Dirty();
+    ASSERT_EQ(merged.size(), 1u);
+    EXPECT_TRUE(merged.at(0) == MakeRect(0, 0, 12, 12)) << RectText(merged.at(0));
     s.AddDirtyRect(&distant);
     s.AddDirtyRect(&touch);
     EXPECT_EQ(Dirty().size(), 3u) << "rectangles that only touch do not merge";

@@ -183,6 +183,18 @@ TEST(Scene, StepsAndPlaces)
     EXPECT_EQ(FitSceneBackground(1024, 768), kBackgroundStretched);
 }
 
+TEST(SceneLayout, SplitFaceHalvesSlideFurtherEachStep)
+{
+    // 1 + 2 + ... + 8: the halves end 36 pixels from where they started, each way.
+    const int bottom[8] = {1, 3, 6, 10, 15, 21, 28, 36};
+    for (int i = 1; i <= 8; ++i) {
+        EXPECT_EQ(SceneSplitOffset(2, i), bottom[i - 1]) << "step " << i;
+        EXPECT_EQ(SceneSplitOffset(3, i), bottom[i - 1]) << "step " << i;
+        EXPECT_EQ(SceneSplitOffset(0, i), -bottom[i - 1]) << "step " << i;
+        EXPECT_EQ(SceneSplitOffset(1, i), -bottom[i - 1]) << "step " << i;
+    }
+}
+
 TEST(MapPanels, BalloonsAndReports)
 {
     const SIZE b = BalloonSize(61, 14, true);

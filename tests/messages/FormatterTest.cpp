@@ -27,7 +27,10 @@ const char kMain[] =
     "@8\n[rand(1000)],[chance(100)],[chance(0)][$]\n"
     "@9\nmain[$]\n"
     "@10\n[person0][$]\n"
-    "@11\n[raw 02 cd 02 0f 02 01][$]\n";
+    "@11\n[raw 02 cd 02 0f 02 01][$]\n"
+    "@12\n[parentchild(person0, person1)][siblings(person0, person1)][bloodline(person0, person1)]"
+    "[married(person0, person1)][$]\n"
+    "@13\n[seedchance(50)],[seedrand(100)][$]\n";
 const char kBattle[] = "@9\nbattle[$]\n@4\n[variant][$]\n";
 
 MessageBlocks Assemble(const char* src, uint32_t maxBlock)
@@ -134,6 +137,68 @@ TEST_F(Formatter, SystemValues)
     PercentChance(0);
     SetRandomSeed(99);
     EXPECT_EQ(std::string(GetMessageText(8, 0)), std::to_string(expected) + ",1,0");
+}
+
+TEST_F(Formatter, KinshipValues)
+{
+    for (int id = 0; id < 850; ++id)
+        if (IsValidBushou(CBushouHandle(id)))
+            CBushouHandle(id)->SetBloodline(255);
+    CBushouHandle father = b.AddGeneral(31, "織田", "父", 2, b.odaMain);
+    CBushouHandle son = b.AddGeneral(32, "織田", "甲", 3, b.odaMain);
+    CBushouHandle brother = b.AddGeneral(33, "織田", "乙", 3, b.odaMain);
+    for (CBushouHandle g : {father, son, brother})
+        g->SetBloodline(255);
+    son->SetFather(father);
+    brother->SetFather(father);
+    son->SetBloodline(7);
+    brother->SetBloodline(7);
+    CHimeHandle daughter(0), wife(1);
+    daughter->SetStatus(8);
+    daughter->SetFatherId(static_cast<unsigned>(father->GetId()));
+    daughter->SetHusbandId(0xFFFF);
+    wife->SetStatus(8);
+    wife->SetFatherId(0xFFFF);
+    wife->SetHusbandId(static_cast<unsigned>(son->GetId()));
+    son->SetWife(wife);
+
+    struct Case {
+        const char* what;
+        CDataObject* a;
+        CDataObject* b;
+        const char* values;  // parent-child, siblings, bloodline, married
+    };
+    const Case cases[] = {
+        {"father and son", father.Get(), son.Get(), "1000"},
+        {"son and father", son.Get(), father.Get(), "1000"},
+        {"brothers", son.Get(), brother.Get(), "0110"},
+        {"father and daughter", father.Get(), daughter.Get(), "1000"},
+        {"daughter and father", daughter.Get(), father.Get(), "1000"},
+        {"brother and sister", son.Get(), daughter.Get(), "0100"},
+        // His own wife is also his brother's wife: a known father makes a
+        // general his own brother.
+        {"husband and wife", son.Get(), wife.Get(), "0101"},
+        {"wife and husband", wife.Get(), son.Get(), "0101"},
+        {"brother-in-law and wife", brother.Get(), wife.Get(), "0100"},
+        {"strangers", father.Get(), b.takedaHead.Get(), "0000"},
+    };
+    for (const Case& c : cases) {
+        CDataObject* const records[2] = {c.a, c.b};
+        EXPECT_STREQ(GetMessageTextRecords(12, 2, records), c.values) << c.what;
+    }
+}
+
+TEST_F(Formatter, SeededValuesWithoutACastleBound)
+{
+    CGameStateHandle state(0);
+    state->SetDate(1575, 4);
+    // No castle: both seed ids are 2147483647, and the seed wraps in 32 bits.
+    const std::string text = GetMessageText(13, 0);
+    const int32_t missing = 2147483647;
+    const uint32_t wrapped = uint32_t(missing) + 50u * uint32_t(missing);
+    const std::string expected = std::to_string(SeededRandomBelow(100, int32_t(wrapped), missing) < 50 ? 1 : 0) + ","
+        + std::to_string(SeededRandomBelow(100, missing, missing));
+    EXPECT_EQ(text, expected);
 }
 
 TEST_F(Formatter, TheTopBitPicksTheBattleFile)

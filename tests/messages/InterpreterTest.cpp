@@ -138,22 +138,22 @@ TEST_F(Interpreter, StepLimitGivesTheErrorText)
     EXPECT_EQ(t.resets, 2) << "once at open, once after the run";
 }
 
-TEST_F(Interpreter, JumpsStopAfterAThousand)
+TEST_F(Interpreter, JumpAndCallLoopsEndWithTheErrorText)
 {
-    // Each pass jumps back to itself; the 1001st jump is not taken and the
-    // id bytes after it are read as ordinary bytes, so the run falls through
-    // into message 2.
-    ASSERT_TRUE(OpenSource(interp, "@1\n[jump 1]\n@2\nZ[$]\n"));
-    EXPECT_STREQ(interp.Execute(1), "Z");
-    EXPECT_STREQ(interp.Execute(1), "Z") << "counts start afresh each run";
-}
-
-TEST_F(Interpreter, CallsStopAfterAThousand)
-{
-    // 1000 calls of an empty message and 1000 jumps back; then neither is
-    // taken and the run falls into message 2.
-    ASSERT_TRUE(OpenSource(interp, "@1\n[call 3][jump 1]\n@2\nZ[$]\n@3\n[$]\n"));
-    EXPECT_STREQ(interp.Execute(1), "Z");
+    // A message that jumps back to itself, and one that calls an empty
+    // message and jumps back: the 1001st jump or call ends the run with the
+    // error text instead of reading on past the command.
+    const char* const loops[] = {"@1\n[jump 1]\n@2\nZ[$]\n", "@1\n[call 3][jump 1]\n@2\nZ[$]\n@3\n[$]\n"};
+    for (const char* source : loops) {
+        TestInterpreter t;
+        ASSERT_TRUE(OpenSource(t, source));
+        EXPECT_STREQ(t.Execute(1), "‧ErrorCode[1]‧‧") << source;
+        EXPECT_STREQ(t.GetLastErrorText(), "無限循環") << source;
+    }
+    // The counts start afresh each run: a thousand runs of one jump each.
+    ASSERT_TRUE(OpenSource(interp, "@1\n[jump 2]\n@2\nZ[$]\n"));
+    for (int run = 0; run < 1001; ++run)
+        ASSERT_STREQ(interp.Execute(1), "Z") << "run " << run;
 }
 
 TEST_F(Interpreter, CallsNestSixtyThreeDeep)

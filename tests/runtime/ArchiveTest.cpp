@@ -299,6 +299,64 @@ TEST(PackFile, DamagedIndexes)
     ASSERT_TRUE(f.Open(path.c_str(), 1));
     EXPECT_EQ(f.GetEntrySize(1), 0u);
     EXPECT_EQ(f.ReadEntry(1, buf, 8), 0u);
+    f.Close();
+
+    // Entries whose geometry does not describe their bytes are empty: a
+    // reader that trusted the width and height would run past the data.
+    struct Geometry {
+        const char* what;
+        uint32_t width, height, size;
+    };
+    const Geometry damaged[] = {
+        {"empty entry with a size", 2, 1, 0},
+        {"fewer bytes than width x height", 4, 4, 2},
+        {"more bytes than width x height", 1, 1, 2},
+        {"width x height wraps in 32 bits", 0x10000000u, 0x10, 0},
+        {"no width", 0, 2, 2},
+    };
+    for (const Geometry& g : damaged) {
+        Bytes b = good;
+        put32(b, 4 + 16 + 4, g.size);
+        put32(b, 4 + 16 + 8, g.width);
+        put32(b, 4 + 16 + 12, g.height);
+        ASSERT_TRUE(vkkit::WriteFileBytes(path, b));
+        ASSERT_TRUE(f.Open(path.c_str(), 1)) << g.what;
+        SIZE size{-1, -1};
+        EXPECT_EQ(f.GetEntryInfo(1, &size), 0u) << g.what;
+        EXPECT_EQ(size.cx, 0) << g.what;
+        EXPECT_EQ(size.cy, 0) << g.what;
+        RECT r{};
+        f.GetEntryRect(1, &r);
+        EXPECT_EQ(r.right, 0) << g.what;
+        EXPECT_EQ(f.ReadEntry(1, buf, 8), 0u) << g.what;
+        EXPECT_EQ(f.ReadEntry(0, buf, 8), 4u) << g.what << ": the good entry still reads";
+        f.Close();
+    }
+}
+
+TEST(LzArchiveKit, EmptyLastEntryAndClaimedSizes)
+{
+    Bytes file = vkkit::BuildLzArchive({Bytes{1, 2, 3, 1, 2, 3}, Bytes{}});
+    auto put32 = [](Bytes& b, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + size_t(i)] = uint8_t(v >> (8 * (3 - i)));
+    };
+    std::FILE* sink = std::tmpfile();
+    ASSERT_NE(sink, nullptr);
+    Bytes out{9};
+    // The game takes an empty entry at the end of the file; so do the tools.
+    EXPECT_TRUE(vkkit::UnpackLzEntry(file, 1, out));
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(vkkit::DumpLzArchive("a.vrd", file, sink));
+    ASSERT_TRUE(vkkit::UnpackLzEntry(file, 0, out));
+    EXPECT_EQ(out, (Bytes{1, 2, 3, 1, 2, 3}));
+    EXPECT_FALSE(vkkit::UnpackLzEntry(file, 2, out)) << "no such entry";
+
+    // A damaged table claims nearly 4 GB: refused without allocating it.
+    put32(file, 276, 0xFFFFFFF0u);
+    EXPECT_FALSE(vkkit::UnpackLzEntry(file, 0, out));
+    EXPECT_FALSE(vkkit::DumpLzArchive("a.vrd", file, sink));
+    std::fclose(sink);
 }
 
 TEST(LzPackFile, DamagedIndexes)

@@ -213,6 +213,8 @@ TEST_F(GraphicManagerTest, DamagedEntriesAreRefused)
     EXPECT_FALSE(FetchGraphic(2));
     EXPECT_EQ(GetGraphicBits(2), nullptr);
     EXPECT_EQ(Order(), (std::vector<int>{0})) << "the cache is untouched";
+    EXPECT_EQ(GetGraphicSize(2).cx, 0) << "a damaged entry has no size either";
+    EXPECT_EQ(CreateGraphicDIB(2), nullptr);
     EXPECT_EQ(CreateGraphicDIB(50), nullptr) << "an id with no entry";
 
     // A width that is no multiple of 4 reads back row by row.
@@ -295,15 +297,21 @@ TEST_F(GraphicManagerTest, Factories)
     EXPECT_EQ(phased->GetHeight(), 3);
     phased->Release();
 
-    const int ids[] = {0, 2, 3};
+    const int ids[] = {0, 2, 0};
     CPhasedSprite2* frames = CreatePhasedSprite2(ids, 3);
     ASSERT_NE(frames, nullptr);
     EXPECT_EQ(frames->GetPhaseCount(), 3);
-    EXPECT_EQ(frames->GetWidth(), 8) << "all of the size of the first";
-    frames->SetPhase(2);
-    EXPECT_EQ(frames->GetLoaderArg(), 3);
+    EXPECT_EQ(frames->GetWidth(), 8);
+    frames->SetPhase(1);
+    EXPECT_EQ(frames->GetLoaderArg(), 2);
     frames->Release();
     EXPECT_EQ(CreatePhasedSprite2(ids, 0), nullptr);
+    // Every phase is drawn at the first one's size: a phase of another size
+    // (or none) would be read past its bits.
+    const int mixed[] = {0, 2, 3};
+    EXPECT_EQ(CreatePhasedSprite2(mixed, 3), nullptr) << "picture 3 is 4 x 4";
+    const int missing[] = {0, 50};
+    EXPECT_EQ(CreatePhasedSprite2(missing, 2), nullptr);
 
     CDIB* solid = CreateSolidDIB(6, 2, RGB(255, 0, 0));
     ASSERT_NE(solid, nullptr);

@@ -27,9 +27,10 @@ protected:
 
     void SetUp() override
     {
-        // Graphic 949: 12 frames of 40 x 20 stacked; 950: 8 x 2 frames of 30 x 20.
+        // Graphic 949: 12 frames of 40 x 20 in one row; 950: two rows of 8
+        // frames of 30 x 20 (row 0 the phases 0-7).
         ASSERT_TRUE(pictures.Open(
-            {{"Test.vrd", 949, {vkkit::SamplePicture(949, 40, 240), vkkit::SamplePicture(950, 60, 160)}}}));
+            {{"Test.vrd", 949, {vkkit::SamplePicture(949, 480, 24), vkkit::SamplePicture(950, 240, 40)}}}));
         WholeMap();
         GetAmbientRandom().Seed(7);
     }
@@ -72,8 +73,12 @@ TEST_F(WanderTest, AmbientCyclesAtItsPlaceWithItsTimingAndSound)
     a.Start();
     ASSERT_TRUE(a.IsBuilt());
     ASSERT_NE(nullptr, a.GetPicture());
-    EXPECT_EQ(40, a.GetExtentWidth());
-    EXPECT_EQ(20, a.GetExtentHeight());
+    // Frames of a twelfth of the width; the extent is the whole width by a
+    // twelfth of the height.
+    EXPECT_EQ(40, a.GetPicture()->GetWidth());
+    EXPECT_EQ(24, a.GetPicture()->GetHeight());
+    EXPECT_EQ(480, a.GetExtentWidth());
+    EXPECT_EQ(2, a.GetExtentHeight());
     EXPECT_TRUE(IsOneOf(POINT{a.GetX(), a.GetY()}, places)) << "started at " << Pt(a.GetX(), a.GetY());
     EXPECT_EQ(0, a.GetPhase());
 
@@ -117,14 +122,14 @@ TEST_F(WanderTest, RelocationPicksAnotherPlaceOrParksOffTheMap)
         }
         ASSERT_EQ(0, a.GetPhase()) << "seed " << seed;
         POINT after = {a.GetX(), a.GetY()};
-        if (after.x == -40 && after.y == -20) {
+        if (after.x == -480 && after.y == -2) {
             ++parked;
             // Parked objects stay where nobody sees them.
             for (int i = 0; i < 30; ++i) {
                 g_now += 10000;
                 a.Tick();
             }
-            EXPECT_EQ(Pt(-40, -20), Pt(a.GetX(), a.GetY())) << "seed " << seed;
+            EXPECT_EQ(Pt(-480, -2), Pt(a.GetX(), a.GetY())) << "seed " << seed;
             EXPECT_FALSE(a.IsBuilt()) << "a parked object kept its picture";
         } else {
             ++moved;
@@ -168,8 +173,10 @@ TEST_F(WanderTest, FixedAnimationMovesWhenItsRowIsDone)
 {
     CMapFixedAnimVO a(&view);
     a.Start();
-    EXPECT_EQ(30, a.GetExtentWidth());
-    EXPECT_EQ(20, a.GetExtentHeight());
+    EXPECT_EQ(30, a.GetPicture()->GetWidth());
+    EXPECT_EQ(20, a.GetPicture()->GetHeight());
+    EXPECT_EQ(120, a.GetExtentWidth());
+    EXPECT_EQ(5, a.GetExtentHeight());
     const int start = a.GetPhase();
     a.Tick();
     for (int i = 1; i < 8; ++i) {
@@ -182,6 +189,47 @@ TEST_F(WanderTest, FixedAnimationMovesWhenItsRowIsDone)
     a.Tick();
     EXPECT_TRUE(a.GetPhase() == 0 || a.GetPhase() == 8) << "phase " << a.GetPhase() << " after the row";
     EXPECT_EQ(5000u, a.GetInterval());
+}
+
+// A picture of rows x columns frames of w x h, each frame filled with
+// 1 + its number counted along the rows.
+vkkit::PictureEntry NumberedFrames(int rows, int columns, uint32_t w, uint32_t h)
+{
+    vkkit::PictureEntry e;
+    e.width = w * uint32_t(columns);
+    e.height = h * uint32_t(rows);
+    e.pixels.resize(size_t(e.width) * e.height);
+    for (uint32_t y = 0; y < e.height; ++y)
+        for (uint32_t x = 0; x < e.width; ++x)
+            e.pixels[size_t(y) * e.width + x] = uint8_t(1 + (y / h) * uint32_t(columns) + x / w);
+    return e;
+}
+
+TEST_F(WanderTest, EachPhaseShowsItsFrameOfTheGrid)
+{
+    manager.Shutdown();
+    ASSERT_TRUE(pictures.Open({{"Test.vrd", 949, {NumberedFrames(1, 12, 40, 24), NumberedFrames(2, 8, 30, 20)}}}));
+    CMapAmbientVO ambient(&view);
+    CMapFixedAnimVO fixed(&view);
+    ambient.Start();
+    fixed.Start();
+    const struct {
+        CWanderAnimationVO* vo;
+        int phases;
+    } cases[] = {{&ambient, 12}, {&fixed, 16}};
+    for (const auto& c : cases) {
+        CDIB* picture = c.vo->GetPicture();
+        ASSERT_NE(nullptr, picture);
+        ASSERT_EQ(c.phases, picture->GetPhaseCount());
+        ASSERT_TRUE(picture->LoadBits());
+        for (int phase = 0; phase < c.phases; ++phase) {
+            picture->SetPhase(phase);
+            const int w = picture->GetWidth(), h = picture->GetHeight();
+            EXPECT_EQ(1 + phase, *picture->PixelAddress(0, 0)) << "phase " << phase;
+            EXPECT_EQ(1 + phase, *picture->PixelAddress(w - 1, h - 1)) << "phase " << phase;
+        }
+        picture->UnloadBits();
+    }
 }
 
 TEST_F(WanderTest, WithoutPicturesTheyStillRun)

@@ -94,9 +94,8 @@ struct KindRow {
     int slack;  // extents outside the neighbourhood where a re-entry may land
 };
 
-// Clouds come back just below or left of the neighbourhood and drift in.
 const KindRow kKinds[] = {
-    {"drift", [](CVOSurface* v) { auto* a = new CDriftAnimationVO(v); a->Start(); return a; }, false, 2},
+    {"drift", [](CVOSurface* v) { auto* a = new CDriftAnimationVO(v); a->Start(); return a; }, false, 0},
     {"flyer", [](CVOSurface* v) { auto* a = new CMapFlyerVO(v); a->Start(); return a; }, false, 0},
     {"flyer2", [](CVOSurface* v) { auto* a = new CMapFlyer2VO(v); a->Start(); return a; }, false, 0},
     {"walker", [](CVOSurface* v) { auto* a = new CMapWalkerVO(v); a->Start(); return a; }, true, 0},

@@ -57,23 +57,12 @@ int RunLzUnpack(const Args& a)
 {
     if (a.size() != 3)
         return 2;
-    Bytes f;
-    if (!ReadFileBytes(a[0], f) || f.size() < 284)
+    Bytes f, out;
+    if (!ReadFileBytes(a[0], f))
         return 1;
-    auto be = [&](size_t at) {
-        return uint32_t(f[at]) << 24 | uint32_t(f[at + 1]) << 16 | uint32_t(f[at + 2]) << 8 | f[at + 3];
-    };
-    uint32_t first = be(280);
-    uint32_t n = first >= 276 ? (first - 276) / 12 : 0;
-    uint32_t k = uint32_t(std::strtoul(a[1].c_str(), nullptr, 10));
-    if (k >= n || 276 + size_t(k) * 12 + 12 > f.size())
-        return 1;
-    uint32_t size = be(276 + 12 * size_t(k)), off = be(280 + 12 * size_t(k));
-    if (off >= f.size())
-        return 1;
-    Bytes out(size);
-    if (!LzDecodeReference(&f[off], f.size() - off, &f[16], out.data(), size)) {
-        std::fprintf(stderr, "vkdata lz-unpack: entry %u is damaged\n", k);
+    const uint32_t k = uint32_t(std::strtoul(a[1].c_str(), nullptr, 10));
+    if (!UnpackLzEntry(f, k, out)) {
+        std::fprintf(stderr, "vkdata lz-unpack: entry %u is missing or damaged\n", k);
         return 1;
     }
     return WriteFileBytes(a[2], out) ? 0 : 1;

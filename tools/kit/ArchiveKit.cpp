@@ -80,7 +80,9 @@ bool LzDecodeReference(const uint8_t* packed, size_t packedSize, const uint8_t* 
         if (!getCode(c))
             return false;
         if (c < 256) {
-            dest[out++] = literals[c];
+            if (dest)
+                dest[out] = literals[c];
+            ++out;
             continue;
         }
         uint32_t len;
@@ -89,8 +91,10 @@ bool LzDecodeReference(const uint8_t* packed, size_t packedSize, const uint8_t* 
         size_t dist = c - 256, n = size_t(len) + 3;
         if (dist == 0 || dist > out || n > size - out)
             return false;
-        for (size_t i = 0; i < n; ++i, ++out)
-            dest[out] = dest[out - dist];
+        if (dest)
+            for (size_t i = 0; i < n; ++i)
+                dest[out + i] = dest[out + i - dist];
+        out += n;
     }
     return true;
 }
@@ -365,6 +369,25 @@ bool LooksLikeLzArchive(const Bytes& f)
     return next == f.size() || (n == 0 && f.size() == 284);
 }
 
+bool UnpackLzEntry(const Bytes& f, uint32_t k, Bytes& out)
+{
+    out.clear();
+    if (f.size() < 284)
+        return false;
+    const uint32_t first = Be32(f, 280);
+    const uint32_t n = first >= 276 ? (first - 276) / 12 : 0;
+    if (k >= n || 276 + size_t(k) * 12 + 12 > f.size())
+        return false;
+    const uint32_t size = Be32(f, 276 + 12 * size_t(k)), off = Be32(f, 280 + 12 * size_t(k));
+    if (size == 0)
+        return true;
+    // Checked before the size the table claims is allocated.
+    if (off >= f.size() || !LzDecodeReference(&f[off], f.size() - off, &f[16], nullptr, size))
+        return false;
+    out.resize(size);
+    return LzDecodeReference(&f[off], f.size() - off, &f[16], out.data(), size);
+}
+
 bool DumpLzArchive(const std::string& path, const Bytes& f, std::FILE* out)
 {
     if (f.size() < 284) {
@@ -383,12 +406,14 @@ bool DumpLzArchive(const std::string& path, const Bytes& f, std::FILE* out)
         size_t at = 276 + size_t(i) * 12;
         uint32_t size = Be32(f, at), off = Be32(f, at + 4), packed = Be32(f, at + 8);
         const char* note = "";
-        if (off >= f.size()) {
+        if (size == 0) {
+            // An empty entry reads as nothing, wherever its offset points.
+        } else if (off >= f.size()) {
             note = "  OUTSIDE THE FILE";
             ok = false;
         } else {
-            Bytes outBytes(size);
-            if (!LzDecodeReference(&f[off], f.size() - off, &f[16], outBytes.data(), size)) {
+            // Checked without unpacking: a damaged table may claim any size.
+            if (!LzDecodeReference(&f[off], f.size() - off, &f[16], nullptr, size)) {
                 note = "  DAMAGED";
                 ok = false;
             }

@@ -37,7 +37,7 @@ std::vector<uint8_t> BuildLiteralTable(const std::vector<Bytes>& entries);
 // undefined 0, and lengths of 3 or more.
 Bytes LzEncode(const Bytes& data, const std::vector<uint8_t>& literalTable);
 // A plain bit-by-bit decoder, independent of the game's reader; false on
-// damaged data.
+// damaged data. Without dest it only checks that the stream unpacks to size.
 bool LzDecodeReference(const uint8_t* packed, size_t packedSize, const uint8_t* literals, uint8_t* dest,
                        size_t size);
 // The integer code of one value, appended bit by bit (tests build streams by
@@ -58,6 +58,10 @@ private:
 // The whole file: header, literal table, a word, {unpacked size, absolute
 // offset, packed size} per entry (big-endian), then the packed entries.
 Bytes BuildLzArchive(const std::vector<Bytes>& entries);
+// Entry k of a compressed archive, unpacked; false when the archive has no
+// such entry or the entry is damaged. An empty entry is empty wherever its
+// offset points, as the game reads it.
+bool UnpackLzEntry(const Bytes& file, uint32_t k, Bytes& out);
 bool WriteLzArchive(const std::string& path, const std::vector<Bytes>& entries);
 bool DumpLzArchive(const std::string& name, const Bytes& file, std::FILE* out);
 bool LooksLikeLzArchive(const Bytes& file);
