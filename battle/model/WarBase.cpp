@@ -40,7 +40,8 @@ void CWarBaseManager::Build(const CWarMap& map)
     const int side = map.GetSide();
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
-            const int terrain = map.GetLandAt(x, y)->GetTerrain();
+            const CWarLand* land = map.GetLandAt(x, y);
+            const int terrain = land ? land->GetTerrain() : 0;
             const CPoint cell(x, y);
             if (terrain == 15 && !Find(cell))
                 m_towers[KeyOf(cell)] = new CWarYagura;

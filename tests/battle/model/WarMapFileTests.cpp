@@ -116,7 +116,7 @@ TEST(WarMapFile, GarrisonCellsBecomeTowersUpToTheCastlesTowerCount)
         EXPECT_EQ(expected[i], map->GetTerrain(4 + i, 6)) << "tower number " << towers[i];
         EXPECT_EQ(1, map->GetEdge(4 + i, 6, 0)) << "castle ground keeps its edges";
     }
-    EXPECT_EQ(0, map->GetLandAt(6, 7)->GetEdges());
+    EXPECT_EQ(0, map->GetEdge(6, 7, 0) | map->GetEdge(6, 7, 1) | map->GetEdge(6, 7, 2) | map->GetEdge(6, 7, 3));
     EXPECT_EQ(3, map->GetBaseManager().GetTowerCount());
     EXPECT_EQ(CPoint(6, 8), map->GetBaseManager().GetMainCastleCell());
     // In a field battle no cell becomes a tower.
@@ -184,7 +184,7 @@ TEST(WarMapFile, ShortFilesRecordsPastTheEndAndDamagedRecordsLoadNoMap)
     {
         WarMapFolder folder(outsideEdge);
         CWarMap* map = CWarMap::Create(0, 2, CShiroHandle());
-        EXPECT_EQ(0, map->GetLandAt(15, 1)->GetEdges());
+        EXPECT_EQ(0, map->GetEdge(15, 1, 0) | map->GetEdge(15, 1, 1) | map->GetEdge(15, 1, 2) | map->GetEdge(15, 1, 3));
     }
     CWarMap::Destroy();
 }

@@ -216,7 +216,7 @@ std::vector<int32_t> ReferenceCosts(CWarMap& map, CWarRouteSearch& live, TestBut
                     const int edge = map.GetEdgeBetween(x, y, d);
                     if (edge == 1 || (move && edge == 2 && !castle))
                         continue;
-                    const int32_t terrain = table[unit->GetKindClass()][map.GetLand(b)->GetTerrain()];
+                    const int32_t terrain = table[unit->GetKindClass()][map.GetTerrain(b.x, b.y)];
                     if (terrain == X)
                         continue;
                     int64_t n = c + terrain + (edge == 2 && !castle ? 10 : 0);
@@ -295,4 +295,28 @@ TEST(WarRouteSearch, CostGridsMatchAPlainReferenceOnRandomMaps)
             }
         }
     }
+}
+
+TEST(WarRouteSearch, AFormationKeepsOnlyTheCellsItsMembersCanFollowInto)
+{
+    WarBattle battle;
+    CWarMap* map = LoadWarMap(PlainRecord(0), 2);
+    TestButai* leader = battle.Add(0, CPoint(10, 23));
+    TestButai* member = battle.Add(0, CPoint(10, 24));
+    battle.Add(0, CPoint(12, 23)); // a friend outside the formation
+    CWarButaiList members;
+    members.AddTail(member);
+    CWarRouteSearch& search = map->GetReachSearch();
+    EXPECT_FALSE(search.SearchJinkei(10, 23, 4, leader, &members, 3)) << "movement kinds are 0 to 3";
+    EXPECT_FALSE(search.SearchJinkei(10, 23, 0, leader, &members, -1));
+    ASSERT_TRUE(search.SearchJinkei(10, 23, 0, leader, &members, 3));
+    EXPECT_EQ(1, search.GetCost(10, 22)) << "a formation pays 1 a cell";
+    EXPECT_EQ(3, search.GetCost(12, 22));
+    EXPECT_FALSE(search.IsInReach(10, 23)) << "the leader's own cell";
+    EXPECT_FALSE(search.IsInReach(12, 23)) << "a unit outside the formation";
+    EXPECT_FALSE(search.IsInReach(10, 24)) << "the member would have to step off the map";
+    EXPECT_TRUE(search.IsInReach(9, 24));
+    member->SetCell(CPoint(10, 22));
+    ASSERT_TRUE(search.SearchJinkei(10, 23, 0, leader, &members, 3));
+    EXPECT_TRUE(search.IsInReach(10, 22)) << "the member can move on to (10, 21)";
 }
