@@ -122,6 +122,10 @@ public:
     void AddSoldiers(int n, int troopType);
     int GetDefense() const { return m_defense; }
     int GetMaxDefense() const { return m_maxDefense; }
+    // The watchtowers the castle's defence (or its maximum) holds.
+    int GetWatchtowers() const { return WatchtowersFor(m_defense); }
+    int GetMaxWatchtowers() const { return WatchtowersFor(m_maxDefense); }
+    static int WatchtowersFor(int defence) { return (defence + 19) / 20 - 1 > 0 ? (defence + 19) / 20 - 1 : 0; }
     // Stored unchanged; the clamping setters come with the castle's own rules.
     void SetDefenseRaw(int v) { m_defense = static_cast<uint16_t>(v); }
     int IsEventCastleA() const;

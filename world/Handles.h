@@ -187,7 +187,10 @@ public:
     CWarButaiHandle(CWarButai* unit = nullptr) : m_unit(unit) {}
     CWarButai* Get() const { return m_unit; }
     CWarButai* operator->() const { return m_unit; }
+    CWarButai* GetPointer() const { return m_unit; }
     bool IsPointer(const CWarButai* p) const { return m_unit == p; }
+    bool operator==(const CWarButaiHandle& other) const { return m_unit == other.m_unit; }
+    bool IsEqual(const CWarButaiHandle& other) const { return m_unit == other.m_unit; }
 
 private:
     CWarButai* m_unit;

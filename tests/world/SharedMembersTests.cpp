@@ -61,16 +61,17 @@ TEST(SharedMembers, ANewBattleManagerRestoresNoMusicAndIsQuick)
     EXPECT_EQ(4, manager.GetOutcome());
 
     // The attack's manager lives until the attack ends.
-    CWarManager& current = CWarManager::Get();
-    EXPECT_EQ(&current, &CWarManager::Get());
+    CWarManager& current = *CWarManager::Get();
+    EXPECT_EQ(&current, CWarManager::Get());
     current.SetMusicToRestore(3);
     current.SetCastleSurrendered();
-    CWarManager::EndAttack();
-    CWarManager& next = CWarManager::Get();
+    CWarManager::Destroy();
+    EXPECT_FALSE(CWarManager::Exists());
+    CWarManager& next = *CWarManager::Get();
     EXPECT_EQ(-1, next.GetMusicToRestore()) << "every attack starts with a fresh manager";
     EXPECT_EQ(1, next.IsQuickBattle());
     EXPECT_EQ(0, next.GetOutcome());
-    CWarManager::EndAttack();
+    CWarManager::Destroy();
 }
 
 TEST(SharedMembers, GateDurabilityNeverFallsBelowZero)
@@ -85,14 +86,14 @@ TEST(SharedMembers, GateDurabilityNeverFallsBelowZero)
         {100, 160, 0, true},  {100, 500, 0, true},   {0, 10, 0, true},
     };
     for (const Case& c : cases) {
-        CWarGate gate(c.defence);
-        EXPECT_EQ(c.left, gate.Damage(c.damage)) << "defence " << c.defence << ", damage " << c.damage;
+        CWarGate gate(c.defence, CPoint(0, 0), 0);
+        EXPECT_EQ(c.left, gate.Damage(c.damage, 1)) << "defence " << c.defence << ", damage " << c.damage;
         EXPECT_EQ(c.left, gate.GetDurability());
         EXPECT_EQ(c.broken ? 1 : 0, gate.IsBroken()) << "defence " << c.defence << ", damage " << c.damage;
     }
-    CWarGate gate(10);
-    gate.Damage(100);
-    gate.Damage(-50);
+    CWarGate gate(10, CPoint(0, 0), 0);
+    gate.Damage(100, 1);
+    gate.Damage(-50, 1);
     EXPECT_EQ(1, gate.IsBroken()) << "a broken gate never closes again";
 }
 

@@ -1,0 +1,502 @@
+#include "battle/model/WarRouteSearch.h"
+
+#include "battle/model/WarButai.h"
+#include "battle/model/WarButaiList.h"
+#include "battle/model/WarDefs.h"
+#include "battle/model/WarGundan.h"
+#include "battle/model/WarManager.h"
+#include "battle/model/WarMap.h"
+
+#include <algorithm>
+
+namespace {
+const int32_t X = kWarUnreached;
+// Cost of entering a cell by movement kind (foot, cavalry, gun, ship) and terrain kind.
+const int32_t kTerrainCosts[4][kWarTerrainKinds] = {
+    {3, 4, 4, 4, 10, 3, 6, 3, 3, 6, 3, 5, 4, 4, X, 6, 6, 4, 0, 0},
+    {4, 9, 8, 12, X, 4, 18, 5, 6, 16, 6, 10, 8, 8, X, 8, 8, 6, 0, 0},
+    {3, 5, 4, 5, X, 3, 8, 3, 3, 6, 3, 6, 4, 5, X, 6, 6, 4, 0, 0},
+    {X, X, X, X, X, X, X, X, X, X, X, X, X, X, 4, X, X, X, 0, 0},
+};
+
+CPoint Neighbour(CPoint p, int d) { return CPoint(p.x + RelationToSign(d), p.y + OrderToSign(d)); }
+
+CWarManager* Manager() { return CWarManager::Exists() ? CWarManager::Get() : nullptr; }
+} // namespace
+
+CWarByteGrid::CWarByteGrid(int width, int height)
+    : m_width(width), m_height(height), m_bytes(static_cast<size_t>(width * height), 0)
+{
+}
+
+void CWarByteGrid::Fill(uint8_t v) { std::fill(m_bytes.begin(), m_bytes.end(), v); }
+
+bool IsClimbableStep(const CWarMap& map, CPoint a, CPoint b)
+{
+    const int diff = map.GetHeight(a) - map.GetHeight(b);
+    return diff < 2 && diff > -2;
+}
+
+void CWarZoneMap::Build(const CWarMap& map, const CWarButai* unit)
+{
+    Fill(Free);
+    if (!unit)
+        return;
+    const CWarManager* manager = Manager();
+    const bool siege = manager && manager->IsSiege();
+    if (CWarGundan* enemy = unit->GetEnemyGundan()) {
+        CWarButaiPtrList& field = enemy->GetFieldList();
+        for (POSITION pos = field.GetHeadPosition(); pos;) {
+            const CWarButai* e = field.GetNext(pos);
+            const CPoint c = e ? e->GetCell() : CPoint(-1, -1);
+            if (!IsInGrid(c))
+                continue;
+            Set(c.x, c.y, Enemy);
+            const bool castleArmy = enemy->HasCastle();
+            for (int d = 0; d < 4; ++d) {
+                const CPoint n = Neighbour(c, d);
+                if (!IsInGrid(n) || map.GetEdgeBetween(c.x, c.y, d) == kEdgeWall)
+                    continue;
+                if (siege && !castleArmy) {
+                    const CWarGate* gate = map.GetGateList().FindAt(c, d);
+                    if (gate && gate->IsIntact())
+                        continue;
+                }
+                const int back = (d + 2) % 4;
+                if (map.GetHeightToward(c.x, c.y, d) - map.GetLandHeightToward(n.x, n.y, back) > 1)
+                    continue;
+                if (map.GetLandHeightToward(c.x, c.y, d) - map.GetHeightToward(n.x, n.y, back) < -1)
+                    continue;
+                if (Get(n.x, n.y) == Free)
+                    Set(n.x, n.y, EnemyZone);
+            }
+        }
+    }
+    if (CWarGundan* own = unit->GetOwnGundan()) {
+        CWarButaiPtrList& field = own->GetFieldList();
+        for (POSITION pos = field.GetHeadPosition(); pos;) {
+            const CWarButai* f = field.GetNext(pos);
+            const CPoint c = f ? f->GetCell() : CPoint(-1, -1);
+            if (IsInGrid(c))
+                Set(c.x, c.y, Friend);
+        }
+    }
+}
+
+bool CWarRouteCondition::IsDone(CWarRouteSearch& search)
+{
+    (void)search;
+    return false;
+}
+
+int CWarRouteCondition::GetEdgeCost(CWarRouteSearch& search, int edge)
+{
+    if (edge == kEdgeWall)
+        return -1;
+    if (edge == kEdgeClosedGate)
+        return search.IsCastleArmy() ? 0 : 10;
+    return 0;
+}
+
+int CWarRouteCondition::GetCellCost(CWarRouteSearch& search, CPoint p) { return search.HasEnemyAt(p) ? 15 : 0; }
+
+int CWarRouteCondition::GetCellCost2(CWarRouteSearch& search, CPoint p)
+{
+    (void)search;
+    (void)p;
+    return 0;
+}
+
+bool CWarRouteCondition::Accept(CWarRouteSearch& search, uint32_t newCost, uint32_t oldCost)
+{
+    (void)search;
+    return oldCost >= newCost;
+}
+
+void CWarRouteCondition::Record(CWarRouteSearch& search, int x, int y, uint32_t newCost, uint32_t oldCost)
+{
+    search.RecordCost(x, y, newCost, oldCost);
+}
+
+void CWarRouteCondition::AdjustCost(CWarRouteSearch& search, int32_t& cost, CPoint p)
+{
+    (void)search;
+    (void)cost;
+    (void)p;
+}
+
+void CWarRouteCondition::AdjustCost2(CWarRouteSearch& search, int32_t& cost, CPoint p)
+{
+    (void)search;
+    (void)cost;
+    (void)p;
+}
+
+int32_t CWarRouteCondition::GetTerrainCost(CWarRouteSearch& search, const CWarLand& land)
+{
+    const int kind = search.GetMovementKind();
+    const int terrain = land.GetTerrain();
+    if (kind < 0 || kind > 3 || !IsWarTerrainKind(terrain))
+        return kWarUnreached;
+    return kTerrainCosts[kind][terrain];
+}
+
+void CWarRouteCondition::Finish(CWarRouteSearch& search)
+{
+    for (int y = 0; y < search.GetHeight(); ++y)
+        for (int x = 0; x < search.GetWidth(); ++x)
+            if (search.HasButaiAt(CPoint(x, y)))
+                search.Unmark(CPoint(x, y));
+}
+
+bool CWarRouteGoalCondition::IsDone(CWarRouteSearch& search)
+{
+    (void)search;
+    return m_reached;
+}
+
+int CWarRouteGoalCondition::GetCellCost2(CWarRouteSearch& search, CPoint p)
+{
+    (void)search;
+    (void)p;
+    return 0;
+}
+
+void CWarRouteGoalCondition::Record(CWarRouteSearch& search, int x, int y, uint32_t newCost, uint32_t oldCost)
+{
+    CWarRouteCondition::Record(search, x, y, newCost, oldCost);
+    if (CPoint(x, y) == m_goal)
+        m_reached = true;
+}
+
+void CWarRouteGoalCondition::AdjustCost(CWarRouteSearch& search, int32_t& cost, CPoint p)
+{
+    if (search.IsEnemyZone(p))
+        cost += 1;
+}
+
+void CWarRouteGoalCondition::AdjustCost2(CWarRouteSearch& search, int32_t& cost, CPoint p)
+{
+    const CWarMap* map = search.GetMap();
+    if (map && map->IsBurning(p))
+        cost += 40;
+}
+
+int CWarRouteMoveCondition::GetEdgeCost(CWarRouteSearch& search, int edge)
+{
+    if (edge == kEdgeWall)
+        return -1;
+    if (edge == kEdgeClosedGate)
+        return search.IsCastleArmy() ? 0 : -1;
+    return 0;
+}
+
+int CWarRouteMoveCondition::GetCellCost(CWarRouteSearch& search, CPoint p) { return search.HasEnemyAt(p) ? -1 : 0; }
+
+bool CWarRouteMoveCondition::Accept(CWarRouteSearch& search, uint32_t newCost, uint32_t oldCost)
+{
+    if (newCost > static_cast<uint32_t>(m_allowance))
+        return false;
+    return CWarRouteCondition::Accept(search, newCost, oldCost);
+}
+
+// Entering an enemy's zone of control, or a burning cell, ends the move there.
+void CWarRouteMoveCondition::AdjustCost(CWarRouteSearch& search, int32_t& cost, CPoint p)
+{
+    if (search.IsEnemyZone(p) && cost < m_allowance)
+        cost = m_allowance;
+}
+
+void CWarRouteMoveCondition::AdjustCost2(CWarRouteSearch& search, int32_t& cost, CPoint p)
+{
+    const CWarMap* map = search.GetMap();
+    if (map && map->IsBurning(p) && cost < m_allowance)
+        cost = m_allowance;
+}
+
+int32_t CWarRouteJinkeiCondition::GetTerrainCost(CWarRouteSearch& search, const CWarLand& land)
+{
+    (void)search;
+    (void)land;
+    return 1;
+}
+
+// A cell stays in a formation's reach only when every member standing there
+// could itself reach its place in the moved formation.
+void CWarRouteJinkeiCondition::Finish(CWarRouteSearch& search)
+{
+    CWarMap* map = search.GetMap();
+    const CWarManager* manager = Manager();
+    CWarButai* leader = search.GetButai();
+    if (!map || !leader)
+        return;
+    const CPoint from = leader->GetCell();
+    for (int y = 0; y < search.GetHeight(); ++y) {
+        for (int x = 0; x < search.GetWidth(); ++x) {
+            const CPoint p(x, y);
+            if (!search.IsCheckAll() && !(p == search.GetCheckPoint()))
+                continue;
+            if (!search.HasButaiAt(p))
+                continue;
+            CWarButai* unit = manager ? manager->GetButaiAt(p) : nullptr;
+            if (!unit)
+                continue;
+            if (unit == leader || !search.GetMembers() || !search.GetMembers()->Contains(unit)) {
+                search.Unmark(p);
+                continue;
+            }
+            const CPoint cell = unit->GetCell();
+            const CPoint target(cell.x + p.x - from.x, cell.y + p.y - from.y);
+            if (!map->IsValidCell(target)) {
+                search.Unmark(p);
+                continue;
+            }
+            CWarRouteSearch sub(map->GetSide(), map->GetSide());
+            sub.SetCheckPoint(target);
+            sub.SearchJinkei(target.x, target.y, unit->GetKindClass(), unit, search.GetMembers(), 0);
+            if (!sub.IsInReach(target))
+                search.Unmark(p);
+        }
+    }
+}
+
+CWarRouteSearch::CWarRouteSearch(int width, int height)
+    : m_width(width), m_height(height), m_costs(static_cast<size_t>(width * height), kWarUnreached)
+{
+}
+
+CWarRouteSearch::~CWarRouteSearch() { delete m_zone; }
+
+void CWarRouteSearch::SetCost(int x, int y, int32_t cost)
+{
+    if (IsInGrid(x, y) && cost >= 0)
+        m_costs[static_cast<size_t>(x + y * m_width)] = cost;
+}
+
+int32_t CWarRouteSearch::GetCost(int x, int y) const
+{
+    return IsInGrid(x, y) ? m_costs[static_cast<size_t>(x + y * m_width)] : kWarUnreached;
+}
+
+void CWarRouteSearch::Reset(CWarMap* map)
+{
+    m_map = map;
+    m_open.clear();
+    std::fill(m_costs.begin(), m_costs.end(), kWarUnreached);
+}
+
+bool CWarRouteSearch::IsCastleArmy() const
+{
+    const CWarGundan* army = m_unit ? m_unit->GetOwnGundan() : nullptr;
+    return army && army->HasCastle();
+}
+
+bool CWarRouteSearch::Run(int x, int y, CWarRouteCondition* condition, bool finish)
+{
+    CWarMap* map = CWarMap::Get();
+    if (!m_zone)
+        m_zone = new CWarZoneMap(m_width, m_height);
+    m_zone->Fill(CWarZoneMap::Free);
+    if (map)
+        m_zone->Build(*map, m_unit);
+    m_condition = condition;
+    Reset(map);
+    m_reached = 0;
+    if (map && IsInGrid(x, y))
+        Expand(x, y);
+    if (finish)
+        condition->Finish(*this);
+    m_condition = nullptr;
+    delete condition;
+    return m_reached > 0;
+}
+
+bool CWarRouteSearch::SearchReach(int x, int y, int movementKind, CWarButai* unit)
+{
+    m_unit = unit;
+    m_movementKind = movementKind;
+    m_allowance = unit ? unit->GetMovePoints() : 0;
+    return Run(x, y, new CWarRouteMoveCondition(m_allowance), true);
+}
+
+bool CWarRouteSearch::SearchJinkei(int x, int y, int movementKind, CWarButai* unit, const CWarButaiList* members,
+                                   int32_t allowance)
+{
+    if (movementKind < 0 || movementKind > 3 || !unit)
+        return false;
+    if (allowance == 0)
+        allowance = unit->GetMovePoints();
+    if (allowance < 0)
+        return false;
+    m_unit = unit;
+    m_movementKind = movementKind;
+    m_members = members;
+    m_allowance = allowance;
+    return Run(x, y, new CWarRouteJinkeiCondition(allowance), true);
+}
+
+void CWarRouteSearch::SearchDistance(int x, int y, int movementKind, CWarButai* unit)
+{
+    m_unit = unit;
+    m_movementKind = movementKind;
+    Run(x, y, new CWarRouteDistanceCondition, false);
+}
+
+void CWarRouteSearch::SearchGoal(int goalX, int goalY, int startX, int startY, int movementKind, CWarButai* unit)
+{
+    m_unit = unit;
+    m_movementKind = movementKind;
+    Run(startX, startY, new CWarRouteGoalCondition(goalX, goalY), false);
+}
+
+void CWarRouteSearch::Expand(int startX, int startY)
+{
+    m_open.push_back(OpenEntry{0, startX, startY});
+    m_costs[static_cast<size_t>(startX + startY * m_width)] = 0;
+    ++m_reached;
+    while (!m_open.empty()) {
+        size_t best = 0;
+        for (size_t i = 0; i < m_open.size(); ++i) {
+            if (m_open[i].cost == 0) {
+                best = i;
+                break;
+            }
+            if (m_open[i].cost < m_open[best].cost)
+                best = i;
+        }
+        const CPoint a(m_open[best].x, m_open[best].y);
+        m_open.erase(m_open.begin() + static_cast<std::ptrdiff_t>(best));
+        for (int d = 0; d < 4; ++d) {
+            if (TryStep(a, d))
+                ++m_reached;
+            if (m_condition->IsDone(*this))
+                return;
+        }
+        if (m_condition->IsDone(*this))
+            return;
+    }
+}
+
+bool CWarRouteSearch::TryStep(CPoint a, int d)
+{
+    const CPoint b = Neighbour(a, d);
+    const CWarLand* landB = m_map->GetLand(b);
+    if (!m_map->GetLand(a) || !landB)
+        return false;
+    if (!IsClimbableStep(*m_map, a, b))
+        return false;
+    const int edge = m_condition->GetEdgeCost(*this, m_map->GetEdgeBetween(a.x, a.y, d));
+    if (edge < 0)
+        return false;
+    const int cell = m_condition->GetCellCost(*this, b);
+    if (cell < 0)
+        return false;
+    const int cell2 = m_condition->GetCellCost2(*this, b);
+    if (cell2 < 0)
+        return false;
+    const int32_t terrain = m_condition->GetTerrainCost(*this, *landB);
+    if (terrain == kWarUnreached)
+        return false;
+    int32_t cost = GetCost(a) + edge + cell + cell2 + terrain;
+    m_condition->AdjustCost(*this, cost, b);
+    m_condition->AdjustCost2(*this, cost, b);
+    const uint32_t oldCost = static_cast<uint32_t>(GetCost(b));
+    if (!m_condition->Accept(*this, static_cast<uint32_t>(cost), oldCost))
+        return false;
+    m_condition->Record(*this, b.x, b.y, static_cast<uint32_t>(cost), oldCost);
+    return true;
+}
+
+void CWarRouteSearch::RecordCost(int x, int y, uint32_t newCost, uint32_t oldCost)
+{
+    if (oldCost == static_cast<uint32_t>(kWarUnreached)) {
+        m_open.push_back(OpenEntry{newCost, x, y});
+        SetCost(x, y, static_cast<int32_t>(newCost));
+        return;
+    }
+    for (OpenEntry& e : m_open) {
+        if (e.x == x && e.y == y && e.cost == oldCost) {
+            e.cost = newCost;
+            SetCost(x, y, static_cast<int32_t>(newCost));
+            return;
+        }
+    }
+}
+
+bool CWarRouteSearch::CanStep(CPoint p, int d) const
+{
+    const CPoint n = Neighbour(p, d);
+    if (!m_map || !IsInGrid(n.x, n.y) || !IsInGrid(p.x, p.y))
+        return false;
+    const int edge = m_map->GetEdgeBetween(p.x, p.y, d);
+    if (edge == kEdgeWall || (edge == kEdgeClosedGate && !IsCastleArmy()))
+        return false;
+    return IsClimbableStep(*m_map, p, n);
+}
+
+void CWarRouteSearch::TracePath(int firstX, int firstY, int lastX, int lastY, CWarPointList& path)
+{
+    CPoint current(firstX, firstY);
+    int32_t cost = GetCost(current);
+    const CPoint last(lastX, lastY);
+    while (!(current == last)) {
+        int32_t best = kWarUnreached;
+        CPoint candidates[4];
+        int count = 0;
+        for (int d = 0; d < 4; ++d) {
+            if (!CanStep(current, d))
+                continue;
+            const CPoint n = Neighbour(current, d);
+            const int32_t c = GetCost(n);
+            if (c == best) {
+                candidates[count++] = n;
+            } else if (c < best) {
+                best = c;
+                candidates[0] = n;
+                count = 1;
+            }
+        }
+        if (count == 0 || best >= cost)
+            return;
+        current = candidates[m_pathRandom.Below(count)];
+        cost = best;
+        path.AddTail(current);
+    }
+}
+
+void CWarRouteSearch::Unmark(CPoint p)
+{
+    if (GetCost(p) != kWarUnreached) {
+        m_costs[static_cast<size_t>(p.x + p.y * m_width)] = kWarUnreached;
+        --m_reached;
+    }
+}
+
+void CWarRouteSearch::SetCheckPoint(CPoint p)
+{
+    m_checkAll = false;
+    m_checkPoint = p;
+}
+
+bool CWarRouteSearch::HasButaiAt(CPoint p) const
+{
+    if (!m_zone || !m_zone->IsInGrid(p))
+        return false;
+    const int z = m_zone->Get(p.x, p.y);
+    return z == CWarZoneMap::Friend || z == CWarZoneMap::Enemy;
+}
+
+bool CWarRouteSearch::HasEnemyAt(CPoint p) const
+{
+    return m_zone && m_zone->IsInGrid(p) && m_zone->Get(p.x, p.y) == CWarZoneMap::Enemy;
+}
+
+bool CWarRouteSearch::HasFriendAt(CPoint p) const
+{
+    return m_zone && m_zone->IsInGrid(p) && m_zone->Get(p.x, p.y) == CWarZoneMap::Friend;
+}
+
+bool CWarRouteSearch::IsEnemyZone(CPoint p) const
+{
+    return m_zone && m_zone->IsInGrid(p) && m_zone->Get(p.x, p.y) == CWarZoneMap::EnemyZone;
+}
