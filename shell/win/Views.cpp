@@ -149,12 +149,18 @@ void CLogoView::MakeBackground(int width, int height)
         background->Release();
 }
 
-void CLogoView::Redraw()
+CVisualObjectList* CLogoView::StartRedraw()
 {
     BeginUpdate();
     CVisualObjectList* objects = GetObjectList();
     if (objects)
         objects->DeleteAll(TRUE);
+    return objects;
+}
+
+void CLogoView::Redraw()
+{
+    CVisualObjectList* objects = StartRedraw();
     RECT client;
     GetClientRect(&client);
     if (m_picture && m_palette && objects) {
@@ -256,10 +262,7 @@ void CTitleView::ReleasePictures()
 
 void CTitleView::Redraw()
 {
-    BeginUpdate();
-    CVisualObjectList* objects = GetObjectList();
-    if (objects)
-        objects->DeleteAll(TRUE);
+    CVisualObjectList* objects = StartRedraw();
     RECT client;
     GetClientRect(&client);
     const int w = client.right, h = client.bottom;

@@ -28,6 +28,8 @@ public:
 protected:
     // The picture of a data file beside the program; none when it cannot be read.
     static CDIB* ReadPicture(LPCSTR name);
+    // Opens the redraw's update batch with no object left in the view.
+    CVisualObjectList* StartRedraw();
 
     afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
