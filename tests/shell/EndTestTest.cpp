@@ -68,8 +68,9 @@ TEST_F(EndTestTest, HegemonyAtTwentyFourOrThirtyTwoWithEveryoneAllied)
         CGameStateHandle(0)->SetSwitchWord(c.advanced ? kOptionAdvancedLevel : 0);
         const CGameEnd end = TestGameEnd(local.World());
         EXPECT_EQ(end.kind, c.expected);
-        if (c.expected == kGameHegemony)
+        if (c.expected == kGameHegemony) {
             EXPECT_EQ(end.daimyou, holder);
+        }
     }
 }
 

@@ -16,8 +16,8 @@ CRuntimeClass g_castleWindow = {};
 CRuntimeClass g_smallMap = {};
 
 struct FakeWindow {
-    const CRuntimeClass* cls;
-    int kind;
+    const CRuntimeClass* cls = nullptr;
+    int kind = kHubNone;
     bool alive = true;
     bool visible = false;
     std::vector<const void*> updates;
@@ -33,7 +33,10 @@ public:
     {
         if (failCreate)
             return nullptr;
-        made.push_back(std::unique_ptr<FakeWindow>(new FakeWindow{cls, cls == &g_smallMap ? kHubMapRect : kHubShiro}));
+        std::unique_ptr<FakeWindow> w(new FakeWindow);
+        w->cls = cls;
+        w->kind = cls == &g_smallMap ? kHubMapRect : kHubShiro;
+        made.push_back(std::move(w));
         return W(made.back().get());
     }
     const CRuntimeClass* GetClass(CVesk5Dlg* w) override { return F(w)->cls; }

@@ -53,7 +53,7 @@ TEST(ShellRulesTest, RectanglesAreFittedIntoTheWorkArea)
     struct Case {
         RECT in, out;
     } cases[] = {
-        {{100, 100, 900, 700}, {100, 40, 900, 640}},       // below the bottom
+        {{100, 200, 900, 800}, {100, 140, 900, 740}},      // below the bottom
         {{-3000, -50, -2200, 550}, {0, 0, 800, 600}},      // far off to the left and above
         {{5000, 200, 5800, 800}, {224, 140, 1024, 740}},   // far off to the right
         {{10, 10, 2000, 300}, {0, 10, 1024, 300}},         // wider than the area

@@ -4,12 +4,31 @@
 // Window tests only.
 #include <windows.h>
 
+#include "tools/kit/MessageAsm.h"
+#include "tools/kit/PictureSetKit.h"
+#include "tools/kit/StartupPictures.h"
+
 #include <string>
 #include <vector>
 
 namespace gameprogram {
 
 const char kMainClass[] = "DROA_VESK5WINDOW";
+
+// The data the program starts on: pictures, the start-up pictures and the message files.
+inline bool WriteStartData(const std::string& folder, std::string* error)
+{
+    std::string e;
+    if (!vkkit::WriteSamplePictureSet(folder))
+        e = "cannot write the pictures";
+    if (e.empty())
+        vkkit::WriteStartupPictures(folder, &e);
+    if (e.empty())
+        WriteSampleMessageFiles(folder, e);
+    if (error)
+        *error = e;
+    return e.empty();
+}
 
 // Vesk5.exe sits in the build folder, one above the test programs.
 inline std::string GamePath()

@@ -5,7 +5,6 @@
 
 #include "tests/runtime/TempDir.h"
 #include "tests/support/GameProgram.h"
-#include "tools/kit/KitCommand.h"
 
 #include <algorithm>
 
@@ -33,10 +32,8 @@ TEST(SecondCopyTest, ASecondStartActivatesTheFirstAndEnds)
 {
     ASSERT_EQ(::FindWindowA(kMainClass, nullptr), nullptr) << "no copy may run before the test";
     TempDir data;
-    for (const kit::SampleWriter& w : kit::SampleWriters()) {
-        std::string error;
-        ASSERT_TRUE(w.write(data.Root().string(), error)) << w.name << ": " << error;
-    }
+    std::string error;
+    ASSERT_TRUE(WriteStartData(data.Root().string(), &error)) << error;
     Process first;
     ASSERT_TRUE(first.Start(data.Root().string())) << GamePath();
     HWND hMain = nullptr;
