@@ -46,6 +46,9 @@ public:
     virtual LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
     virtual LRESULT OnCommand(UINT id);
     virtual void OnNotify(int32_t code, int32_t a, int32_t b);
+    // True while the process only waits for the player (a key, a click, a
+    // timer message): the idle loop may then sleep until a message comes.
+    virtual bool IsWaitingForInput() const { return false; }
 
     // --- links
     CProcess* GetParent() const { return m_parent; }

@@ -11,27 +11,15 @@
 
 IMPLEMENT_DYNCREATE(CGameDoc, CDocument)
 
-// What the document asks of its picture windows.
 namespace {
-CVOWindow* AsPictureWindow(CObject* pObject)
-{
-    return DYNAMIC_DOWNCAST(CVOWindow, pObject);
-}
-UINT WindowId(CVOWindow* w) { return w->GetWindowId(); }
-void SetWindowDocument(CVOWindow* w, CGameDoc* doc) { w->SetDocument(doc); }
-int WindowSetBackground(CVOWindow* w, CDIB* p) { return w->SetBackground(p); }
-int WindowUpdate(CVOWindow* w, int type, int a, int b, int c) { return w->Update(type, a, b, c); }
-int WindowBeginUpdate(CVOWindow* w) { return w->BeginUpdate(); }
-int WindowEndUpdate(CVOWindow* w) { return w->EndUpdate(); }
-CWnd* WindowOf(CVOWindow* w) { return w; }
-}  // namespace
+// The document's windows are picture windows; anything else is none.
+CVOWindow* AsPictureWindow(CObject* pObject) { return DYNAMIC_DOWNCAST(CVOWindow, pObject); }
 
-namespace {
 // The id a view answers to: a picture window's own, any other view's control id.
 UINT ViewId(CView* pView)
 {
     if (CVOWindow* w = AsPictureWindow(pView))
-        return WindowId(w);
+        return w->GetWindowId();
     return UINT(pView->GetDlgCtrlID());
 }
 
@@ -91,7 +79,7 @@ CVOWindow* CGameDoc::RegisterWindow(CVOWindow* w, UINT id)
 {
     if (w == nullptr)
         return nullptr;
-    SetWindowDocument(w, this);
+    w->SetDocument(this);
     CVOWindow* previous = GetWindow(id);
     m_windows[id] = w;
     return previous;
@@ -102,7 +90,7 @@ int CGameDoc::UnregisterWindow(UINT id)
     CVOWindow* w = GetWindow(id);
     if (w == nullptr)
         return 0;
-    SetWindowDocument(w, nullptr);
+    w->SetDocument(nullptr);
     ReleaseId(id);
     return 1;
 }
@@ -151,10 +139,10 @@ int CGameDoc::SetBackgroundPicture(CDIB* p, UINT id)
     m_backgrounds[id] = p;
     if (CView* view = FindView(id)) {
         CVOWindow* w = AsPictureWindow(view);
-        return w != nullptr ? WindowSetBackground(w, p) : 1;
+        return w != nullptr ? w->SetBackground(p) : 1;
     }
     if (CVOWindow* w = GetWindow(id))
-        return WindowSetBackground(w, p);
+        return w->SetBackground(p);
     return 1;
 }
 
@@ -352,7 +340,7 @@ int CGameDoc::Broadcast(UINT key, Fn fn)
             continue;
         if (key == GAMEDOC_ALL_IDS)
             combined |= fn(view);
-        else if (WindowId(view) == key)
+        else if (view->GetWindowId() == key)
             return fn(view);
     }
     for (POSITION pos = m_windows.GetStartPosition(); pos != nullptr;) {
@@ -369,17 +357,17 @@ int CGameDoc::Broadcast(UINT key, Fn fn)
 
 int CGameDoc::UpdateViews(int type, int a, int b, int c, UINT key)
 {
-    return Broadcast(key, [&](CVOWindow* w) { return WindowUpdate(w, type, a, b, c); });
+    return Broadcast(key, [&](CVOWindow* w) { return w->Update(type, a, b, c); });
 }
 
 int CGameDoc::BeginUpdate(UINT key)
 {
-    return Broadcast(key, [](CVOWindow* w) { return WindowBeginUpdate(w); });
+    return Broadcast(key, [](CVOWindow* w) { return w->BeginUpdate(); });
 }
 
 int CGameDoc::EndUpdate(UINT key)
 {
-    return Broadcast(key, [](CVOWindow* w) { return WindowEndUpdate(w); });
+    return Broadcast(key, [](CVOWindow* w) { return w->EndUpdate(); });
 }
 
 int CGameDoc::BroadcastPaletteMessage(UINT msg, WPARAM wParam, LPARAM lParam, UINT key)
@@ -393,13 +381,13 @@ int CGameDoc::BroadcastPaletteMessage(UINT msg, WPARAM wParam, LPARAM lParam, UI
     std::vector<Target> targets;
     for (POSITION pos = GetFirstViewPosition(); pos != nullptr;) {
         if (CVOWindow* view = AsPictureWindow(GetNextView(pos)))
-            targets.push_back({WindowOf(view), WindowId(view), true});
+            targets.push_back({view, view->GetWindowId(), true});
     }
     for (POSITION pos = m_windows.GetStartPosition(); pos != nullptr;) {
         UINT id;
         CVOWindow* w;
         m_windows.GetNextAssoc(pos, id, w);
-        targets.push_back({WindowOf(w), id, false});
+        targets.push_back({w, id, false});
     }
     // A palette change caused by our own windows needs no answer.
     if (msg == WM_PALETTECHANGED && !m_bPaletteBroadcast) {

@@ -479,6 +479,15 @@ CVesk5Dlg::CVesk5Dlg(int backgroundId, int titleId, UINT style, UINT templateId,
 UINT CVesk5Dlg::GetHelpId() { return UINT(-1); }
 void CVesk5Dlg::SetSubject(CDataObject*) {}
 int CVesk5Dlg::GetSubjectKind() { return -2; }
+int CVesk5Dlg::GetHubKind() { return GetSubjectKind(); }
+
+void CVesk5Dlg::OnHubUpdate(const void* value)
+{
+    // Kind 9, the map cell, is no campaign record.
+    const int kind = GetHubKind();
+    if (value && kind >= 0 && kind <= 12 && kind != 9)
+        SetSubject(static_cast<CDataObject*>(const_cast<void*>(value)));
+}
 const GameDlgControlPlace* CVesk5Dlg::GetControlLayout() { return kNoControls; }
 
 LPCSTR CVesk5Dlg::GetProfileClassName() const { return GetRuntimeClass()->m_lpszClassName; }

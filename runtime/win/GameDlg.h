@@ -102,6 +102,12 @@ public:
     virtual void SetSubject(CDataObject* record);
     // The record kind an information window shows; -2: none.
     virtual int GetSubjectKind();
+    // The selection-hub kind the window follows (-2: none) and how it takes
+    // the hub's current value of that kind: a record for kinds 0-12, a list
+    // for 15-23, the visible map rectangle for 25. By default records go to
+    // SetSubject.
+    virtual int GetHubKind();
+    virtual void OnHubUpdate(const void* value);
     // A modeless window at the rectangle, or where it was last closed.
     virtual BOOL CreateModeless(CWnd* parent, const CRect* rect = nullptr);
     // TRUE registers this dialog as the document's current one, FALSE puts

@@ -9,7 +9,7 @@
 #include "runtime/LayoutRect.h"
 #include "runtime/MessagePictureFactory.h"
 #include "runtime/UnitAnimations.h"
-#include "shell/win/ShellStandIn.h"
+#include "shell/win/Vesk5View.h"
 #include "world/Validity.h"
 
 #include <cstdio>

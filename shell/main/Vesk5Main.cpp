@@ -1,7 +1,6 @@
 // Entry point of the game program: the application object and the class
-// library's main (one running copy, found by the main window class, and a
-// clean exit when the main window closes).
-#include "shell/win/ShellStandIn.h"
+// library's main.
+#include "shell/win/Vesk5App.h"
 
 namespace {
 CVesk5App theApp;

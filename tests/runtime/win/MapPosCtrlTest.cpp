@@ -12,7 +12,7 @@
 #include "framework/win/VOWindow.h"
 #include "runtime/GraphicManager.h"
 #include "runtime/UnitAnimations.h"
-#include "shell/win/ShellStandIn.h"
+#include "shell/win/Vesk5View.h"
 #include "tests/runtime/AnimationTestSupport.h"
 #include "tests/support/WorldBuilder.h"
 

@@ -1,0 +1,476 @@
+#include "shell/win/Vesk5App.h"
+
+#include "messages/MessageDIB.h"
+#include "messages/MessageManager.h"
+#include "messages/win/MessageBoxDlg.h"
+#include "runtime/GraphicManager.h"
+#include "runtime/Random.h"
+#include "runtime/SoundManager.h"
+#include "runtime/UiSink.h"
+#include "runtime/win/ColorControls.h"
+#include "runtime/win/CustomSlider.h"
+#include "runtime/win/GameDlg.h"
+#include "runtime/win/SoundManagerWin.h"
+#include "runtime/win/Vesk5ListCtrl.h"
+#include "framework/GamePalette.h"
+#include "shell/CompletionFlags.h"
+#include "shell/GameHelp.h"
+#include "shell/ShellRules.h"
+#include "shell/win/AboutDlg.h"
+#include "shell/win/MainFrame.h"
+#include "shell/win/ShellProcesses.h"
+#include "shell/win/Vesk5Doc.h"
+#include "shell/win/Vesk5View.h"
+#include "world/World.h"
+
+#include <windows.h>
+
+#include <stdexcept>
+
+namespace {
+
+const char kCompletionSection[] = "Check";
+const char kCompletionEntry[] = "Data Clear";
+
+CVesk5Doc* ActiveGameDoc()
+{
+    CMainFrame* frame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
+    return frame ? DYNAMIC_DOWNCAST(CVesk5Doc, frame->GetActiveDocument()) : nullptr;
+}
+
+int WinHelpEngine(void* owner, const char* file, HelpCommand command, int data)
+{
+    const UINT cmd = command == kHelpFinder ? HELP_FINDER : command == kHelpPartialKey ? HELP_PARTIALKEY : HELP_CONTEXT;
+    static char empty[] = "";
+    const ULONG_PTR arg = command == kHelpPartialKey ? reinterpret_cast<ULONG_PTR>(empty) : ULONG_PTR(data);
+    return ::WinHelpA(static_cast<HWND>(owner), file, cmd, arg);
+}
+
+// What the game dialogs need of the shell: closing, the current dialog of
+// the document, the hub's windows, the mouse point of the frame.
+class CShellDialogs : public CDialogShell {
+public:
+    BOOL EnableClose(BOOL enable) override
+    {
+        CVesk5App* app = GetVesk5App();
+        return app ? app->EnableClose(enable) : CDialogShell::EnableClose(enable);
+    }
+    CVesk5Dlg* SetCurrentDialog(CGameDoc* doc, CVesk5Dlg* dialog) override
+    {
+        if (CVesk5Doc* d = DYNAMIC_DOWNCAST(CVesk5Doc, doc))
+            return d->SetCurrentDialog(dialog);
+        return CDialogShell::SetCurrentDialog(doc, dialog);
+    }
+    CVesk5Dlg* GetCurrentDialog(CGameDoc* doc) override
+    {
+        if (CVesk5Doc* d = DYNAMIC_DOWNCAST(CVesk5Doc, doc))
+            return d->GetCurrentDialog();
+        return CDialogShell::GetCurrentDialog(doc);
+    }
+    void RemoveInfoWindow(CGameDoc* doc, CVesk5Dlg* dialog) override
+    {
+        if (CVesk5Doc* d = DYNAMIC_DOWNCAST(CVesk5Doc, doc))
+            if (d->GetHub())
+                d->GetHub()->RemoveInfoWindow(dialog);
+    }
+    void SetMousePosition(CPoint screen) override
+    {
+        if (CMainFrame* frame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd()))
+            frame->SetLastMousePoint(screen.x, screen.y);
+    }
+};
+CShellDialogs g_dialogs;
+
+// How the model reaches the player in the program.
+class CShellSink : public CUiSink {
+public:
+    int ShowMessage(const char* text, unsigned type) override { return AfxMessageBox(text, type); }
+    void RequestRedraw(uint32_t) override
+    {
+        if (CVesk5Doc* doc = ActiveGameDoc())
+            doc->RequestMainViewRefresh();
+    }
+    void OnUnitDeleted(const void* unit) override
+    {
+        if (CVesk5Doc* doc = ActiveGameDoc())
+            doc->OnUnitDeleted(CUnitHandle(static_cast<CUnit*>(const_cast<void*>(unit))));
+    }
+    void ClearSelections() override
+    {
+        CVesk5Doc* doc = ActiveGameDoc();
+        CSelectionHub* hub = doc ? doc->GetHub() : nullptr;
+        if (!hub)
+            return;
+        hub->SetBushou(CBushouHandle(), 0);
+        hub->SetHime(CHimeHandle(), 0);
+        hub->SetDaimyou(CDaimyouHandle(), 0);
+        hub->SetShiro(CShiroHandle(), 0);
+        hub->SetCountry(CCountryHandle(), 0);
+        hub->SetKani(CKaniHandle(), 0);
+        hub->SetItem(CItemHandle(), 0);
+        hub->SetYakushoku(CYakushokuHandle(), 0);
+        hub->SetGameState(CGameStateHandle(), 0);
+        hub->SetMapCell(CMapCellHandle(), 0);
+        hub->SetNaiseiUnit(CNaiseiUnitHandle(), 0);
+        hub->SetGundanUnit(CGundanUnitHandle(), 0);
+        hub->SetBushouList(CBushouList(), 0);
+        hub->SetHimeList(CHimeList(), 0);
+        hub->SetDaimyouList(CDaimyouList(), 0);
+        hub->SetShiroList(CShiroList(), 0);
+        hub->SetCountryList(CCountryList(), 0);
+        hub->SetKaniList(CKaniList(), 0);
+        hub->SetItemList(CItemList(), 0);
+        hub->SetYakushokuList(CYakushokuList(), 0);
+        hub->SetUnitList(CUnitList(), 0);
+    }
+    void ShowGameMessage(uint32_t, const char* text, int displayType, int speakerId) override
+    {
+        CVesk5Doc* doc = ActiveGameDoc();
+        if (!doc)
+            return;
+        CBushouHandle speaker;
+        if (speakerId >= 0)
+            doc->GetWorld()->GetBushou(speakerId, speaker);
+        if (IsValidBushou(speaker))
+            doc->ShowBushouMessage(speaker, text, displayType);
+        else
+            doc->ShowMessage(text, displayType);
+    }
+    void SelectCommandCastle(int castleId) override
+    {
+        CVesk5Doc* doc = ActiveGameDoc();
+        if (!doc)
+            return;
+        CShiroHandle castle;
+        doc->GetWorld()->GetShiro(castleId, castle);
+        doc->SetCommandCastle(castle);
+        doc->SelectShiro(castle);
+    }
+};
+CShellSink g_sink;
+
+CMessageFontDesc g_interfaceFont;
+
+}  // namespace
+
+CVesk5App* GetVesk5App() { return dynamic_cast<CVesk5App*>(AfxGetApp()); }
+
+void CVesk5CommandLineInfo::ParseParam(LPCSTR pszParam, BOOL bFlag, BOOL)
+{
+    // Only switches count; no file is opened from the command line.
+    if (bFlag)
+        ParseSwitch(pszParam, m_switches);
+}
+
+BEGIN_MESSAGE_MAP(CVesk5App, CGameApp)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+    ON_UPDATE_COMMAND_UI(ID_APP_EXIT, OnUpdateAppExit)
+END_MESSAGE_MAP()
+
+CVesk5App::CVesk5App() : CGameApp("Vesk5") {}
+
+CVesk5App::~CVesk5App()
+{
+    delete m_help;
+    delete m_font;
+}
+
+BOOL CVesk5App::InitInstance()
+{
+    RegisterCustomSliderClass();
+    return CGameApp::InitInstance();
+}
+
+void CVesk5App::OnInitInstance()
+{
+    AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CVesk5Doc), RUNTIME_CLASS(CMainFrame),
+                                          RUNTIME_CLASS(CVesk5View)));
+}
+
+int CVesk5App::ProcessCommandLine()
+{
+    CVesk5CommandLineInfo info;
+    ParseCommandLine(info);
+    m_switches = info.m_switches;
+    if (!InitGameSystem())
+        return 0;
+    SetDialogShell(&g_dialogs);
+    SetUiSink(&g_sink);
+    RegisterShellProcesses();
+    info.m_nShellCommand = CCommandLineInfo::FileNew;
+    return ProcessShellCommand(info) ? 1 : 0;
+}
+
+BOOL CVesk5App::InitGameSystem()
+{
+    if (!CheckSystem() || !InitServices())
+        return FALSE;
+    NONCLIENTMETRICSA metrics = {};
+    metrics.cbSize = sizeof metrics;
+    LOGFONTA font = {};
+    if (::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        font = metrics.lfMessageFont;
+    font.lfHeight = -16;
+    font.lfWidth = 0;
+    font.lfWeight = 400;
+    lstrcpynA(font.lfFaceName, "細明體", LF_FACESIZE);
+    m_font = new CFont;
+    if (!m_font->CreateFontIndirect(&font)) {
+        delete m_font;
+        m_font = nullptr;
+    }
+    g_interfaceFont.face = font.lfFaceName;
+    g_interfaceFont.height = font.lfHeight;
+    g_interfaceFont.weight = font.lfWeight;
+    return TRUE;
+}
+
+BOOL CVesk5App::CheckSystem()
+{
+    OSVERSIONINFOA version = {};
+    version.dwOSVersionInfoSize = sizeof version;
+    const bool platformOk = ::GetVersionExA(&version) &&
+                            (version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS || version.dwPlatformId == VER_PLATFORM_WIN32_NT);
+    HDC screen = ::GetDC(nullptr);
+    const int palette = (::GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) ? ::GetDeviceCaps(screen, SIZEPALETTE) : 0;
+    const int bits = ::GetDeviceCaps(screen, BITSPIXEL) * ::GetDeviceCaps(screen, PLANES);
+    ::ReleaseDC(nullptr, screen);
+    const SystemCheck check = CheckSystemValues(platformOk, palette, bits, ::GetSystemMetrics(SM_CXSCREEN),
+                                                ::GetSystemMetrics(SM_CYSCREEN));
+    if (check == kSystemSmallDesktop)
+        AfxMessageBox("請把桌面區域設置到800×600以上。");
+    return check == kSystemOk;
+}
+
+BOOL CVesk5App::InitServices()
+{
+    const char* step = "Unknown!!";
+    try {
+        step = "圖形管理級別的初始化";
+        if (!InitGraphicManager())
+            throw std::runtime_error(step);
+        m_picturesOpen = true;
+
+        UseSoundLibraries();
+        m_soundOpen = true;
+        if (!InitSound(nullptr)) {
+            if (!IsMusicAvailable())
+                AfxMessageBox("光碟片不存在，或者光碟機初始化失敗，\n背景音樂無效。");
+            if (!IsSoundEffectAvailable())
+                AfxMessageBox("現在的環境下沒有音效，\n不過遊戲可以進行。");
+        }
+
+        step = "訊息用記憶體的確保";
+        m_mainMessages = new CMessageManager("MESSAGE.VRD");
+        step = "訊息管理的格式化";
+        if (!m_mainMessages->Open(15, 3095, 32768))
+            throw std::runtime_error(step);
+        step = "武將訊息用記憶體的確保";
+        m_battleMessages = new CMessageManager("BFILEMSG.VRD");
+        step = "武將訊息管理的格式化失敗。";
+        if (!m_battleMessages->Open(19, 3095, 32768))
+            throw std::runtime_error(step);
+        SetMessageManagers(m_mainMessages, m_battleMessages);
+        return TRUE;
+    } catch (...) {
+        CString text;
+        text.Format("%s失敗了。", step);
+        AfxMessageBox(text);
+        delete m_mainMessages;
+        delete m_battleMessages;
+        m_mainMessages = m_battleMessages = nullptr;
+        return FALSE;
+    }
+}
+
+int CVesk5App::OnStarted()
+{
+    SetRandomSeed(static_cast<uint32_t>(ReadDataInt("Rand", 0)));
+    m_seedRead = true;
+    m_help = new CGameHelp(WinHelpEngine);
+    CMainFrame* frame = DYNAMIC_DOWNCAST(CMainFrame, m_pMainWnd);
+    if (frame && ActiveGameDoc()) {
+        char path[MAX_PATH] = "";
+        ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+        if (char* slash = strrchr(path, '\\'))
+            slash[1] = '\0';
+        CString help = path;
+        help += "Vesk5.hlp";
+        m_help->SetHelpFile(frame->m_hWnd, help);
+    }
+    SetMessageDIBDefaultFont(&g_interfaceFont);
+
+    CGamePalette* palette = GetGraphicPalette();
+    const uint32_t handle = palette ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(palette->GetSafeHandle())) : 0;
+    const uint32_t slider[10] = {0x687070, 0x98A0A0, 0x283028, 0, 0xD0E8F0, 0x5888C8, 0xCFCFCF, 0x505850, 1, handle};
+    SetCustomSliderDefaults(slider);
+    SetColorSliderDefault(palette);
+    const RecordListColours list = {0xF8F8F8, 0x283840, 0xE8C000, 0xE0F8, 0xA0B0A8, 0x202818};
+    CVesk5ListCtrl::SetListCtrlDefaults(&list);
+    const uint32_t statics[3] = {0xF8F8F8, 0x283840, 1};
+    SetColorStaticDefaults(statics);
+    const uint32_t lists[6] = {0xF8F8F8, 0x283840, 0xE0F8, 2, 36, handle};
+    SetColorComboDefaults(lists);
+    SetColorListDefaults(lists);
+    return 1;
+}
+
+void CVesk5App::CloseServices()
+{
+    if (m_picturesOpen)
+        ShutdownGraphicManager();
+    m_picturesOpen = false;
+    if (m_soundOpen)
+        TermSound();
+    m_soundOpen = false;
+    SetMessageManagers(nullptr, nullptr);
+    if (m_mainMessages)
+        m_mainMessages->Close();
+    if (m_battleMessages)
+        m_battleMessages->Close();
+    delete m_mainMessages;
+    delete m_battleMessages;
+    m_mainMessages = m_battleMessages = nullptr;
+}
+
+int CVesk5App::OnExitInstance()
+{
+    // A seed that was never read is not written over the stored one.
+    if (m_seedRead)
+        WriteDataInt("Rand", static_cast<int>(GetRandomSeed()));
+    CloseServices();
+    SetUiSink(nullptr);
+    SetDialogShell(nullptr);
+    UnregisterCustomSliderClass();
+    return 0;
+}
+
+BOOL CVesk5App::OnIdle(LONG lCount)
+{
+    CGameApp::OnIdle(lCount);
+    try {
+        CMainFrame* frame = DYNAMIC_DOWNCAST(CMainFrame, m_pMainWnd);
+        CVesk5Doc* doc = ActiveGameDoc();
+        if (frame && doc) {
+            doc->IdleStep(lCount);
+            CVesk5View* view = DYNAMIC_DOWNCAST(CVesk5View, frame->GetActiveView());
+            bool animating = false;
+            if (view)
+                animating = view->OnIdle(lCount);
+            // Nothing to do but wait for the player: sleep until a message
+            // comes (or a moment passes) instead of spinning.
+            if (!animating && doc->IsOnlyWaiting())
+                ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        }
+    } catch (...) {
+        AfxReportException("the idle pass");
+    }
+    return TRUE;
+}
+
+int CVesk5App::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt)
+{
+    const UINT kind = nType & 0xF;
+    CMainFrame* frame = DYNAMIC_DOWNCAST(CMainFrame, m_pMainWnd);
+    if (!IsGraphicManagerReady() || !frame || !ActiveGameDoc() || (kind != MB_OK && kind != MB_OKCANCEL && kind != MB_YESNO))
+        return CGameApp::DoMessageBox(lpszPrompt, nType, nIDPrompt);
+    const int boxKind = kind == MB_OK ? 0 : kind == MB_OKCANCEL ? 1 : 2;
+    const int buttons[3][3] = {{232, -1, -1}, {334, 226, -1}, {381, 330, -1}};
+    POINT at = {-1, -1};
+    int layout = 145;
+    if (((nType >> 8) & 0xF) == 8) {
+        at = frame->GetLastMousePoint();
+        layout = 146;
+    }
+    CMessageBoxDlg box(frame, lpszPrompt, boxKind, -1, buttons[boxKind], RGB(248, 248, 248), at, layout);
+    return static_cast<int>(box.DoModal());
+}
+
+BOOL CVesk5App::EnableClose(BOOL on)
+{
+    const BOOL previous = m_closeEnabled;
+    m_closeEnabled = on ? TRUE : FALSE;
+    if (m_pMainWnd && m_pMainWnd->m_hWnd)
+        if (HMENU menu = ::GetSystemMenu(m_pMainWnd->m_hWnd, FALSE))
+            ::EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+    return previous;
+}
+
+bool CVesk5App::IsAutoSaveMode()
+{
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    return ::IsAutoSaveMode(m_switches, now.wYear, now.wMonth);
+}
+
+bool CVesk5App::IsCompleted(int n)
+{
+    const unsigned flags = UnscrambleCompletionFlags(GetProfileInt(kCompletionSection, kCompletionEntry, 0));
+    // Every read moves the flags to fresh places.
+    WriteProfileInt(kCompletionSection, kCompletionEntry, static_cast<int>(ScrambleCompletionFlags(flags, ::GetTickCount())));
+    if (n != 1 && n != 2)
+        return false;
+    return (flags & static_cast<unsigned>(n)) != 0;
+}
+
+namespace {
+CString Entry(const CRuntimeClass* cls, LPCSTR item)
+{
+    CString entry;
+    entry.Format("%s %s", cls->m_lpszClassName, item);
+    return entry;
+}
+}  // namespace
+
+BOOL CVesk5App::WriteItemInt(LPCSTR section, const CRuntimeClass* cls, LPCSTR item, int value)
+{
+    return cls ? WriteProfileInt(section, Entry(cls, item), value) : FALSE;
+}
+
+BOOL CVesk5App::WriteItemString(LPCSTR section, const CRuntimeClass* cls, LPCSTR item, LPCSTR value)
+{
+    return cls ? WriteProfileString(section, Entry(cls, item), value) : FALSE;
+}
+
+BOOL CVesk5App::WriteItemPoint(LPCSTR section, const CRuntimeClass* cls, POINT pt)
+{
+    return WriteItemInt(section, cls, "Pos", static_cast<int>((static_cast<uint32_t>(pt.y) << 16) | (pt.x & 0xFFFF)));
+}
+
+BOOL CVesk5App::WriteItemSize(LPCSTR section, const CRuntimeClass* cls, SIZE size)
+{
+    return WriteItemInt(section, cls, "Size",
+                        static_cast<int>((static_cast<uint32_t>(size.cy) << 16) | (size.cx & 0xFFFF)));
+}
+
+int CVesk5App::ReadItemInt(LPCSTR section, const CRuntimeClass* cls, LPCSTR item, int defaultValue)
+{
+    return cls ? static_cast<int>(GetProfileInt(section, Entry(cls, item), defaultValue)) : defaultValue;
+}
+
+CString CVesk5App::ReadItemString(LPCSTR section, const CRuntimeClass* cls, LPCSTR item, LPCSTR defaultValue)
+{
+    return cls ? GetProfileString(section, Entry(cls, item), defaultValue) : CString(defaultValue);
+}
+
+POINT CVesk5App::ReadItemPoint(LPCSTR section, const CRuntimeClass* cls)
+{
+    const uint32_t v = static_cast<uint32_t>(ReadItemInt(section, cls, "Pos", 0));
+    POINT pt = {static_cast<LONG>(v & 0xFFFF), static_cast<LONG>(v >> 16)};
+    return pt;
+}
+
+SIZE CVesk5App::ReadItemSize(LPCSTR section, const CRuntimeClass* cls)
+{
+    const uint32_t v = static_cast<uint32_t>(ReadItemInt(section, cls, "Size", 0));
+    SIZE s = {static_cast<LONG>(v & 0xFFFF), static_cast<LONG>(v >> 16)};
+    return s;
+}
+
+void CVesk5App::OnAppAbout()
+{
+    CAboutDlg dlg(m_pMainWnd);
+    dlg.DoModal();
+}
+
+void CVesk5App::OnUpdateAppExit(CCmdUI* ui) { ui->Enable(m_closeEnabled); }
