@@ -50,7 +50,6 @@ public:
     CLoadGameTask(CSaveLoadTask* parent, const char* fileName, int scenario);
     bool CanStart() override;
     void Step() override;
-    void OnEnd() override;
 
 private:
     CSaveLoadTask* m_task;
