@@ -26,5 +26,5 @@ int MessageSpeedSetting()
 int MessageWaitSetting(int withoutGameState)
 {
     CGameStateHandle state;
-    return CurrentGameState(&state) ? static_cast<int>(state->GetMessageWait()) : withoutGameState;
+    return CurrentGameState(&state) ? static_cast<int>(state->GetMessageTime()) : withoutGameState;
 }

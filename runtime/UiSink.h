@@ -49,6 +49,14 @@ public:
     // The campaign was emptied: every current selection and list goes back to none.
     virtual void ClearSelections() {}
 
+    // Greys (false) or enables the main window's Close item while a campaign
+    // file is read or written; answers the previous state (enabled without a window).
+    virtual bool EnableMainWindowClose(bool enable)
+    {
+        (void)enable;
+        return true;
+    }
+
     // A text of the game's message file for the player. `id` names the message
     // (the text is already formatted), `displayType` is the document's display
     // type (-1 the plain popup, 58 a general's face message), `speakerId` the

@@ -2,6 +2,8 @@
 // Saved records are read and written field by field, little-endian, at their
 // offsets; never as struct memory.
 
+#include "records/SaveFormat.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -41,12 +43,8 @@ inline void ReadText(const uint8_t* p, int at, char* out, int width)
 }
 
 // The record checksum: the byte sum with the checksum field counted as zero,
-// modulo 54321.
+// modulo 54321 (the rule the campaign file shares with the data kit).
 inline unsigned RecordChecksum(const uint8_t* p, int size, int checksumAt)
 {
-    uint32_t sum = 0;
-    for (int i = 0; i < size; ++i)
-        if (i != checksumAt && i != checksumAt + 1)
-            sum += p[i];
-    return sum % 54321;
+    return savefile::Checksum(p, size, checksumAt);
 }

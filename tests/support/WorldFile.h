@@ -1,7 +1,6 @@
 #pragma once
-// The body of a saved game as the world writes and reads it: eleven blocks of
-// fixed-size records in file order, written and read back through the world's
-// per-record entry points in the load task's order.
+// The body of a saved game split into its eleven blocks of fixed-size records,
+// written and read back through the game's own world passes.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +25,6 @@ struct WorldBlocks {
 
 // Every record of the world, in file order.
 WorldBlocks SaveWorld(CWorld& world);
-// The first pass over every block, the link pass in its own order, then the
-// after-load step; returns the number of records reported damaged.
+// Both load passes and, when every record was sound, the after-load step;
+// returns 0 when sound, else non-zero.
 int LoadWorld(CWorld& world, const WorldBlocks& body);

@@ -1,5 +1,7 @@
 #include "tools/kit/GeneralRecord.h"
 
+#include "records/SaveFormat.h"
+
 #include <cstring>
 
 namespace kit {
@@ -27,11 +29,7 @@ std::string GetName(const uint8_t* p, int at)
 
 unsigned GeneralRecordChecksum(const uint8_t* record)
 {
-    unsigned sum = 0;
-    for (int i = 0; i < GeneralRecord::Size; ++i)
-        if (i != GeneralRecord::ChecksumOffset && i != GeneralRecord::ChecksumOffset + 1)
-            sum += record[i];
-    return sum % 54321;
+    return savefile::Checksum(record, GeneralRecord::Size, GeneralRecord::ChecksumOffset);
 }
 
 namespace {

@@ -1,0 +1,222 @@
+#include "records/CampaignFile.h"
+
+#include "map/MapPoint.h"
+#include "records/GameState.h"
+#include "runtime/GameFile.h"
+#include "world/World.h"
+#include "world/WorldFile.h"
+
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <system_error>
+
+namespace savefile {
+const char kCannotOpen[] = "無法打開[%s]檔案。";
+const char kWrongLength[] = "檔案的長度不同，也許數據損壞。";
+const char kNoMemory[] = "無法確保記憶體。";
+const char kDamaged[] = "數據可能已損壞，\n如果重新安裝後還出現同樣問題，\n請聯絡Tervane企業服務部。\n（詳見遊戲手冊末頁「軟體售後服務」）";
+const char kScenarioDiffers[] = "劇本序號不同。";
+const char kCannotCreate[] = "無法製作[%s]檔案。";
+const char kSaved[] = "儲存完畢。";
+const char kTempName[] = "SaveTemp.VRD";
+} // namespace savefile
+
+namespace {
+// The system's text for a file error, at most 500 characters.
+void SetErrorText(CFileException* e, CString& status)
+{
+    char text[501] = {};
+    e->GetErrorMessage(text, sizeof text);
+    status = text;
+    e->Delete();
+}
+
+// Codes a map cell may carry: a terrain row, a province or none, a castle-site
+// code, a construction object and a road piece (the last three or none).
+bool CellCodesInRange(const uint8_t* cell)
+{
+    const unsigned terrain = cell[4], province = cell[5], site = cell[6], object = cell[7], road = cell[8];
+    return terrain <= 162 && (province < 64 || province == 255) && (site <= 151 || site == 255)
+           && (object <= 134 || object == 255) && (road <= 12 || road == 255);
+}
+
+// No crossable edge may lead off the map.
+bool CellEdgesOnMap(const uint8_t* cell, int index)
+{
+    const unsigned edges = cell[2] | (cell[3] << 8);
+    for (int d = 0; d < 4; ++d) {
+        if (!((edges >> d) & 1))
+            continue;
+        CMapPoint p;
+        p.FromIndex(index);
+        p.StepInDirection(d);
+        if (!p.IsValid())
+            return false;
+    }
+    return true;
+}
+
+std::string TempPathBeside(const char* path)
+{
+    const std::filesystem::path target(path);
+    return (target.parent_path() / savefile::kTempName).string();
+}
+} // namespace
+
+CCampaignImage::CCampaignImage() = default;
+CCampaignImage::~CCampaignImage() = default;
+
+bool CCampaignImage::CheckBody(const uint8_t* body, int scenario, CString& status)
+{
+    using savefile::kBlocks;
+    for (int k = 0; k < savefile::BlockCount; ++k) {
+        const savefile::BlockLayout& b = kBlocks[k];
+        if (b.checksumAt < 0)
+            continue;
+        for (int i = 0; i < b.records; ++i) {
+            const uint8_t* r = body + b.bodyOffset + static_cast<uint32_t>(i * b.size);
+            const unsigned stored = r[b.checksumAt] | (r[b.checksumAt + 1] << 8);
+            if (savefile::Checksum(r, b.size, b.checksumAt) != stored) {
+                status = savefile::kDamaged;
+                return false;
+            }
+        }
+    }
+    const uint8_t* state = body + kBlocks[savefile::GameState].bodyOffset;
+    if (!CGameState::CheckRecord(state)) {
+        status = savefile::kDamaged;
+        return false;
+    }
+    const savefile::BlockLayout& cells = kBlocks[savefile::MapCells];
+    for (int i = 0; i < cells.records; ++i) {
+        const uint8_t* c = body + cells.bodyOffset + static_cast<uint32_t>(i * cells.size);
+        if (!CellCodesInRange(c) || !CellEdgesOnMap(c, i)) {
+            status = savefile::kDamaged;
+            return false;
+        }
+    }
+    if (scenario != AnyScenario && state[savefile::StateScenarioAt] != scenario) {
+        status = savefile::kScenarioDiffers;
+        return false;
+    }
+    return true;
+}
+
+bool CCampaignImage::Take(const uint8_t* bytes, size_t length, int scenario, CString& status)
+{
+    m_body.reset();
+    if (length != savefile::FileSize) {
+        status = savefile::kWrongLength;
+        return false;
+    }
+    std::unique_ptr<uint8_t[]> body(new (std::nothrow) uint8_t[savefile::BodySize]);
+    if (!body) {
+        status = savefile::kNoMemory;
+        return false;
+    }
+    m_header.Clear();
+    if (!m_header.ReadImage(bytes, savefile::HeaderSize)) {
+        m_header.GetDescription(status);
+        return false;
+    }
+    std::memcpy(body.get(), bytes + savefile::HeaderSize, savefile::BodySize);
+    m_header.Scramble(body.get(), savefile::BodySize);
+    if (!CheckBody(body.get(), scenario, status))
+        return false;
+    m_body = std::move(body);
+    return true;
+}
+
+bool CCampaignImage::Read(const char* path, int scenario, CString& status)
+{
+    m_body.reset();
+    CGameFile file;
+    if (!file.Open(path, kGameFileRead)) {
+        status.Format(savefile::kCannotOpen, path);
+        return false;
+    }
+    std::unique_ptr<uint8_t[]> bytes;
+    try {
+        if (file.GetLength() != savefile::FileSize) {
+            status = savefile::kWrongLength;
+            return false;
+        }
+        bytes.reset(new (std::nothrow) uint8_t[savefile::FileSize]);
+        if (!bytes) {
+            status = savefile::kNoMemory;
+            return false;
+        }
+        if (file.ReadAt(0, bytes.get(), savefile::FileSize) != savefile::FileSize) {
+            status = savefile::kWrongLength;
+            return false;
+        }
+        file.Close();
+    } catch (CFileException* e) {
+        SetErrorText(e, status);
+        return false;
+    }
+    return Take(bytes.get(), savefile::FileSize, scenario, status);
+}
+
+bool CCampaignImage::Apply(CWorld& world, CWorldBodyProgress* progress) const
+{
+    if (!m_body)
+        return false;
+    world.Reset();
+    if (!LoadWorldBody(world, m_body.get(), progress))
+        return false;
+    CString text;
+    m_header.GetPlayerText(text);
+    CGameStateHandle state;
+    world.GetGameState(0, state);
+    state->SetPlayerText(text);
+    return true;
+}
+
+bool WriteCampaignFile(CWorld& world, const char* path, const char* playerText, CString& status,
+                       CWorldBodyProgress* progress)
+{
+    // Every byte is set: reserved bytes are written as zero.
+    std::unique_ptr<uint8_t[]> body(new (std::nothrow) uint8_t[savefile::BodySize]());
+    if (!body) {
+        status = savefile::kNoMemory;
+        return false;
+    }
+    SaveWorldBody(world, body.get(), progress);
+
+    const std::string temp = TempPathBeside(path);
+    CGameFile file;
+    if (!file.Open(temp.c_str(), kGameFileCreate | kGameFileReadWrite)) {
+        status.Format(savefile::kCannotCreate, path);
+        return false;
+    }
+    try {
+        CSaveHeader header;
+        header.SetPlayerText(playerText);
+        header.Write(file);
+        header.Scramble(body.get(), savefile::BodySize);
+        file.Write(body.get(), savefile::BodySize);
+        file.Flush();
+        file.Close();
+    } catch (CFileException* e) {
+        SetErrorText(e, status);
+        file.Abort();
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        CFileException e(CFileException::accessDenied, -1, path);
+        char text[501] = {};
+        e.GetErrorMessage(text, sizeof text);
+        status = text;
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The layout of scenario and saved-game files, shared by the game and the data
+// kit so that both scramble and check them alike: a 104-byte header, then
+// eleven blocks of fixed-size records, the body scrambled word by word.
+//
+// Only standard headers here: the kit includes this file without the game.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace savefile {
+
+enum : uint32_t {
+    HeaderSize = 104,
+    BodySize = 497004,
+    FileSize = HeaderSize + BodySize,
+    BodyWords = BodySize / 4,
+    TagSize = 26,
+    DescriptionAt = 26,
+    DescriptionSize = 70,
+    SeedAt = 96,
+    ReservedAt = 100,
+    PlayerTextAt = 28, // inside the description
+    PlayerTextSize = 21,
+};
+
+// Every file is written with this seed; the key is derived from the seed found
+// in the header, so files from another writer still read when they agree on
+// the constant.
+const uint32_t kFixedSeed = 0x19981205u;
+const uint32_t kKeyConstant = 0x5EC7A9D3u;
+const char kVersionTag[] = "VESK5VERSION14";
+const int kVersion = 14;
+
+inline uint32_t KeyFromSeed(uint32_t seed) { return seed ^ kKeyConstant; }
+
+// Exclusive-or of each whole little-endian word with the key; a trailing part
+// word is left alone. Applying it twice gives the bytes back.
+inline void Scramble(uint8_t* p, size_t length, uint32_t key)
+{
+    const uint8_t k[4] = {static_cast<uint8_t>(key), static_cast<uint8_t>(key >> 8), static_cast<uint8_t>(key >> 16),
+                          static_cast<uint8_t>(key >> 24)};
+    for (size_t i = 0; i + 4 <= length; i += 4) {
+        p[i] ^= k[0];
+        p[i + 1] ^= k[1];
+        p[i + 2] ^= k[2];
+        p[i + 3] ^= k[3];
+    }
+}
+
+// The record checksum: the byte sum with the checksum field counted as zero,
+// modulo 54321.
+inline unsigned Checksum(const uint8_t* p, int size, int checksumAt)
+{
+    uint32_t sum = 0;
+    for (int i = 0; i < size; ++i)
+        if (i != checksumAt && i != checksumAt + 1)
+            sum += p[i];
+    return sum % 54321;
+}
+
+// Blocks in file order.
+enum Block { Generals, ExtraGenerals, Daimyou, Hime, Items, Kani, Countries, Shiro, Posts, GameState, MapCells, BlockCount };
+
+struct BlockLayout {
+    const char* name;
+    int records;
+    int size;
+    int checksumAt; // -1: the kind carries no checksum
+    uint32_t bodyOffset;
+};
+
+const BlockLayout kBlocks[BlockCount] = {
+    {"generals", 850, 108, 84, 0},
+    {"special generals", 18, 108, 84, 91800},
+    {"daimyo", 64, 118, 116, 93744},
+    {"princesses", 64, 26, 0, 101296},
+    {"family treasures", 350, 40, 16, 102960},
+    {"court ranks", 250, 30, 14, 116960},
+    {"provinces", 64, 28, 16, 124460},
+    {"castles", 320, 90, 26, 126252},
+    {"shogunate posts", 59, 28, 14, 155052},
+    {"game state", 1, 300, -1, 156704},
+    {"map cells", 34000, 10, -1, 157004},
+};
+
+// Offsets inside the 300-byte game-state record that a reader must check.
+enum : int {
+    StatePlayersAt = 212,
+    StateTurnOrderAt = 220,
+    StateTurnOrderSize = 64,
+    StateStartYearAt = 284,
+    StateStartMonthAt = 285,
+    StateYearAt = 286,
+    StateMonthAt = 287,
+    StateScenarioAt = 288,
+};
+
+} // namespace savefile

@@ -1,0 +1,93 @@
+// Loading and saving a whole scenario file beside the floor of reading the
+// same file into memory and unscrambling it.
+#include "records/CampaignFile.h"
+#include "records/SaveFormat.h"
+#include "tools/kit/CampaignKit.h"
+#include "world/World.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Fixture {
+    std::string dir = (std::filesystem::temp_directory_path() / "vk-bench-campaign").string();
+    std::string path;
+    std::unique_ptr<CWorld> world{new CWorld};
+
+    Fixture()
+    {
+        std::filesystem::create_directories(dir);
+        path = dir + "/SCEDA01.VRD";
+        std::string error;
+        kit::WriteCampaignFile(kit::SmallScenario(1), path, error);
+        SetCurrentWorld(world.get());
+        world->AssignIds();
+    }
+    ~Fixture()
+    {
+        SetCurrentWorld(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+Fixture& Shared()
+{
+    static Fixture f;
+    return f;
+}
+
+void BM_ReadAndUnscramble(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    std::vector<uint8_t> bytes(savefile::FileSize);
+    for (auto _ : state) {
+        std::ifstream in(f.path, std::ios::binary);
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        savefile::Scramble(bytes.data() + savefile::HeaderSize, savefile::BodySize,
+                           savefile::KeyFromSeed(savefile::kFixedSeed));
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+BENCHMARK(BM_ReadAndUnscramble);
+
+void BM_LoadScenario(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    for (auto _ : state) {
+        CCampaignImage image;
+        CString status;
+        if (!image.Read(f.path.c_str(), 1, status) || !image.Apply(*f.world)) {
+            state.SkipWithError("the scenario did not load");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_LoadScenario);
+
+void BM_SaveScenario(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    CCampaignImage image;
+    CString status;
+    image.Read(f.path.c_str(), 1, status);
+    image.Apply(*f.world);
+    const std::string out = f.dir + "/SAVEDA01.VRD";
+    for (auto _ : state) {
+        if (!WriteCampaignFile(*f.world, out.c_str(), "bench", status)) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SaveScenario);
+
+} // namespace
+
+BENCHMARK_MAIN();

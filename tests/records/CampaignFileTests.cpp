@@ -1,0 +1,417 @@
+// Scenario and saved-game files: the kit's scenario through a load and a save,
+// every refusal with its text and the running campaign left as it was, the
+// header, the scrambling and saves that fail.
+#include "records/CampaignFile.h"
+#include "records/GundanUnit.h"
+#include "records/NaiseiUnit.h"
+#include "runtime/GameFile.h"
+#include "runtime/Random.h"
+#include "tests/runtime/TempDir.h"
+#include "tests/support/WorldBuilder.h"
+#include "tools/kit/CampaignKit.h"
+#include "world/HandleLists.h"
+#include "world/WorldFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+using S = kit::SmallIds;
+
+std::vector<uint8_t> Body(CWorld& w)
+{
+    std::vector<uint8_t> body(savefile::BodySize, 0);
+    SaveWorldBody(w, body.data());
+    return body;
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The first differing byte with its block and record, or the empty text.
+std::string Difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    if (a.size() != b.size())
+        return "sizes differ";
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i])
+            continue;
+        for (int k = savefile::BlockCount - 1; k >= 0; --k) {
+            const savefile::BlockLayout& l = savefile::kBlocks[k];
+            if (i >= l.bodyOffset)
+                return std::string(l.name) + " record " + std::to_string((i - l.bodyOffset) / l.size) + " byte "
+                       + std::to_string((i - l.bodyOffset) % l.size) + ": " + std::to_string(a[i]) + " then "
+                       + std::to_string(b[i]);
+        }
+    }
+    return "";
+}
+
+// A campaign in play, and a folder to load from.
+class CampaignFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { b.BuildStandard(); }
+
+    std::string Put(const std::vector<uint8_t>& bytes, const char* name = "SAVEDA01.VRD")
+    {
+        const std::string path = dir.Path(name);
+        WriteBytes(path, bytes);
+        return path;
+    }
+    std::string PutScenario(const kit::CampaignFile& f, const char* name = "SAVEDA01.VRD")
+    {
+        return Put(kit::WriteCampaignFile(f), name);
+    }
+
+    WorldBuilder b;
+    TempDir dir;
+};
+} // namespace
+
+TEST_F(CampaignFileTest, KitScenarioLoadsWholeAndSavesTheSameBody)
+{
+    const kit::CampaignFile scenario = kit::SmallScenario(1);
+    const std::string path = PutScenario(scenario, "SCEDA01.VRD");
+
+    CCampaignImage image;
+    CString status;
+    ASSERT_TRUE(image.Read(path.c_str(), 1, status)) << static_cast<const char*>(status);
+    ASSERT_TRUE(image.Apply(b.World()));
+
+    // The units came back from the generals' records as they were.
+    CUnitList units;
+    b.World().CopyUnitList(units);
+    ASSERT_EQ(3, static_cast<int>(units.GetCount()));
+    EXPECT_TRUE(units.GetHead()->IsGundanUnit()) << "corps first";
+    struct Expected {
+        int id, kind, x, y, facing;
+        std::vector<int> members;
+    };
+    const Expected expected[] = {
+        {S::CorpsA, 12, 42, 60, 2, {S::RetainerA, S::SoldierA}},
+        {S::SecondCorpsA, 12, 44, 62, 1, {S::CaptainA}},
+        {S::WorkUnitB, 11, 150, 82, 0, {S::RetainerB}},
+    };
+    for (const Expected& e : expected) {
+        CUnitHandle u;
+        b.World().GetUnit(e.id, u);
+        ASSERT_TRUE(IsValidUnit(u)) << "unit " << e.id;
+        EXPECT_EQ(e.kind, u->GetTypeId()) << "unit " << e.id;
+        EXPECT_TRUE(u->GetPosition() == CMapPoint(e.x, e.y)) << "unit " << e.id;
+        EXPECT_EQ(e.facing, u->GetDirection()) << "unit " << e.id;
+        CBushouList members;
+        u->GetMembers(members);
+        std::vector<int> ids;
+        for (POSITION pos = members.GetHeadPosition(); pos;)
+            ids.push_back(members.GetNext(pos)->GetId());
+        EXPECT_EQ(e.members, ids) << "unit " << e.id << " keeps its members in order, commander first";
+    }
+    CUnitList chain;
+    CShiroHandle(S::CastleA)->GetUnits(chain);
+    std::vector<int> chainIds;
+    for (POSITION pos = chain.GetHeadPosition(); pos;)
+        chainIds.push_back(chain.GetNext(pos)->GetId());
+    EXPECT_EQ((std::vector<int>{S::SecondCorpsA, S::CorpsA}), chainIds) << "the castle's unit chain keeps its order";
+    EXPECT_TRUE(CDaimyouHandle(S::ClanA)->HasCastle(CShiroHandle(S::BranchA)));
+    EXPECT_STREQ("織田信長", CDaimyouHandle(S::ClanA)->GetGeneral()->GetFullName());
+    CGameStateHandle state(0);
+    EXPECT_EQ(1560, state->GetYear());
+    EXPECT_EQ(5, state->GetMonth());
+    EXPECT_TRUE(state->GetTurnDaimyou().IsEqual(CDaimyouHandle(S::ClanA)));
+    EXPECT_EQ(-1, ConsistencyWalkRepairs(b.World())) << "the loaded campaign is consistent";
+
+    // Saving writes the body the kit wrote (the random seed's low word aside,
+    // which the kit leaves 0).
+    CRandomSeedScope seed(0x50000);
+    const std::string saved = dir.Path("SAVEDA02.VRD");
+    ASSERT_TRUE(WriteCampaignFile(b.World(), saved.c_str(), "織田信長", status)) << static_cast<const char*>(status);
+    kit::CampaignFile back;
+    std::string error;
+    ASSERT_TRUE(kit::ReadCampaignFile(ReadBytes(saved), back, error)) << error;
+    EXPECT_EQ("", Difference(scenario.body, back.body));
+    EXPECT_EQ(savefile::kFixedSeed, back.seed);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path(savefile::kTempName)));
+}
+
+TEST_F(CampaignFileTest, EveryRefusalShowsItsTextAndChangesNothing)
+{
+    const kit::CampaignFile good = kit::SmallScenario(2);
+    const std::vector<uint8_t> goodBytes = kit::WriteCampaignFile(good);
+    const std::string damaged = "數據可能已損壞，\n如果重新安裝後還出現同樣問題，\n請聯絡Tervane企業服務部。\n（詳見遊戲手冊末頁「軟體售後服務」）";
+    char cannotOpen[128];
+    std::snprintf(cannotOpen, sizeof cannotOpen, "無法打開[%s]檔案。", dir.Path("missing.VRD").c_str());
+
+    // A record of the body changed and resealed (or not).
+    auto withBody = [&](void (*change)(kit::CampaignFile&), bool seal) {
+        kit::CampaignFile f = good;
+        change(f);
+        if (seal)
+            kit::SealChecksums(f);
+        return kit::WriteCampaignFile(f);
+    };
+    struct Row {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int scenario;
+        std::string text;
+    };
+    std::vector<uint8_t> shortFile(goodBytes.begin(), goodBytes.end() - 1);
+    std::vector<uint8_t> longFile = goodBytes;
+    longFile.push_back(0);
+    std::vector<uint8_t> version13 = goodBytes;
+    version13[13] = '3';
+    std::vector<Row> rows = {
+        {"497107 bytes", shortFile, CCampaignImage::AnyScenario, "檔案的長度不同，也許數據損壞。"},
+        {"497109 bytes", longFile, CCampaignImage::AnyScenario, "檔案的長度不同，也許數據損壞。"},
+        {"version 13", version13, CCampaignImage::AnyScenario, "這個進度無法使用。"},
+        {"another scenario", goodBytes, 1, "劇本序號不同。"},
+        {"month 0", withBody([](kit::CampaignFile& f) { f.Record(savefile::GameState, 0)[savefile::StateMonthAt] = 0; }, false),
+         CCampaignImage::AnyScenario, damaged},
+        {"month 13", withBody([](kit::CampaignFile& f) { f.Record(savefile::GameState, 0)[savefile::StateMonthAt] = 13; }, false),
+         CCampaignImage::AnyScenario, damaged},
+        {"scenario 4",
+         withBody([](kit::CampaignFile& f) { f.Record(savefile::GameState, 0)[savefile::StateScenarioAt] = 4; }, false),
+         CCampaignImage::AnyScenario, damaged},
+        {"a cell's edge off the map",
+         withBody([](kit::CampaignFile& f) { f.Record(savefile::MapCells, 0)[2] = 0x01; }, false),
+         CCampaignImage::AnyScenario, damaged},
+        {"terrain 163", withBody([](kit::CampaignFile& f) { f.Record(savefile::MapCells, 500)[4] = 163; }, false),
+         CCampaignImage::AnyScenario, damaged},
+        {"province 64", withBody([](kit::CampaignFile& f) { f.Record(savefile::MapCells, 500)[5] = 64; }, false),
+         CCampaignImage::AnyScenario, damaged},
+        {"site 152", withBody([](kit::CampaignFile& f) { f.Record(savefile::MapCells, 500)[6] = 152; }, false),
+         CCampaignImage::AnyScenario, damaged},
+    };
+    // One changed byte in each checksummed block.
+    for (int k = 0; k < savefile::BlockCount; ++k) {
+        if (savefile::kBlocks[k].checksumAt < 0)
+            continue;
+        kit::CampaignFile f = good;
+        const int last = savefile::kBlocks[k].records - 1;
+        f.Record(k, last)[savefile::kBlocks[k].size - 1] ^= 0x40;
+        rows.push_back({savefile::kBlocks[k].name, kit::WriteCampaignFile(f), CCampaignImage::AnyScenario, damaged});
+    }
+
+    const std::vector<uint8_t> before = Body(b.World());
+    {
+        CCampaignImage image;
+        CString status;
+        EXPECT_FALSE(image.Read(dir.Path("missing.VRD").c_str(), CCampaignImage::AnyScenario, status));
+        EXPECT_STREQ(cannotOpen, status);
+    }
+    for (const Row& row : rows) {
+        const std::string path = Put(row.bytes);
+        CCampaignImage image;
+        CString status;
+        EXPECT_FALSE(image.Read(path.c_str(), row.scenario, status)) << row.what;
+        EXPECT_EQ(row.text, std::string(status)) << row.what;
+        EXPECT_FALSE(image.Apply(b.World())) << row.what << ": a refused image applies nothing";
+        EXPECT_EQ("", Difference(before, Body(b.World()))) << row.what << ": the running campaign changed";
+    }
+    EXPECT_TRUE(IsValidBushou(b.odaHead)) << "the campaign is still in play";
+}
+
+TEST_F(CampaignFileTest, TurnOrderTakesEachClanInPlayOnce)
+{
+    kit::CampaignFile f = kit::SmallScenario(0);
+    uint8_t* order = f.Record(savefile::GameState, 0) + savefile::StateTurnOrderAt;
+    const uint8_t stored[] = {S::ClanB, 64, 200, S::ClanB, 254, S::ClanA, S::ClanA, 255};
+    std::memcpy(order, stored, sizeof stored);
+    const std::string path = PutScenario(f);
+    CCampaignImage image;
+    CString status;
+    ASSERT_TRUE(image.Read(path.c_str(), 0, status)) << static_cast<const char*>(status);
+    ASSERT_TRUE(image.Apply(b.World()));
+    CDaimyouList turns;
+    CGameStateHandle(0)->GetTurnOrder(turns);
+    ASSERT_EQ(2, static_cast<int>(turns.GetCount()));
+    EXPECT_TRUE(turns.GetHead().IsEqual(CDaimyouHandle(S::ClanB)));
+    EXPECT_TRUE(turns.GetTail().IsEqual(CDaimyouHandle(S::ClanA)));
+}
+
+TEST(SaveHeader, DescriptionLaidOutByteForByte)
+{
+    WorldBuilder b;
+    CGameStateHandle state(0);
+    state->SetDate(1560, 5);
+    state->SetScenario(1);
+    state->SetBeginnerLevel();
+    CSaveHeader header;
+    header.SetPlayerText("ABC");
+    header.Build(SaveClock{1998, 12, 5, 9, 3, 7});
+    const uint8_t* image = header.GetImage();
+    const std::string d(reinterpret_cast<const char*>(image + savefile::DescriptionAt), 70);
+    EXPECT_EQ(std::string("劇本１　　 初級 1560年  5月 "), d.substr(0, 28));
+    EXPECT_EQ(std::string("ABC") + std::string(18, ' '), d.substr(28, 21)) << "padded with spaces";
+    EXPECT_EQ(std::string(" 1998/12/05 09:03:07"), d.substr(49, 20));
+    EXPECT_EQ('\0', d[69]);
+    EXPECT_STREQ("VESK5VERSION14", reinterpret_cast<const char*>(image));
+    for (int i = 14; i < 26; ++i)
+        EXPECT_EQ(0, image[i]) << "tag byte " << i;
+    EXPECT_EQ(savefile::kFixedSeed, image[96] | image[97] << 8 | image[98] << 16 | static_cast<uint32_t>(image[99]) << 24);
+    for (int i = 100; i < 104; ++i)
+        EXPECT_EQ(0, image[i]) << "reserved byte " << i;
+
+    CSaveHeader read;
+    EXPECT_TRUE(read.ReadImage(image, savefile::HeaderSize));
+    CString text;
+    read.GetPlayerText(text);
+    EXPECT_EQ(std::string("ABC") + std::string(18, ' '), std::string(text)) << "read back with its padding";
+    EXPECT_EQ(14, read.GetVersion());
+    EXPECT_EQ(-1, CSaveHeader().GetVersion());
+}
+
+TEST(SaveHeader, OutOfRangeValuesAndLongTextsStayInTheirFields)
+{
+    WorldBuilder b;
+    CGameStateHandle state(0);
+    state->SetDate(1560, 13);
+    state->SetScenario(9);
+    state->SetAdvancedLevel();
+    CSaveHeader header;
+    // 20 bytes of two-byte characters, then one more: the 21st byte would cut it.
+    header.SetPlayerText("武田武田武田武田武田信玄");
+    header.Build(SaveClock{123456, 44, 99, 77, 88, 99});
+    const uint8_t* image = header.GetImage();
+    const std::string d(reinterpret_cast<const char*>(image + savefile::DescriptionAt), 70);
+    EXPECT_EQ(std::string("劇本３　　 高級 1560年 12月 "), d.substr(0, 28));
+    EXPECT_EQ(std::string("武田武田武田武田武田 "), d.substr(28, 21)) << "cut before a character that does not fit";
+    EXPECT_EQ(std::string(" 9999/12/31 23:59:59"), d.substr(49, 20));
+    EXPECT_EQ(savefile::KeyFromSeed(savefile::kFixedSeed), header.GetKey()) << "the seed is intact";
+
+    CString def;
+    header.MakeDefaultPlayerText(def);
+    EXPECT_EQ(21u, std::strlen(def));
+}
+
+TEST(SaveHeader, ReadingShortOrForeignHeadersGivesTheUnusableText)
+{
+    const uint8_t few[10] = {'V', 'E', 'S', 'K'};
+    CSaveHeader h;
+    EXPECT_FALSE(h.ReadImage(few, sizeof few));
+    CString d;
+    h.GetDescription(d);
+    EXPECT_STREQ("這個進度無法使用。", d);
+    uint8_t v13[104] = {};
+    std::memcpy(v13, "VESK5VERSION13", 14);
+    EXPECT_FALSE(h.ReadImage(v13, sizeof v13));
+    EXPECT_EQ(13, h.GetVersion());
+}
+
+TEST(SaveScramble, TwiceGivesTheBytesBackAndLeavesATrailingPart)
+{
+    std::vector<uint8_t> bytes(savefile::BodySize + 3);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7);
+    const std::vector<uint8_t> original = bytes;
+    const uint32_t key = savefile::KeyFromSeed(savefile::kFixedSeed);
+    savefile::Scramble(bytes.data(), bytes.size(), key);
+    EXPECT_NE(original, bytes);
+    EXPECT_EQ(original[savefile::BodySize + 2], bytes[savefile::BodySize + 2]) << "no part word is touched";
+    EXPECT_EQ(original[0] ^ (key & 0xFF), bytes[0]) << "little-endian words";
+    savefile::Scramble(bytes.data(), bytes.size(), key);
+    EXPECT_EQ(original, bytes);
+    EXPECT_EQ(124251u, savefile::BodyWords);
+}
+
+TEST_F(CampaignFileTest, AFailedSaveKeepsThePreviousFile)
+{
+    const std::string slot = dir.Path("SAVEDA03.VRD");
+    const std::vector<uint8_t> previous = kit::WriteCampaignFile(kit::SmallScenario(1));
+    WriteBytes(slot, previous);
+    CString status;
+
+    // The temporary file cannot be made.
+    std::filesystem::create_directory(dir.Path(savefile::kTempName));
+    EXPECT_FALSE(WriteCampaignFile(b.World(), slot.c_str(), "x", status));
+    char text[512];
+    std::snprintf(text, sizeof text, "無法製作[%s]檔案。", slot.c_str());
+    EXPECT_STREQ(text, status);
+    EXPECT_EQ(previous, ReadBytes(slot));
+    std::filesystem::remove(dir.Path(savefile::kTempName));
+
+    // The slot cannot be replaced: the temporary goes, the slot stays.
+    const std::string blocked = dir.Path("SAVEDA04.VRD");
+    std::filesystem::create_directory(blocked);
+    WriteBytes(blocked + "/keep", previous);
+    EXPECT_FALSE(WriteCampaignFile(b.World(), blocked.c_str(), "x", status));
+    EXPECT_FALSE(status.IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(dir.Path(savefile::kTempName)));
+    EXPECT_EQ(previous, ReadBytes(blocked + "/keep"));
+
+    // A save that works replaces the slot in one step.
+    ASSERT_TRUE(WriteCampaignFile(b.World(), slot.c_str(), "x", status)) << static_cast<const char*>(status);
+    EXPECT_EQ(savefile::FileSize, ReadBytes(slot).size());
+    EXPECT_NE(previous, ReadBytes(slot));
+}
+
+// Random damage: flipped bytes, wrong lengths, out-of-range values in the
+// blocks without checksums. The file is refused or loads; nothing crashes, and
+// a refusal leaves the campaign as it was.
+TEST_F(CampaignFileTest, RandomDamageIsRefusedOrLoadsCleanly)
+{
+    const kit::CampaignFile good = kit::SmallScenario(0);
+    const std::vector<uint8_t> goodBytes = kit::WriteCampaignFile(good);
+    const std::vector<uint8_t> before = Body(b.World());
+    uint32_t rng = 12345;
+    auto next = [&rng](uint32_t n) {
+        rng = rng * 1664525u + 1013904223u;
+        return (rng >> 8) % n;
+    };
+    int refused = 0, loaded = 0;
+    for (int round = 0; round < 32; ++round) {
+        std::vector<uint8_t> bytes = goodBytes;
+        switch (round % 4) {
+        case 0: // flipped bytes anywhere
+            for (int n = 0; n < 1 + static_cast<int>(next(4)); ++n)
+                bytes[next(static_cast<uint32_t>(bytes.size()))] ^= static_cast<uint8_t>(1 + next(255));
+            break;
+        case 1: // a wrong length
+            bytes.resize(next(2) ? bytes.size() - 1 - next(4000) : bytes.size() + 1 + next(8));
+            break;
+        case 2: { // a random value in the game state, through the scrambling
+            const uint32_t at = savefile::HeaderSize + savefile::kBlocks[savefile::GameState].bodyOffset + 212 + next(88);
+            const uint32_t key = savefile::KeyFromSeed(savefile::kFixedSeed);
+            bytes[at] = static_cast<uint8_t>(next(256) ^ (key >> (8 * ((at - savefile::HeaderSize) % 4))));
+            break;
+        }
+        default: { // a random map-cell byte
+            const uint32_t at = savefile::HeaderSize + savefile::kBlocks[savefile::MapCells].bodyOffset + next(340000);
+            bytes[at] = static_cast<uint8_t>(next(256));
+            break;
+        }
+        }
+        const std::string path = Put(bytes);
+        CCampaignImage image;
+        CString status;
+        if (!image.Read(path.c_str(), CCampaignImage::AnyScenario, status)) {
+            ++refused;
+            EXPECT_FALSE(status.IsEmpty()) << "round " << round;
+            ASSERT_EQ("", Difference(before, Body(b.World()))) << "round " << round;
+            continue;
+        }
+        ++loaded;
+        {
+            WorldBuilder other;
+            EXPECT_TRUE(image.Apply(other.World())) << "round " << round;
+            other.World().CheckConsistency();
+        }
+        SetCurrentWorld(&b.World());
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(loaded, 0) << "some damage (a harmless game-state value) still loads";
+}
