@@ -186,3 +186,4 @@ BENCHMARK(RouteFullReach);
 BENCHMARK(BglFullReach);
 BENCHMARK(RouteCrossMap);
 BENCHMARK(BglCrossMap);
+BENCHMARK_MAIN();
