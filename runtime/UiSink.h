@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+class CMapPointList;
+
 class CUiSink {
 public:
     virtual ~CUiSink() = default;
@@ -77,6 +79,99 @@ public:
     {
         (void)x;
         (void)y;
+    }
+    // --- the game's popups and the main view, as the process bases use them
+
+    // The game's message popup with a ready-made text; `displayType` is the
+    // popup's display type. A notice is drawn black on yellow.
+    virtual void ShowPopup(const char* text, int displayType, bool notice)
+    {
+        (void)text;
+        (void)displayType;
+        (void)notice;
+    }
+
+    // The portrait message box: the face of a general (kind 0) or a princess
+    // (kind 1) with the text.
+    virtual void ShowPortraitMessage(int kind, int id, const char* text, int displayType)
+    {
+        (void)kind;
+        (void)id;
+        (void)text;
+        (void)displayType;
+    }
+
+    // The event message box with a picture (a graphic id).
+    virtual void ShowPictureMessage(int pictureId, const char* text, int displayType)
+    {
+        (void)pictureId;
+        (void)text;
+        (void)displayType;
+    }
+
+    // A yes/no question. Every caller names the answer that stands when no
+    // player is there to give one.
+    virtual bool AskYesNo(const char* text, bool fallback)
+    {
+        (void)text;
+        return fallback;
+    }
+
+    // The player picks one unit among several (unit ids) with the prompt; the
+    // unit list shows the clan, kind, work and action columns under "情報".
+    // Answers an index into the ids, or -1 when the choice is cancelled (the
+    // default).
+    virtual int ChooseUnit(const char* prompt, const int* unitIds, int count)
+    {
+        (void)prompt;
+        (void)unitIds;
+        (void)count;
+        return -1;
+    }
+
+    // The main map view's cell cursor; answers the previous setting.
+    virtual bool ShowCellCursor(bool on)
+    {
+        (void)on;
+        return false;
+    }
+
+    // Marker layers 0-3 of the main map (any list may be none), replacing the
+    // earlier ones; the value is kept with them.
+    virtual void ShowMarkers(const CMapPointList* const layers[4], int value)
+    {
+        (void)layers;
+        (void)value;
+    }
+    virtual void ClearMarkers() {}
+    // Marker layers 4 and 5: the range of a unit.
+    virtual void ShowRangeMarkers(const CMapPointList* first, const CMapPointList* second, int value)
+    {
+        (void)first;
+        (void)second;
+        (void)value;
+    }
+    virtual void ClearRangeMarkers() {}
+
+    // The modeless decide-or-abort prompt shown while the player points at a
+    // target: its decide button posts notification 2 to the innermost process,
+    // its abort button 3. False when it could not be opened (the default: the
+    // caller goes on without it).
+    virtual bool ShowTargetPrompt(int backgroundPicture, int titlePicture, bool offerDecide, const char* text)
+    {
+        (void)backgroundPicture;
+        (void)titlePicture;
+        (void)offerDecide;
+        (void)text;
+        return false;
+    }
+    // Closes the prompt; answers the prompt's close result, 0 when none was open.
+    virtual int CloseTargetPrompt() { return 0; }
+    // Enables or disables one of the prompt's buttons (2 decide, 3 abort) while it is open.
+    virtual void EnableTargetPromptButton(int which, bool enable)
+    {
+        (void)which;
+        (void)enable;
     }
 };
 

@@ -114,6 +114,9 @@ public:
     CDaimyouHandle GetRetiredHouse() const;
     CBushouHandle GetLordBushou() const;
     CCountryHandle GetCountry() const;
+    // He sets out on an order: his castle takes him out of its lists and his
+    // unit and enters him among its generals out on an order.
+    void LeaveCastle();
 
     // Calendar.
     int GetBirthYear() const { return m_birthYear + 1450; }

@@ -68,6 +68,14 @@ CShiroHandle FindNearestCastleInProvince(const CMapPoint& point)
     return best;
 }
 
+void CBushou::LeaveCastle()
+{
+    if (!IsValidShiro(m_castle))
+        return;
+    m_castle->RemoveGeneralFromPlaces(Self());
+    m_castle->AddArrivedGeneral(Self());
+}
+
 CShiroHandle CBushou::FindNearestCastleOfHouse(CDaimyouHandle house) const
 {
     if (!IsValidDaimyou(house))

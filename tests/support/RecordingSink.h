@@ -1,5 +1,6 @@
 #pragma once
 // A sink that records what model code showed or asked, and answers from a queue.
+#include "map/MapPointList.h"
 #include "runtime/UiSink.h"
 
 #include <deque>
@@ -71,6 +72,116 @@ public:
     void SelectCommandCastle(int castleId) override { commandCastles.push_back(castleId); }
     std::vector<std::pair<int, int>> centredCells;
     void CenterMapOn(int x, int y) override { centredCells.emplace_back(x, y); }
+
+    struct Popup {
+        std::string text;
+        int displayType;
+        bool notice;
+    };
+    std::vector<Popup> popups;
+    void ShowPopup(const char* text, int displayType, bool notice) override
+    {
+        popups.push_back({text ? text : "", displayType, notice});
+    }
+    struct Portrait {
+        int kind;  // 0 general, 1 princess
+        int id;
+        std::string text;
+        int displayType;
+    };
+    std::vector<Portrait> portraits;
+    void ShowPortraitMessage(int kind, int id, const char* text, int displayType) override
+    {
+        portraits.push_back({kind, id, text ? text : "", displayType});
+    }
+    struct PictureMessage {
+        int pictureId;
+        std::string text;
+        int displayType;
+    };
+    std::vector<PictureMessage> pictureMessages;
+    void ShowPictureMessage(int pictureId, const char* text, int displayType) override
+    {
+        pictureMessages.push_back({pictureId, text ? text : "", displayType});
+    }
+    std::vector<std::string> questions;
+    std::deque<bool> yesNoAnswers;  // next answers; the caller's fallback when empty
+    bool AskYesNo(const char* text, bool fallback) override
+    {
+        questions.push_back(text ? text : "");
+        if (yesNoAnswers.empty())
+            return fallback;
+        bool a = yesNoAnswers.front();
+        yesNoAnswers.pop_front();
+        return a;
+    }
+    std::vector<std::vector<int>> unitChoices;  // the unit ids offered each time
+    std::vector<std::string> unitPrompts;
+    int unitAnswer = -1;
+    int ChooseUnit(const char* prompt, const int* unitIds, int count) override
+    {
+        unitPrompts.push_back(prompt ? prompt : "");
+        unitChoices.emplace_back(unitIds, unitIds + count);
+        return unitAnswer;
+    }
+    bool cellCursor = false;
+    bool ShowCellCursor(bool on) override
+    {
+        const bool before = cellCursor;
+        cellCursor = on;
+        return before;
+    }
+    // Each layer's point count (-1 for none) and the value, per call.
+    struct Markers {
+        std::vector<int> counts;
+        int value;
+    };
+    std::vector<Markers> markers;
+    int markerClears = 0;
+    void ShowMarkers(const CMapPointList* const layers[4], int value) override
+    {
+        Markers m{{}, value};
+        for (int i = 0; i < 4; ++i)
+            m.counts.push_back(layers && layers[i] ? static_cast<int>(layers[i]->GetCount()) : -1);
+        markers.push_back(m);
+    }
+    void ClearMarkers() override { ++markerClears; }
+    std::vector<Markers> rangeMarkers;
+    int rangeMarkerClears = 0;
+    void ShowRangeMarkers(const CMapPointList* first, const CMapPointList* second, int value) override
+    {
+        rangeMarkers.push_back({{first ? static_cast<int>(first->GetCount()) : -1,
+                                 second ? static_cast<int>(second->GetCount()) : -1},
+                                value});
+    }
+    void ClearRangeMarkers() override { ++rangeMarkerClears; }
+    struct Prompt {
+        int background;
+        int title;
+        bool offerDecide;
+        std::string text;
+    };
+    std::vector<Prompt> prompts;
+    bool promptOpens = true;  // whether ShowTargetPrompt succeeds
+    bool promptOpen = false;
+    std::vector<std::pair<int, bool>> promptButtons;
+    bool ShowTargetPrompt(int backgroundPicture, int titlePicture, bool offerDecide, const char* text) override
+    {
+        prompts.push_back({backgroundPicture, titlePicture, offerDecide, text ? text : ""});
+        promptOpen = promptOpens;
+        return promptOpens;
+    }
+    int CloseTargetPrompt() override
+    {
+        const int result = promptOpen ? 1 : 0;
+        promptOpen = false;
+        return result;
+    }
+    void EnableTargetPromptButton(int which, bool enable) override
+    {
+        if (promptOpen)
+            promptButtons.emplace_back(which, enable);
+    }
 };
 
 // Installs a sink for the lifetime of a scope.

@@ -1,0 +1,103 @@
+// Commands issued from a castle or by a daimyo: their subject checks and
+// what they answer about their issuer; the castle-list callbacks.
+#include "commands/DaimyouCommand.h"
+#include "commands/ShiroCommand.h"
+#include "records/Daimyou.h"
+#include "records/Shiro.h"
+#include "tests/support/ProcessHarness.h"
+#include "tests/support/WorldBuilder.h"
+#include "world/Bushou.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CastleStep : public CShiroCommand {
+public:
+    using CShiroCommand::CShiroCommand;
+    void Step() override {}
+};
+
+class ClanStep : public CDaimyouCommand {
+public:
+    using CDaimyouCommand::CDaimyouCommand;
+    void Step() override {}
+};
+
+std::string FailureOf(CCommand& cmd)
+{
+    CString text;
+    cmd.Check();
+    cmd.GetFailureText(text);
+    return static_cast<const char*>(text);
+}
+
+class CastleClanCommands : public ::testing::Test {
+protected:
+    void SetUp() override { b.BuildStandard(); }
+    WorldBuilder b;
+    std::vector<std::string> log;
+    TestIssuer issuer{log};
+};
+
+TEST_F(CastleClanCommands, CastleCommandNeedsACastleWithAGeneralFreeToAct)
+{
+    CastleStep none(&issuer, CShiroHandle());
+    EXPECT_EQ("城未設定", FailureOf(none));
+    EXPECT_TRUE(none.GetDaimyou() == CDaimyouHandle());
+    EXPECT_TRUE(none.GetDaimyouBushou() == CBushouHandle());
+    EXPECT_EQ(0, none.GetType());
+
+    CastleStep cmd(&issuer, 12, b.odaMain);
+    EXPECT_EQ(12, cmd.GetType());
+    EXPECT_EQ("", FailureOf(cmd));
+    EXPECT_TRUE(cmd.GetDaimyou() == b.oda);
+    EXPECT_TRUE(cmd.GetDaimyouBushou() == b.odaHead);
+
+    CBushouList generals;
+    b.odaMain->GetGenerals(generals);
+    for (POSITION pos = generals.GetHeadPosition(); pos;)
+        generals.GetNext(pos)->SetActed();
+    b.odaRonin->ClearActed();  // a ronin of the castle does not count
+    EXPECT_EQ("沒有可以執行指令的武將。", FailureOf(cmd));
+
+    CastleStep ownerless(&issuer, b.AddCastle(10, "空城", 20, 20));
+    EXPECT_TRUE(ownerless.GetDaimyou() == CDaimyouHandle());
+    EXPECT_TRUE(ownerless.GetDaimyouBushou() == CBushouHandle());
+}
+
+TEST_F(CastleClanCommands, ClanCommandNeedsAClan)
+{
+    ClanStep none(&issuer, CDaimyouHandle());
+    EXPECT_EQ("未設定大名", FailureOf(none));
+    ClanStep cmd(&issuer, b.takeda);
+    EXPECT_EQ("", FailureOf(cmd));
+    EXPECT_EQ(0, cmd.GetType());
+    EXPECT_TRUE(cmd.GetDaimyou() == b.takeda);
+    EXPECT_TRUE(cmd.GetDaimyouBushou() == b.takedaHead);
+}
+
+TEST_F(CastleClanCommands, MainCastleCallbackByOwner)
+{
+    struct Case {
+        CShiroHandle castle;
+        int daimyouId;
+        int expected;
+    };
+    const Case cases[] = {
+        {b.odaMain, 3, 1},     {b.odaMain, -1, 1},   {b.odaMain, 7, 0},   {b.odaBranch, 3, 0},
+        {b.odaBranch, -1, 0},  {b.takedaMain, 7, 1}, {CShiroHandle(), -1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, IsMainShiroOf(c.castle, c.daimyouId)) << c.castle->GetId() << "/" << c.daimyouId;
+    CShiroHandle ownerless = b.AddCastle(10, "空城", 20, 20);
+    EXPECT_EQ(1, IsMainShiroOf(ownerless, -1));
+    EXPECT_EQ(0, IsMainShiroOf(ownerless, 0));
+
+    CShiroList mains;
+    mains.CollectIf(IsMainShiroOf, 3);
+    ASSERT_EQ(1, mains.GetCount());
+    EXPECT_TRUE(mains.GetHead() == b.odaMain);
+}
+
+} // namespace
