@@ -1,20 +1,13 @@
 #include "corps/GundanSoldiers.h"
 
 #include "records/GundanUnit.h"
-#include "world/Bushou.h"
 #include "world/Validity.h"
 
+// An uprising's nominal soldiers stand for ten times as many.
 int GetGundanUnitSoldiers(CGundanUnitHandle unit)
 {
     if (!IsValidGundanUnit(unit))
         return 0;
-    CBushouList members;
-    unit->GetMembers(members);
-    int soldiers = 0;
-    for (POSITION pos = members.GetHeadPosition(); pos;) {
-        CBushouHandle g = members.GetNext(pos);
-        if (IsValidBushou(g))
-            soldiers += g->GetSoldiers();
-    }
-    return soldiers;
+    const int soldiers = unit->GetSoldiers();
+    return unit->IsUprising() ? soldiers * 10 : soldiers;
 }

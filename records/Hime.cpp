@@ -1,6 +1,8 @@
 #include "records/Hime.h"
 
 #include "records/Daimyou.h"
+#include "records/GameState.h"
+#include "records/Shiro.h"
 #include "world/Bushou.h"
 #include "world/RecordBytes.h"
 #include "world/TextBuffer.h"
@@ -33,13 +35,6 @@ bool CHime::IsValid() const
     if (m_status == 8)
         return TRUE;
     return (m_status == 9 || m_status == 10 || m_status == 14) && !IsLateId();
-}
-
-const char* CHime::GetAttrText(int) const
-{
-    CString& text = GetAttrTextBuffer();
-    text.Empty();
-    return text;
 }
 
 const char* CHime::GetSurname() const
@@ -87,8 +82,60 @@ int CHime::IsWifeOfId(CHimeHandle hime, int generalId)
 void CHime::SetDead()
 {
     m_status = 14;
-    m_husband = 0xFFFF;
+    CBushouHandle husband = GetHusband();
+    if (IsValidBushou(husband) && !husband->IsInClan())
+        husband->SetLinkedDaimyou(NullDaimyouHandle);
+    SetHusband(NullBushouHandle);
+    SetFather(NullBushouHandle);
+    CDaimyouHandle clan = m_daimyou;
     m_daimyou = NullDaimyouHandle;
+    if (IsValidDaimyou(clan))
+        clan->RebuildMarriages();
+}
+
+void CHime::SetFather(CBushouHandle father)
+{
+    m_father = static_cast<uint16_t>(IsValidBushou(father) ? father->GetId() : 0xFFFF);
+}
+
+const char* CHime::GetStatusName() const
+{
+    return m_status <= 14 ? CBushou::GetStatusNameByIndex(m_status) : "";
+}
+
+int CHime::GetAge() const
+{
+    CGameStateHandle state(0);
+    if (!IsValidGameState(state))
+        return 0;
+    const int years = state->GetYear() - GetBirthYear();
+    return (years > 0 ? years : 0) + 1;
+}
+
+CShiroHandle CHime::GetResidence() const
+{
+    CBushouHandle husband = GetHusband();
+    if (IsValidBushou(husband) && husband->IsInClan())
+        return husband->GetCastle();
+    CBushouHandle father = GetFather();
+    if (IsValidBushou(father) && father->IsInClan())
+        return father->GetCastle();
+    if (IsValidDaimyou(m_daimyou))
+        return m_daimyou->GetHeadquarters();
+    return NullShiroHandle;
+}
+
+void CHime::Create(const uint8_t templ[6], CBushouHandle father, CDaimyouHandle clan)
+{
+    Clear();
+    m_face = static_cast<uint16_t>(templ[0] | templ[1] << 8);
+    m_birthYear = templ[2];
+    m_appearanceYear = templ[3];
+    m_lifespan = templ[4];
+    m_givenName = templ[5];
+    SetFather(father);
+    m_daimyou = clan;
+    m_status = 8;
 }
 
 int CHime::LoadRecord(const uint8_t* record)

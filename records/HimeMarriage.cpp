@@ -14,12 +14,7 @@
 namespace {
 const int kFollowedHusband = 0x02;
 
-int RemainingYears(const CHime& h)
-{
-    CGameStateHandle state(0);
-    const int age = IsValidGameState(state) ? state->GetYear() - h.GetBirthYear() + 1 : 0;
-    return 5 * h.GetLifespan() - age + 30;
-}
+int RemainingYears(const CHime& h) { return 5 * h.GetLifespan() - h.GetAge() + 30; }
 
 int PlayerHouse(CDaimyouHandle d) { return IsValidDaimyou(d) && d->IsPlayer(); }
 
@@ -43,7 +38,12 @@ int IsCrowded(const CHime& h)
 
 void CHime::SetHusband(CBushouHandle husband)
 {
+    CBushouHandle former = GetHusband();
+    if (IsValidBushou(former))
+        former->SetWife(NullHimeHandle);
     m_husband = static_cast<uint16_t>(IsValidBushou(husband) ? husband->GetId() : 0xFFFF);
+    if (IsValidBushou(husband))
+        husband->SetWife(CHimeHandle(this));
 }
 
 void CHime::ShowOutcome(uint32_t portraitId, uint32_t popupId, int quiet)

@@ -3,7 +3,6 @@
 
 #include "records/Hime.h"
 
-#include "runtime/Random.h"
 
 namespace {
 const char* const kGivenNames[CHime::GivenNames] = {
@@ -24,7 +23,9 @@ const char* const kGivenNames[CHime::GivenNames] = {
 
 const char* CHime::GetGivenNameText(int index)
 {
+    // A name is only shown: a damaged index takes the first name of the pool
+    // rather than a draw from the game's generator.
     if (index < 0 || index >= GivenNames)
-        index = 16 + RandomBelow(100);
+        index = 16;
     return kGivenNames[index];
 }

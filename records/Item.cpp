@@ -101,40 +101,6 @@ int CItem::GetRighteousnessValue() const
     return (11 - m_grade) * 8 / 5 + 3;
 }
 
-int32_t CItem::GetAttrValue(int column) const
-{
-    switch (column) {
-    case 0:
-        return 0x7FFFFFFF;
-    case 2:
-        return m_kind;
-    case 3:
-        return m_grade;
-    case 6:
-        return m_picture;
-    default:
-        return -1;
-    }
-}
-
-const char* CItem::GetAttrText(int column) const
-{
-    CString& text = GetAttrTextBuffer();
-    text.Empty();
-    switch (column) {
-    case 0:
-        return m_name;
-    case 3:
-        text.Format("等級%d", m_grade);
-        return text;
-    case 6:
-        text.Format("%d", m_picture);
-        return text;
-    default:
-        return text;
-    }
-}
-
 // The name, flags and byte fields are the treasure's own; the links wait for
 // the second pass.
 int CItem::LoadRecord(const uint8_t* record)
@@ -171,29 +137,24 @@ int CItem::SaveRecord(uint8_t* record)
     WriteU16(record, 20, m_flags);
     record[22] = m_abilityAmount;
     record[23] = m_aptitudeAmount;
-    // The skill byte keeps the first ability and the first aptitude that hold.
-    unsigned skills = 0;
-    if (RaisesPolitics())
-        skills |= 0x01;
-    else if (RaisesCombat())
-        skills |= 0x02;
-    else if (RaisesCommand())
-        skills |= 0x04;
-    else if (RaisesIntelligence())
-        skills |= 0x08;
-    if (RaisesInfantry())
-        skills |= 0x10;
-    else if (RaisesCavalry())
-        skills |= 0x20;
-    else if (RaisesSpear())
-        skills |= 0x40;
-    else if (RaisesNavy())
-        skills |= 0x80;
-    record[24] = static_cast<uint8_t>(skills);
+    // The stored bits, not the predicates: a kind's own effects stay with the
+    // kind, and a rebuilt byte would change what the treasure does on reload.
+    record[24] = m_skillBits;
     record[25] = m_kind;
     record[26] = m_grade;
     record[27] = m_picture;
     record[28] = m_reserved;
     WriteU16(record, 16, RecordChecksum(record, SavedSize, 16));
     return 1;
+}
+
+void CItem::ChangeOwner(CBushouHandle general, int flag)
+{
+    if (!m_owner.IsEqual(NullBushouHandle)) {
+        if (IsValidBushou(m_owner))
+            m_owner->TakeTreasure(CItemHandle(this), flag);
+        m_owner = NullBushouHandle;
+    }
+    if (IsValidBushou(general))
+        general->GiveTreasure(CItemHandle(this));
 }

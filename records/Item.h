@@ -84,6 +84,25 @@ public:
     void GetAptitudeBonus(CAptitudeBonus& bonus) const;
     int GetRighteousnessValue() const;
     void ClearReserved() { m_flags &= ~FlagPromised; }
+    int IsPromised() const { return (m_flags & FlagPromised) != 0; }
+    void SetPromised() { m_flags |= FlagPromised; }
+    void ClearPromised() { ClearReserved(); }
+    int IsWestern() const { return (m_flags & FlagWestern) != 0; }
+    int IsDestroyed() const { return (m_flags & FlagDestroyed) != 0; }
+    int RaisesPrestige() const { return m_kind == 34; }
+    int RaisesRighteousness() const { return m_kind == 0; }
+    int GetPicture() const { return m_picture; }
+    void SetPicture(int index) { m_picture = static_cast<uint8_t>(index); }
+    int GetPictureId() const { return m_picture + 2092; }
+    const char* GetKindName() const;
+    const char* GetEffectText() const;
+    int GetPrice() const;
+    // The righteousness a retainer gains or loses with it.
+    int GetWorth() const { return GetRighteousnessValue(); }
+    int GetLifespanEffect() const { return ExtendsLife() ? 5 : (ShortensLife() ? -5 : 0); }
+    // The owner gives it up (losing righteousness by the flag), then the
+    // general, when valid, receives it.
+    void ChangeOwner(CBushouHandle general, int flag);
 
     int LoadRecord(const uint8_t* record);
     int LoadLinks(const uint8_t* record);
@@ -103,3 +122,15 @@ private:
     uint8_t m_picture;
     uint8_t m_reserved;
 };
+
+// The treasure's texts (empty for a treasure that is not valid).
+const char* GetItemAbilityName(CItemHandle item);
+const char* GetItemTroopTypeName(CItemHandle item);
+const char* GetItemProfessionName(CItemHandle item);
+const char* GetItemSkillName(CItemHandle item);
+const char* GetItemEffectText(CItemHandle item);
+
+// The treasure's attribute table.
+int GetItemAttrWidth(int column);
+const char* GetItemAttrName(int column);
+int GetItemAttrType(int column);

@@ -6,8 +6,10 @@
 class CNaiseiUnit : public CUnit {
 public:
     CNaiseiUnit() = default;
-    int32_t GetTypeId() const override { return 11; }
-    bool IsValid() const override { return CUnit::IsValid() && GetTypeId() == 11; }
-    void ClearWork() { m_work = 0; }
-    void SetWorkFlag() { m_work = 1; }
+    int GetKindTag() const override { return 11; }
+    bool IsValid() const override { return CUnit::IsValid() && GetKindTag() == 11; }
+    // A domestic-work unit moves the same distance whatever its size.
+    int GetMovement() const { return 60; }
+    void ClearWork() { MakeConstructionUnit(); }
+    void SetWorkFlag() { MakeDevelopmentUnit(); }
 };

@@ -100,6 +100,14 @@ public:
     int HasUnit(CUnitHandle u) const { return m_units.IndexOf(u) >= 0; }
     int GetUnits(CUnitList& list) const { return m_units.CopyTo(list); }
     void TakeInUnit(CUnitHandle u, int keepActed);
+    // The unit's members come here (records/ShiroUnits.cpp): as arrivals, or at
+    // once when they stand on this castle; the unit ends with the last of them.
+    void ReceiveUnit(CUnitHandle u);
+    void DisbandUnit(CUnitHandle u, int keepActed);
+    void DisbandGundanUnit(CGundanUnitHandle u, int keepActed);
+    void DisbandNaiseiUnit(CNaiseiUnitHandle u, int keepActed);
+    // Every general of the castle becomes a ronin, expelled by the daimyo.
+    void ExpelAllGenerals(CDaimyouHandle d);
     // Empties the four chains without touching the members' links (the world's
     // repair rebuilds them from the generals' own links).
     void ForgetChains()

@@ -145,7 +145,7 @@ int CBushou::LoadLinks(const uint8_t* record)
 int CBushou::ResetUnitKindBits()
 {
     if ((m_flagF & SavedUnitLeader) && IsValidUnit(m_unit))
-        m_unit->SetCommander(CBushouHandle(this));
+        m_unit->AttachCommander(CBushouHandle(this));
     m_flagF &= static_cast<uint16_t>(~(SavedUnitLeader | SavedIdleNaisei | SavedWorkingNaisei));
     return 1;
 }

@@ -39,8 +39,8 @@ class CUnitSetup : public CBushouList {
 public:
     CUnitSetup(const CBushouList& generals, CMapPoint position, int value);
     CMapPoint position;
-    int32_t value;
-    int32_t reserved;
+    int32_t value;    // the unit's facing
+    int32_t reserved; // the order code the members start with (0 none)
     CDaimyouHandle daimyou;
     CShiroHandle shiro;
     CGundanUnitHandle gundan;

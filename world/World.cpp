@@ -33,6 +33,7 @@ CWorld::~CWorld()
 
 void CWorld::DeleteUnitObjects()
 {
+    FreeDeadUnits();
     for (POSITION pos = m_units.GetHeadPosition(); pos;) {
         CUnitHandle u = m_units.GetNext(pos);
         if (!u.IsPointer(nullptr) && !u.IsEqual(NullUnitHandle))
@@ -372,8 +373,18 @@ void CWorld::DeleteUnit(CUnitHandle unit)
     if (!pos)
         return;
     m_units.RemoveAt(pos);
-    if (unit->IsGundanUnit() || unit->IsNaiseiUnit())
-        delete unit.Get();
+    unit->MarkDead();
+    m_deadUnits.AddTail(unit);
+}
+
+void CWorld::FreeDeadUnits()
+{
+    for (POSITION pos = m_deadUnits.GetHeadPosition(); pos;) {
+        CUnitHandle u = m_deadUnits.GetNext(pos);
+        if (u->IsGundanUnit() || u->IsNaiseiUnit())
+            delete u.Get();
+    }
+    m_deadUnits.RemoveAll();
 }
 
 CNaiseiUnitHandle CWorld::FindNaiseiUnitOfShiro(CShiroHandle castle)

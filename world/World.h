@@ -87,7 +87,14 @@ public:
     CGundanUnitHandle CreateGundanUnit();
     CNaiseiUnitHandle CreateNaiseiUnit();
     int AddUnit(CUnitHandle unit);
+    // Takes the unit out of the list and marks it dead; the object itself is
+    // freed at the next safe point (FreeDeadUnits), so callers still holding
+    // it (copied lists, a walk of its members) find an invalid unit, never
+    // freed memory.
     void DeleteUnit(CUnitHandle unit);
+    // Frees the units deleted since the last call. Run only where no caller
+    // can hold a unit: between idle passes, at a reset, at the monthly check.
+    void FreeDeadUnits();
     CUnitList& GetUnitList() { return m_units; }
     void CopyUnitList(CUnitList& target) { target.Copy(m_units); }
     CNaiseiUnitHandle FindNaiseiUnitOfShiro(CShiroHandle castle);
@@ -165,6 +172,7 @@ private:
     CGameState m_gameState;
     CMapCell m_cells[MapCellCount];
     CUnitList m_units;
+    CUnitList m_deadUnits;
 };
 
 // The world of the current game document; NULL when there is none.

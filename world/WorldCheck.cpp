@@ -19,6 +19,7 @@ const int kRoninRefugeCastle = 160;
 
 void CWorld::CheckConsistency()
 {
+    FreeDeadUnits();
     CBushouList generals;
     CollectBushou(generals);
     for (POSITION pos = generals.GetHeadPosition(); pos;)

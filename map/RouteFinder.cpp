@@ -1,0 +1,487 @@
+#include "map/RouteFinder.h"
+
+#include "map/MapCell.h"
+#include "map/MapPointList.h"
+#include "map/RouteGrid.h"
+#include "records/GundanUnit.h"
+#include "records/NaiseiUnit.h"
+#include "records/Shiro.h"
+#include "world/Validity.h"
+#include "world/World.h"
+
+#include <algorithm>
+
+// The open list.
+
+CRouteOpenList::CRouteOpenList() : m_low(0), m_high(-1), m_count(0)
+{
+    std::fill(m_head, m_head + CRoutePolicy::OutOfReach, -1);
+    std::fill(m_tail, m_tail + CRoutePolicy::OutOfReach, -1);
+    m_nodes.reserve(4096);
+}
+
+void CRouteOpenList::Clear()
+{
+    for (int c = m_low; c <= m_high; ++c)
+        m_head[c] = m_tail[c] = -1;
+    m_nodes.clear();
+    m_free.clear();
+    m_low = 0;
+    m_high = -1;
+    m_count = 0;
+}
+
+// As a list sorted by cost: appended when no element costs more; else walked
+// from the nearer end, from the head going before the equal costs, from the
+// tail after them.
+void CRouteOpenList::Insert(int cell, int cost)
+{
+    int n;
+    if (!m_free.empty()) {
+        n = m_free.back();
+        m_free.pop_back();
+        m_nodes[static_cast<size_t>(n)] = {cell, -1};
+    } else {
+        n = static_cast<int>(m_nodes.size());
+        m_nodes.push_back({cell, -1});
+    }
+    bool first;
+    if (m_count == 0) {
+        m_low = m_high = cost;
+        first = false;
+    } else if (m_high <= cost) {
+        first = false;
+    } else {
+        first = cost - m_low <= m_high - cost;
+    }
+    if (m_head[cost] < 0) {
+        m_head[cost] = m_tail[cost] = n;
+    } else if (first) {
+        m_nodes[static_cast<size_t>(n)].next = m_head[cost];
+        m_head[cost] = n;
+    } else {
+        m_nodes[static_cast<size_t>(m_tail[cost])].next = n;
+        m_tail[cost] = n;
+    }
+    if (cost < m_low)
+        m_low = cost;
+    if (cost > m_high)
+        m_high = cost;
+    ++m_count;
+}
+
+int CRouteOpenList::TakeHead()
+{
+    while (m_head[m_low] < 0)
+        ++m_low;
+    const int n = m_head[m_low];
+    Node& node = m_nodes[static_cast<size_t>(n)];
+    m_head[m_low] = node.next;
+    if (node.next < 0)
+        m_tail[m_low] = -1;
+    m_free.push_back(n);
+    if (--m_count == 0) {
+        m_low = 0;
+        m_high = -1;
+    }
+    return node.cell;
+}
+
+// The finder.
+
+CRouteFinder::CRouteFinder(CWorld* world)
+    : m_world(world ? world : GetCurrentWorld()),
+      m_table(CMapPoint::CellCount, SRouteCell{CRoutePolicy::Unvisited, 0})
+{
+    m_touched.reserve(1024);
+}
+
+CRouteFinder::~CRouteFinder() = default;
+
+int CRouteFinder::GetDistanceCost(const CMapPoint& a, const CMapPoint& b)
+{
+    if (!a.IsValid() || !b.IsValid())
+        return 0;
+    return 2 * a.Distance(b);
+}
+
+int CRouteFinder::GetTravelTime(const CMapPoint& a, const CMapPoint& b, int allowance)
+{
+    if (allowance < 1)
+        return 2147483647;
+    return (GetDistanceCost(a, b) + allowance - 1) / allowance;
+}
+
+const CMapCell* CRouteFinder::Map() const
+{
+    if (!m_world)
+        return nullptr;
+    CMapCellHandle first;
+    m_world->GetMapCellByIndex(0, first);
+    return first.Get();
+}
+
+int CRouteFinder::GetCost(const CMapPoint& p) const
+{
+    return p.IsValid() ? static_cast<int>(m_table[static_cast<size_t>(p.GetIndex())].cost)
+                       : static_cast<int>(CRoutePolicy::Unvisited);
+}
+
+int CRouteFinder::GetMarks(const CMapPoint& p) const
+{
+    return p.IsValid() ? m_table[static_cast<size_t>(p.GetIndex())].marks : 0;
+}
+
+void CRouteFinder::Reset()
+{
+    for (int i : m_touched)
+        m_table[static_cast<size_t>(i)] = SRouteCell{CRoutePolicy::Unvisited, 0};
+    m_touched.clear();
+}
+
+void CRouteFinder::Mark(int cell, uint16_t marks)
+{
+    m_table[static_cast<size_t>(cell)].marks |= marks;
+    m_touched.push_back(cell);
+}
+
+// The cells across the cell's crossable edges; never a cell off the map.
+void CRouteFinder::MarkAround(int cell, uint16_t marks)
+{
+    const int(*next)[4] = RouteNeighbours();
+    const CMapCell& here = Map()[cell];
+    for (int d = 0; d < 4; ++d)
+        if (next[cell][d] >= 0 && here.CanCross(d))
+            Mark(next[cell][d], marks);
+}
+
+void CRouteFinder::MarkObstacles()
+{
+    CRoutePolicy& p = *m_policy;
+    CUnitList units;
+    m_world->CopyUnitList(units);
+    for (POSITION pos = units.GetHeadPosition(); pos;) {
+        CUnitHandle u = units.GetNext(pos);
+        if (p.IgnoresUnit(u))
+            continue;
+        const CMapPoint at = u->GetPosition();
+        if (!at.IsValid())
+            continue;
+        if (p.UnitBlocks(u)) {
+            Mark(at.GetIndex(), CRoutePolicy::MarkBlocked);
+            if (p.UnitStops(u))
+                MarkAround(at.GetIndex(), CRoutePolicy::MarkStop);
+        } else {
+            Mark(at.GetIndex(), CRoutePolicy::MarkOccupied | CRoutePolicy::MarkNoStop);
+        }
+    }
+    for (int id = 0; id < CWorld::ShiroCount; ++id) {
+        CShiroHandle s;
+        m_world->GetShiro(id, s);
+        if (!IsValidShiro(s))
+            continue;
+        const CMapPoint at = s->GetPosition();
+        if (!at.IsValid())
+            continue;
+        if (p.CastleBlocks(s)) {
+            Mark(at.GetIndex(), CRoutePolicy::MarkBlocked);
+            if (p.CastleStops(s))
+                MarkAround(at.GetIndex(), CRoutePolicy::MarkStop);
+        } else if (at == p.GetTarget()) {
+            Mark(at.GetIndex(), CRoutePolicy::MarkOccupied | CRoutePolicy::MarkTarget | CRoutePolicy::MarkNoStop);
+        }
+    }
+}
+
+int CRouteFinder::Search(CRoutePolicy* policy)
+{
+    m_policy.reset(policy);
+    Reset();
+    m_open.Clear();
+    const CMapPoint start = policy->GetStart();
+    const CMapCell* map = Map();
+    if (!map || !start.IsValid())
+        return 0;
+    if (policy->UsesObstacles())
+        MarkObstacles();
+    SRouteCell* table = m_table.data();
+    const int first = start.GetIndex();
+    table[first].cost = 0;
+    m_touched.push_back(first);
+    m_open.Insert(first, 0);
+    const int(*next)[4] = RouteNeighbours();
+    while (!m_open.IsEmpty()) {
+        const int a = m_open.TakeHead();
+        const CMapCell& here = map[a];
+        if ((here.GetEdges() & 0x0F) == 0)
+            continue;
+        for (int d = 0; d < 4; ++d) {
+            const int b = next[a][d];
+            if (b < 0 || !here.CanCross(d))
+                continue;
+            const bool fresh = table[b].cost == CRoutePolicy::Unvisited;
+            int flags = 0;
+            policy->Step(a, b, flags);
+            if (fresh && table[b].cost != CRoutePolicy::Unvisited)
+                m_touched.push_back(b);
+            if (flags & CRoutePolicy::StepGoal)
+                return 1;
+            if (flags & CRoutePolicy::StepInsert)
+                m_open.Insert(b, table[b].cost);
+        }
+    }
+    return 1;
+}
+
+void CRouteFinder::GetReachSet(std::vector<int>& cells) const
+{
+    cells.clear();
+    auto reached = [this](int i) {
+        const SRouteCell& c = m_table[static_cast<size_t>(i)];
+        return c.cost >= 1 && c.cost < CRoutePolicy::OutOfReach
+               && (c.marks & (CRoutePolicy::MarkBlocked | CRoutePolicy::MarkOccupied)) == 0;
+    };
+    // A small search lists its few cells; a large one costs less as a scan.
+    if (m_touched.size() < static_cast<size_t>(CMapPoint::CellCount / 16)) {
+        cells = m_touched;
+        std::sort(cells.begin(), cells.end());
+        cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+        cells.erase(std::remove_if(cells.begin(), cells.end(), [&](int i) { return !reached(i); }), cells.end());
+        return;
+    }
+    for (int i = 0; i < CMapPoint::CellCount; ++i)
+        if (reached(i))
+            cells.push_back(i);
+}
+
+CRoutePolicy* CRouteFinder::MakeReach(Mover mover, CDaimyouHandle d, const CMapPoint& start,
+                                      const CMapPoint& target, int allowance)
+{
+    SRouteCell* t = m_table.data();
+    switch (mover) {
+    case MoverCorps: return new CGundanReachPolicy(t, Map(), d, start, target, allowance);
+    case MoverNaisei: return new CNaiseiReachPolicy(t, Map(), d, start, target, allowance);
+    default: return new CDaimyouReachPolicy(t, Map(), d, start, target, allowance);
+    }
+}
+
+CRoutePolicy* CRouteFinder::MakePath(Mover mover, CDaimyouHandle d, const CMapPoint& start,
+                                     const CMapPoint& target)
+{
+    SRouteCell* t = m_table.data();
+    switch (mover) {
+    case MoverCorps: return new CGundanPathPolicy(t, Map(), d, start, target);
+    case MoverNaisei: return new CNaiseiPathPolicy(t, Map(), d, start, target);
+    default: return new CDaimyouPathPolicy(t, Map(), d, start, target);
+    }
+}
+
+namespace {
+void AppendCells(CMapPointList& list, const std::vector<int>& cells)
+{
+    for (int i : cells) {
+        CMapPoint p;
+        p.FromIndex(i);
+        list.AddTail(p);
+    }
+}
+
+CDaimyouHandle HouseOf(const CUnit& unit) { return unit.GetDaimyou(); }
+} // namespace
+
+int CRouteFinder::AppendReach(CMapPointList& list, Mover mover, CDaimyouHandle d, const CMapPoint& start,
+                              int allowance)
+{
+    if (!m_world || !start.IsValid())
+        return static_cast<int>(list.GetCount());
+    Search(MakeReach(mover, d, start, CMapPoint(-1, -1), allowance));
+    std::vector<int> cells;
+    GetReachSet(cells);
+    AppendCells(list, cells);
+    return static_cast<int>(list.GetCount());
+}
+
+int CRouteFinder::FindReachOfGundanUnit(CMapPointList& list, CGundanUnitHandle unit, int range)
+{
+    if (!IsValidGundanUnit(unit)) {
+        list.RemoveAll();
+        return 0;
+    }
+    const int allowance = range < 1 ? unit->GetMovement() : range;
+    return AppendReach(list, MoverCorps, HouseOf(*unit.Get()), unit->GetPosition(), allowance);
+}
+
+int CRouteFinder::FindReachOfNaiseiUnit(CMapPointList& list, CNaiseiUnitHandle unit)
+{
+    if (!IsValidNaiseiUnit(unit)) {
+        list.RemoveAll();
+        return 0;
+    }
+    return AppendReach(list, MoverNaisei, HouseOf(*unit.Get()), unit->GetPosition(), unit->GetMovement());
+}
+
+int CRouteFinder::FindReachOfDaimyou(CMapPointList& list, CDaimyouHandle daimyou, const CMapPoint& start,
+                                     int allowance)
+{
+    return AppendReach(list, MoverDaimyou, daimyou, start, allowance);
+}
+
+int CRouteFinder::ReachAndTouch(CMapPointList& list, Mover mover, CDaimyouHandle d, const CMapPoint& start,
+                                int allowance)
+{
+    if (!m_world || !start.IsValid())
+        return 0;
+    Search(MakeReach(mover, d, start, CMapPoint(-1, -1), allowance));
+    std::vector<int> cells;
+    GetReachSet(cells);
+    if (cells.empty())
+        return 0;
+    std::vector<char> listed(CMapPoint::CellCount, 0);
+    for (int i : cells)
+        listed[static_cast<size_t>(i)] = 1;
+    const int(*next)[4] = RouteNeighbours();
+    const CMapCell* map = Map();
+    const size_t reached = cells.size();
+    for (size_t k = 0; k < reached; ++k) {
+        const int i = cells[k];
+        for (int d4 = 0; d4 < 4; ++d4) {
+            const int n = next[i][d4];
+            if (n >= 0 && map[i].CanCross(d4) && !listed[static_cast<size_t>(n)]) {
+                listed[static_cast<size_t>(n)] = 1;
+                cells.push_back(n);
+            }
+        }
+    }
+    list.RemoveAll();
+    AppendCells(list, cells);
+    return static_cast<int>(list.GetCount());
+}
+
+int CRouteFinder::FindReachAndTouchOfGundanUnit(CMapPointList& list, CGundanUnitHandle unit, int range)
+{
+    if (!IsValidGundanUnit(unit))
+        return 0;
+    const int allowance = range < 1 ? unit->GetMovement() : range;
+    return ReachAndTouch(list, MoverCorps, HouseOf(*unit.Get()), unit->GetPosition(), allowance);
+}
+
+int CRouteFinder::FindReachAndTouchOfDaimyou(CMapPointList& list, CDaimyouHandle daimyou, const CMapPoint& start,
+                                             int allowance)
+{
+    return ReachAndTouch(list, MoverDaimyou, daimyou, start, allowance);
+}
+
+int CRouteFinder::RouteForMonth(CMapPointList& list, Mover mover, CDaimyouHandle d, const CMapPoint& start,
+                                const CMapPoint& target, int allowance)
+{
+    list.RemoveAll();
+    if (!m_world || !start.IsValid() || !target.IsValid() || start == target)
+        return 0;
+    Search(MakeReach(mover, d, start, target, allowance));
+    std::vector<int> reach;
+    GetReachSet(reach);
+    if (reach.empty())
+        return 0;
+    const int marks = GetMarks(target);
+    const int closed = (marks & CRoutePolicy::MarkBlocked)
+                       || ((marks & CRoutePolicy::MarkOccupied) && !(marks & CRoutePolicy::MarkTarget));
+    CMapPoint destination = target;
+    if (closed) {
+        // Stand as near the target as the month allows, then as near home.
+        Search(MakeReach(mover, d, target, CMapPoint(-1, -1), allowance / 2));
+        std::vector<int> around;
+        GetReachSet(around);
+        int bestTarget = 0;
+        int bestStart = 0;
+        bool found = false;
+        for (int i : reach) {
+            if (i == start.GetIndex() || !std::binary_search(around.begin(), around.end(), i))
+                continue;
+            CMapPoint p;
+            p.FromIndex(i);
+            const int dt = p.Distance(target);
+            const int ds = p.Distance(start);
+            if (!found || dt < bestTarget || (dt == bestTarget && ds < bestStart)) {
+                destination = p;
+                bestTarget = dt;
+                bestStart = ds;
+                found = true;
+            }
+        }
+    }
+    Search(MakePath(mover, d, start, destination));
+    m_policy->Collect(list);
+    while (!list.IsEmpty()) {
+        const CMapPoint last = list.GetTail();
+        if (std::binary_search(reach.begin(), reach.end(), last.GetIndex()))
+            break;
+        list.RemoveTail();
+    }
+    return static_cast<int>(list.GetCount());
+}
+
+int CRouteFinder::FindPathOfGundanUnit(CMapPointList& list, CGundanUnitHandle unit, const CMapPoint& target)
+{
+    if (!IsValidGundanUnit(unit)) {
+        list.RemoveAll();
+        return 0;
+    }
+    return RouteForMonth(list, MoverCorps, HouseOf(*unit.Get()), unit->GetPosition(), target,
+                         unit->GetMovement());
+}
+
+int CRouteFinder::FindPathOfNaiseiUnit(CMapPointList& list, CNaiseiUnitHandle unit, const CMapPoint& target)
+{
+    if (!IsValidNaiseiUnit(unit)) {
+        list.RemoveAll();
+        return 0;
+    }
+    return RouteForMonth(list, MoverNaisei, HouseOf(*unit.Get()), unit->GetPosition(), target,
+                         unit->GetMovement());
+}
+
+int CRouteFinder::FindPathOfDaimyou(CMapPointList& list, CDaimyouHandle daimyou, const CMapPoint& start,
+                                    const CMapPoint& target, int allowance)
+{
+    return RouteForMonth(list, MoverDaimyou, daimyou, start, target, allowance);
+}
+
+int CRouteFinder::PlainRoute(CMapPointList& list, CRoutePolicy* policy)
+{
+    list.RemoveAll();
+    Search(policy);
+    return m_policy->Collect(list);
+}
+
+int CRouteFinder::FindReach(CMapPointList& list, const CMapPoint& start, const CMapPoint& target)
+{
+    if (!m_world) {
+        list.RemoveAll();
+        return 0;
+    }
+    return PlainRoute(list, new CRoadRoutePolicy(m_table.data(), Map(), start, target));
+}
+
+int CRouteFinder::FindRiverRoute(CMapPointList& list, const CMapPoint& start, const CMapPoint& target)
+{
+    list.RemoveAll();
+    const CMapCell* map = Map();
+    if (!map || !start.IsValid() || !target.IsValid() || !IsRiverCell(map[start.GetIndex()])
+        || !IsRiverCell(map[target.GetIndex()]))
+        return 0;
+    return PlainRoute(list, new CRiverRoutePolicy(m_table.data(), map, start, target));
+}
+
+int CRouteFinder::CanCrossWater(const CMapPoint& from, const CMapPoint& to) const
+{
+    const CMapCell* map = Map();
+    if (!map || !to.IsValid() || !from.IsValid())
+        return 0;
+    const CMapCell& a = map[from.GetIndex()];
+    const CMapCell& b = map[to.GetIndex()];
+    if (a.IsWater() && !b.IsWater() && !IsPortCell(b))
+        return 0;
+    if (!a.IsWater() && !IsPortCell(a) && b.IsWater())
+        return 0;
+    return 1;
+}

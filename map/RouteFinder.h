@@ -1,0 +1,107 @@
+#pragma once
+// The movement questions of the strategic map: which cells a unit reaches this
+// month, the route it takes towards a target (cut where its movement ends),
+// where it stands when the target itself cannot be entered, the route of a road
+// or a river work, and rough travel costs and times.
+
+#include "map/MapPoint.h"
+#include "map/RoutePolicy.h"
+#include "world/Handles.h"
+
+#include <memory>
+#include <vector>
+
+class CMapCell;
+class CMapPointList;
+class CWorld;
+
+// The open list of a search: cells by cost, lowest first. Costs are small
+// integers, so it is a bucket per cost; within a cost a cell goes first or last
+// as the sorted list it stands for would place it.
+class CRouteOpenList {
+public:
+    CRouteOpenList();
+    void Clear();
+    bool IsEmpty() const { return m_count == 0; }
+    void Insert(int cell, int cost);
+    int TakeHead();
+
+private:
+    struct Node {
+        int cell;
+        int next;
+    };
+    std::vector<Node> m_nodes;
+    std::vector<int> m_free;
+    int m_head[CRoutePolicy::OutOfReach];
+    int m_tail[CRoutePolicy::OutOfReach];
+    int m_low;
+    int m_high;
+    int m_count;
+};
+
+class CRouteFinder {
+public:
+    explicit CRouteFinder(CWorld* world = nullptr);
+    ~CRouteFinder();
+    CRouteFinder(const CRouteFinder&) = delete;
+    CRouteFinder& operator=(const CRouteFinder&) = delete;
+
+    // 2 x the distance; 0 when either point is no cell.
+    static int GetDistanceCost(const CMapPoint& a, const CMapPoint& b);
+    // Months at the allowance per month; 2147483647 for an allowance below 1.
+    static int GetTravelTime(const CMapPoint& a, const CMapPoint& b, int allowance);
+
+    // Reach sets, appended to the list (a unit's empties it when the unit is
+    // not valid). A range below 1 means the corps' own movement.
+    int FindReachOfGundanUnit(CMapPointList& list, CGundanUnitHandle unit, int range);
+    int FindReachOfNaiseiUnit(CMapPointList& list, CNaiseiUnitHandle unit);
+    int FindReachOfDaimyou(CMapPointList& list, CDaimyouHandle daimyou, const CMapPoint& start, int allowance);
+    // The reach set followed by the cells across its edges; replaces the list,
+    // or leaves it alone and answers 0 when nothing is reached.
+    int FindReachAndTouchOfGundanUnit(CMapPointList& list, CGundanUnitHandle unit, int range);
+    int FindReachAndTouchOfDaimyou(CMapPointList& list, CDaimyouHandle daimyou, const CMapPoint& start,
+                                   int allowance);
+
+    // This month's part of the route to the target, from the unit's cell.
+    int FindPathOfGundanUnit(CMapPointList& list, CGundanUnitHandle unit, const CMapPoint& target);
+    int FindPathOfNaiseiUnit(CMapPointList& list, CNaiseiUnitHandle unit, const CMapPoint& target);
+    int FindPathOfDaimyou(CMapPointList& list, CDaimyouHandle daimyou, const CMapPoint& start,
+                          const CMapPoint& target, int allowance);
+    // The route a road or embankment follows.
+    int FindReach(CMapPointList& list, const CMapPoint& start, const CMapPoint& target);
+    int FindRiverRoute(CMapPointList& list, const CMapPoint& start, const CMapPoint& target);
+    // Whether a corps may step from one cell to the other (water only to water or a port).
+    int CanCrossWater(const CMapPoint& from, const CMapPoint& to) const;
+
+    // What the last search left on a cell (Unvisited when it never got there).
+    int GetCost(const CMapPoint& p) const;
+    int GetMarks(const CMapPoint& p) const;
+
+private:
+    enum Mover { MoverCorps, MoverNaisei, MoverDaimyou };
+    const CMapCell* Map() const;
+    CRoutePolicy* MakeReach(Mover mover, CDaimyouHandle d, const CMapPoint& start, const CMapPoint& target,
+                            int allowance);
+    CRoutePolicy* MakePath(Mover mover, CDaimyouHandle d, const CMapPoint& start, const CMapPoint& target);
+    // Runs a search with the policy, which the finder keeps until the next one.
+    int Search(CRoutePolicy* policy);
+    void Reset();
+    void Mark(int cell, uint16_t marks);
+    void MarkAround(int cell, uint16_t marks);
+    void MarkObstacles();
+    // The reach set of the last search, in cell-index order.
+    void GetReachSet(std::vector<int>& cells) const;
+    int AppendReach(CMapPointList& list, Mover mover, CDaimyouHandle d, const CMapPoint& start, int allowance);
+    int ReachAndTouch(CMapPointList& list, Mover mover, CDaimyouHandle d, const CMapPoint& start, int allowance);
+    int RouteForMonth(CMapPointList& list, Mover mover, CDaimyouHandle d, const CMapPoint& start,
+                      const CMapPoint& target, int allowance);
+    int PlainRoute(CMapPointList& list, CRoutePolicy* policy);
+
+    CWorld* m_world;
+    std::unique_ptr<CRoutePolicy> m_policy;
+    std::vector<SRouteCell> m_table;
+    // Cells whose record left its start value since the last reset.
+    std::vector<int> m_touched;
+    CRouteOpenList m_open;
+};

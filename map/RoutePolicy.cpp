@@ -1,0 +1,265 @@
+#include "map/RoutePolicy.h"
+
+#include "map/MapCell.h"
+#include "map/MapPointList.h"
+#include "map/MapTables.h"
+#include "map/RouteGrid.h"
+#include "records/Daimyou.h"
+#include "records/Shiro.h"
+#include "records/Unit.h"
+#include "world/Validity.h"
+
+int GetCellMoveCost(const CMapCell& cell)
+{
+    const int snow = (cell.GetFlags() & 0x0100) ? 2 : 0;
+    if (GetRoadPieceRow(cell.GetRoadPiece()))
+        return 2 + snow;
+    const STerrainClassRow* terrain = GetTerrainClassRow(cell.GetTerrainClass());
+    const SKensetsuKindRow* work = GetKensetsuKindRow(cell.GetKensetsuKind());
+    const int b = terrain ? terrain->moveCost : 0;
+    const int c = work ? work->moveCost : 0;
+    const int larger = b > c ? b : c;
+    if (larger == 255)
+        return CRoutePolicy::Impossible;
+    const int fromRow = b >= c ? terrain != nullptr : work != nullptr;
+    return larger + (fromRow ? snow : 0);
+}
+
+int IsRiverCell(const CMapCell& cell)
+{
+    const int t = cell.GetTerrainFeature();
+    return t >= 149 && t <= 162;
+}
+
+int IsPortCell(const CMapCell& cell) { return cell.GetTerrainClass() == 11; }
+
+// The root: nothing blocks and no step is taken.
+
+CRoutePolicy::CRoutePolicy(SRouteCell* table, const CMapCell* map, const CMapPoint& start, const CMapPoint& target,
+                           int allowance)
+    : m_cells(table), m_map(map), m_start(start), m_target(target),
+      m_targetIndex(target.IsValid() ? target.GetIndex() : -1),
+      // Costs must stay below the markers and within 16 bits.
+      m_allowance(allowance > MaxCost ? MaxCost : allowance)
+{
+}
+
+void CRoutePolicy::Step(int, int, int&) {}
+
+int CRoutePolicy::Collect(CMapPointList& list)
+{
+    list.RemoveAll();
+    return 0;
+}
+
+int CRoutePolicy::EnterCost(int, int to) const
+{
+    const CMapCell& cell = Cell(to);
+    return IsForbidden(cell) ? Impossible : GetCellMoveCost(cell);
+}
+
+int CRoutePolicy::IsForbidden(const CMapCell& cell) const { return cell.IsImpassable(); }
+
+int CRoutePolicy::ReachEnterCost(int to) const
+{
+    return (m_cells[to].marks & MarkBlocked) ? Impossible : GetCellMoveCost(Cell(to));
+}
+
+int CRoutePolicy::PathEnterCost(int to) const
+{
+    const CMapCell& cell = Cell(to);
+    int cost = GetCellMoveCost(cell);
+    if (cost == Impossible)
+        return cost;
+    const SRouteCell& c = m_cells[to];
+    if (IsForbidden(cell))
+        cost += 64;
+    if (c.marks & MarkBlocked)
+        cost += 32;
+    if (IsStopCell(c))
+        cost += 16;
+    return cost;
+}
+
+void CRoutePolicy::ReachStep(int from, int to, int& flags)
+{
+    SRouteCell& b = m_cells[to];
+    const int base = m_cells[from].cost;
+    if (b.cost == Unvisited) {
+        const int c = EnterCost(from, to);
+        if (c == Impossible) {
+            b.cost = Closed;
+        } else if (IsStopCell(b)) {
+            // Entering it ends the move, however much movement was left.
+            b.cost = static_cast<uint16_t>(m_allowance);
+        } else if (base + c > m_allowance) {
+            b.cost = OutOfReach;
+        } else {
+            b.cost = static_cast<uint16_t>(base + c);
+            flags |= StepInsert;
+        }
+    } else if (b.cost < OutOfReach) {
+        const int c = EnterCost(from, to);
+        if (c != Impossible && !IsStopCell(b) && base + c < b.cost) {
+            b.cost = static_cast<uint16_t>(base + c);
+            flags |= StepInsert;
+        }
+    }
+}
+
+void CRoutePolicy::PathStep(int from, int to, int& flags)
+{
+    if (to == m_targetIndex)
+        flags |= StepGoal;
+    SRouteCell& b = m_cells[to];
+    const int base = m_cells[from].cost;
+    if (b.cost == Unvisited) {
+        const int c = EnterCost(from, to);
+        if (c == Impossible) {
+            b.cost = Closed;
+        } else if (base + c < OutOfReach) {
+            b.cost = static_cast<uint16_t>(base + c);
+            flags |= StepInsert;
+        } else {
+            b.cost = OutOfReach;
+        }
+    } else if (b.cost < OutOfReach) {
+        const int c = EnterCost(from, to);
+        if (c != Impossible && base + c < b.cost) {
+            b.cost = static_cast<uint16_t>(base + c);
+            flags |= StepInsert;
+        }
+    }
+}
+
+// From the target back to the start, always to the cheapest lower neighbour.
+// A walk that cannot get back to the start gives no route at all.
+int CRoutePolicy::CollectPath(CMapPointList& list)
+{
+    list.RemoveAll();
+    if (!m_start.IsValid() || !m_target.IsValid())
+        return 0;
+    const int start = m_start.GetIndex();
+    int here = m_targetIndex;
+    // A target the search never entered has no route into it.
+    if (m_cells[here].cost >= OutOfReach)
+        return 0;
+    list.AddHead(m_target);
+    const int(*next)[4] = RouteNeighbours();
+    while (here != start) {
+        int best = -1;
+        int bestCost = m_cells[here].cost;
+        for (int d = 0; d < 4; ++d) {
+            const int n = next[here][d];
+            if (n < 0 || !Cell(here).CanCross(d))
+                continue;
+            const int c = m_cells[n].cost;
+            if (c < OutOfReach && c < bestCost) {
+                best = n;
+                bestCost = c;
+            }
+        }
+        if (best < 0) {
+            list.RemoveAll();
+            return 0;
+        }
+        here = best;
+        CMapPoint p;
+        p.FromIndex(here);
+        list.AddHead(p);
+    }
+    return static_cast<int>(list.GetCount());
+}
+
+// The daimyo's side.
+
+namespace {
+// Hostile to the daimyo; with no daimyo, whatever has a house of its own.
+int HostileHouse(CDaimyouHandle d, int valid, CDaimyouHandle house)
+{
+    if (IsValidDaimyou(d))
+        return !valid || !d->IsSelfOrAlly(house);
+    return !(valid && !IsValidDaimyou(house));
+}
+
+int UnitIsHostile(CDaimyouHandle d, CUnitHandle unit)
+{
+    const int valid = IsValidUnit(unit);
+    return HostileHouse(d, valid, valid ? unit->GetDaimyou() : NullDaimyouHandle);
+}
+
+int CastleIsHostile(CDaimyouHandle d, CShiroHandle castle)
+{
+    const int valid = IsValidShiro(castle);
+    return HostileHouse(d, valid, valid ? castle->GetOwner() : NullDaimyouHandle);
+}
+
+int IsCastleBuildingAtSite(CUnitHandle unit) { return unit->GetOrderCode() == 14 && unit->IsAtWorkSite(); }
+} // namespace
+
+CDaimyouReachPolicy::CDaimyouReachPolicy(SRouteCell* table, const CMapCell* map, CDaimyouHandle daimyou,
+                                         const CMapPoint& start, const CMapPoint& target, int allowance)
+    : CRoutePolicy(table, map, start, target, allowance), m_daimyou(daimyou)
+{
+}
+
+int CDaimyouReachPolicy::Collect(CMapPointList& list) { return CRoutePolicy::Collect(list); }
+int CDaimyouReachPolicy::CastleBlocks(CShiroHandle castle) const { return CastleIsHostile(m_daimyou, castle); }
+int CDaimyouReachPolicy::UnitBlocks(CUnitHandle unit) const { return UnitIsHostile(m_daimyou, unit); }
+
+int CGundanReachPolicy::IgnoresUnit(CUnitHandle unit) const
+{
+    return !unit->IsGundanUnit() && !IsCastleBuildingAtSite(unit);
+}
+int CGundanReachPolicy::UnitStops(CUnitHandle unit) const { return unit->IsGundanUnit(); }
+int CNaiseiReachPolicy::IgnoresUnit(CUnitHandle unit) const { return !unit->IsNaiseiUnit(); }
+
+CDaimyouPathPolicy::CDaimyouPathPolicy(SRouteCell* table, const CMapCell* map, CDaimyouHandle daimyou,
+                                       const CMapPoint& start, const CMapPoint& target)
+    : CRoutePolicy(table, map, start, target, 0), m_daimyou(daimyou)
+{
+}
+
+int CDaimyouPathPolicy::CastleBlocks(CShiroHandle castle) const { return CastleIsHostile(m_daimyou, castle); }
+int CDaimyouPathPolicy::UnitBlocks(CUnitHandle unit) const { return UnitIsHostile(m_daimyou, unit); }
+
+int CGundanPathPolicy::IgnoresUnit(CUnitHandle unit) const { return !unit->IsGundanUnit(); }
+int CGundanPathPolicy::UnitStops(CUnitHandle unit) const { return unit->IsGundanUnit(); }
+int CNaiseiPathPolicy::IgnoresUnit(CUnitHandle unit) const { return !unit->IsNaiseiUnit(); }
+
+CRoadRoutePolicy::CRoadRoutePolicy(SRouteCell* table, const CMapCell* map, const CMapPoint& start,
+                                   const CMapPoint& target)
+    : CDaimyouPathPolicy(table, map, NullDaimyouHandle, start, target)
+{
+}
+
+int CRoadRoutePolicy::IsForbidden(const CMapCell& cell) const
+{
+    const int terrain = cell.GetTerrainClass();
+    const int kind = cell.GetKensetsuKind();
+    return cell.IsImpassable() || (cell.GetFlags() & 0x0400) || (terrain >= 8 && terrain <= 10) || kind == 20
+           || (kind >= 8 && kind <= 10) || terrain == 4;
+}
+
+int CRoadRoutePolicy::EnterCost(int, int to) const
+{
+    const CMapCell& cell = Cell(to);
+    if (GetCellMoveCost(cell) == Impossible)
+        return Impossible;
+    if (GetRoadPieceRow(cell.GetRoadPiece()))
+        return 2;
+    if (IsForbidden(cell))
+        return 2 + 32;
+    if (IsRiverCell(cell))
+        return 2 + 4;
+    return 2 + 1;
+}
+
+CRiverRoutePolicy::CRiverRoutePolicy(SRouteCell* table, const CMapCell* map, const CMapPoint& start,
+                                     const CMapPoint& target)
+    : CDaimyouPathPolicy(table, map, NullDaimyouHandle, start, target)
+{
+}
+
+int CRiverRoutePolicy::IsForbidden(const CMapCell& cell) const { return !IsRiverCell(cell); }
+int CRiverRoutePolicy::EnterCost(int, int to) const { return IsForbidden(Cell(to)) ? Impossible : 1; }

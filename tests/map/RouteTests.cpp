@@ -1,0 +1,346 @@
+// The route search: reach sets and routes under each mover's crossing rules,
+// and a check against a reference shortest-path search on random maps.
+#include "map/MapCell.h"
+#include "map/MapPointList.h"
+#include "map/RouteFinder.h"
+#include "records/Daimyou.h"
+#include "records/GundanUnit.h"
+#include "records/NaiseiUnit.h"
+#include "records/Shiro.h"
+#include "tests/support/RecordingSink.h"
+#include "tests/support/WorldBuilder.h"
+#include "world/Bushou.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <vector>
+
+#if __has_include(<boost/graph/dijkstra_shortest_paths.hpp>)
+#define VK_HAVE_BGL 1
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/dijkstra_shortest_paths.hpp>
+#endif
+
+namespace {
+CMapPoint Stepped(CMapPoint p, int d, int n)
+{
+    for (int i = 0; i < n; ++i)
+        p.StepInDirection(d);
+    return p;
+}
+
+std::vector<CMapPoint> Points(const CMapPointList& list)
+{
+    std::vector<CMapPoint> v;
+    for (POSITION pos = list.GetHeadPosition(); pos;)
+        v.push_back(list.GetNext(pos));
+    return v;
+}
+
+bool Contains(const CMapPointList& list, const CMapPoint& p)
+{
+    for (const CMapPoint& q : Points(list))
+        if (q == p)
+            return true;
+    return false;
+}
+
+CMapCell& Cell(const CMapPoint& p)
+{
+    CMapCellHandle h(p);
+    return *h.Get();
+}
+
+#ifdef VK_HAVE_BGL
+// Closes about one edge in a hundred / percent, on both of its sides.
+template <class Rng>
+void CloseSomeEdges(Rng& rng, unsigned percent)
+{
+    for (int i = 0; i < CMapPoint::CellCount; ++i) {
+        CMapPoint p;
+        p.FromIndex(i);
+        for (int d = 0; d < 2; ++d) {
+            CMapPoint n = p;
+            n.StepInDirection(d);
+            if (!n.IsValid() || rng() % 100 >= percent)
+                continue;
+            Cell(p).SetEdges(Cell(p).GetEdges() & ~(1u << d));
+            Cell(n).SetEdges(Cell(n).GetEdges() & ~(1u << (d + 2)));
+        }
+    }
+}
+
+// Terrain with obstacles: hills, marsh, beach, rivers and 10% mountains, some
+// edges closed, some snow.
+void RandomiseMap(unsigned seed)
+{
+    std::mt19937 rng(seed);
+    const int features[] = {139, 139, 139, 138, 140, 141, 149, 106};
+    for (int i = 0; i < CMapPoint::CellCount; ++i) {
+        CMapPoint p;
+        p.FromIndex(i);
+        CMapCell& c = Cell(p);
+        c.SetTerrainFeature(features[rng() % 8]);
+        c.SetEdges(0x0F);
+        c.SetFlags(rng() % 20 == 0 ? 0x0100 : 0);
+    }
+    CloseSomeEdges(rng, 15);
+}
+
+// Shortest costs from the start over the same cells, edges and enter costs.
+std::vector<int> ReferenceCosts(const CMapPoint& start)
+{
+    typedef boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
+                                  boost::property<boost::edge_weight_t, int>>
+        Graph;
+    Graph g(CMapPoint::CellCount);
+    for (int i = 0; i < CMapPoint::CellCount; ++i) {
+        CMapPoint p;
+        p.FromIndex(i);
+        const CMapCell& c = Cell(p);
+        for (int d = 0; d < 4; ++d) {
+            CMapPoint n = p;
+            n.StepInDirection(d);
+            if (!n.IsValid() || !c.CanCross(d))
+                continue;
+            const int cost = GetCellMoveCost(Cell(n));
+            if (cost != CRoutePolicy::Impossible)
+                boost::add_edge(static_cast<size_t>(i), static_cast<size_t>(n.GetIndex()), cost, g);
+        }
+    }
+    std::vector<int> dist(CMapPoint::CellCount);
+    boost::dijkstra_shortest_paths(g, static_cast<size_t>(start.GetIndex()),
+                                   boost::distance_map(boost::make_iterator_property_map(
+                                       dist.begin(), boost::get(boost::vertex_index, g))));
+    return dist;
+}
+#endif
+} // namespace
+
+class Routes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        b.BuildStandard();
+        // The corps moves 34 (no soldiers); plain land costs 4.
+        corps = b.odaCorps;
+    }
+    CUnit& U(CGundanUnitHandle h) { return *ToUnitHandle(h).Get(); }
+    WorldBuilder b;
+    RecordingSink sink;
+    ScopedSink scope{sink};
+    CGundanUnitHandle corps;
+    CRouteFinder finder;
+};
+
+TEST_F(Routes, TravelCostsAndTimes)
+{
+    const CMapPoint a(10, 10);
+    const CMapPoint distant = Stepped(a, 1, 7);
+    EXPECT_EQ(14, CRouteFinder::GetDistanceCost(a, distant));
+    EXPECT_EQ(4, CRouteFinder::GetTravelTime(a, distant, 4));
+    EXPECT_EQ(2147483647, CRouteFinder::GetTravelTime(a, distant, 0));
+    EXPECT_EQ(0, CRouteFinder::GetTravelTime(CMapPoint(-1, -1), distant, 4));
+}
+
+TEST_F(Routes, AReachIsTheCellsWithinTheMovement)
+{
+    CMapPointList list;
+    const int n = finder.FindReachOfGundanUnit(list, corps, 0);
+    ASSERT_GT(n, 0);
+    const CMapPoint at = U(corps).GetPosition();
+    EXPECT_FALSE(Contains(list, at)) << "the start is not part of it";
+    for (const CMapPoint& p : Points(list))
+        EXPECT_LE(p.Distance(at), 34 / 4);
+    EXPECT_TRUE(Contains(list, Stepped(at, 2, 8)));
+    EXPECT_FALSE(Contains(list, Stepped(at, 2, 9)));
+
+    // A start with no crossable edge reaches nothing; an invalid unit empties.
+    Cell(at).SetEdges(0);
+    list.RemoveAll();
+    EXPECT_EQ(0, finder.FindReachOfGundanUnit(list, corps, 0));
+    list.AddTail(CMapPoint(1, 1));
+    EXPECT_EQ(0, finder.FindReachOfGundanUnit(list, CGundanUnitHandle(), 0));
+    EXPECT_EQ(0, static_cast<int>(list.GetCount()));
+}
+
+TEST_F(Routes, AnEnemyCorpsMakesStopCellsForACorpsOnly)
+{
+    const CMapPoint at = U(corps).GetPosition();
+    const CMapPoint enemyAt = Stepped(at, 1, 3);
+    CGundanUnitHandle enemy = b.AddCorps(b.takedaMain, {b.takedaRetainer}, enemyAt.x, enemyAt.y);
+    (void)enemy;
+    CMapPointList list;
+    finder.FindReachOfGundanUnit(list, corps, 0);
+    const CMapPoint stop = Stepped(at, 1, 2);
+    EXPECT_TRUE(Contains(list, stop));
+    EXPECT_EQ(34, finder.GetCost(stop)) << "entering it takes all the movement";
+    EXPECT_FALSE(Contains(list, enemyAt)) << "the enemy's own cell is blocked";
+
+    // A friendly corps beside the enemy occupies its cell instead.
+    CBushouHandle friendG = b.AddGeneral(40, "某", "甲", 5, b.odaMain);
+    b.AddCorps(b.odaMain, {friendG}, stop.x, stop.y);
+    list.RemoveAll();
+    finder.FindReachOfGundanUnit(list, corps, 0);
+    EXPECT_FALSE(Contains(list, stop));
+    EXPECT_EQ(0, finder.GetMarks(stop) & CRoutePolicy::MarkBlocked);
+    EXPECT_FALSE(CRoutePolicy::IsStopCell(SRouteCell{0, static_cast<uint16_t>(finder.GetMarks(stop))}));
+
+    // For a domestic-work unit corps are no obstacles.
+    CBushouHandle w = b.AddGeneral(41, "某", "乙", 5, b.odaMain);
+    CNaiseiUnitHandle works = b.AddWorkUnit(b.odaMain, {w}, at.x, at.y);
+    list.RemoveAll();
+    finder.FindReachOfNaiseiUnit(list, works);
+    EXPECT_TRUE(Contains(list, enemyAt));
+}
+
+TEST_F(Routes, AFriendlyCastleAsTargetEndsTheRouteBeforeIt)
+{
+    const CMapPoint castle = b.odaMain->GetPosition();
+    const CMapPoint start = Stepped(castle, 1, 3);
+    U(corps).SetMapPosition(start.x, start.y);
+    CMapPointList route;
+    ASSERT_GT(finder.FindPathOfGundanUnit(route, corps, castle), 0);
+    const std::vector<CMapPoint> pts = Points(route);
+    EXPECT_EQ(start, pts.front());
+    EXPECT_NE(castle, pts.back());
+    EXPECT_EQ(1, pts.back().Distance(castle));
+    EXPECT_TRUE(finder.GetMarks(castle) & CRoutePolicy::MarkTarget);
+}
+
+TEST_F(Routes, AnEnemyCastleIsApproachedFromTheNearestSide)
+{
+    const CMapPoint castle = b.takedaMain->GetPosition();
+    const CMapPoint start = Stepped(castle, 2, 4);
+    U(corps).SetMapPosition(start.x, start.y);
+    CMapPointList route;
+    ASSERT_GT(finder.FindPathOfGundanUnit(route, corps, castle), 0);
+    const std::vector<CMapPoint> pts = Points(route);
+    EXPECT_EQ(1, pts.back().Distance(castle)) << "ends beside the castle";
+    EXPECT_EQ(3, pts.back().Distance(start)) << "on the side facing the corps";
+    for (size_t i = 1; i < pts.size(); ++i)
+        EXPECT_EQ(1, pts[i].Distance(pts[i - 1]));
+}
+
+TEST_F(Routes, ACastleBuildingUnitBlocksTheReachButNotThePath)
+{
+    const CMapPoint at = U(corps).GetPosition();
+    const CMapPoint site = Stepped(at, 1, 2);
+    CBushouHandle builder = b.AddGeneral(42, "某", "丙", 5, b.takedaMain);
+    CNaiseiUnitHandle works = b.AddWorkUnit(b.takedaMain, {builder}, site.x, site.y);
+    CUnit& w = *ToUnitHandle(works).Get();
+    w.SetMembersOrder(14);
+    w.SetMembersCellTarget(site.x, site.y);
+    w.SetOrderCounter(5);
+    ASSERT_TRUE(w.IsAtWorkSite());
+    CMapPointList list;
+    finder.FindReachOfGundanUnit(list, corps, 0);
+    EXPECT_FALSE(Contains(list, site));
+    EXPECT_TRUE(Contains(list, Stepped(at, 1, 1))) << "a builder makes no stop cells";
+    const CMapPoint beyond = Stepped(at, 1, 4);
+    CMapPointList route;
+    ASSERT_GT(finder.FindPathOfGundanUnit(route, corps, beyond), 0);
+    EXPECT_TRUE(Contains(route, site)) << "the path search goes straight through";
+}
+
+TEST_F(Routes, AWalkBackThatCannotReachTheStartIsNoRoute)
+{
+    const CMapPoint start(100, 100);
+    const CMapPoint target = Stepped(start, 1, 6);
+    // A mountain with no way out: the walk back from it goes nowhere.
+    Cell(target).SetTerrainFeature(106);
+    Cell(target).SetEdges(0);
+    CMapPointList route;
+    route.AddTail(start);
+    EXPECT_EQ(0, finder.FindReach(route, start, target));
+    EXPECT_EQ(0, static_cast<int>(route.GetCount()));
+    // Edges out of it do not make it enterable either.
+    Cell(target).SetEdges(0x0F);
+    EXPECT_EQ(0, finder.FindReach(route, start, target));
+}
+
+TEST_F(Routes, BorderEdgesAndHugeAllowancesStayInBounds)
+{
+    // Edge bits that lead off the map are ignored, and an allowance past the
+    // marker costs is held below them.
+    for (int x = 0; x < CMapPoint::Columns; ++x) {
+        Cell(CMapPoint(x, 0)).SetEdges(0x0F);
+        Cell(CMapPoint(x, CMapPoint::Rows - 1)).SetEdges(0x0F);
+    }
+    CMapPointList list;
+    const int n = finder.FindReachOfDaimyou(list, CDaimyouHandle(), CMapPoint(0, 0), 100000);
+    EXPECT_GT(n, 30000);
+    for (const CMapPoint& p : Points(list))
+        EXPECT_LT(finder.GetCost(p), 2500);
+    CMapPointList corner;
+    EXPECT_GT(finder.FindPathOfDaimyou(corner, CDaimyouHandle(), CMapPoint(0, 0), CMapPoint(199, 169), 60000), 0);
+    EXPECT_EQ(CMapPoint(199, 169), Points(corner).back());
+}
+
+TEST_F(Routes, RiverRoutesAndWaterCrossings)
+{
+    for (int k = 0; k < 5; ++k)
+        Cell(Stepped(CMapPoint(30, 30), 1, k)).SetTerrainFeature(150);
+    CMapPointList route;
+    EXPECT_EQ(5, finder.FindRiverRoute(route, CMapPoint(30, 30), Stepped(CMapPoint(30, 30), 1, 4)));
+    EXPECT_EQ(0, finder.FindRiverRoute(route, CMapPoint(30, 30), CMapPoint(90, 90))) << "the target is no river";
+    Cell(CMapPoint(20, 20)).SetTerrainFeature(0);
+    EXPECT_FALSE(finder.CanCrossWater(CMapPoint(21, 20), CMapPoint(20, 20)));
+    EXPECT_FALSE(finder.CanCrossWater(CMapPoint(20, 20), CMapPoint(21, 20)));
+    Cell(CMapPoint(21, 20)).SetTerrainFeature(148);
+    EXPECT_TRUE(finder.CanCrossWater(CMapPoint(21, 20), CMapPoint(20, 20))) << "a port";
+    EXPECT_FALSE(finder.CanCrossWater(CMapPoint(21, 20), CMapPoint(-1, 0)));
+}
+
+#ifdef VK_HAVE_BGL
+TEST(RouteReference, CostsAndReachSetsMatchAShortestPathSearch)
+{
+    WorldBuilder b;
+    CRouteFinder finder;
+    const unsigned seeds[] = {1, 2, 3};
+    for (unsigned seed : seeds) {
+        SCOPED_TRACE(seed);
+        RandomiseMap(seed);
+        std::mt19937 rng(seed * 77);
+        for (int trial = 0; trial < 3; ++trial) {
+            const CMapPoint start(static_cast<int>(rng() % 200), static_cast<int>(rng() % 170));
+            const int allowance = trial == 0 ? 34 : (trial == 1 ? 400 : 2499);
+            const std::vector<int> dist = ReferenceCosts(start);
+            CMapPointList list;
+            finder.FindReachOfDaimyou(list, CDaimyouHandle(), start, allowance);
+            std::set<int> ours;
+            for (const CMapPoint& p : Points(list))
+                ours.insert(p.GetIndex());
+            std::set<int> theirs;
+            int mismatches = 0;
+            for (int i = 0; i < CMapPoint::CellCount; ++i) {
+                CMapPoint p;
+                p.FromIndex(i);
+                if (dist[static_cast<size_t>(i)] >= 1 && dist[static_cast<size_t>(i)] <= allowance) {
+                    theirs.insert(i);
+                    mismatches += finder.GetCost(p) != dist[static_cast<size_t>(i)];
+                }
+            }
+            EXPECT_EQ(0, mismatches);
+            EXPECT_TRUE(ours == theirs) << ours.size() << " cells against " << theirs.size();
+
+            // A route's cost is the shortest.
+            const CMapPoint target(static_cast<int>(rng() % 200), static_cast<int>(rng() % 170));
+            CMapPointList route;
+            const int n = finder.FindPathOfDaimyou(route, CDaimyouHandle(), start, target, 2499);
+            const int best = dist[static_cast<size_t>(target.GetIndex())];
+            if (best > 0 && best < 2500) {
+                ASSERT_GT(n, 0);
+                const std::vector<CMapPoint> pts = Points(route);
+                int cost = 0;
+                for (size_t i = 1; i < pts.size(); ++i)
+                    cost += GetCellMoveCost(Cell(pts[i]));
+                EXPECT_EQ(best, cost);
+                EXPECT_EQ(target, pts.back());
+            }
+        }
+    }
+}
+#endif
