@@ -1,10 +1,15 @@
 #include "map/MapCell.h"
 
+#include "map/MapCellList.h"
+#include "map/MapPointList.h"
 #include "map/MapTables.h"
+#include "records/Country.h"
 #include "records/NaiseiUnit.h"
 #include "records/Shiro.h"
 #include "world/RecordBytes.h"
 #include "world/Validity.h"
+
+#include <climits>
 
 // The data bytes are filled by loading; a fresh cell is open sea, belonging to
 // nothing, so that reading one before a load is harmless.
@@ -30,9 +35,26 @@ int CMapCell::GetKensetsuKind() const
     return GetKensetsuKindOf(m_construction);
 }
 
-int CMapCell::IsWater() const
+int CMapCell::GetRoadKind() const
 {
-    return m_terrain <= 16 || m_terrain == 144;
+    return GetRoadPieceRow(m_road) ? 0 : 255;
+}
+
+int CMapCell::IsCity() const
+{
+    const int terrainClass = GetTerrainClass();
+    return terrainClass >= 8 && terrainClass <= 10;
+}
+
+int CMapCell::IsImpassable() const
+{
+    return IsMountain() || IsTemple() || IsPalace() || (m_flags & FlagBlocked);
+}
+
+int CMapCell::IsUnitPlacementBlocked() const
+{
+    const int terrainClass = GetTerrainClass();
+    return IsImpassable() || IsWater() || IsCastle() || IsHorsePasture() || (terrainClass >= 7 && terrainClass <= 11);
 }
 
 int CMapCell::IsCastle() const
@@ -41,26 +63,50 @@ int CMapCell::IsCastle() const
     return kind == 15 || kind == 16;
 }
 
-int CMapCell::GetSiteCastleId() const
+int CMapCell::IsGoldMine() const
 {
-    const int site = m_castleSite;
-    if (site < 128)
-        return 5 * (site & 63);
-    if (site <= 143 && m_country < 64)
-        return m_country * 5 + (site <= 135 ? site - 127 : site - 135);
-    return -1;
+    const int kind = GetKensetsuKind();
+    return kind >= 8 && kind <= 10;
 }
 
+int CMapCell::IsPaddy() const
+{
+    const int kind = GetKensetsuKind();
+    return kind >= 1 && kind <= 3;
+}
+
+// A branch castle's codes leave room for eight places, but a province has only
+// places 1-4; a code past them names no castle rather than one of the next
+// province.
 CShiroHandle CMapCell::GetCastle() const
 {
-    if (!IsCastle())
-        return NullShiroHandle;
-    // Only the standing codes name the castle on this very cell.
     const int site = m_castleSite;
-    if (site >= 64 && !(site >= 128 && site <= 135))
+    if (site < 64)
+        return CShiroHandle(5 * site);
+    if (site < 128)
+        return CShiroHandle(5 * (site - 64));
+    int place = 0;
+    if (site >= 128 && site <= 131)
+        place = site - 127;
+    else if (site >= 136 && site <= 139)
+        place = site - 135;
+    if (place == 0)
         return NullShiroHandle;
-    const int id = GetSiteCastleId();
-    return id < 0 ? NullShiroHandle : CShiroHandle(id);
+    const CCountryHandle province = GetCountry();
+    if (!IsValidCountry(province))
+        return NullShiroHandle;
+    return CShiroHandle(province->GetId() * 5 + place);
+}
+
+CShiroHandle CMapCell::GetPlannedCastle() const
+{
+    const int site = m_castleSite;
+    if (site < 144 || site > 147)
+        return NullShiroHandle;
+    const CCountryHandle province = GetCountry();
+    if (!IsValidCountry(province))
+        return NullShiroHandle;
+    return CShiroHandle(province->GetId() * 5 + site - 143);
 }
 
 // A castle cell is repaired for its own castle. Beside one, the unit works for
@@ -88,26 +134,194 @@ CShiroHandle CMapCell::GetRepairCastle(const CMapPoint& at, CNaiseiUnitHandle un
                 return own;
         }
     }
-    const int id = GetSiteCastleId();
-    if (id < 0)
-        return NullShiroHandle;
-    const CShiroHandle area(id);
+    const CShiroHandle area = GetCastle();
     if (IsValidShiro(area) && area->GetPosition().Distance(at) == 1 && area->GetOwner().IsEqual(house))
         return area;
     return NullShiroHandle;
 }
 
-int CMapCell::IsImpassable() const
+void CMapCell::UpdateCastleObject()
 {
-    const int terrainClass = GetTerrainClass();
-    return terrainClass == 1 || terrainClass == 6 || terrainClass == 7 || (m_flags & 0x0001);
+    if (GetKensetsuKind() != 15)
+        return;
+    CShiroHandle castle = GetCastle();
+    if (!IsValidShiro(castle)) {
+        m_construction = 255;
+        return;
+    }
+    if (castle->IsEventCastleA())
+        m_construction = 18;
+    else if (castle->IsEventCastleB())
+        m_construction = 130;
+    else if (castle->IsEventCastleC())
+        m_construction = 131;
+    else if (castle->GetDefense() >= 120)
+        m_construction = 17;
+    else if (castle->GetDefense() >= 60)
+        m_construction = 16;
+    else
+        m_construction = 15;
 }
 
-int CMapCell::IsUnitPlacementBlocked() const
+void CMapCell::PlaceBranchCastle(CShiroHandle castle)
 {
-    const int terrainClass = GetTerrainClass();
-    return IsImpassable() || IsWater() || IsCastle() || GetKensetsuKind() == 20
-           || (terrainClass >= 7 && terrainClass <= 11);
+    m_castleSite = static_cast<uint8_t>(127 + castle->GetId() % 5);
+    m_construction = 19;
+}
+
+void CMapCell::CompletePlannedArea(CShiroHandle castle)
+{
+    if (m_castleSite >= 144 && m_castleSite <= 151 && m_country * 5 + m_castleSite - 143 == castle->GetId())
+        m_castleSite = static_cast<uint8_t>(m_castleSite - 8);
+}
+
+void CMapCell::MarkPlannedArea(CShiroHandle castle)
+{
+    if (IsWater() || IsMountain() || IsTemple())
+        return;
+    const int id = castle->GetId();
+    if (IsValidShiro(GetCastle()) || m_country != id / 5 || (m_castleSite >= 144 && m_castleSite <= 151))
+        return;
+    if (id % 5 != 0)
+        m_castleSite = static_cast<uint8_t>(143 + id % 5);
+}
+
+void CMapCell::ClearPlannedArea(CShiroHandle castle)
+{
+    if (IsWater() || IsMountain())
+        return;
+    if (IsValidShiro(GetCastle()) || m_country != castle->GetId() / 5)
+        return;
+    m_castleSite = 255;
+}
+
+void CMapCell::RemoveCastleMark()
+{
+    m_castleSite = 255;
+    m_plan = 255;
+}
+
+int CMapCell::GetMoveCost() const
+{
+    const int snow = (m_flags & FlagHeavySnow) ? 2 : 0;
+    if (HasRoad())
+        return 2 + snow;
+    const STerrainClassRow* terrain = GetTerrainClassRow(GetTerrainClass());
+    const SKensetsuKindRow* kind = GetKensetsuKindRow(GetKensetsuKind());
+    const int b = terrain ? terrain->moveCost : 0;
+    const int c = kind ? kind->moveCost : 0;
+    const int larger = b >= c ? b : c;
+    if (larger == 255)
+        return INT_MAX;
+    const bool fromRow = b >= c ? terrain != nullptr : kind != nullptr;
+    return larger + (fromRow ? snow : 0);
+}
+
+int CMapCell::GetGoldYield() const
+{
+    switch (GetKensetsuKind()) {
+    case 4: return 20;
+    case 5: return 40;
+    case 6: return 60;
+    case 8: return 200;
+    case 9: return 400;
+    case 10: return 600;
+    default: break;
+    }
+    switch (GetTerrainClass()) {
+    case 8:
+    case 10: return 100;
+    case 9:
+    case 11: return 200;
+    default: return 0;
+    }
+}
+
+int CMapCell::GetRiceYield() const
+{
+    switch (GetKensetsuKind()) {
+    case 0: return 360;
+    case 1: return 240;
+    case 2: return 480;
+    case 3: return 720;
+    default: break;
+    }
+    switch (GetTerrainClass()) {
+    case 3: return 48;
+    case 2: return 24;
+    default: return 0;
+    }
+}
+
+int CMapCell::GetRoadPicture() const
+{
+    const SRoadPieceRow* row = GetRoadPieceRow(m_road);
+    return row ? row->picture : -1;
+}
+
+int CMapCell::GetRoadPicture(int& rows, int& columns) const
+{
+    const SRoadPieceRow* row = GetRoadPieceRow(m_road);
+    if (!row)
+        return 0;
+    rows = row->rows;
+    columns = row->columns;
+    return row->picture;
+}
+
+int CMapCell::GetKensetsuPicture() const
+{
+    const SKensetsuObjectRow* row = GetKensetsuObjectRow(m_construction);
+    return row ? row->picture : -1;
+}
+
+int CMapCell::GetKensetsuPicture(int& rows, int& columns) const
+{
+    int picture = 0;
+    return GetKensetsuObjectInfo(m_construction, picture, rows, columns) ? picture : 0;
+}
+
+int CMapCell::GetBorderPicture() const
+{
+    const int hidden = (m_flags & FlagHiddenBorderMask) >> 12;
+    const int code = GetBorderCode() & ~hidden;
+    return code >= 1 && code <= 15 ? code + 839 : -1;
+}
+
+int CMapCell::GetSnowBorderPicture() const
+{
+    const int code = GetBorderCode();
+    return code >= 1 && code <= 15 ? code + 886 : -1;
+}
+
+const char* CMapCell::GetTerrainName() const
+{
+    if (IsLake() || IsMountain())
+        return GetTerrainFeatureName(m_terrain);
+    return GetTerrainClassName(GetTerrainClass());
+}
+
+const char* CMapCell::GetRoadName() const
+{
+    return HasRoad() ? GetRoadClassName(0) : "";
+}
+
+const char* CMapCell::GetKensetsuName() const
+{
+    const int kind = GetKensetsuKind();
+    if (kind == 18 || kind == 19)
+        return GetKensetsuObjectName(m_construction);
+    return GetKensetsuKindName(kind);
+}
+
+const char* CMapCell::GetName() const
+{
+    const char* name = GetKensetsuName();
+    if (!*name)
+        name = GetRoadName();
+    if (!*name)
+        name = GetTerrainName();
+    return name;
 }
 
 int CMapCell::LoadRecord(const uint8_t* record)
@@ -136,55 +350,35 @@ int CMapCell::SaveRecord(uint8_t* record) const
     return 1;
 }
 
-void CMapCell::UpdateCastleObject()
+int IsCellValueZero(CMapCellHandle cell, int)
 {
-    if (GetKensetsuKind() != 15)
-        return;
-    CShiroHandle castle = GetCastle();
-    if (!IsValidShiro(castle)) {
-        m_construction = 255;
-        return;
+    return cell->HasRoad();
+}
+
+int GetCellEdges(CMapCellHandle cell, int)
+{
+    return static_cast<int>(cell->GetEdges());
+}
+
+int CellCanCross(CMapCellHandle cell, int direction)
+{
+    return cell->CanCross(direction);
+}
+
+int CellCanCrossUpRight(CMapCellHandle cell, int) { return cell->CanCross(0); }
+int CellCanCrossDownRight(CMapCellHandle cell, int) { return cell->CanCross(1); }
+int CellCanCrossDownLeft(CMapCellHandle cell, int) { return cell->CanCross(2); }
+int CellCanCrossUpLeft(CMapCellHandle cell, int) { return cell->CanCross(3); }
+
+void AddMapCellNeighbours(const CMapPoint& point, CMapCellList& cells, CMapPointList* points)
+{
+    for (int d = 0; d < 4; ++d) {
+        CMapPoint next = point;
+        next.StepInDirection(d);
+        if (!next.IsValid())
+            continue;
+        cells.AddTail(CMapCellHandle(next));
+        if (points)
+            points->AddTail(next);
     }
-    if (castle->IsEventCastleA())
-        m_construction = 18;
-    else if (castle->IsEventCastleB())
-        m_construction = 130;
-    else if (castle->IsEventCastleC())
-        m_construction = 131;
-    else if (castle->GetDefense() >= 120)
-        m_construction = 17;
-    else if (castle->GetDefense() >= 60)
-        m_construction = 16;
-    else
-        m_construction = 15;
-}
-
-const char* CMapCell::GetTerrainName() const
-{
-    if (IsLake() || GetTerrainClass() == 1)
-        return GetTerrainFeatureName(m_terrain);
-    return GetTerrainClassName(GetTerrainClass());
-}
-
-const char* CMapCell::GetRoadName() const
-{
-    return GetRoadPieceRow(m_road) ? GetRoadClassName(0) : "";
-}
-
-const char* CMapCell::GetKensetsuName() const
-{
-    const int kind = GetKensetsuKind();
-    if (kind == 18 || kind == 19)
-        return GetKensetsuObjectName(m_construction);
-    return GetKensetsuKindName(kind);
-}
-
-const char* CMapCell::GetName() const
-{
-    const char* name = GetKensetsuName();
-    if (!*name)
-        name = GetRoadName();
-    if (!*name)
-        name = GetTerrainName();
-    return name;
 }

@@ -7,9 +7,24 @@
 
 #include <cstdint>
 
+class CMapCellList;
+class CMapPointList;
+class CString;
+
 class CMapCell : public CTypedObject {
 public:
     enum { SavedSize = 10 };
+    // The flag word.
+    enum : unsigned {
+        FlagBlocked = 0x0001,
+        FlagUnused = 0x0002,
+        FlagRiverNear = 0x0004,
+        FlagBorderMask = 0x00F0,
+        FlagHeavySnow = 0x0100,
+        FlagFlooded = 0x0200,
+        FlagNoRoad = 0x0400,
+        FlagHiddenBorderMask = 0xF000,
+    };
 
     CMapCell();
     ~CMapCell() override = default;
@@ -21,9 +36,10 @@ public:
     virtual int GetAttrValue(int) { return 0; }
     virtual const char* GetAttrText(int) { return "0"; }
 
+    // Fields.
     unsigned GetFlags() const { return m_flags; }
     void SetFlags(unsigned flags) { m_flags = static_cast<uint16_t>(flags); }
-    unsigned GetEdges() const { return m_edges; }
+    unsigned GetEdges() const { return m_edges & 0x0F; }
     void SetEdges(unsigned edges) { m_edges = static_cast<uint16_t>(edges); }
     int GetTerrainFeature() const { return m_terrain; }
     void SetTerrainFeature(int t) { m_terrain = static_cast<uint8_t>(t); }
@@ -37,21 +53,60 @@ public:
     void SetKensetsu(int object) { m_construction = static_cast<uint8_t>(object); }
     int GetKensetsuKind() const;
     int GetRoadPiece() const { return m_road; }
+    void SetRoadPiece(int piece) { m_road = static_cast<uint8_t>(piece); }
+    // 0 with a road piece, 255 without.
+    int GetRoadKind() const;
+    // Values of 200 and more read as none (255).
+    int GetPlanMark() const { return m_plan >= 200 ? 255 : m_plan; }
+    void SetPlanMark(int kind) { m_plan = static_cast<uint8_t>(kind); }
 
-    int IsWater() const;
+    // Terrain and construction tests.
+    int IsWater() const { return GetTerrainClass() == 0; }
+    int IsMountain() const { return GetTerrainClass() == 1; }
+    int IsHills() const { return GetTerrainClass() == 2; }
+    int IsPlain() const { return GetTerrainClass() == 3; }
+    int IsMarsh() const { return GetTerrainClass() == 4; }
+    int IsTemple() const { return GetTerrainClass() == 6; }
+    int IsPalace() const { return GetTerrainClass() == 7; }
+    int IsCity() const;
+    int IsPort() const { return GetTerrainClass() == 11; }
     int IsLake() const { return m_terrain >= 1 && m_terrain <= 16; }
-    int CanCross(int d) const { return d >= 0 && d <= 3 && ((m_edges >> d) & 1); }
+    int IsRiver() const { return m_terrain >= 149 && m_terrain <= 162; }
+    int IsImpassable() const;
+    int IsUnitPlacementBlocked() const;
     int IsCastle() const;
     int IsMainCastle() const { return GetKensetsuKind() == 15; }
     int IsBranchCastle() const { return GetKensetsuKind() == 16; }
-    CShiroHandle GetCastle() const;
-    // The castle a domestic unit's repair work on the cell at `at` (this cell's
-    // own point) would mend, or the null castle.
-    CShiroHandle GetRepairCastle(const CMapPoint& at, CNaiseiUnitHandle unit) const;
-    int IsImpassable() const;
-    int IsUnitPlacementBlocked() const;
-    // Keeps a main castle's picture in step with the castle standing on it.
-    void UpdateCastleObject();
+    int IsGoldMine() const;
+    int IsPaddy() const;
+    int IsEmbankment() const { return GetKensetsuKind() == 17; }
+    int IsSpecialty() const { return GetKensetsuKind() == 18; }
+    int IsHorsePasture() const { return GetKensetsuKind() == 20; }
+    int HasRoad() const { return GetRoadKind() == 0; }
+
+    // Flags.
+    int HasBlockFlag() const { return m_flags & FlagBlocked; }
+    int HasFlag2() const { return m_flags & FlagUnused; }
+    void SetFlag2() { m_flags |= FlagUnused; }
+    void ClearFlag2() { m_flags &= ~FlagUnused; }
+    int HasFlag4() const { return m_flags & FlagRiverNear; }
+    int HasFlag100() const { return m_flags & FlagHeavySnow; }
+    void SetFlag100() { m_flags |= FlagHeavySnow; }
+    void ClearFlag100() { m_flags &= ~FlagHeavySnow; }
+    int HasFlag200() const { return m_flags & FlagFlooded; }
+    void SetFlag200() { m_flags |= FlagFlooded; }
+    void ClearFlag200() { m_flags &= ~FlagFlooded; }
+    int HasNoRoadFlag() const { return m_flags & FlagNoRoad; }
+    int GetBorderCode() const { return (m_flags & FlagBorderMask) >> 4; }
+    int HasBorder() const { return m_flags & FlagBorderMask; }
+    int HasHiddenBorder() const { return m_flags & FlagHiddenBorderMask; }
+
+    // Edges: bit d is set when edge d (0-3) can be crossed.
+    int CanCross(int d) const { return d >= 0 && d <= 3 && ((m_edges >> d) & 1); }
+    int CanCrossUpRight() const { return CanCross(0); }
+    int CanCrossDownRight() const { return CanCross(1); }
+    int CanCrossDownLeft() const { return CanCross(2); }
+    int CanCrossUpLeft() const { return CanCross(3); }
 
     // Display names; each is the empty text when there is nothing to name.
     const char* GetTerrainName() const;
@@ -59,13 +114,74 @@ public:
     const char* GetKensetsuName() const;
     const char* GetName() const;
 
+    // Pictures: graphic ids, -1 (or 0 from the frame forms) without a row.
+    int GetRoadPicture() const;
+    int GetRoadPicture(int& rows, int& columns) const;
+    int GetKensetsuPicture() const;
+    int GetKensetsuPicture(int& rows, int& columns) const;
+    int GetBorderPicture() const;
+    int GetSnowBorderPicture() const;
+
+    // The cost of entering the cell; 2147483647 when it cannot be entered.
+    int GetMoveCost() const;
+    // What the cell yields to its castle each harvest.
+    int GetGoldYield() const;
+    int GetRiceYield() const;
+
+    // The castle standing on the cell or owning it as area (the null castle for
+    // none and for a planned area); the castle whose area is planned here.
+    CShiroHandle GetCastle() const;
+    CShiroHandle GetPlannedCastle() const;
+    // The castle a domestic unit's repair work on the cell at `at` (this cell's
+    // own point) would mend, or the null castle.
+    CShiroHandle GetRepairCastle(const CMapPoint& at, CNaiseiUnitHandle unit) const;
+    // Keeps a main castle's picture in step with the castle standing on it.
+    void UpdateCastleObject();
+    // The castle-site changes of a branch castle being built, completed or lost.
+    void PlaceBranchCastle(CShiroHandle castle);
+    void CompletePlannedArea(CShiroHandle castle);
+    void MarkPlannedArea(CShiroHandle castle);
+    void ClearPlannedArea(CShiroHandle castle);
+    void RemoveCastleMark();
+
+    // Construction rules: 1 when the work may be done on this cell (at its own
+    // point `at`), else 0 with the refusal text copied to `why` when given.
+    int CanBuildPaddy(const CMapPoint& at, CString* why = nullptr) const;
+    int CanBuildDryField(const CMapPoint& at, CString* why = nullptr) const;
+    int CanControlFlood(const CMapPoint& at, CString* why = nullptr) const;
+    int CanBuildTown(const CMapPoint& at, CString* why = nullptr) const;
+    int CanBuildVillage(const CMapPoint& at, CString* why = nullptr) const;
+    int CanBuildSpecialty(const CMapPoint& at, CString* why = nullptr) const;
+    int CanBuildRoad(const CMapPoint& at, CString* why = nullptr) const;
+    int CanBuildCastle(const CMapPoint& at, CString* why = nullptr) const;
+    int CanRemove(const CMapPoint& at, CString* why = nullptr) const;
+    int CanRepair(const CMapPoint& at, CString* why = nullptr) const;
+    int CanBuildFoundry(const CMapPoint& at, CString* why = nullptr) const;
+    int CanBuildMarket(const CMapPoint& at, CString* why = nullptr) const;
+    // Unbuildable terrain; the strict form also refuses rivers.
+    int IsUnbuildable() const;
+    int IsUnbuildableStrict() const { return IsUnbuildable() || IsRiver(); }
+
+    // The object a work of that kind leaves on the cell, raising the object
+    // there (255: the cell's own) when the work is of its group.
+    int GetWorkResult(int kind, int object = 255) const;
+    // Does the work at `at`: a field becomes a paddy or a dry field as the rules
+    // allow; gold mines, castles, the pasture and the cities stay. The new object.
+    int ApplyWork(const CMapPoint& at, int kind);
+    // Floods and battles: finer works drop a level, the rest goes; the new object.
+    int DegradeKensetsu();
+    // Lays or lifts the road on the cell at `at` and reshapes the neighbours;
+    // the cell's new road piece.
+    int BuildRoad(const CMapPoint& at);
+    int RemoveRoad(const CMapPoint& at);
+    // Bit d is set when the neighbour across edge d joins a road here.
+    int GetRoadNeighbourMask(const CMapPoint& at) const;
+    int RecomputeRoadPiece(const CMapPoint& at);
+
     int LoadRecord(const uint8_t* record);
     int SaveRecord(uint8_t* record) const;
 
 private:
-    // The castle standing on the cell or owning it as area; -1 without one.
-    int GetSiteCastleId() const;
-
     uint16_t m_flags;
     uint16_t m_edges;
     uint8_t m_terrain;
@@ -75,3 +191,16 @@ private:
     uint8_t m_road;
     uint8_t m_plan;
 };
+
+// The cell tests as list callbacks (the value is not used unless named).
+int IsCellValueZero(CMapCellHandle cell, int value);
+int GetCellEdges(CMapCellHandle cell, int value);
+int CellCanCross(CMapCellHandle cell, int direction);
+int CellCanCrossUpRight(CMapCellHandle cell, int value);
+int CellCanCrossDownRight(CMapCellHandle cell, int value);
+int CellCanCrossDownLeft(CMapCellHandle cell, int value);
+int CellCanCrossUpLeft(CMapCellHandle cell, int value);
+
+// The four edge neighbours of the point that lie on the map, in direction
+// order; edges are not consulted.
+void AddMapCellNeighbours(const CMapPoint& point, CMapCellList& cells, CMapPointList* points = nullptr);

@@ -3,15 +3,25 @@
 #include <cstdlib>
 
 namespace {
-// Axis vectors {a, b} of the four edge directions.
-const int kDirA[4] = {0, 1, 0, -1};
-const int kDirB[4] = {-1, 0, 1, 0};
+// Axis vectors {a, b} of the four edge directions, read by every neighbour loop.
+const CMapPoint kDirections[4] = {CMapPoint(0, -1), CMapPoint(1, 0), CMapPoint(0, 1), CMapPoint(-1, 0)};
 
 int DoubledColumn(const CMapPoint& p)
 {
     return 2 * p.x + p.y % 2;
 }
 } // namespace
+
+CMapPoint GetDirectionVector(int d)
+{
+    return d >= 0 && d < 4 ? kDirections[d] : CMapPoint(0, 0);
+}
+
+void CMapPoint::Clamp()
+{
+    x = x < 0 ? 0 : (x > Columns - 1 ? Columns - 1 : x);
+    y = y < 0 ? 0 : (y > Rows - 1 ? Rows - 1 : y);
+}
 
 void CMapPoint::Step(int a, int b)
 {
@@ -33,7 +43,7 @@ void CMapPoint::StepInDirection(int d)
 {
     if (d < 0 || d > 3)
         return;
-    Step(kDirA[d], kDirB[d]);
+    Step(kDirections[d]);
 }
 
 int CMapPoint::Distance(const CMapPoint& other) const
@@ -53,18 +63,60 @@ void CMapPoint::GetAxisSteps(const CMapPoint& target, int& a, int& b) const
     b = -k;
 }
 
+CMapPoint CMapPoint::GetAxisStepsTo(const CMapPoint& target) const
+{
+    CMapPoint axes;
+    GetAxisSteps(target, axes.x, axes.y);
+    return axes;
+}
+
 void CMapPoint::GetPixelRect(RECT& rc) const
 {
-    rc.left = 64 * x + ((y & 1) ? 32 : 0) + 48;
-    rc.top = 16 * y + 8;
+    int left = x, top = y;
+    MapCellToPixel(left, top);
+    rc.left = left;
+    rc.top = top;
     rc.right = rc.left + 64;
     rc.bottom = rc.top + 32;
 }
 
+CMapPoint CMapPoint::GetPixelPos() const
+{
+    CMapPoint p(*this);
+    p.ToPixel();
+    return p;
+}
+
+void CMapPoint::ToPixel()
+{
+    MapCellToPixel(x, y);
+}
+
+void CMapPoint::FromPixel()
+{
+    MapPixelToCell(x, y);
+}
+
 void CMapPoint::SetFromPixel(const POINT& pixel)
 {
-    const int u = static_cast<int>(pixel.x) - 48;
-    const int v = static_cast<int>(pixel.y) - 8;
+    x = static_cast<int>(pixel.x);
+    y = static_cast<int>(pixel.y);
+    FromPixel();
+}
+
+void MapCellToPixel(int& x, int& y)
+{
+    const int left = 64 * x + ((y & 1) ? 32 : 0) + 48;
+    y = 16 * y + 8;
+    x = left;
+}
+
+// The offset 12768 keeps both dividends non-negative over the whole map
+// picture, so the divisions floor there.
+void MapPixelToCell(int& x, int& y)
+{
+    const int u = x - 48;
+    const int v = y - 8;
     const int a = (u + 2 * v + 12768) / 64 - 200;
     const int b = (u - 2 * v + 12768) / 64 - 200;
     const int s = a + b;

@@ -372,3 +372,14 @@ int GetKensetsuKindOf(int object)
     const SKensetsuObjectRow* row = GetKensetsuObjectRow(object);
     return row ? row->kind : 255;
 }
+
+int GetKensetsuObjectInfo(int object, int& picture, int& rows, int& columns)
+{
+    const SKensetsuObjectRow* row = GetKensetsuObjectRow(object);
+    if (!row)
+        return 0;
+    picture = row->picture;
+    rows = row->rows;
+    columns = row->columns;
+    return 1;
+}

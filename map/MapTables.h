@@ -65,3 +65,5 @@ const char* GetRoadClassName(int id);
 
 // The kind of a construction object; 255 when there is no such object.
 int GetKensetsuKindOf(int object);
+// The picture of a construction object and its frame grid; 0 without a row.
+int GetKensetsuObjectInfo(int object, int& picture, int& rows, int& columns);

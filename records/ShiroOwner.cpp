@@ -6,6 +6,7 @@
 #include "map/MapPoint.h"
 #include "messages/MessageManager.h"
 #include "records/Country.h"
+#include "records/CountryDistance.h"
 #include "records/Daimyou.h"
 #include "records/GameState.h"
 #include "records/Shiro.h"
@@ -20,43 +21,10 @@
 #include "world/World.h"
 
 namespace {
-// Neighbour steps between two provinces (a breadth-first walk over the
-// provinces' six neighbour slots); 64 when there is no way.
-int ProvinceSteps(int from, int to)
-{
-    if (from == to)
-        return 0;
-    int steps[64];
-    for (int& s : steps)
-        s = -1;
-    int queue[64];
-    int head = 0, tail = 0;
-    if (from < 0 || from >= 64 || to < 0 || to >= 64)
-        return 64;
-    steps[from] = 0;
-    queue[tail++] = from;
-    while (head < tail) {
-        const int p = queue[head++];
-        CCountryHandle c(p);
-        if (!IsValidCountry(c))
-            continue;
-        for (int slot = 0; slot < 6; ++slot) {
-            const int n = c->GetNeighbour(slot);
-            if (n < 0 || n >= 64 || steps[n] >= 0)
-                continue;
-            steps[n] = steps[p] + 1;
-            if (n == to)
-                return steps[n];
-            queue[tail++] = n;
-        }
-    }
-    return 64;
-}
-
 int g_fallbackFrom;
 int32_t FallbackKey(CShiroHandle c, int32_t)
 {
-    return ProvinceSteps(g_fallbackFrom, c->GetId() / 5) * 5 + c->GetId() % 5;
+    return GetCountryDistance(CCountryHandle(g_fallbackFrom), c->GetCountry()) * 5 + c->GetId() % 5;
 }
 
 int Defects(CBushouHandle g, CBushouHandle newLord)
@@ -73,15 +41,11 @@ void CShiro::ClearSite(const CMapPoint& point)
 {
     // The planned area of the 3 x 3 block: only free land of this castle's own
     // province; water, mountains and cells of a standing castle keep their mark.
-    const int province = GetId() / 5;
     for (int dx = -1; dx <= 1; ++dx) {
         for (int dy = -1; dy <= 1; ++dy) {
             CMapCellHandle cell(CMapPoint(point.x + dx, point.y + dy));
-            if (!IsValidMapCell(cell) || cell->IsWater() || cell->GetTerrainClass() == 1)
-                continue;
-            if (IsValidShiro(cell->GetCastle()) || cell->GetCountryId() != province)
-                continue;
-            cell->SetCastleSite(255);
+            if (IsValidMapCell(cell))
+                cell->ClearPlannedArea(CShiroHandle(this));
         }
     }
     ReleaseSite();

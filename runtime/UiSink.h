@@ -74,6 +74,10 @@ public:
     // castle id; -1 none), so his view leaves a castle he lost.
     virtual void SelectCommandCastle(int castleId) { (void)castleId; }
 
+    // A long piece of work starts (true) or ends (false): the shell shows its
+    // wait cursor meanwhile.
+    virtual void SetBusy(bool busy) { (void)busy; }
+
     // The main map view, when there is one, brings the cell into view.
     virtual void CenterMapOn(int x, int y)
     {

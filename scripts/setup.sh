@@ -19,6 +19,39 @@ install_missing() {
   fi
 }
 
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+
+# The backports entry, taken from the machine's own entry for the release's
+# main archive (its mirror and signing key), in the deb822 form.
+backports_source() {
+  local f uris= suites= signed= line
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    # One stanza per paragraph: remember it, judge it at its end.
+    while IFS= read -r line || [ -n "$line" ]; do
+      case "$line" in
+        URIs:*) uris=${line#URIs:} ;;
+        Suites:*) suites=" ${line#Suites:} " ;;
+        Signed-By:*) signed=${line#Signed-By:} ;;
+        "")
+          if [ -n "$uris" ] && [[ "$suites" == *" $codename "* ]]; then break 2; fi
+          uris= suites= signed= ;;
+      esac
+    done < "$f"
+    if [ -n "$uris" ] && [[ "$suites" == *" $codename "* ]]; then break; fi
+    uris= suites= signed=
+  done
+  if [ -z "$uris" ]; then
+    # The one-line form: deb [options] URI suite components.
+    uris=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+      awk -v s="$codename" '$1 == "deb" { i = 2; if ($2 ~ /^\[/) while (i <= NF && $i !~ /\]$/) i++; if ($2 ~ /^\[/) i++;
+        if ($(i + 1) == s) { print " " $i; exit } }')
+  fi
+  [ -n "$codename" ] && [ -n "$uris" ] || return 1
+  printf 'Types: deb\nURIs:%s\nSuites: %s-backports\nComponents: main\n' "$uris" "$codename"
+  [ -z "$signed" ] || printf 'Signed-By:%s\n' "$signed"
+}
+
 # 1. Native tools.
 install_missing cmake ninja-build ccache g++ g++-multilib g++-mingw-w64-i686 mingw-w64-i686-dev \
   googletest xvfb xauth x11-utils locales fonts-arphic-uming
@@ -31,9 +64,9 @@ probe=$(mktemp -d)
 printf '.globl _start\n_start: movl $1,%%eax\nxorl %%ebx,%%ebx\nint $0x80\n' > "$probe/p.s"
 gcc -m32 -nostdlib -static -o "$probe/p" "$probe/p.s"
 if [ -e /proc/sys/fs/binfmt_misc/qemu-i386 ] || ! "$probe/p" 2>/dev/null; then
-  if ! grep -q '^Version' /etc/apt/sources.list.d/*backports* 2>/dev/null && \
-     ! grep -rqs 'bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-    echo "deb http://deb.debian.org/debian bookworm-backports main" | $SUDO tee /etc/apt/sources.list.d/vk-backports.list >/dev/null
+  if ! grep -rqs -- "$codename-backports" /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    entry=$(backports_source) || { echo "setup: no Debian package source to take the backports from" >&2; exit 1; }
+    printf '%s\n' "$entry" | $SUDO tee /etc/apt/sources.list.d/vk-backports.sources >/dev/null
     updated=
   fi
   ver=$(dpkg-query -W -f='${Version}' qemu-user-static 2>/dev/null || true)
@@ -41,7 +74,7 @@ if [ -e /proc/sys/fs/binfmt_misc/qemu-i386 ] || ! "$probe/p" 2>/dev/null; then
   case "$ver" in
     1:[0-7].*|"")
       apt_update
-      $SUDO apt-get install -y -qq --no-install-recommends -t bookworm-backports qemu-user-static >/dev/null
+      $SUDO apt-get install -y -qq --no-install-recommends -t "$codename-backports" qemu-user-static >/dev/null
       fresh=1 ;;
   esac
   [ -e /proc/sys/fs/binfmt_misc/register ] || $SUDO mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc

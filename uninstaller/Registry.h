@@ -17,3 +17,10 @@ bool KeyExists(HKEY root, const std::string& path);
 // nothing else is left beneath it. True when the application's tree is gone.
 bool DeleteApplicationKey(HKEY root, const std::string& companyKey, const std::string& appKey,
     const std::string& versionKey);
+
+// A string value, empty when missing or of another type.
+std::string StringValue(HKEY root, const std::string& key, const std::string& name);
+
+// True when a string value of the key, or of a key beneath it, names a path
+// in folder (a bounded walk: a few levels, a few hundred values).
+bool KeyNamesFolder(HKEY root, const std::string& key, const std::string& folder);

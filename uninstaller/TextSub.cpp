@@ -92,16 +92,3 @@ bool EqualNoCase(const std::string& a, const std::string& b)
     }
     return true;
 }
-
-bool ContainsText(const std::string& text, const std::string& needle)
-{
-    if (needle.empty())
-        return false;
-    for (std::size_t i = 0; i + needle.size() <= text.size(); ++i) {
-        if (text.compare(i, needle.size(), needle) == 0)
-            return true;
-        if (IsLeadByte(text[i]))
-            ++i;
-    }
-    return false;
-}

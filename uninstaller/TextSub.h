@@ -35,5 +35,3 @@ std::size_t FindLastChar(const std::string& text, char ch);
 // must match exactly.
 bool EqualNoCase(const std::string& a, const std::string& b);
 
-// True when text holds needle (case-sensitive, whole characters).
-bool ContainsText(const std::string& text, const std::string& needle);

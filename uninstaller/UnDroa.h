@@ -71,12 +71,14 @@ std::string FontFolderFor(const std::string& windowsFolder, bool nt);
 
 // Removal steps.
 void RemoveInstallation(const UninstallInfo& info, const UninstallFolders& folders, RemovalReport& report);
-void RemoveRegistryKeys(const UninstallInfo& info, RemovalReport& report);
+void RemoveRegistryKeys(const UninstallInfo& info, const UninstallFolders& folders, RemovalReport& report);
 void RemoveEudcFontLink(const UninstallInfo& info, RemovalReport& report);
 void RemoveFilesAndDirectories(const UninstallInfo& info, const UninstallFolders& folders,
     RemovalReport& report);
+// Only the listed shortcuts that start a file of the installed copy, then the
+// group when it is left empty.
 void RemoveMenuItems(const std::optional<std::string>& menuGroup, const std::vector<std::string>& names,
-    RemovalReport& report);
+    const std::string& installFolder, RemovalReport& report);
 // One box listing the entries that were skipped; none when there are none.
 void ShowSkippedEntries(const RemovalReport& report);
 

@@ -143,8 +143,12 @@ bool ReadKeyLine(const SplitResult& split, UninstallInfo& info)
             Append(info.menuItems, value);
         }
     } else if (EqualNoCase(key, "DLL")) {
-        if (info.dlls.size() < kMaxDlls)
+        if (info.dlls.size() < kMaxDlls) {
             Append(info.dlls, value);
+        } else {
+            ShowReadFailure();
+            info.dropped = true;
+        }
     } else if (EqualNoCase(key, "FONT")) {
         const SplitResult font = SplitFields(value, ",");
         if (font.pieces < 2) {
@@ -157,6 +161,7 @@ bool ReadKeyLine(const SplitResult& split, UninstallInfo& info)
                 ShowBox("記憶體不足。", kCaption, MB_OK);
             }
         } else {
+            ShowReadFailure();
             info.dropped = true;
         }
     } else {

@@ -39,13 +39,16 @@ bool IsLeftToRemovalProgram(const std::string& path, const UninstallFolders& fol
 
 void RemoveListedFile(const std::string& path, const UninstallFolders& folders, RemovalReport& report)
 {
-    if (!IsInsideFolder(LongPathOf(path), LongPathOf(folders.install), false)) {
+    if (!IsOwnedPath(path, folders.install, false)) {
         report.Skip(path);
         return;
     }
     if (IsLeftToRemovalProgram(path, folders, false))
         return;
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    // A link is deleted as a link; resetting its attributes would reach its target.
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (DeleteFileA(path.c_str()))
         return;
     if (IsFreeFile(path)) {
@@ -63,7 +66,7 @@ void RemoveListedFolder(const std::string& path, const UninstallFolders& folders
     // copy among them) are the removal program's, up to the depth it is given.
     if (IsLeftToRemovalProgram(path, folders, true))
         return;
-    if (!IsInsideFolder(LongPathOf(path), LongPathOf(folders.install), true)) {
+    if (!IsOwnedPath(path, folders.install, true)) {
         report.Skip(path);
         return;
     }
@@ -72,11 +75,21 @@ void RemoveListedFolder(const std::string& path, const UninstallFolders& folders
         report.Stayed();
 }
 
+// The link is ours when it is our font's path or bare name, exactly: any part
+// of a name would be found in other products' links too.
+bool NamesFont(const std::string& link, const std::string& font)
+{
+    if (link == font)
+        return true;
+    std::string folder, name;
+    SplitPath(link, folder, name);
+    return !folder.empty() && name == font;
+}
+
 }  // namespace
 
 void RemoveEudcFontLink(const UninstallInfo& info, RemovalReport& report)
 {
-    // A blank text would be found in any font link, another product's too.
     if (!info.gaiji || TrimBlanks(*info.gaiji).empty())
         return;
     try {
@@ -91,7 +104,7 @@ void RemoveEudcFontLink(const UninstallInfo& info, RemovalReport& report)
                 == ERROR_SUCCESS
             && (type == REG_SZ || type == REG_EXPAND_SZ)) {
             data[size < sizeof data ? size : sizeof data - 1] = '\0';
-            if (ContainsText(data, *info.gaiji) && RegDeleteValueA(key, kEudcValue) != ERROR_SUCCESS)
+            if (NamesFont(data, *info.gaiji) && RegDeleteValueA(key, kEudcValue) != ERROR_SUCCESS)
                 report.Stayed();
         }
         RegCloseKey(key);
@@ -105,29 +118,39 @@ void RemoveEudcFontLink(const UninstallInfo& info, RemovalReport& report)
     }
 }
 
-void RemoveRegistryKeys(const UninstallInfo& info, RemovalReport& report)
+void RemoveRegistryKeys(const UninstallInfo& info, const UninstallFolders& folders, RemovalReport& report)
 {
     if (info.appKey) {
-        // A blank or climbing name would aim at the company key itself.
-        if (IsRelativeChain(*info.appKey)) {
+        const std::string lmKey = JoinPath("SOFTWARE\\Droa", *info.appKey);
+        const std::string cuKey = JoinPath("Software\\Droa", *info.appKey);
+        const bool present = KeyExists(HKEY_LOCAL_MACHINE, lmKey) || KeyExists(HKEY_CURRENT_USER, cuKey);
+        // A blank or climbing name would aim at the company key itself, and
+        // any other product of the maker's is one name away: the key goes only
+        // when one of its values names this copy.
+        if (!IsRelativeChain(*info.appKey)
+            || (present && !KeyNamesFolder(HKEY_LOCAL_MACHINE, lmKey, folders.install)
+                && !KeyNamesFolder(HKEY_CURRENT_USER, cuKey, folders.install))) {
+            report.Skip("APPREGISTRY=" + *info.appKey);
+        } else if (present) {
             const std::string version = info.appVersion ? *info.appVersion : std::string();
             if (!DeleteApplicationKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Droa", *info.appKey, version))
                 report.Stayed();
             if (!DeleteApplicationKey(HKEY_CURRENT_USER, "Software\\Droa", *info.appKey, version))
                 report.Stayed();
-        } else {
-            report.Skip("APPREGISTRY=" + *info.appKey);
         }
     }
     if (info.uninstallEntry) {
-        // An empty entry would aim at the whole uninstall list.
-        if (IsRelativeChain(*info.uninstallEntry)) {
-            const std::string entry = JoinPath(kUninstallList, *info.uninstallEntry);
-            // NT deletes no key that has subkeys, so the entry is walked too.
-            if (!DeleteKeyTree(HKEY_LOCAL_MACHINE, entry) && KeyExists(HKEY_LOCAL_MACHINE, entry))
-                report.Stayed();
-        } else {
+        const std::string entry = JoinPath(kUninstallList, *info.uninstallEntry);
+        // An empty entry would aim at the whole uninstall list; an entry whose
+        // command starts some other program than this uninstaller is another
+        // product's.
+        if (!IsRelativeChain(*info.uninstallEntry)
+            || (KeyExists(HKEY_LOCAL_MACHINE, entry)
+                && !NamesPathIn(StringValue(HKEY_LOCAL_MACHINE, entry, "UninstallString"), folders.self, true))) {
             report.Skip("UNREGISTRY=" + *info.uninstallEntry);
+        } else if (RegDeleteKeyA(HKEY_LOCAL_MACHINE, entry.c_str()) != ERROR_SUCCESS
+            && KeyExists(HKEY_LOCAL_MACHINE, entry)) {
+            report.Stayed();
         }
     }
     RemoveEudcFontLink(info, report);
@@ -156,9 +179,9 @@ void RemoveInstallation(const UninstallInfo& info, const UninstallFolders& folde
 {
     if (info.dropped)
         report.Stayed();
-    RemoveRegistryKeys(info, report);
+    RemoveRegistryKeys(info, folders, report);
     RemoveFilesAndDirectories(info, folders, report);
-    RemoveMenuItems(info.menuGroup, info.menuItems, report);
+    RemoveMenuItems(info.menuGroup, info.menuItems, folders.install, report);
     ShowSkippedEntries(report);
 }
 

@@ -53,14 +53,18 @@ int RunHoldingMutex(const char* commandLine, UninstallFolders& folders)
         ShowBox("檢查Windows資料夾失敗。", kCaption, MB_OK);
         return kNothingRemoved;
     }
-    // An uninstaller copied into the Windows folder, or to a drive root,
-    // has no installed copy of its own: then no file or folder is removed.
-    if (!IsUsableInstallFolder(LongPathOf(folders.install), LongPathOf(folders.windows)))
-        folders.install.clear();
     folders.nt = IsWindowsNT();
     folders.fonts = FontFolderFor(folders.windows, folders.nt);
     if (!GetFolder(GetSystemDirectoryA, folders.system)) {
         ShowBox("檢查系統資料夾失敗。", kCaption, MB_OK);
+        return kNothingRemoved;
+    }
+    // The copy is wherever the uninstaller sits: one placed at a drive root
+    // or in a system folder would make that whole folder "inside".
+    const std::vector<std::string> systemFolders =
+        SystemFolders(LongPathOf(folders.windows), LongPathOf(folders.system));
+    if (!IsUsableInstallFolder(LongPathOf(folders.install), LongPathOf(folders.windows), systemFolders)) {
+        ShowBox("移除程式不在應用程式的資料夾中，不能移除。", kCaption, MB_OK | MB_ICONERROR);
         return kNothingRemoved;
     }
     std::string path;
@@ -88,7 +92,7 @@ int RunHoldingMutex(const char* commandLine, UninstallFolders& folders)
         RemoveInstallation(info, folders, report);
         const std::string copy = RemovalProgramCopy(folders);
         ScheduleHelperDeletion(copy, folders.nt);
-        const int depth = info.dirDepth;
+        const int depth = BoundedFolderDepth(info.dirDepth, LongPathOf(folders.self), systemFolders);
         FreeUninstallInfo(info);
         const bool started = StartRemovalProgram(folders, depth);
         result = (report.incomplete || !started) ? kSomethingStayed : kAllRemoved;

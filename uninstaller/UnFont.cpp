@@ -48,6 +48,19 @@ bool ValueNamesFile(HKEY key, const std::string& valueName, const std::string& f
     return EqualNoCase(named, fontFile) || EqualNoCase(named, fontPath);
 }
 
+// Only font files: the font folder holds the system's other files too.
+bool HasFontExtension(const std::string& name)
+{
+    static const char* const kExtensions[] = {".ttf", ".ttc", ".otf", ".fon", ".fnt", ".fot", ".tte"};
+    const std::size_t point = FindLastChar(name, '.');
+    if (point == std::string::npos)
+        return false;
+    for (const char* extension : kExtensions)
+        if (EqualNoCase(name.substr(point), extension))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 RetryResult RemoveFontResourceWithRetry(HWND owner, const char* caption, const std::string& path)
@@ -79,7 +92,7 @@ RetryResult DeleteFileWithRetry(HWND owner, const char* caption, const std::stri
 bool RemoveFont(HWND owner, const char* caption, const std::string& fontFolder, const std::string& fontFile,
     const std::string& valueName, bool nt, RemovalReport& report)
 {
-    if (!IsPlainName(fontFile) || TrimBlanks(valueName).empty()) {
+    if (!IsPlainName(fontFile) || !HasFontExtension(fontFile) || TrimBlanks(valueName).empty()) {
         report.Skip("FONT=" + fontFile + "," + valueName);
         return true;
     }

@@ -27,10 +27,36 @@ bool ProgramsFolder(std::string& folder)
     return true;
 }
 
+// The file a shell link starts; empty when the file is no shell link.
+std::string ShortcutTarget(const std::string& shortcut)
+{
+    const HRESULT init = CoInitialize(nullptr);
+    std::string target;
+    IShellLinkA* link = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+            reinterpret_cast<void**>(&link)))) {
+        IPersistFile* file = nullptr;
+        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+            wchar_t wide[MAX_PATH];
+            if (MultiByteToWideChar(CP_ACP, 0, shortcut.c_str(), -1, wide, MAX_PATH) > 0
+                && SUCCEEDED(file->Load(wide, STGM_READ))) {
+                char path[MAX_PATH] = {};
+                if (link->GetPath(path, sizeof path, nullptr, SLGP_RAWPATH) == S_OK)
+                    target = path;
+            }
+            file->Release();
+        }
+        link->Release();
+    }
+    if (SUCCEEDED(init))
+        CoUninitialize();
+    return target;
+}
+
 }  // namespace
 
 void RemoveMenuItems(const std::optional<std::string>& menuGroup, const std::vector<std::string>& names,
-    RemovalReport& report)
+    const std::string& installFolder, RemovalReport& report)
 {
     if (!menuGroup)
         return;
@@ -53,6 +79,14 @@ void RemoveMenuItems(const std::optional<std::string>& menuGroup, const std::vec
             continue;
         }
         const std::string shortcut = JoinPath(group, name + ".lnk");
+        // Only shortcuts that start a file of this copy: the group may be
+        // another product's, and so may the names.
+        if (PathPresent(shortcut)
+            && (!IsOwnedPath(shortcut, group, false)
+                || !IsInsideFolder(LongPathOf(ShortcutTarget(shortcut)), LongPathOf(installFolder), true))) {
+            report.Skip("MENUITEM=" + name);
+            continue;
+        }
         if (DeleteFileA(shortcut.c_str())) {
             SHChangeNotify(SHCNE_DELETE, SHCNF_PATHA, shortcut.c_str(), nullptr);
             continue;

@@ -93,7 +93,7 @@ int CBushou::GetPersuasionPower(CBushouHandle approacher) const
         CCountryHandle province = cell.IsEqual(CMapCellHandle()) ? NullCountryHandle : cell->GetCountry();
         if (IsValidCountry(province)) {
             int st = 0, sa = 0;
-            province->GetMilitaryPresence(dt, da, st, sa);
+            province->CompareStrength(dt, da, st, sa);
             local = Max0(sa - st);
         }
     }

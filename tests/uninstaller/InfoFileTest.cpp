@@ -115,11 +115,26 @@ TEST(UninstallInfoFile, TablesStopAtTheirSize)
     EXPECT_EQ(info.files.back(), "C:\\x\\f510");
     EXPECT_FALSE(info.title) << "reading stops at the 512th file line";
     EXPECT_TRUE(info.dropped);
-    // One box for every folder and shortcut line past the table, one for the files.
+    // One box for every folder, shortcut, library and font line past its
+    // table, one for the files.
     int failures = 0;
     for (const std::string& text : boxes.Texts())
         failures += text == kReadFailed;
-    EXPECT_EQ(failures, 2 * (600 - 511) + 1) << boxes.Describe().substr(0, 400);
+    EXPECT_EQ(failures, 2 * (600 - 511) + 2 * (600 - 64) + 1) << boxes.Describe().substr(0, 400);
+}
+
+TEST(UninstallInfoFile, SixtyFifthLibraryOrFontMarksTheFileShortened)
+{
+    for (const char* key : {"DLL", "FONT"}) {
+        BoxRecorder boxes;
+        kit::UninstallInfoWriter w;
+        for (int i = 0; i < 65; ++i)
+            w.Key(key, "f" + std::to_string(i) + ".ttf,F" + std::to_string(i));
+        const UninstallInfo info = Read(w, boxes);
+        EXPECT_EQ(info.dlls.size() + info.fonts.size(), 64u) << key;
+        EXPECT_TRUE(info.dropped) << key;
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{kReadFailed}) << key << "\n" << boxes.Describe();
+    }
 }
 
 TEST(UninstallInfoFile, DropsLinesLongerThanItsBuffer)

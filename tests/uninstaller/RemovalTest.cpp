@@ -75,15 +75,16 @@ protected:
 
         SetRegString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Droa\\UndroaTest\\1.0", "Path", install);
         SetRegString(HKEY_CURRENT_USER, "Software\\Droa\\UndroaTest\\Settings", "Speed", "3");
-        SetRegString(HKEY_LOCAL_MACHINE, std::string(kUninstallList) + "\\UndroaTest Entry", "DisplayName", "x");
-        MakeKey(HKEY_LOCAL_MACHINE, std::string(kUninstallList) + "\\UndroaTest Entry\\Sub");
-        SetRegString(HKEY_LOCAL_MACHINE, std::string(kUninstallList) + "\\Undroa Other", "DisplayName", "y");
+        SetRegString(HKEY_LOCAL_MACHINE, std::string(kUninstallList) + "\\UndroaTest Entry", "UninstallString",
+            "\"" + install + "\\unDroa.exe\" " + install + "\\uninst.inf");
+        SetRegString(HKEY_LOCAL_MACHINE, std::string(kUninstallList) + "\\Undroa Other", "UninstallString",
+            outside + "\\unDroa.exe " + install + "\\uninst.inf");
         SetRegString(HKEY_CURRENT_USER, "EUDC\\932", "SystemDefaultEUDCFont", "C:\\FONTS\\UNDROA.TTE");
 
         group = ProgramsFolder() + "\\Droa Undroa Test";
         MakeFolders(group);
-        WriteFile(group + "\\Play.lnk");
-        WriteFile(group + "\\Readme.lnk");
+        ASSERT_TRUE(MakeShortcut(group + "\\Play.lnk", install + "\\Vesk5.exe"));
+        ASSERT_TRUE(MakeShortcut(group + "\\Readme.lnk", install + "\\Data\\a.vrd"));
 
         fontPath = folders.fonts + "\\UndroaFake.ttf";
         WriteFile(fontPath, "not a font");
@@ -167,8 +168,7 @@ TEST_F(InstalledCopy, RemovesWhatTheFileListsAndNothingElse)
 
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Droa")) << "the company key goes when it is empty";
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, "Software\\Droa"));
-    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, std::string(kUninstallList) + "\\UndroaTest Entry"))
-        << "an entry with subkeys goes too";
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, std::string(kUninstallList) + "\\UndroaTest Entry"));
     EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, std::string(kUninstallList) + "\\Undroa Other"));
     EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, "EUDC\\932"));
     EXPECT_FALSE(RegValueExists(HKEY_CURRENT_USER, "EUDC\\932", "SystemDefaultEUDCFont"));
@@ -208,7 +208,7 @@ TEST_F(InstalledCopy, WithoutApplicationKeyTheEntryAndLinkStillGo)
 {
     BoxRecorder boxes;
     kit::UninstallInfoWriter w;
-    w.Key("UNREGISTRY", "UndroaTest Entry").Key("ADDGAIJI", "UNDROA");
+    w.Key("UNREGISTRY", "UndroaTest Entry").Key("ADDGAIJI", "UNDROA.TTE");
     RemovalReport report;
     RemoveInstallation(ReadInfo(w), folders, report);
     EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Droa\\UndroaTest\\1.0"));
@@ -233,7 +233,8 @@ TEST_F(InstalledCopy, CompanyKeyStaysWhileAnotherApplicationUsesIt)
 TEST_F(InstalledCopy, EudcLinkGoesOnlyWhenItNamesOurFont)
 {
     const std::pair<std::string, bool> cases[] = {
-        {"UNDROA.TTE", true}, {"undroa.tte", false}, {"OTHER.TTE", false}, {" ", false}};
+        {"UNDROA.TTE", true}, {"C:\\FONTS\\UNDROA.TTE", true}, {"undroa.tte", false}, {"OTHER.TTE", false},
+        {" ", false}, {"U", false}, {"TTE", false}, {"FONTS", false}, {"ROA.TTE", false}};
     for (const auto& c : cases) {
         SetRegString(HKEY_CURRENT_USER, "EUDC\\932", "SystemDefaultEUDCFont", "C:\\FONTS\\UNDROA.TTE");
         BoxRecorder boxes;
@@ -361,6 +362,87 @@ TEST_F(InstalledCopy, HostileFileRemovesNothingOutsideTheCopy)
     const std::string& last = boxes.Boxes().back().text;
     EXPECT_EQ(last.rfind("以下項目不屬於這個應用程式，因此沒有刪除。", 0), 0u) << boxes.Describe();
     EXPECT_LT(last.size(), 20u * 300u) << "the report is bounded";
+}
+
+TEST_F(InstalledCopy, OtherProductsKeysShortcutsAndFilesStay)
+{
+    SetRegString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Droa\\OtherApp\\2.0", "Path", outside);
+    SetRegString(HKEY_CURRENT_USER, "Software\\Droa\\OtherApp", "v", "1");
+    ASSERT_TRUE(MakeShortcut(group + "\\Foreign.lnk", outside + "\\keep.dat"));
+    WriteFile(group + "\\NoLink.lnk", "not a shell link");
+    const std::string plain = folders.fonts + "\\UndroaPlain.dat";
+    WriteFile(plain);
+    SetRegString(HKEY_LOCAL_MACHINE, kFontList, "Undroa Plain", "UndroaPlain.dat");
+
+    kit::UninstallInfoWriter w;
+    w.Key("APPREGISTRY", "OtherApp")
+        .Key("UNREGISTRY", "Undroa Other")
+        .Key("ADDGAIJI", "U")
+        .Key("MENUGROUP", "Droa Undroa Test")
+        .Key("MENUITEM", "Foreign")
+        .Key("MENUITEM", "NoLink")
+        .Key("MENUITEM", "Play")
+        .Key("FONT", "UndroaPlain.dat,Undroa Plain");
+    BoxRecorder boxes;
+    RemovalReport report;
+    RemoveInstallation(ReadInfo(w), folders, report);
+
+    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Droa\\OtherApp\\2.0"));
+    EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, "Software\\Droa\\OtherApp"));
+    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, std::string(kUninstallList) + "\\Undroa Other"))
+        << "its command starts another uninstaller";
+    EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, "EUDC\\932", "SystemDefaultEUDCFont"));
+    EXPECT_TRUE(Exists(group + "\\Foreign.lnk"));
+    EXPECT_TRUE(Exists(group + "\\NoLink.lnk"));
+    EXPECT_FALSE(Exists(group + "\\Play.lnk")) << "a shortcut into the copy goes";
+    EXPECT_TRUE(Exists(group + "\\Readme.lnk")) << "one that is not listed stays";
+    EXPECT_TRUE(Exists(plain)) << "no font extension";
+    EXPECT_TRUE(RegValueExists(HKEY_LOCAL_MACHINE, kFontList, "Undroa Plain"));
+    const std::set<std::string> skipped(report.skipped.begin(), report.skipped.end());
+    for (const char* entry : {"APPREGISTRY=OtherApp", "UNREGISTRY=Undroa Other", "MENUITEM=Foreign",
+             "MENUITEM=NoLink", "FONT=UndroaPlain.dat,Undroa Plain"})
+        EXPECT_EQ(skipped.count(entry), 1u) << entry << "\n" << boxes.Describe();
+    EXPECT_FALSE(boxes.Shown(kFontQuestion + "\n\n" + plain + "\n")) << "no question for a file that is no font";
+
+    DeleteFileA(plain.c_str());
+    HKEY fonts = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kFontList, 0, KEY_SET_VALUE, &fonts) == ERROR_SUCCESS) {
+        RegDeleteValueA(fonts, "Undroa Plain");
+        RegCloseKey(fonts);
+    }
+}
+
+TEST_F(InstalledCopy, LinksInsideTheCopyAreNeverFollowed)
+{
+    MakeFolders(outside + "\\sub");
+    WriteFile(outside + "\\target.dat");
+    ASSERT_TRUE(MakeLink(install + "\\junction", outside, true));
+    ASSERT_TRUE(MakeLink(install + "\\Data\\symlink.dat", outside + "\\target.dat", false));
+    const std::set<std::string> outsideBefore = FilesUnder(outside);
+
+    kit::UninstallInfoWriter w;
+    w.File(install + "\\junction\\keep.dat")
+        .File(install + "\\Data\\symlink.dat")
+        .File(install + "\\Vesk5.exe")
+        .Key("DIRECTORY", install + "\\junction\\sub")
+        .Key("DIRECTORY", install + "\\junction\\Empty");
+    BoxRecorder boxes;
+    RemovalReport report;
+    RemoveInstallation(ReadInfo(w), folders, report);
+
+    EXPECT_EQ(FilesUnder(outside), outsideBefore);
+    EXPECT_FALSE(Exists(install + "\\Vesk5.exe"));
+    const std::set<std::string> skipped(report.skipped.begin(), report.skipped.end());
+    for (const std::string& entry : {install + "\\junction\\keep.dat", install + "\\junction\\sub",
+             install + "\\junction\\Empty"})
+        EXPECT_EQ(skipped.count(entry), 1u) << entry << "\n" << boxes.Describe();
+    // A link listed itself goes as a link where the system can delete links;
+    // where it cannot (Wine deletes the target), it stays and is reported.
+    EXPECT_TRUE(!Exists(install + "\\Data\\symlink.dat")
+        || skipped.count(install + "\\Data\\symlink.dat") == 1u);
+    EXPECT_TRUE(report.incomplete);
+    RemoveLink(install + "\\junction");
+    RemoveLink(install + "\\Data\\symlink.dat");
 }
 
 }  // namespace

@@ -63,9 +63,6 @@ TEST(UninstallTextSub, TrimsStripsAndReplaces)
     EXPECT_TRUE(EqualNoCase("C:\\Games\\A.DAT", "c:\\games\\a.dat"));
     // Double-byte characters whose trail bytes differ only in letter case are different characters.
     EXPECT_FALSE(EqualNoCase("\xA4\x61", "\xA4\x41"));
-    EXPECT_TRUE(ContainsText("C:\\FONTS\\EUDC.TTE", "EUDC"));
-    EXPECT_FALSE(ContainsText("C:\\FONTS\\EUDC.TTE", "eudc"));
-    EXPECT_FALSE(ContainsText("anything", ""));
 }
 
 TEST(UninstallSafePath, KeepsRemovalInsideTheCopy)
@@ -122,12 +119,58 @@ TEST(UninstallSafePath, NamesChainsAndInstallFolders)
     for (const auto& c : chains)
         EXPECT_EQ(IsRelativeChain(c.first), c.second) << "chain " << c.first;
 
+    const std::vector<std::string> systemFolders = {"C:\\windows", "C:\\windows\\system32", "C:\\Program Files",
+        "C:\\users\\me", "C:\\users\\me\\Desktop"};
     const std::pair<std::string, bool> installs[] = {
         {"C:\\Droa Games\\Vesk5", true}, {"C:\\", false}, {"C:\\windows", false},
-        {"C:\\windows\\system32", false}, {"Z:\\x", true}, {"\\\\server\\share", false},
+        {"C:\\windows\\system32", false}, {"C:\\windows\\Vesk5", false}, {"Z:\\x", true},
+        {"\\\\server\\share", false}, {"C:\\Program Files", false}, {"C:\\program files\\Droa\\Vesk5", true},
+        {"C:\\users\\me", false}, {"C:\\users", false}, {"C:\\users\\me\\Desktop", false},
+        {"C:\\users\\me\\Desktop\\Vesk5", true},
     };
     for (const auto& i : installs)
-        EXPECT_EQ(IsUsableInstallFolder(i.first, "C:\\windows"), i.second) << "folder " << i.first;
+        EXPECT_EQ(IsUsableInstallFolder(i.first, "C:\\windows", systemFolders), i.second) << "folder " << i.first;
+}
+
+TEST(UninstallSafePath, FolderDepthStopsAtTheCopysEnd)
+{
+    const std::vector<std::string> systemFolders = {"C:\\windows", "C:\\Program Files"};
+    struct Case {
+        const char* self;
+        int asked, passed;
+    };
+    const Case cases[] = {
+        {"C:\\Droa Games\\Vesk5\\unDroa.exe", 2, 2},
+        {"C:\\Droa Games\\Vesk5\\unDroa.exe", 9, 2},
+        {"C:\\Droa Games\\Vesk5\\unDroa.exe", -3, 0},
+        {"C:\\Droa Games\\Vesk5\\unDroa.exe", 1, 1},
+        {"C:\\Program Files\\Droa\\Vesk5\\unDroa.exe", 9, 2},
+        {"C:\\unDroa.exe", 5, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BoundedFolderDepth(c.asked, c.self, systemFolders), c.passed) << c.self << " " << c.asked;
+}
+
+TEST(UninstallSafePath, TextNamesAPathInTheCopy)
+{
+    const std::string copy = "C:\\Droa Games\\Vesk5";
+    const std::pair<std::string, bool> texts[] = {
+        {"\"C:\\Droa Games\\Vesk5\\unDroa.exe\" C:\\Droa Games\\Vesk5\\uninst.inf", true},
+        {"c:\\droa games\\vesk5\\unDroa.exe x", true},
+        {"C:\\Droa Games\\Vesk5", true},
+        {"C:\\Droa Games\\Vesk50\\unDroa.exe", false},
+        {"C:\\Other\\unDroa.exe C:\\Droa Games\\Vesk5x.inf", false},
+        {"XC:\\Droa Games\\Vesk5\\a", false},
+        {"", false},
+    };
+    for (const auto& t : texts)
+        EXPECT_EQ(NamesPathIn(t.first, copy), t.second) << t.first;
+    // The command of an uninstall entry: the program it starts must be ours.
+    const std::string self = copy + "\\unDroa.exe";
+    EXPECT_TRUE(NamesPathIn("\"" + self + "\" x.inf", self, true));
+    EXPECT_TRUE(NamesPathIn(self + " x.inf", self, true));
+    EXPECT_FALSE(NamesPathIn("C:\\Other\\remove.exe " + self, self, true));
+    EXPECT_FALSE(NamesPathIn("C:\\Other\\remove.exe \"" + self + "\"", self, true));
 }
 
 }  // namespace

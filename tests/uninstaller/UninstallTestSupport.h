@@ -65,6 +65,17 @@ bool RegKeyExists(HKEY root, const std::string& key);
 bool RegValueExists(HKEY root, const std::string& key, const std::string& name);
 void DeleteRegTree(HKEY root, const std::string& key);
 
+// A link at link to the folder or file target: a junction (isFolder) or a
+// symbolic link, made by the system where it can, else (under Wine, which
+// makes neither) by a Unix symbolic link, which Wine reads as one. False
+// when no link could be made.
+bool MakeLink(const std::string& link, const std::string& target, bool isFolder);
+// Removes the link itself, never what it points at.
+void RemoveLink(const std::string& link);
+
+// A shell link at shortcut that starts target.
+bool MakeShortcut(const std::string& shortcut, const std::string& target);
+
 std::string WindowsFolder();
 std::string ProgramsFolder();
 // A program built beside the test program (a Unix path made into a Windows one).

@@ -1,5 +1,6 @@
 // A general's troops, merit, rank, righteousness and experience within their
 // limits, and the smaller changes of service and headship.
+#include "records/CountryDistance.h"
 #include "records/Hime.h"
 #include "records/Kani.h"
 #include "records/Shiro.h"
@@ -282,6 +283,7 @@ TEST_F(Service, FallbackCastleIsTheNearestMainCastleFirst)
     CShiroHandle branch = b.AddCastle(11, "大垣", 72, 84, b.oda);
     CShiroHandle main = b.AddCastle(10, "稻葉山", 70, 80, b.oda);
     (void)branch;
+    GetCountryTables().Build(); // a completed load builds the province distances
     EXPECT_TRUE(b.odaBranch->FindFallbackCastle().IsEqual(b.odaMain)) << "same province first";
     EXPECT_TRUE(b.odaMain->FindFallbackCastle().IsEqual(b.odaBranch));
     b.oda->RemoveCastle(b.odaBranch);

@@ -1,9 +1,12 @@
-// The real program, started the way the system's software removal starts it,
-// with its boxes answered through UNDROA_TEST_BOXES.
+// The uninstaller's run, started the way the system's software removal starts
+// it: the run linked with an answerer that logs its boxes, and the shipped
+// program, whose boxes are real windows.
 #include "tests/uninstaller/UninstallTestSupport.h"
 #include "tools/kit/UninstallInfo.h"
 
 #include <gtest/gtest.h>
+
+#include <shlobj.h>
 
 #include <cstdio>
 
@@ -71,12 +74,13 @@ protected:
             << HostPath(UNDROA_EXE) << " to " << self << ": error " << GetLastError();
         ASSERT_TRUE(CopyFileA(HostPath(UNDROA_FAKE_RMDROA).c_str(), (install + "\\rmDroa.bin").c_str(), FALSE));
         SetRegString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Droa\\UndroaRun", "Path", install);
-        SetRegString(HKEY_LOCAL_MACHINE, std::string(kUninstallList) + "\\UndroaRun Entry", "DisplayName", "x");
+        info = root / "uninst.inf";
+        SetRegString(HKEY_LOCAL_MACHINE, std::string(kUninstallList) + "\\UndroaRun Entry", "UninstallString",
+            "\"" + self + "\" " + info);
         group = ProgramsFolder() + "\\Droa Undroa Run";
         MakeFolders(group);
-        WriteFile(group + "\\Play.lnk");
+        ASSERT_TRUE(MakeShortcut(group + "\\Play.lnk", install + "\\Vesk5.exe"));
 
-        info = root / "uninst.inf";
         kit::UninstallInfoWriter w;
         w.Key("TITLE", "Vesk5")
             .Key("APPREGISTRY", "UndroaRun")
@@ -104,24 +108,37 @@ protected:
         RemoveTree(group);
     }
 
-    // Runs the copied uninstaller and answers its exit code (or -1).
-    int Run(const std::string& arguments)
+    // Starts the copied uninstaller, its boxes answered into boxLog.
+    bool Start(const std::string& program, const std::string& arguments, PROCESS_INFORMATION& process)
     {
         SetEnvironmentVariableA("UNDROA_TEST_BOXES", boxLog.c_str());
         SetEnvironmentVariableA("UNDROA_FAKE_LOG", helperLog.c_str());
-        std::string commandLine = "\"" + self + "\" " + arguments;
+        std::string commandLine = "\"" + program + "\" " + arguments;
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
-        PROCESS_INFORMATION process = {};
-        if (!CreateProcessA(self.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, root.Path().c_str(),
-                &startup, &process))
-            return -1;
+        process = PROCESS_INFORMATION{};
+        return CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+            root.Path().c_str(), &startup, &process) != FALSE;
+    }
+
+    static int Finish(PROCESS_INFORMATION& process)
+    {
         CloseHandle(process.hThread);
         DWORD code = static_cast<DWORD>(-1);
         if (WaitForSingleObject(process.hProcess, kStartWait) == WAIT_OBJECT_0)
             GetExitCodeProcess(process.hProcess, &code);
         CloseHandle(process.hProcess);
         return static_cast<int>(code);
+    }
+
+    // Runs the uninstaller at program (the copy in the installed folder by
+    // default) and answers its exit code (or -1).
+    int Run(const std::string& arguments, const std::string& program = std::string())
+    {
+        PROCESS_INFORMATION process;
+        if (!Start(program.empty() ? self : program, arguments, process))
+            return -1;
+        return Finish(process);
     }
 
     void ExpectUntouched()
@@ -212,6 +229,70 @@ TEST_F(UninstallerRun, RemovesNothingWithoutTheRemovalProgram)
     EXPECT_EQ(boxes[1].type, static_cast<unsigned>(MB_OK | MB_ICONERROR));
     WriteFile(install + "\\rmDroa.bin");
     ExpectUntouched();
+}
+
+BOOL CALLBACK FindBox(HWND window, LPARAM out)
+{
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (std::string(name) != "#32770" || !IsWindowVisible(window))
+        return TRUE;
+    *reinterpret_cast<HWND*>(out) = window;
+    return FALSE;
+}
+
+// A message box of the process's thread, once one is up.
+HWND WaitForBox(DWORD thread)
+{
+    for (DWORD waited = 0; waited < kStartWait; waited += 200) {
+        HWND found = nullptr;
+        EnumThreadWindows(thread, FindBox, reinterpret_cast<LPARAM>(&found));
+        if (found != nullptr)
+            return found;
+        Sleep(200);
+    }
+    return nullptr;
+}
+
+TEST_F(UninstallerRun, ShippedProgramAsksThePersonWhateverItsEnvironmentSays)
+{
+    const std::string shipped = install + "\\unDroa-shipped.exe";
+    ASSERT_TRUE(CopyFileA(HostPath(UNDROA_SHIPPED_EXE).c_str(), shipped.c_str(), FALSE));
+    PROCESS_INFORMATION process;
+    ASSERT_TRUE(Start(shipped, info, process));
+    HWND box = WaitForBox(process.dwThreadId);
+    ASSERT_NE(box, nullptr) << "the question is a real box";
+    // No: nothing is removed and the run ends.
+    PostMessageA(box, WM_COMMAND, IDNO, 0);
+    EXPECT_EQ(Finish(process), 2);
+    EXPECT_TRUE(ReadAll(boxLog).empty()) << "no box is answered from the environment";
+    ExpectUntouched();
+}
+
+TEST_F(UninstallerRun, RefusesToRunFromASystemFolder)
+{
+    char desktop[MAX_PATH] = {};
+    ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, desktop, CSIDL_DESKTOPDIRECTORY, TRUE));
+    const std::string placed = std::string(desktop) + "\\unDroa.exe";
+    const std::string kept = std::string(desktop) + "\\undroa-keep.dat";
+    ASSERT_TRUE(CopyFileA(HostPath(UNDROA_EXE).c_str(), placed.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(HostPath(UNDROA_FAKE_RMDROA).c_str(), (std::string(desktop) + "\\rmDroa.bin").c_str(),
+        FALSE));
+    WriteFile(kept);
+    kit::UninstallInfoWriter w;
+    w.Key("TITLE", "Vesk5").File(kept);
+    ASSERT_TRUE(w.Write(info));
+
+    const int code = Run(info, placed);
+    const std::vector<Box> boxes = LoggedBoxes(boxLog);
+    EXPECT_EQ(code, 2);
+    ASSERT_EQ(boxes.size(), 1u) << Describe(boxes);
+    EXPECT_EQ(boxes[0].text, "移除程式不在應用程式的資料夾中，不能移除。");
+    EXPECT_TRUE(Exists(kept));
+    EXPECT_TRUE(Exists(std::string(desktop) + "\\rmDroa.bin"));
+    EXPECT_FALSE(Exists(copy));
+    for (const std::string& f : {placed, kept, std::string(desktop) + "\\rmDroa.bin"})
+        DeleteFileA(f.c_str());
 }
 
 }  // namespace
