@@ -174,13 +174,14 @@ TEST_F(UninstallerRun, RemovesTheCopyAndHandsOverToTheRemovalProgram)
     EXPECT_FALSE(Exists(group));
     EXPECT_TRUE(Exists(copy));
 
-    // The removal program was started without waiting for it.
+    // The removal program was started without waiting for it; on a slow
+    // machine its log can be read half written, so wait for all of it.
+    const std::string expected = copy + " 3 " + self + "\n" + WindowsFolder() + "\n" + copy + "\n";
     std::string started;
-    for (DWORD waited = 0; waited < kStartWait && started.empty(); waited += 500) {
+    for (DWORD waited = 0; waited < kStartWait && started.size() < expected.size(); waited += 500) {
         Sleep(500);
         started = ReadAll(helperLog);
     }
-    const std::string expected = copy + " 3 " + self + "\n" + WindowsFolder() + "\n" + copy + "\n";
     EXPECT_EQ(started, expected);
 }
 
