@@ -258,34 +258,31 @@ int CMapCell::CanRepair(const CMapPoint& at, CString* why) const
     return Refuse(why, "不與城鄰接，不能修建。");
 }
 
+// Foundries and markets share one rule: plain land outside a castle, without
+// one of the same kind already there.
+static int CanBuildOnPlain(const CMapCell& cell, int kind, const char* exists, const char* notPlain, CString* why)
+{
+    if (cell.IsUnbuildable())
+        return Refuse(why, "這是不可以建設的地形。");
+    if (IsForbiddenGround(cell, true))
+        return Refuse(why, "不能在海、山脈、港建設村莊。");
+    if (cell.IsCastle())
+        return Refuse(why, "不能在城內建設。");
+    if (cell.GetKensetsuKind() == kind)
+        return Refuse(why, exists);
+    if (cell.IsPlain())
+        return 1;
+    return Refuse(why, notPlain);
+}
+
 int CMapCell::CanBuildFoundry(const CMapPoint&, CString* why) const
 {
-    if (IsUnbuildable())
-        return Refuse(why, "這是不可以建設的地形。");
-    if (IsForbiddenGround(*this, true))
-        return Refuse(why, "不能在海、山脈、港建設村莊。");
-    if (IsCastle())
-        return Refuse(why, "不能在城內建設。");
-    if (GetKensetsuKind() == 7)
-        return Refuse(why, "已經有鑄造村了。");
-    if (IsPlain())
-        return 1;
-    return Refuse(why, "不是平地，不能建設鑄造村。");
+    return CanBuildOnPlain(*this, 7, "已經有鑄造村了。", "不是平地，不能建設鑄造村。", why);
 }
 
 int CMapCell::CanBuildMarket(const CMapPoint&, CString* why) const
 {
-    if (IsUnbuildable())
-        return Refuse(why, "這是不可以建設的地形。");
-    if (IsForbiddenGround(*this, true))
-        return Refuse(why, "不能在海、山脈、港建設村莊。");
-    if (IsCastle())
-        return Refuse(why, "不能在城內建設。");
-    if (GetKensetsuKind() == 14)
-        return Refuse(why, "已經有市集存在了。");
-    if (IsPlain())
-        return 1;
-    return Refuse(why, "不是平地，不能建設市集。");
+    return CanBuildOnPlain(*this, 14, "已經有市集存在了。", "不是平地，不能建設市集。", why);
 }
 
 namespace {
