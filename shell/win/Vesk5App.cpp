@@ -146,6 +146,21 @@ public:
         doc->SetCommandCastle(castle);
         doc->SelectShiro(castle);
     }
+    void ForgetDaimyou(int daimyouId) override
+    {
+        CVesk5Doc* doc = ActiveGameDoc();
+        if (!doc)
+            return;
+        CDaimyouHandle clan;
+        doc->GetWorld()->GetDaimyou(daimyouId, clan);
+        doc->OnDaimyouRemoved(clan);
+    }
+    void LastPlayerGone() override
+    {
+        // Posted: the fall that causes it finishes before the flow jumps.
+        if (CWnd* frame = AfxGetMainWnd())
+            frame->PostMessage(WM_COMMAND, ID_GAME_LAST_PLAYER_GONE);
+    }
 };
 CShellSink g_sink;
 

@@ -413,7 +413,7 @@ void CVesk5Doc::OnRetireOwn()
         return;
     if (AskOkCancel(1088) == IDCANCEL)
         return;
-    d->ClearPlayerFlag();
+    d->ClearPlayer();
     PostProcessMessage(kNotifyTurnHandedOver, 0, 0);
 }
 
@@ -431,7 +431,7 @@ void CVesk5Doc::OnRetireAll()
     if (players.IsEmpty() || AskOkCancel(1089) == IDCANCEL)
         return;
     for (POSITION pos = players.GetHeadPosition(); pos;)
-        players.GetNext(pos)->ClearPlayerFlag();
+        players.GetNext(pos)->ClearPlayer();
     PostProcessMessage(kNotifyTurnHandedOver, 0, 0);
 }
 
