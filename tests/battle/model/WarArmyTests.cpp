@@ -195,16 +195,37 @@ TEST(WarArmy, PhasesCycleAndPhaseFourClearsTheActiveArmy)
     EXPECT_EQ(t.Army(0), t.manager->GetOtherGundan(nullptr));
 }
 
-TEST(WarArmy, AComputerPhaseOfThePlayersArmyGoesToTheAfterCommandState)
+TEST(WarArmy, APhaseGoesToThePlayerOnlyWhenItsFirstUnitIsHis)
+{
+    for (int delegated = 0; delegated < 2; ++delegated) {
+        CorpsBattle t;
+        t.clans[0]->SetPlayerFlag();
+        CGundanUnitHandle a = t.Corps(0, 2, 10, 5);
+        CGundanUnitHandle b = t.Corps(1, 2, 11, 6);
+        ASSERT_TRUE(t.manager->SetupFieldBattle(a, b));
+        t.SortieAll();
+        EXPECT_TRUE(t.Army(0)->IsPlayer());
+        EXPECT_TRUE(t.Army(0)->GetController()->IsPlayerController());
+        EXPECT_FALSE(t.Army(1)->GetController()->IsPlayerController());
+        if (delegated)
+            t.Army(0)->GetFieldList().GetHead()->UseComputerController();
+        while (t.manager->GetPhase() != 4)
+            t.manager->NextPhase();
+        t.manager->NextPhaseWithTurn();
+        ASSERT_NE(nullptr, t.manager->GetLastState());
+        EXPECT_EQ(delegated ? kWarStateAfterCommand : kWarStateCommand, t.manager->GetLastState()->GetStateKind());
+    }
+}
+
+TEST(WarArmy, AStateNeverTakenMakesWayForTheNext)
 {
     FieldBattle t;
-    t.manager->NextPhaseWithTurn();
-    ASSERT_NE(nullptr, t.manager->GetLastState());
-    EXPECT_EQ(kWarStateAfterCommand, t.manager->GetLastState()->GetStateKind());
+    t.manager->QueueState(new CWarAfterCommandState);
     t.manager->QueueState(new CWarCommandState);
     CWarState* taken = t.manager->TakeQueuedState();
     ASSERT_NE(nullptr, taken);
-    EXPECT_EQ(kWarStateCommand, taken->GetStateKind()) << "the untaken state made way";
+    EXPECT_EQ(kWarStateCommand, taken->GetStateKind());
+    EXPECT_EQ(taken, t.manager->GetLastState());
     delete taken;
     EXPECT_EQ(nullptr, t.manager->TakeQueuedState());
 }
@@ -274,7 +295,9 @@ TEST(WarArmy, ADefectorJoinsTheEnemyCorpsAndField)
     CBushouHandle g = unit->GetBushou();
     g->SetSoldiers(1000);
     unit->LoseTroopsTo(-400, 0);
+    unit->MakeSupplyUnit();
     ASSERT_TRUE(t.manager->DefectButai(unit));
+    EXPECT_FALSE(unit->IsSupplyUnit());
     EXPECT_TRUE(t.Army(1)->IsOnField(unit));
     EXPECT_EQ(t.Army(1), unit->GetOwnGundan());
     EXPECT_FALSE(t.a->IsMember(g));

@@ -469,3 +469,51 @@ TEST(WarButai, DataViewColumns)
     EXPECT_STREQ("", nobody.GetAttrText(0));
     EXPECT_STREQ("", nobody.GetAttrText(7));
 }
+
+TEST(WarButai, EscapeFallsWithTheEnemyNumbersButStaysPossible)
+{
+    struct Case {
+        int enemies, less;
+    };
+    const Case cases[] = {{5, 0}, {6, 20}, {10, 20}, {11, 50}, {15, 50}, {16, 80}};
+    int base = 0;
+    for (const Case& c : cases) {
+        CorpsBattle t(100, 2);
+        CGundanUnitHandle a = t.Corps(0, 2, 10, 5);
+        CGundanUnitHandle b = t.Corps(1, c.enemies, 11, 6);
+        ASSERT_TRUE(t.manager->SetupFieldBattle(a, b));
+        t.SortieAll();
+        const CWarButaiBody* body = dynamic_cast<CWarButaiBody*>(t.Army(0)->GetFieldList().GetTail()->GetBody());
+        ASSERT_NE(nullptr, body);
+        if (c.enemies == 5)
+            base = body->GetEscapeChance();
+        EXPECT_EQ(std::max(1, base - c.less), body->GetEscapeChance()) << c.enemies << " enemies";
+    }
+}
+
+TEST(WarButai, FireAtThePhaseStartBurnsSoldiersAndCanDriveTheUnitOff)
+{
+    for (int soldiers : {10, 500}) {
+        RoleBattle t;
+        t.SortieAll();
+        t.manager->BuildActingList(0, 1);
+        t.Army(0)->GetController()->PlaceAll(*t.Army(0));
+        CWarButai* unit = t.Army(0)->GetFieldList().GetTail();
+        unit->LoseTroopsTo(unit->GetTroops() - soldiers, 0);
+        t.map->SetBurning(unit->GetCell(), 1);
+        RecordingWarStateMachine sm;
+        const bool stays = unit->BeginPhase(&sm);
+        if (soldiers == 500) {
+            EXPECT_TRUE(stays);
+            EXPECT_GE(unit->GetTroops(), 500 - 70);
+            EXPECT_LE(unit->GetTroops(), 499);
+            EXPECT_TRUE(sm.units.empty());
+        } else if (!stays) {
+            EXPECT_TRUE(t.Army(0)->IsRetreated(unit));
+            ASSERT_EQ(1u, sm.units.size()) << "message 6192";
+            EXPECT_EQ(unit, sm.units[0]);
+        } else {
+            EXPECT_GE(unit->GetTroops(), 1);
+        }
+    }
+}
