@@ -1,6 +1,7 @@
 // Armies through the battle: the day's supplies, desertion and end test, the
 // thirty days, the outcome codes, and the lists staying sound whatever
 // happens to the units.
+#include "battle/model/WarAttackPattern.h"
 #include "battle/model/WarButaiStatus.h"
 #include "battle/model/WarGundanStaff.h"
 #include "battle/model/WarState.h"
@@ -384,5 +385,55 @@ TEST(WarArmy, ListsStaySoundThroughRandomRetreatsCapturesDefeatsDefectionsAndSor
             for (const auto& entry : seen)
                 ASSERT_EQ(1, entry.second) << "a unit in two lists, seed " << seed;
         }
+    }
+}
+
+namespace {
+// An attack whose outcome the test decides.
+class ScriptedAttack : public CWarAttackPattern {
+public:
+    explicit ScriptedAttack(bool goesOn) : m_goesOn(goesOn) {}
+    int GetPatternKind() const override { return kPatternTsuujou; }
+    bool Execute(CWarButai* attacker, CWarButai* defender) override
+    {
+        (void)attacker;
+        (void)defender;
+        return m_goesOn;
+    }
+
+private:
+    bool m_goesOn;
+};
+} // namespace
+
+TEST(WarArmy, AnAttackDecidesTheBattleByWhoseCommanderOrMoraleFell)
+{
+    struct Case {
+        const char* what;
+        bool goesOn;
+        int attackerTroops, defenderTroops, attackerMorale, defenderMorale;
+        int result, outcome, winner;
+    };
+    const Case cases[] = {
+        {"battle goes on", true, 500, 500, 50, 50, 1, 0, -1},
+        {"attacker's morale gone", true, 500, 500, 0, 0, 0, 1, 1},
+        {"defender's morale gone", true, 500, 500, 50, 0, 0, 1, 0},
+        {"attacker's commander fell", false, 0, 0, 50, 50, 0, 1, 1},
+        {"defender's commander fell", false, 500, 0, 50, 50, 0, 1, 0},
+        {"neither fell", false, 500, 500, 50, 50, 0, 0, -1},
+    };
+    for (const Case& c : cases) {
+        FieldBattle t;
+        CWarButai* attacker = t.Army(0)->FindShushou();
+        CWarButai* defender = t.Army(1)->FindShushou();
+        attacker->LoseTroopsTo(attacker->GetTroops() - c.attackerTroops, 0);
+        defender->LoseTroopsTo(defender->GetTroops() - c.defenderTroops, 0);
+        t.Army(0)->SetMorale(c.attackerMorale);
+        t.Army(1)->SetMorale(c.defenderMorale);
+        ScriptedAttack pattern(c.goesOn);
+        EXPECT_EQ(c.result, t.manager->ResolveAttack(attacker, defender, &pattern)) << c.what;
+        EXPECT_EQ(c.outcome, t.manager->GetOutcome()) << c.what;
+        EXPECT_EQ(c.winner < 0 ? nullptr : t.Army(c.winner), t.manager->GetDecidedGundan()) << c.what;
+        EXPECT_EQ(c.result == 0, t.manager->IsBattleOver() != 0) << c.what;
     }
 }
