@@ -152,9 +152,7 @@ bool CWarGundanController::BeginPlacement()
 CWarButai* CWarGundanController::GetPlacingButai() const
 {
     CWarButaiPtrList* acting = ActingList();
-    if (!acting || m_cursor < 0 || m_cursor >= static_cast<int>(acting->GetCount()))
-        return nullptr;
-    return acting->GetAt(acting->FindIndex(m_cursor));
+    return acting ? GetButaiAtIndex(*acting, m_cursor) : nullptr;
 }
 
 bool CWarGundanController::PlaceButai(CWarGundan& army, CPoint cell)

@@ -295,8 +295,8 @@ bool CWarManager::IsAnyActingAt(CPoint cell) const
 
 CWarButai* CWarManager::NextActingButai()
 {
-    while (m_actingCursor < static_cast<int>(m_acting.GetCount())) {
-        CWarButai* unit = m_acting.GetAt(m_acting.FindIndex(m_actingCursor++));
+    while (CWarButai* unit = GetButaiAtIndex(m_acting, m_actingCursor)) {
+        ++m_actingCursor;
         if (unit->IsConfused() || unit->HasActed())
             continue;
         m_selected = unit;

@@ -327,7 +327,7 @@ TEST(WarArmy, ListsStaySoundThroughRandomRetreatsCapturesDefeatsDefectionsAndSor
         for (int step = 0; step < 30; ++step) {
             CWarGundan* army = t.Army(RandomBelow(2));
             CWarButaiPtrList& field = army->GetFieldList();
-            CWarButai* unit = field.IsEmpty() ? nullptr : field.GetAt(field.FindIndex(RandomBelow(field.GetCount())));
+            CWarButai* unit = GetButaiAtIndex(field, RandomBelow(field.GetCount()));
             switch (RandomBelow(5)) {
             case 0:
                 if (unit) {

@@ -24,7 +24,7 @@ struct RoleBattle : CorpsBattle {
         EXPECT_TRUE(manager->SetupFieldBattle(a, b));
         a->GetMembers(members);
     }
-    CBushouHandle Member(int i) const { return members.GetAt(members.FindIndex(i)); }
+    CBushouHandle Member(int i) const { return members.GetValidAt(i); }
     CWarButai* UnitOf(int i) const { return Army(0)->FindButaiOfBushou(Member(i)); }
     CGundanUnitHandle a, b;
     CBushouList members;

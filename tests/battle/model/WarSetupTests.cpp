@@ -85,9 +85,9 @@ TEST(WarSetup, TheSizeClassFollowsTheNumberOfGenerals)
         ASSERT_TRUE(t.manager->SetupFieldBattle(a, b));
         CBushouList members;
         a->GetMembers(members);
-        EXPECT_EQ(c.gunshi, t.manager->AssignGunshi(members.GetAt(members.FindIndex(1)), 1)) << c.generals;
-        EXPECT_EQ(c.fukushou, t.manager->AssignFukushou(members.GetAt(members.FindIndex(2)), 1)) << c.generals;
-        EXPECT_EQ(1, t.manager->AssignSupplyUnit(members.GetAt(members.FindIndex(3)), 1)) << c.generals;
+        EXPECT_EQ(c.gunshi, t.manager->AssignGunshi(members.GetValidAt(1), 1)) << c.generals;
+        EXPECT_EQ(c.fukushou, t.manager->AssignFukushou(members.GetValidAt(2), 1)) << c.generals;
+        EXPECT_EQ(1, t.manager->AssignSupplyUnit(members.GetValidAt(3), 1)) << c.generals;
         EXPECT_EQ(0, t.manager->AssignSupplyUnit(t.heads[1], 1)) << "a general outside the reserve";
     }
 }
