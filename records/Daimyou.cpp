@@ -437,6 +437,8 @@ int CDaimyou::SaveRecord(uint8_t* record)
     record[98] = m_colour;
     record[99] = m_ironShips;
     record[100] = m_cannons;
+    // Nothing reads bytes 101-110; zeros keep saved files and their checksums repeatable.
+    std::memset(record + 101, 0, 10);
     record[111] = static_cast<uint8_t>(IsValidDaimyou(m_enemy) ? m_enemy->GetId() : 255);
     CShiroHandle first = m_castles.GetFirst();
     WriteU16(record, 112, IsValidShiro(first) ? static_cast<unsigned>(first->GetId()) : 0xFFFF);

@@ -248,7 +248,7 @@ public:
     static unsigned ComputeSaveChecksum(const uint8_t* record);
     int LoadRecord(const uint8_t* record);
     int LoadLinks(const uint8_t* record);
-    // Bytes 101-110 are left as the buffer holds them.
+    // Bytes 101-110, which nothing reads, are written as zeros.
     int SaveRecord(uint8_t* record);
 
 private:

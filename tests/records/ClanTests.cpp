@@ -372,8 +372,8 @@ TEST_F(Clans, MarkersColoursAndCrests)
     }
 }
 
-// A daimyo record of the saved game with every field set; bytes 101-110 are
-// the buffer's own.
+// A daimyo record of the saved game with every field set; bytes 101-110,
+// which nothing reads, are zero as the writer leaves them.
 std::vector<uint8_t> CraftedClanRecord()
 {
     std::vector<uint8_t> r(CDaimyou::SavedSize, 0);
@@ -389,7 +389,6 @@ std::vector<uint8_t> CraftedClanRecord()
     r[98] = 12;
     r[99] = 5;
     r[100] = 120;
-    std::memset(r.data() + 101, 0xAA, 10);
     r[111] = 7;
     WriteU16(r.data(), 112, 0);
     WriteU16(r.data(), 114, 10);
