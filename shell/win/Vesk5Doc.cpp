@@ -1,5 +1,7 @@
 #include "shell/win/Vesk5Doc.h"
 
+#include "shell/TurnOrder.h"
+
 #include "messages/MessageManager.h"
 #include "messages/win/MessagePopupDlg.h"
 #include "runtime/SoundManager.h"
@@ -142,24 +144,23 @@ LRESULT CVesk5Doc::PostWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return m_flow->PostWindowMessage(message, wParam, lParam);
 }
 
+// The order and the command castle live with the campaign (shell/TurnOrder.h).
 int CVesk5Doc::SetTurnOrder(const CDaimyouList& list)
 {
-    m_turnOrder.Copy(list);
-    return static_cast<int>(m_turnOrder.GetCount());
+    ::SetTurnOrder(list);
+    CDaimyouList order;
+    ::GetTurnOrder(order);
+    return static_cast<int>(order.GetCount());
 }
 
-void CVesk5Doc::GetTurnOrder(CDaimyouList& out) const { out.Copy(m_turnOrder); }
+void CVesk5Doc::GetTurnOrder(CDaimyouList& out) const { ::GetTurnOrder(out); }
 
-CDaimyouHandle CVesk5Doc::GetTurnDaimyou() const
-{
-    return m_turnOrder.IsEmpty() ? CDaimyouHandle() : m_turnOrder.GetHead();
-}
+CDaimyouHandle CVesk5Doc::GetTurnDaimyou() const { return ::GetTurnDaimyou(); }
 
 CDaimyouHandle CVesk5Doc::AdvanceTurn()
 {
-    if (!m_turnOrder.IsEmpty())
-        m_turnOrder.RemoveHead();
-    return GetTurnDaimyou();
+    RemoveFromTurnOrder(::GetTurnDaimyou());
+    return ::GetTurnDaimyou();
 }
 
 int CVesk5Doc::SetCommandCastle(CShiroHandle castle)
@@ -167,9 +168,10 @@ int CVesk5Doc::SetCommandCastle(CShiroHandle castle)
     CDaimyouHandle d = GetTurnDaimyou();
     if (!IsValidDaimyou(d) || !IsValidShiro(castle) || !d->HasCastle(castle))
         return 0;
-    m_commandCastle = castle;
-    return 1;
+    return ::SetCommandCastle(castle);
 }
+
+CShiroHandle CVesk5Doc::GetCommandCastle() const { return ::GetCommandCastle(); }
 
 int CVesk5Doc::ShowMessage(const char* text, int)
 {

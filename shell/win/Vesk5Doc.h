@@ -60,7 +60,7 @@ public:
     CDaimyouHandle GetTurnDaimyou() const;
     CDaimyouHandle AdvanceTurn();
     int SetCommandCastle(CShiroHandle castle);
-    CShiroHandle GetCommandCastle() const { return m_commandCastle; }
+    CShiroHandle GetCommandCastle() const;
 
     // Popups, modal, over the main window.
     int ShowMessage(const char* text, int type);
@@ -142,8 +142,6 @@ protected:
     CGameFlowProcess* m_flow;
     CSelectionHub* m_hub;
     CVesk5Dlg* m_currentDialog = nullptr;
-    CDaimyouList m_turnOrder;
-    CShiroHandle m_commandCastle;
     int m_flags = 0;
     int m_refreshRequested = 0;
 };
