@@ -92,10 +92,10 @@ int CDaimyouListEx::SelectNearDaimyou(CDaimyouHandle daimyou, int hops)
     CShiroList castles;
     for (POSITION pos = all.GetHeadPosition(); pos;) {
         CCountryHandle p = all.GetNext(pos);
-        bool near = false;
-        for (POSITION q = own.GetHeadPosition(); q && !near;)
-            near = own.GetNext(q)->GetDistanceTo(p) <= hops;
-        if (near)
+        bool isNear = false;
+        for (POSITION q = own.GetHeadPosition(); q && !isNear;)
+            isNear = own.GetNext(q)->GetDistanceTo(p) <= hops;
+        if (isNear)
             AppendCastlesOf(p, castles);
     }
     return CollectOwners(castles);

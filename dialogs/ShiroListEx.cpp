@@ -205,10 +205,10 @@ int CShiroListEx::SelectReachable(CDaimyouHandle daimyou, const CMapPoint& point
     const int maxSteps = allowance / 2 + 1;
     if (!checkRoute)
         return SelectNearPoint(point, maxSteps, direction, source);
-    CShiroListEx near;
-    near.SelectNearPoint(point, maxSteps, direction, source);
+    CShiroListEx inRange;
+    inRange.SelectNearPoint(point, maxSteps, direction, source);
     RemoveAll();
-    if (near.IsEmpty())
+    if (inRange.IsEmpty())
         return 0;
     CMapPointList found(50);
     if (!reachable) {
@@ -216,8 +216,8 @@ int CShiroListEx::SelectReachable(CDaimyouHandle daimyou, const CMapPoint& point
         finder.FindReachOfDaimyou(found, daimyou, point, allowance);
         reachable = &found;
     }
-    for (POSITION pos = near.GetHeadPosition(); pos;) {
-        CShiroHandle castle = near.GetNext(pos);
+    for (POSITION pos = inRange.GetHeadPosition(); pos;) {
+        CShiroHandle castle = inRange.GetNext(pos);
         if (reachable->Contains(castle->GetPosition()))
             AddTail(castle);
     }

@@ -1,7 +1,6 @@
 #include "shell/win/Vesk5Doc.h"
 
-#include "shell/TurnOrder.h"
-
+#include "commands/PlayerTurnProcess.h"
 #include "messages/MessageManager.h"
 #include "messages/win/MessagePopupDlg.h"
 #include "runtime/SoundManager.h"
@@ -9,6 +8,7 @@
 #include "runtime/win/GameDlg.h"
 #include "shell/CompletionFlags.h"
 #include "shell/EndTest.h"
+#include "shell/TurnOrder.h"
 #include "shell/win/MainFrame.h"
 #include "shell/win/Vesk5App.h"
 #include "shell/win/Vesk5View.h"
@@ -392,7 +392,7 @@ bool CVesk5Doc::IsGameRunning()
 
 bool CVesk5Doc::IsPlayerTurnRunning()
 {
-    return IsGameRunning() && m_flow->GetInnermost()->GetTypeId() == kProcessPlayerTurn;
+    return IsGameRunning() && m_flow->GetInnermost()->GetTypeId() == kPlayerTurnTypeId;
 }
 
 void CVesk5Doc::OnLoad() { PostCommand(ID_GAME_LOAD); }
@@ -416,7 +416,7 @@ void CVesk5Doc::OnRetireOwn()
     if (AskOkCancel(1088) == IDCANCEL)
         return;
     d->ClearPlayerFlag();
-    PostProcessMessage(kNotifyTurnHandedOver, 0, 0);
+    PostProcessMessage(kNotifyEndTurn, 0, 0);
 }
 
 void CVesk5Doc::OnRetireAll()
@@ -434,7 +434,7 @@ void CVesk5Doc::OnRetireAll()
         return;
     for (POSITION pos = players.GetHeadPosition(); pos;)
         players.GetNext(pos)->ClearPlayerFlag();
-    PostProcessMessage(kNotifyTurnHandedOver, 0, 0);
+    PostProcessMessage(kNotifyEndTurn, 0, 0);
 }
 
 void CVesk5Doc::OnLastPlayerGone()

@@ -15,11 +15,10 @@ class CWorld;
 class CDIB;
 class CMapPoint;
 
-// Notifications and process types the document deals with.
+// Notifications the document deals with; the player's turn has its own
+// (commands/PlayerTurnProcess.h).
 enum : int32_t {
-    kNotifyTurnHandedOver = 4,  // the player's turn ends on it
     kNotifyAnimationsDone = 32773,
-    kProcessPlayerTurn = 32771,
 };
 enum : UINT {
     ID_GAME_LOAD = 32901,
