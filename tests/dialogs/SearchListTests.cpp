@@ -66,19 +66,19 @@ TEST_F(SearchLists, DistanceSearchDirectionsAndAllowance)
 {
     const CMapPoint from(20, 20);
     CShiroListEx list;
-    const int reach = from.Distance(c6->GetPosition());
+    const int steps = from.Distance(c6->GetPosition());
     // Castle 10 lies beyond castle 6; the rest come in id order, farthest
     // first, or nearest first.
-    ASSERT_EQ(4, list.SelectNearPoint(from, reach, -1, nullptr));
+    ASSERT_EQ(4, list.SelectNearPoint(from, steps, -1, nullptr));
     EXPECT_EQ("0 1 5 6", Ids(list));
-    list.SelectNearPoint(from, reach, 1, nullptr);
+    list.SelectNearPoint(from, steps, 1, nullptr);
     EXPECT_EQ("6 5 1 0", Ids(list));
     CShiroList reversed;
     for (CShiroHandle c : {c6, c5, c1, c0})
         reversed.AddTail(c);
-    list.SelectNearPoint(from, reach, 0, &reversed);
+    list.SelectNearPoint(from, steps, 0, &reversed);
     EXPECT_EQ("0 1 5 6", Ids(list));
-    list.SelectNearPoint(from, reach, -1, &reversed);
+    list.SelectNearPoint(from, steps, -1, &reversed);
     EXPECT_EQ("6 5 1 0", Ids(list)) << "-1 keeps the source order";
 
     // An allowance of 9 looks 5 steps out.
