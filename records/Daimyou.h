@@ -43,6 +43,8 @@ public:
     int IsSelfOrAlly(CDaimyouHandle other) const;
     int IsAllied(int id) const;
     int GetFriendship(CDaimyouHandle other) const;
+    // 100 - friendship, plus 100 towards the designated enemy, in 0-200.
+    int GetHostility(CDaimyouHandle other) const;
     void SetFriendship(int id, int value);
     int IsMarried(CDaimyouHandle other) const;
     void SetMarriage(CDaimyouHandle other);

@@ -146,6 +146,22 @@ public:
         doc->SetCommandCastle(castle);
         doc->SelectShiro(castle);
     }
+    void SelectCastle(int castleId) override
+    {
+        CVesk5Doc* doc = ActiveGameDoc();
+        if (!doc)
+            return;
+        CShiroHandle castle;
+        doc->GetWorld()->GetShiro(castleId, castle);
+        doc->SelectShiro(castle);
+    }
+    void ForgetCastle(int castleId) override
+    {
+        CVesk5Doc* doc = ActiveGameDoc();
+        CSelectionHub* hub = doc ? doc->GetHub() : nullptr;
+        if (hub && IsValidShiro(hub->GetShiro()) && hub->GetShiro()->GetId() == castleId)
+            hub->SetShiro(CShiroHandle(), 0);
+    }
 };
 CShellSink g_sink;
 
