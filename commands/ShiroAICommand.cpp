@@ -20,9 +20,7 @@ int CShiroAICommand::IsCastleTurn(int months, int spread) const
         return 0;
     if (spread <= 1)
         return 1;
-    const CShiroHandle castle = GetShiro();
-    const int id = IsValidShiro(castle) ? castle->GetId() : 0;
-    return id % spread == (state->GetMonth() - 1) % spread;
+    return GetShiro()->GetId() % spread == (state->GetMonth() - 1) % spread;
 }
 
 int CShiroAICommand::IsAdvancedLevel()

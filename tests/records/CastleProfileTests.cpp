@@ -4,6 +4,7 @@
 #include "map/MapCell.h"
 #include "map/MapCellList.h"
 #include "records/Daimyou.h"
+#include "records/GundanUnit.h"
 #include "records/Shiro.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -24,7 +25,7 @@ protected:
                 continue;
             cell->SetCastleSite(c->IsMainCastle() ? 64 + c->GetId() / 5 : 135 + c->GetId() % 5);
             cell->SetKensetsu(object);
-            cell->SetFlags(river ? CMapCell::FlagRiverNear : 0);
+            cell->SetFlags(river ? static_cast<unsigned>(CMapCell::FlagRiverNear) : 0u);
             ++n;
         }
         return n;
@@ -65,9 +66,9 @@ TEST_F(CastleProfile, NoDomainNoRatio)
 
 TEST_F(CastleProfile, PriorityAndCorpsNearby)
 {
-    b.odaMain->BuildProfile();
-    // A main castle with a hostile castle near and its owner's headquarters.
+    // The priority reads the summary as the previous build stored it.
     const int live = b.odaMain->GetPriority(1);
+    b.odaMain->BuildProfile();
     EXPECT_EQ(live, b.odaMain->GetPriority(0)) << "stored as computed";
     EXPECT_FALSE(b.odaMain->TestCorpsNearWide(0)) << "no corps of another clan near";
     // A Takeda corps marching on the castle.
