@@ -86,14 +86,6 @@ int CDaimyou::GetFriendship(CDaimyouHandle other) const
     return m_friendship[other->GetId()];
 }
 
-int CDaimyou::GetHostility(CDaimyouHandle other) const
-{
-    if (!IsValidDaimyou(other) || other.IsPointer(this))
-        return 0;
-    const int h = 100 - GetFriendship(other) + (m_enemy.IsEqual(other) ? 100 : 0);
-    return h < 0 ? 0 : (h > 200 ? 200 : h);
-}
-
 void CDaimyou::SetFriendship(int id, int value)
 {
     if (id >= 0 && id < Clans)

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class CBushouList;
+class CCountryList;
 class CShiroList;
 class CYakushokuList;
 
@@ -43,8 +44,6 @@ public:
     int IsSelfOrAlly(CDaimyouHandle other) const;
     int IsAllied(int id) const;
     int GetFriendship(CDaimyouHandle other) const;
-    // 100 - friendship, plus 100 towards the designated enemy, in 0-200.
-    int GetHostility(CDaimyouHandle other) const;
     void SetFriendship(int id, int value);
     int IsMarried(CDaimyouHandle other) const;
     void SetMarriage(CDaimyouHandle other);
@@ -70,6 +69,11 @@ public:
     const char* GetHeadSurname() const;
     int GetPrestige() const;
     void ClearPrestigeCache() { m_prestige = -1; m_allyPrestige = -1; }
+    static void RefreshAllPrestige();
+    int GetCountries(CCountryList& list, int distinct) const;
+    int GetHostility(CDaimyouHandle d) const;
+    uint32_t GetComputerPolicy() const { return m_policy; }
+    void SetComputerPolicy(uint32_t policy) { m_policy = policy; }
 
     // Castles.
     int AddCastle(CShiroHandle castle);

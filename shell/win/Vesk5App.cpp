@@ -16,6 +16,7 @@
 #include "shell/CompletionFlags.h"
 #include "shell/GameHelp.h"
 #include "shell/ShellRules.h"
+#include "shell/TurnProcess.h"
 #include "shell/win/AboutDlg.h"
 #include "shell/win/MainFrame.h"
 #include "shell/win/ShellProcesses.h"
@@ -80,6 +81,17 @@ public:
     }
 };
 CShellDialogs g_dialogs;
+
+// The castle of the id becomes the document's current castle.
+void SelectShiroById(int castleId)
+{
+    CVesk5Doc* doc = ActiveGameDoc();
+    if (!doc)
+        return;
+    CShiroHandle castle;
+    doc->GetWorld()->GetShiro(castleId, castle);
+    doc->SelectShiro(castle);
+}
 
 // How the model reaches the player in the program.
 class CShellSink : public CUiSink {
@@ -146,21 +158,30 @@ public:
         doc->SetCommandCastle(castle);
         doc->SelectShiro(castle);
     }
-    void SelectCastle(int castleId) override
-    {
-        CVesk5Doc* doc = ActiveGameDoc();
-        if (!doc)
-            return;
-        CShiroHandle castle;
-        doc->GetWorld()->GetShiro(castleId, castle);
-        doc->SelectShiro(castle);
-    }
+    void SelectCastle(int castleId) override { SelectShiroById(castleId); }
     void ForgetCastle(int castleId) override
     {
         CVesk5Doc* doc = ActiveGameDoc();
         CSelectionHub* hub = doc ? doc->GetHub() : nullptr;
         if (hub && IsValidShiro(hub->GetShiro()) && hub->GetShiro()->GetId() == castleId)
             hub->SetShiro(CShiroHandle(), 0);
+    }
+    // The player's input comes through the window's messages.
+    PlayerAction NextPlayerAction(int) override
+    {
+        PlayerAction wait;
+        wait.kind = PlayerAction::Wait;
+        return wait;
+    }
+    void FocusCastle(int castleId, bool, bool) override
+    {
+        if (castleId >= 0)
+            SelectShiroById(castleId);
+    }
+    void CloseInfoWindows() override
+    {
+        if (CVesk5Doc* doc = ActiveGameDoc())
+            doc->CloseInfoWindows(0);
     }
 };
 CShellSink g_sink;
@@ -213,6 +234,7 @@ int CVesk5App::ProcessCommandLine()
     SetDialogShell(&g_dialogs);
     SetUiSink(&g_sink);
     RegisterShellProcesses();
+    RegisterTurnFlowStep();
     info.m_nShellCommand = CCommandLineInfo::FileNew;
     return ProcessShellCommand(info) ? 1 : 0;
 }
