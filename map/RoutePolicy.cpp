@@ -2,36 +2,11 @@
 
 #include "map/MapCell.h"
 #include "map/MapPointList.h"
-#include "map/MapTables.h"
 #include "map/RouteGrid.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
 #include "records/Unit.h"
 #include "world/Validity.h"
-
-int GetCellMoveCost(const CMapCell& cell)
-{
-    const int snow = (cell.GetFlags() & 0x0100) ? 2 : 0;
-    if (GetRoadPieceRow(cell.GetRoadPiece()))
-        return 2 + snow;
-    const STerrainClassRow* terrain = GetTerrainClassRow(cell.GetTerrainClass());
-    const SKensetsuKindRow* work = GetKensetsuKindRow(cell.GetKensetsuKind());
-    const int b = terrain ? terrain->moveCost : 0;
-    const int c = work ? work->moveCost : 0;
-    const int larger = b > c ? b : c;
-    if (larger == 255)
-        return CRoutePolicy::Impossible;
-    const int fromRow = b >= c ? terrain != nullptr : work != nullptr;
-    return larger + (fromRow ? snow : 0);
-}
-
-int IsRiverCell(const CMapCell& cell)
-{
-    const int t = cell.GetTerrainFeature();
-    return t >= 149 && t <= 162;
-}
-
-int IsPortCell(const CMapCell& cell) { return cell.GetTerrainClass() == 11; }
 
 // The root: nothing blocks and no step is taken.
 
@@ -55,20 +30,20 @@ int CRoutePolicy::Collect(CMapPointList& list)
 int CRoutePolicy::EnterCost(int, int to) const
 {
     const CMapCell& cell = Cell(to);
-    return IsForbidden(cell) ? Impossible : GetCellMoveCost(cell);
+    return IsForbidden(cell) ? Impossible : cell.GetMoveCost();
 }
 
 int CRoutePolicy::IsForbidden(const CMapCell& cell) const { return cell.IsImpassable(); }
 
 int CRoutePolicy::ReachEnterCost(int to) const
 {
-    return (m_cells[to].marks & MarkBlocked) ? Impossible : GetCellMoveCost(Cell(to));
+    return (m_cells[to].marks & MarkBlocked) ? Impossible : Cell(to).GetMoveCost();
 }
 
 int CRoutePolicy::PathEnterCost(int to) const
 {
     const CMapCell& cell = Cell(to);
-    int cost = GetCellMoveCost(cell);
+    int cost = cell.GetMoveCost();
     if (cost == Impossible)
         return cost;
     const SRouteCell& c = m_cells[to];
@@ -84,26 +59,17 @@ int CRoutePolicy::PathEnterCost(int to) const
 void CRoutePolicy::ReachStep(int from, int to, int& flags)
 {
     SRouteCell& b = m_cells[to];
-    const int base = m_cells[from].cost;
-    if (b.cost == Unvisited) {
-        const int c = EnterCost(from, to);
-        if (c == Impossible) {
-            b.cost = Closed;
-        } else if (IsStopCell(b)) {
-            // Entering it ends the move, however much movement was left.
-            b.cost = static_cast<uint16_t>(m_allowance);
-        } else if (base + c > m_allowance) {
-            b.cost = OutOfReach;
-        } else {
-            b.cost = static_cast<uint16_t>(base + c);
-            flags |= StepInsert;
-        }
-    } else if (b.cost < OutOfReach) {
-        const int c = EnterCost(from, to);
-        if (c != Impossible && !IsStopCell(b) && base + c < b.cost) {
-            b.cost = static_cast<uint16_t>(base + c);
-            flags |= StepInsert;
-        }
+    const int c = EnterCost(from, to);
+    if (c == Impossible) {
+        b.cost = Closed;
+    } else if (IsStopCell(b)) {
+        // Entering it ends the move, however much movement was left.
+        b.cost = static_cast<uint16_t>(m_allowance);
+    } else if (m_cells[from].cost + c > m_allowance) {
+        b.cost = OutOfReach;
+    } else {
+        b.cost = static_cast<uint16_t>(m_cells[from].cost + c);
+        flags |= StepInsert;
     }
 }
 
@@ -112,23 +78,14 @@ void CRoutePolicy::PathStep(int from, int to, int& flags)
     if (to == m_targetIndex)
         flags |= StepGoal;
     SRouteCell& b = m_cells[to];
-    const int base = m_cells[from].cost;
-    if (b.cost == Unvisited) {
-        const int c = EnterCost(from, to);
-        if (c == Impossible) {
-            b.cost = Closed;
-        } else if (base + c < OutOfReach) {
-            b.cost = static_cast<uint16_t>(base + c);
-            flags |= StepInsert;
-        } else {
-            b.cost = OutOfReach;
-        }
-    } else if (b.cost < OutOfReach) {
-        const int c = EnterCost(from, to);
-        if (c != Impossible && base + c < b.cost) {
-            b.cost = static_cast<uint16_t>(base + c);
-            flags |= StepInsert;
-        }
+    const int c = EnterCost(from, to);
+    if (c == Impossible) {
+        b.cost = Closed;
+    } else if (m_cells[from].cost + c < OutOfReach) {
+        b.cost = static_cast<uint16_t>(m_cells[from].cost + c);
+        flags |= StepInsert;
+    } else {
+        b.cost = OutOfReach;
     }
 }
 
@@ -235,22 +192,20 @@ CRoadRoutePolicy::CRoadRoutePolicy(SRouteCell* table, const CMapCell* map, const
 
 int CRoadRoutePolicy::IsForbidden(const CMapCell& cell) const
 {
-    const int terrain = cell.GetTerrainClass();
-    const int kind = cell.GetKensetsuKind();
-    return cell.IsImpassable() || (cell.GetFlags() & 0x0400) || (terrain >= 8 && terrain <= 10) || kind == 20
-           || (kind >= 8 && kind <= 10) || terrain == 4;
+    return cell.IsImpassable() || cell.HasNoRoadFlag() || cell.IsCity() || cell.IsHorsePasture() || cell.IsGoldMine()
+           || cell.IsMarsh();
 }
 
 int CRoadRoutePolicy::EnterCost(int, int to) const
 {
     const CMapCell& cell = Cell(to);
-    if (GetCellMoveCost(cell) == Impossible)
+    if (cell.GetMoveCost() == Impossible)
         return Impossible;
-    if (GetRoadPieceRow(cell.GetRoadPiece()))
+    if (cell.HasRoad())
         return 2;
     if (IsForbidden(cell))
         return 2 + 32;
-    if (IsRiverCell(cell))
+    if (cell.IsRiver())
         return 2 + 4;
     return 2 + 1;
 }
@@ -261,5 +216,5 @@ CRiverRoutePolicy::CRiverRoutePolicy(SRouteCell* table, const CMapCell* map, con
 {
 }
 
-int CRiverRoutePolicy::IsForbidden(const CMapCell& cell) const { return !IsRiverCell(cell); }
+int CRiverRoutePolicy::IsForbidden(const CMapCell& cell) const { return !cell.IsRiver(); }
 int CRiverRoutePolicy::EnterCost(int, int to) const { return IsForbidden(Cell(to)) ? Impossible : 1; }

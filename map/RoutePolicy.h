@@ -35,7 +35,10 @@ public:
     CRoutePolicy(const CRoutePolicy&) = delete;
     CRoutePolicy& operator=(const CRoutePolicy&) = delete;
 
+    // The first visit of `to` (the search never asks twice).
     virtual void Step(int from, int to, int& flags);
+    // The cell whose touch ends the search, or -1.
+    virtual int GetGoal() const { return -1; }
     // Fills the list with the policy's answer; answers its count.
     virtual int Collect(CMapPointList& list);
     virtual int EnterCost(int from, int to) const;
@@ -106,6 +109,7 @@ public:
     CDaimyouPathPolicy(SRouteCell* table, const CMapCell* map, CDaimyouHandle daimyou, const CMapPoint& start,
                        const CMapPoint& target);
     void Step(int from, int to, int& flags) override { PathStep(from, to, flags); }
+    int GetGoal() const override { return m_targetIndex; }
     int Collect(CMapPointList& list) override { return CollectPath(list); }
     int EnterCost(int, int to) const override { return PathEnterCost(to); }
     int UsesObstacles() const override { return 1; }
@@ -148,8 +152,3 @@ public:
     int UsesObstacles() const override { return 0; }
     int IsForbidden(const CMapCell& cell) const override;
 };
-
-// The cost of entering a cell; Impossible where nothing passes.
-int GetCellMoveCost(const CMapCell& cell);
-int IsRiverCell(const CMapCell& cell);
-int IsPortCell(const CMapCell& cell);
