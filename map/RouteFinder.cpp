@@ -180,6 +180,31 @@ void CRouteFinder::MarkObstacles()
     }
 }
 
+namespace {
+const uint16_t kNoEntry = 0xFFFF;
+// Terrain, construction and road: with the flags, all that a price reads.
+uint32_t CellCodes(const CMapCell& cell)
+{
+    return 0x01000000u | static_cast<uint32_t>(cell.GetTerrainFeature()) | (static_cast<uint32_t>(cell.GetKensetsu()) << 8)
+           | (static_cast<uint32_t>(cell.GetRoadPiece()) << 16);
+}
+} // namespace
+
+int CRouteFinder::PriceAt(std::vector<SPrice>& prices, const CMapCell& cell, int index) const
+{
+    SPrice& p = prices[static_cast<size_t>(index)];
+    const uint32_t codes = CellCodes(cell);
+    const uint16_t flags = static_cast<uint16_t>(cell.GetFlags());
+    if (p.codes != codes || p.flags != flags) {
+        const int price = m_policy->PriceOf(cell);
+        p.codes = codes;
+        p.flags = flags;
+        p.price = price == CRoutePolicy::Impossible ? kNoEntry
+                                                    : static_cast<uint16_t>(price < kNoEntry ? price : kNoEntry - 1);
+    }
+    return p.price == kNoEntry ? CRoutePolicy::Impossible : p.price;
+}
+
 int CRouteFinder::Search(CRoutePolicy* policy)
 {
     m_policy.reset(policy);
@@ -191,6 +216,9 @@ int CRouteFinder::Search(CRoutePolicy* policy)
         return 0;
     if (policy->UsesObstacles())
         MarkObstacles();
+    std::vector<SPrice>& prices = m_prices[policy->GetPricing()];
+    if (prices.empty())
+        prices.assign(CMapPoint::CellCount, SPrice{0, 0, 0});
     SRouteCell* table = m_table.data();
     const int first = start.GetIndex();
     table[first].cost = 0;
@@ -205,16 +233,14 @@ int CRouteFinder::Search(CRoutePolicy* policy)
             const int b = next[a][d];
             if (b < 0 || !((edges >> d) & 1))
                 continue;
-            // Every enter cost belongs to the cell entered and the list is
-            // taken strictly by cost, so a cell's first cost is already its
-            // lowest: a later visit could not lower it.
+            // The search visits a cell once (see CRoutePolicy::Step).
             if (table[b].cost != CRoutePolicy::Unvisited) {
                 if (b == goal)
                     return 1;
                 continue;
             }
             int flags = 0;
-            policy->Step(a, b, flags);
+            policy->Step(a, b, policy->EnterCostAt(b, PriceAt(prices, map[b], b)), flags);
             m_touched.push_back(b);
             if (flags & CRoutePolicy::StepGoal)
                 return 1;

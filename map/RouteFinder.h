@@ -97,8 +97,18 @@ private:
                       const CMapPoint& target, int allowance);
     int PlainRoute(CMapPointList& list, CRoutePolicy* policy);
 
+    // A cell's price under one pricing, with the cell's codes and flags it
+    // was taken from: it is asked again only when they changed.
+    struct SPrice {
+        uint32_t codes;
+        uint16_t flags;
+        uint16_t price;
+    };
+    int PriceAt(std::vector<SPrice>& prices, const CMapCell& cell, int index) const;
+
     CWorld* m_world;
     std::unique_ptr<CRoutePolicy> m_policy;
+    std::vector<SPrice> m_prices[CRoutePolicy::PricingCount];
     std::vector<SRouteCell> m_table;
     // Cells whose record left its start value since the last reset.
     std::vector<int> m_touched;

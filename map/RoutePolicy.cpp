@@ -11,83 +11,28 @@
 // The root: nothing blocks and no step is taken.
 
 CRoutePolicy::CRoutePolicy(SRouteCell* table, const CMapCell* map, const CMapPoint& start, const CMapPoint& target,
-                           int allowance)
+                           int allowance, Rule rule, Pricing pricing)
     : m_cells(table), m_map(map), m_start(start), m_target(target),
       m_targetIndex(target.IsValid() ? target.GetIndex() : -1),
       // Costs must stay below the markers and within 16 bits.
-      m_allowance(allowance > MaxCost ? MaxCost : allowance)
+      m_allowance(allowance > MaxCost ? MaxCost : allowance), m_rule(rule), m_pricing(pricing)
 {
 }
 
-void CRoutePolicy::Step(int, int, int&) {}
-
 int CRoutePolicy::Collect(CMapPointList& list)
 {
+    if (m_rule == RulePath)
+        return CollectPath(list);
     list.RemoveAll();
     return 0;
 }
 
-int CRoutePolicy::EnterCost(int, int to) const
+int CRoutePolicy::PriceOf(const CMapCell& cell) const
 {
-    const CMapCell& cell = Cell(to);
     return IsForbidden(cell) ? Impossible : cell.GetMoveCost();
 }
 
 int CRoutePolicy::IsForbidden(const CMapCell& cell) const { return cell.IsImpassable(); }
-
-int CRoutePolicy::ReachEnterCost(int to) const
-{
-    return (m_cells[to].marks & MarkBlocked) ? Impossible : Cell(to).GetMoveCost();
-}
-
-int CRoutePolicy::PathEnterCost(int to) const
-{
-    const CMapCell& cell = Cell(to);
-    int cost = cell.GetMoveCost();
-    if (cost == Impossible)
-        return cost;
-    const SRouteCell& c = m_cells[to];
-    if (IsForbidden(cell))
-        cost += 64;
-    if (c.marks & MarkBlocked)
-        cost += 32;
-    if (IsStopCell(c))
-        cost += 16;
-    return cost;
-}
-
-void CRoutePolicy::ReachStep(int from, int to, int& flags)
-{
-    SRouteCell& b = m_cells[to];
-    const int c = EnterCost(from, to);
-    if (c == Impossible) {
-        b.cost = Closed;
-    } else if (IsStopCell(b)) {
-        // Entering it ends the move, however much movement was left.
-        b.cost = static_cast<uint16_t>(m_allowance);
-    } else if (m_cells[from].cost + c > m_allowance) {
-        b.cost = OutOfReach;
-    } else {
-        b.cost = static_cast<uint16_t>(m_cells[from].cost + c);
-        flags |= StepInsert;
-    }
-}
-
-void CRoutePolicy::PathStep(int from, int to, int& flags)
-{
-    if (to == m_targetIndex)
-        flags |= StepGoal;
-    SRouteCell& b = m_cells[to];
-    const int c = EnterCost(from, to);
-    if (c == Impossible) {
-        b.cost = Closed;
-    } else if (m_cells[from].cost + c < OutOfReach) {
-        b.cost = static_cast<uint16_t>(m_cells[from].cost + c);
-        flags |= StepInsert;
-    } else {
-        b.cost = OutOfReach;
-    }
-}
 
 // From the target back to the start, always to the cheapest lower neighbour.
 // A walk that cannot get back to the start gives no route at all.
@@ -156,11 +101,11 @@ int IsCastleBuildingAtSite(CUnitHandle unit) { return unit->GetOrderCode() == 14
 
 CDaimyouReachPolicy::CDaimyouReachPolicy(SRouteCell* table, const CMapCell* map, CDaimyouHandle daimyou,
                                          const CMapPoint& start, const CMapPoint& target, int allowance)
-    : CRoutePolicy(table, map, start, target, allowance), m_daimyou(daimyou)
+    : CRoutePolicy(table, map, start, target, allowance, RuleReach, PriceMove), m_daimyou(daimyou)
 {
 }
 
-int CDaimyouReachPolicy::Collect(CMapPointList& list) { return CRoutePolicy::Collect(list); }
+int CDaimyouReachPolicy::PriceOf(const CMapCell& cell) const { return cell.GetMoveCost(); }
 int CDaimyouReachPolicy::CastleBlocks(CShiroHandle castle) const { return CastleIsHostile(m_daimyou, castle); }
 int CDaimyouReachPolicy::UnitBlocks(CUnitHandle unit) const { return UnitIsHostile(m_daimyou, unit); }
 
@@ -172,9 +117,18 @@ int CGundanReachPolicy::UnitStops(CUnitHandle unit) const { return unit->IsGunda
 int CNaiseiReachPolicy::IgnoresUnit(CUnitHandle unit) const { return !unit->IsNaiseiUnit(); }
 
 CDaimyouPathPolicy::CDaimyouPathPolicy(SRouteCell* table, const CMapCell* map, CDaimyouHandle daimyou,
-                                       const CMapPoint& start, const CMapPoint& target)
-    : CRoutePolicy(table, map, start, target, 0), m_daimyou(daimyou)
+                                       const CMapPoint& start, const CMapPoint& target, Pricing pricing)
+    : CRoutePolicy(table, map, start, target, 0, RulePath, pricing), m_daimyou(daimyou)
 {
+}
+
+// Obstacles are costly, not closed.
+int CDaimyouPathPolicy::PriceOf(const CMapCell& cell) const
+{
+    const int cost = cell.GetMoveCost();
+    if (cost == Impossible)
+        return cost;
+    return IsForbidden(cell) ? cost + 64 : cost;
 }
 
 int CDaimyouPathPolicy::CastleBlocks(CShiroHandle castle) const { return CastleIsHostile(m_daimyou, castle); }
@@ -186,7 +140,7 @@ int CNaiseiPathPolicy::IgnoresUnit(CUnitHandle unit) const { return !unit->IsNai
 
 CRoadRoutePolicy::CRoadRoutePolicy(SRouteCell* table, const CMapCell* map, const CMapPoint& start,
                                    const CMapPoint& target)
-    : CDaimyouPathPolicy(table, map, NullDaimyouHandle, start, target)
+    : CDaimyouPathPolicy(table, map, NullDaimyouHandle, start, target, PriceRoad)
 {
 }
 
@@ -196,9 +150,8 @@ int CRoadRoutePolicy::IsForbidden(const CMapCell& cell) const
            || cell.IsMarsh();
 }
 
-int CRoadRoutePolicy::EnterCost(int, int to) const
+int CRoadRoutePolicy::PriceOf(const CMapCell& cell) const
 {
-    const CMapCell& cell = Cell(to);
     if (cell.GetMoveCost() == Impossible)
         return Impossible;
     if (cell.HasRoad())
@@ -212,9 +165,9 @@ int CRoadRoutePolicy::EnterCost(int, int to) const
 
 CRiverRoutePolicy::CRiverRoutePolicy(SRouteCell* table, const CMapCell* map, const CMapPoint& start,
                                      const CMapPoint& target)
-    : CDaimyouPathPolicy(table, map, NullDaimyouHandle, start, target)
+    : CDaimyouPathPolicy(table, map, NullDaimyouHandle, start, target, PriceRiver)
 {
 }
 
 int CRiverRoutePolicy::IsForbidden(const CMapCell& cell) const { return !cell.IsRiver(); }
-int CRiverRoutePolicy::EnterCost(int, int to) const { return IsForbidden(Cell(to)) ? Impossible : 1; }
+int CRiverRoutePolicy::PriceOf(const CMapCell& cell) const { return IsForbidden(cell) ? Impossible : 1; }
