@@ -297,6 +297,9 @@ CRoutePolicy* CRouteFinder::MakePath(Mover mover, CDaimyouHandle d, const CMapPo
 namespace {
 void AppendCells(CMapPointList& list, const std::vector<int>& cells)
 {
+    // A whole map's reach would otherwise allocate a block every few cells.
+    if (cells.size() > 64)
+        list.Reserve(static_cast<int>(cells.size()));
     for (int i : cells) {
         CMapPoint p;
         p.FromIndex(i);
