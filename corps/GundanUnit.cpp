@@ -3,7 +3,9 @@
 #include "records/GundanUnit.h"
 
 #include "corps/GundanSoldiers.h"
+#include "records/Daimyou.h"
 #include "runtime/Arithmetic.h"
+#include "world/HandleRecords.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
 
@@ -35,6 +37,18 @@ int CGundanUnit::GetSoldiers() const
             soldiers += g->GetSoldiers();
     }
     return soldiers;
+}
+
+bool CGundanUnit::TransferMember(CGundanUnitHandle target, CBushouHandle general)
+{
+    if (!IsValidGundanUnit(target) || target.Get() == this || !IsValidBushou(general) || !IsMember(general))
+        return false;
+    const CDaimyouHandle house = target->GetDaimyou();
+    const CBushouHandle lord = IsValidDaimyou(house) ? house->GetGeneral() : NullBushouHandle;
+    RemoveMemberQuietly(general);
+    general->EnterService(CAffiliation(target->GetShiro(), lord, house, NullUnitHandle));
+    target->AddMember(general);
+    return true;
 }
 
 int CGundanUnit::GetTotalStrength() const { return GetSoldiers() + GetPorters(); }

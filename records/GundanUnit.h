@@ -21,6 +21,10 @@ public:
     // Movement points per month.
     int GetSpeed() const;
     int GetMovement() const { return GetSpeed(); }
+    // The member leaves this corps for the target corps and serves its daimyo
+    // and castle; false, and nothing changed, when he is no member here or the
+    // target is not a corps.
+    bool TransferMember(CGundanUnitHandle target, CBushouHandle general);
 };
 
 // Movement points of a corps of the strength led by the commander.

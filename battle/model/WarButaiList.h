@@ -24,6 +24,13 @@ public:
     bool Contains(const CWarButai* unit) const;
 };
 
+// The unit at index i of a unit pointer list; null outside 0..count-1.
+inline CWarButai* GetButaiAtIndex(const CWarButaiPtrList& list, int i)
+{
+    POSITION pos = i >= 0 ? list.FindIndex(i) : nullptr;
+    return pos ? list.GetAt(pos) : nullptr;
+}
+
 class CWarPointList : public CList<CPoint, const CPoint&> {
 public:
     explicit CWarPointList(int blockSize = 10) : CList<CPoint, const CPoint&>(blockSize) {}

@@ -2,6 +2,7 @@
 
 #include "battle/model/WarButai.h"
 #include "battle/model/WarButaiList.h"
+#include "battle/model/WarCurrent.h"
 #include "battle/model/WarManager.h"
 #include "battle/model/WarMap.h"
 #include "messages/MessageManager.h"
@@ -15,17 +16,16 @@ namespace {
 const uint32_t kDamageMessage = 6052;
 const int kBreakSound = 38;
 
-CWarManager* Manager() { return CWarManager::Exists() ? CWarManager::Get() : nullptr; }
 
 CWarButai* ActingButai()
 {
-    CWarManager* manager = Manager();
+    CWarManager* manager = CurrentWarManager();
     return manager ? manager->GetSelectedButai() : nullptr;
 }
 
 void ShowDamage(const char* what, int32_t durability)
 {
-    CWarManager* manager = Manager();
+    CWarManager* manager = CurrentWarManager();
     if (!manager)
         return;
     const char* texts[10] = {what, "", "", "", "", "", "", "", "", ""};
@@ -39,7 +39,7 @@ void ShowDamage(const char* what, int32_t durability)
 int32_t WorksDamage(int32_t strength, int handicapDivisor, int divisor)
 {
     const CWarButai* unit = ActingButai();
-    const int d = Manager() && Manager()->IsAdvancedButai(unit) ? handicapDivisor : divisor;
+    const int d = CurrentWarManager() && CurrentWarManager()->IsAdvancedButai(unit) ? handicapDivisor : divisor;
     int32_t damage = strength * 5 / d + RandomBelow(5);
     return damage < 104 ? damage : 104;
 }

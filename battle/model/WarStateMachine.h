@@ -14,6 +14,8 @@ public:
         (void)text;
         (void)kind;
     }
+    // The machine itself holds a state it has not entered yet.
+    virtual bool HasPendingState() const { return false; }
     // A battle message about the unit's general.
     virtual void ShowMessage(CWarButai* unit, const char* text, int kind)
     {

@@ -4,8 +4,12 @@
 // battle settled without the view has none, and the map then draws nothing.
 // Every call only draws.
 
+#include "platform/core/Geometry.h"
+#include "world/HandleLists.h"
+
 class CWarViewManager {
 public:
+    virtual int GetRotation() const { return 0; }
     virtual ~CWarViewManager() = default;
 
     // One drawing batch on the battle view; only the outermost end repaints.
@@ -36,22 +40,82 @@ public:
     virtual void ShowDirectMaps() {}
 };
 
-// One drawing batch on a view manager that may be absent.
-class CWarViewBatch {
+
+class CWarButai;
+class CWarPointList;
+
+// What the battle model asks of a drawn battle unit. The battle view binds one
+// to each unit it shows; a battle without the view has none. Every call only draws.
+class CWarViewButai {
 public:
-    explicit CWarViewBatch(CWarViewManager* view) : m_view(view)
+    virtual ~CWarViewButai() = default;
+    // Turns the picture to the unit's facing for the view's rotation.
+    virtual void SetHold(int rotation) { (void)rotation; }
+    virtual void UpdateDepth() {}
+    virtual void RefreshLabel() {}
+    virtual void RefreshBanner() {}
+    virtual void RefreshAll() {}
+    // The role, formation and order marks above the unit.
+    virtual void RefreshMarks() {}
+    virtual void ShowOverheadMark() {}
+    virtual void HideOverheadMark() {}
+    // The can-act marker.
+    virtual void EnableSubSprite() {}
+    virtual void DisableSubSprite() {}
+    // Starts the walk along the cells; nothing for an empty list.
+    virtual void AddToAnimation(const CWarPointList& cells) { (void)cells; }
+    virtual bool IsAnimating() const { return false; }
+};
+
+// What the battle model asks of the battle view itself.
+class CWarBattleView {
+public:
+    virtual ~CWarBattleView() = default;
+    virtual CWarViewManager* GetViewManager() { return nullptr; }
+    // One drawing batch; only the outermost end repaints.
+    virtual void BeginUpdate() {}
+    virtual void EndUpdate() {}
+    virtual void CenterOnButai(CWarButai* unit) { (void)unit; }
+    virtual void Refresh() {}
+    virtual void RefreshInfo() {}
+    virtual void RefreshGundanInfo() {}
+    // The command-area and direct-attack layers and the leaders' marks again.
+    virtual void RedrawCommandAreas() {}
+    // The player's main command handler goes on the handler stack at the next pass.
+    virtual void PushCommandHandler() {}
+    // Deployment feedback: the placed cell, the unit's map object, the deployment layer.
+    virtual void ShowPlaceCell(CPoint cell) { (void)cell; }
+    virtual void SetButaiMapObject(CWarButai* unit) { (void)unit; }
+    virtual void ShowPlaceMap() {}
+    // The player picks among the candidates in the unit list; nothing is chosen when cancelled.
+    virtual void ChooseButai(const CWarButaiPtrList& candidates, CWarButaiPtrList& chosen)
+    {
+        (void)candidates;
+        (void)chosen;
+    }
+    // A drawn unit leaves the map.
+    virtual void SetButaiMapValue(CWarButai* unit) { (void)unit; }
+};
+
+// One drawing batch on a view or view manager that may be absent.
+template <class View>
+class TWarViewBatch {
+public:
+    explicit TWarViewBatch(View* view) : m_view(view)
     {
         if (m_view)
             m_view->BeginUpdate();
     }
-    ~CWarViewBatch()
+    ~TWarViewBatch()
     {
         if (m_view)
             m_view->EndUpdate();
     }
-    CWarViewBatch(const CWarViewBatch&) = delete;
-    CWarViewBatch& operator=(const CWarViewBatch&) = delete;
+    TWarViewBatch(const TWarViewBatch&) = delete;
+    TWarViewBatch& operator=(const TWarViewBatch&) = delete;
 
 private:
-    CWarViewManager* m_view;
+    View* m_view;
 };
+typedef TWarViewBatch<CWarViewManager> CWarViewBatch;
+typedef TWarViewBatch<CWarBattleView> CWarBattleViewBatch;

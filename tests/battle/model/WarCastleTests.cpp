@@ -194,7 +194,7 @@ TEST(WarCastle, WorksAttacksBreakGatesAndKnockDownStructures)
     // From the castle side a closed gate breaks at once.
     CWarGate* north = map.GetGateList().FindAt(6, 2, 0);
     ASSERT_NE(nullptr, north);
-    attacker->SetCell(CPoint(6, 2));
+    attacker->MoveCell(CPoint(6, 2));
     map.AttackWorks(CPoint(6, 2), 0);
     EXPECT_TRUE(north->IsBroken());
     const size_t shown = machine.kinds.size();
@@ -210,7 +210,7 @@ TEST(WarCastle, WorksAttacksBreakGatesAndKnockDownStructures)
     EXPECT_EQ(CWarStructure::EarthWall, map.OrderEarthWall(cell, 0));
     EXPECT_EQ(map.GetLandHeight(1, 11) + 1, map.GetHeight(1, 11));
     EXPECT_EQ(19, map.GetTerrain(1, 11));
-    attacker->SetCell(CPoint(1, 12));
+    attacker->MoveCell(CPoint(1, 12));
     ASSERT_TRUE(map.CanAttackWorks(CPoint(1, 12), 0));
     while (map.IsEarthWallAt(cell))
         map.AttackWorks(CPoint(1, 12), 0);
@@ -238,8 +238,8 @@ TEST(WarCastle, TowersChangeHandsInAFixedOrderAndTheKeepEndsTheBattle)
     EXPECT_EQ(0, c.map->CheckCapture(attacker)) << "already taken";
     EXPECT_EQ(1, c.map->CheckCapture(defender));
     EXPECT_TRUE(bases.IsTowerHeld(tower));
-    attacker->SetCell(CPoint(12, 12));
+    attacker->MoveCell(CPoint(12, 12));
     EXPECT_EQ(2, c.map->CheckCapture(attacker));
-    defender->SetCell(CPoint(12, 12));
+    defender->MoveCell(CPoint(12, 12));
     EXPECT_EQ(0, c.map->CheckCapture(defender));
 }

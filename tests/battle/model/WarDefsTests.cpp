@@ -83,7 +83,7 @@ TEST(WarDefs, FormationMasksTurnWithTheirFacing)
     EXPECT_EQ(CRect(-2, -1, 2, 3), arrow->GetRect());
     EXPECT_EQ(0, arrow->GetCell(0, 0));
     EXPECT_EQ(3, arrow->GetCell(-2, 2));
-    leader->SetCell(CPoint(0, 22));
+    leader->MoveCell(CPoint(0, 22));
     CWarPointList edge;
     EXPECT_EQ(3, arrow->CollectCells(edge, leader)) << "the leader, member 2 and member 4 stay on the map";
     // Facing 2 mirrors every offset through the leader.

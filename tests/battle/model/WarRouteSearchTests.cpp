@@ -118,8 +118,8 @@ TEST(WarRouteSearch, AClosedGateHoldsAttackersAndLetsTheCastleArmyThrough)
     EXPECT_FALSE(search.IsInReach(11, 10)) << "nor the wall beside it";
     search.SearchDistance(12, 8, 0, attacker);
     EXPECT_EQ(3 + 10 + 3, search.GetCost(12, 10)) << "attackers pay 10 for the gate";
-    attacker->SetCell(CPoint(0, 0));
-    defender->SetCell(CPoint(11, 10));
+    attacker->MoveCell(CPoint(0, 0));
+    defender->MoveCell(CPoint(11, 10));
     search.SearchReach(11, 10, 0, defender);
     EXPECT_EQ(3 + 3, search.GetCost(12, 9)) << "the castle army crosses its gate freely";
     EXPECT_EQ(3 + 3 + 3, search.GetCost(11, 9)) << "but never its wall";
@@ -316,7 +316,7 @@ TEST(WarRouteSearch, AFormationKeepsOnlyTheCellsItsMembersCanFollowInto)
     EXPECT_FALSE(search.IsInReach(12, 23)) << "a unit outside the formation";
     EXPECT_FALSE(search.IsInReach(10, 24)) << "the member would have to step off the map";
     EXPECT_TRUE(search.IsInReach(9, 24));
-    member->SetCell(CPoint(10, 22));
+    member->MoveCell(CPoint(10, 22));
     ASSERT_TRUE(search.SearchJinkei(10, 23, 0, leader, &members, 3));
     EXPECT_TRUE(search.IsInReach(10, 22)) << "the member can move on to (10, 21)";
 }

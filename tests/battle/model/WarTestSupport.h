@@ -65,7 +65,8 @@ public:
     {
         return m_army && m_army->GetManager() ? m_army->GetManager()->GetOtherGundan(m_army) : nullptr;
     }
-    void SetCell(CPoint cell) { m_cell = cell; }
+    void SetCell(int x, int y) override { m_cell = CPoint(x, y); }
+    void MoveCell(CPoint cell) { m_cell = cell; }
 
     int troops = 0;
     int battle = 0;
@@ -104,4 +105,114 @@ public:
     }
 
     CWarManager* manager;
+};
+
+#include "battle/model/WarButaiChain.h"
+#include "battle/model/WarGundanController.h"
+#include "battle/model/WarStateMachine.h"
+#include "records/Daimyou.h"
+#include "records/GundanUnit.h"
+#include "records/Shiro.h"
+#include "tests/support/WorldBuilder.h"
+#include "world/Bushou.h"
+
+#include <string>
+
+// Collects the battle messages with the unit they were shown for.
+class RecordingWarStateMachine : public CWarStateMachine {
+public:
+    void ShowText(const char* text, int kind) override
+    {
+        (void)text;
+        texts.push_back(kind);
+    }
+    void ShowMessage(CWarButai* unit, const char* text, int kind) override
+    {
+        (void)text;
+        (void)kind;
+        units.push_back(unit);
+    }
+    std::vector<int> texts;
+    std::vector<CWarButai*> units;
+};
+
+// Two clans with a castle each and generals to form corps from, a battle map
+// and a fresh battle manager that knows the world.
+class CorpsBattle {
+public:
+    // Map `mapNumber` of the sample file at the size code, fought over the castle when one is given.
+    explicit CorpsBattle(int mapNumber = 100, int sizeCode = 1, bool overCastle = false)
+    {
+        world.AddProvince(0, "甲");
+        world.AddProvince(1, "乙");
+        for (int side = 0; side < 2; ++side) {
+            heads[side] = world.AddGeneral(100 + side * 100, "將", "甲", 0);
+            clans[side] = world.AddClan(side + 1, heads[side]);
+            castles[side] = world.AddCastle(side * 5, "城", 20 + side * 40, 20, clans[side]);
+            castles[side]->AddGeneral(heads[side]);
+            heads[side]->SetCastle(castles[side]);
+        }
+        CWarManager::Destroy();
+        manager = CWarManager::Get();
+        manager->SetWorld(&world.World());
+        map = LoadWarMap(kit::SampleWarMap(mapNumber), sizeCode, overCastle ? castles[1] : CShiroHandle());
+    }
+    ~CorpsBattle()
+    {
+        CWarManager::Destroy();
+        CWarMap::Destroy();
+    }
+    CorpsBattle(const CorpsBattle&) = delete;
+    CorpsBattle& operator=(const CorpsBattle&) = delete;
+
+    // A general of the side's clan with the soldiers, standing in its castle.
+    CBushouHandle General(int side, int soldiers = 500, int command = 40)
+    {
+        const int id = 101 + side * 100 + next[side]++;
+        CBushouHandle g = world.AddGeneral(id, "武", "將", 3, castles[side]);
+        g->SetSoldiers(soldiers);
+        g->SetCommand(command);
+        return g;
+    }
+    // A corps of the side led by the first general, on (x, y) of the strategic map.
+    CGundanUnitHandle Corps(int side, std::initializer_list<CBushouHandle> members, int x, int y)
+    {
+        for (CBushouHandle g : members)
+            castles[side]->RemoveGeneral(g);
+        return world.AddCorps(castles[side], members, x, y);
+    }
+    // A corps of n new generals.
+    CGundanUnitHandle Corps(int side, int n, int x, int y, int soldiers = 500)
+    {
+        CGundanUnitHandle corps = world.World().CreateGundanUnit();
+        for (int i = 0; i < n; ++i) {
+            CBushouHandle g = General(side, soldiers);
+            castles[side]->RemoveGeneral(g);
+            corps->AddMember(g);
+            if (i == 0)
+                corps->SetCommander(g);
+        }
+        corps->AssignMembersCastle(castles[side]);
+        corps->SetMapPosition(x, y);
+        castles[side]->AddUnit(ToUnitHandle(corps));
+        return corps;
+    }
+    CWarGundan* Army(int i) const { return manager->GetGundan(i); }
+    // Moves every reserve unit of both armies to the field.
+    void SortieAll()
+    {
+        for (int i = 0; i < 2; ++i) {
+            CWarGundan* army = Army(i);
+            while (!army->GetReserveList().IsEmpty())
+                army->SortieReserve(army->GetReserveList().GetHead());
+        }
+    }
+
+    WorldBuilder world;
+    CBushouHandle heads[2];
+    CDaimyouHandle clans[2];
+    CShiroHandle castles[2];
+    CWarManager* manager = nullptr;
+    CWarMap* map = nullptr;
+    int next[2] = {0, 0};
 };
