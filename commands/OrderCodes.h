@@ -81,14 +81,39 @@ enum EOrderFactory {
     ORDER_FACTORY_COUNT = 3,
 };
 
-// What a factory hands a builder; the builder reads the targets from the
-// stored order itself.
+// Which form of its command an order takes; the phases' factories choose it.
+enum EOrderVariant {
+    // The command reads its targets from the commander's stored order itself.
+    ORDER_VARIANT_STORED = 0,
+    // Aimed at the explicit targets of the request, so that the command's
+    // check sees whether they still exist (the pre-turn phase; general orders).
+    ORDER_VARIANT_TARGETS = 1,
+    // A unit without an order goes back to atCastle, its commander's castle.
+    ORDER_VARIANT_HOME = 2,
+    // The development of atCastle, the castle the phase is visiting: the
+    // command takes that castle's domestic-work unit itself.
+    ORDER_VARIANT_DEVELOP = 3,
+};
+
+// What a factory hands a builder.
 struct COrderRequest {
     CProcess* phase = nullptr;  // the new command's parent
     int code = ORDER_NONE;
     CBushouHandle general;      // the general, or the unit's commander
     CUnitHandle unit;           // unit factories only
     CShiroHandle castle;        // the castle the phase is processing
+    int variant = ORDER_VARIANT_STORED;
+    // The unit as either kind; the null handle of the kind it is not.
+    CGundanUnitHandle corps;
+    CNaiseiUnitHandle naisei;
+    // The stored order's targets: only the one its target kind names is set.
+    CBushouHandle targetGeneral;
+    CDaimyouHandle targetDaimyou;
+    CShiroHandle targetCastle;
+    CGundanUnitHandle targetCorps;
+    CNaiseiUnitHandle targetNaisei;
+    // The castle a move goes back to or a development works for.
+    CShiroHandle atCastle;
 };
 
 // A new command on the heap for the request, or none when this builder does

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class CBushouList;
+class CCountryList;
 class CShiroList;
 class CYakushokuList;
 
@@ -68,6 +69,11 @@ public:
     const char* GetHeadSurname() const;
     int GetPrestige() const;
     void ClearPrestigeCache() { m_prestige = -1; m_allyPrestige = -1; }
+    static void RefreshAllPrestige();
+    int GetCountries(CCountryList& list, int distinct) const;
+    int GetHostility(CDaimyouHandle d) const;
+    uint32_t GetComputerPolicy() const { return m_policy; }
+    void SetComputerPolicy(uint32_t policy) { m_policy = policy; }
 
     // Castles.
     int AddCastle(CShiroHandle castle);

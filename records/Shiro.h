@@ -57,11 +57,16 @@ public:
     // An abandoned building site: the reservation is released and the record emptied.
     void ClearSite(const CMapPoint& point);
     unsigned GetFlags() const { return m_flags; }
+    int HasMerchant() const { return (m_flags & (FlagMerchant | FlagMerchantMark)) != 0; }
 
     // Generals.
     CBushouHandle GetLord() const;
     int HasIndependentLord() const;
     int HasGenerals() const { return m_generals.GetCount() > 0; }
+    int CountGenerals() const;
+    CNaiseiUnitHandle GetNaiseiUnit() const;
+    int CountLandNeighbours();
+    int GetGarrisonCapacity() const;
     int GetGeneralCount() const { return m_generals.GetCount(); }
     int GetArrivedCount() const { return m_arrived.GetCount(); }
     int GetUnitCount() const { return m_units.GetCount(); }

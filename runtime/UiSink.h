@@ -185,6 +185,68 @@ public:
         (void)which;
         (void)enable;
     }
+
+    // --- the month's turns on the main map
+
+    // The main map view comes into the main pane; false when it cannot (the
+    // turns then do not start). Without a window there is nothing to show.
+    virtual bool ShowMainMap() { return true; }
+    // The main information bar redraws its parts: 1 date, 2 castle line (or
+    // crest), 4 label of the daimyo whose turn it is.
+    virtual void UpdateInfoBar(int flags) { (void)flags; }
+
+    // What the player does next in his turn. In the program his input comes
+    // through the window's messages, so its sink answers Wait; a test scripts
+    // the player; with no player at all the turn ends at once (the default).
+    struct PlayerAction {
+        enum Kind { Wait, EndTurn, Command, Notify };
+        Kind kind = EndTurn;
+        int id = 0;  // Command: the menu or panel command id; Notify: the code
+        int a = 0;   // Notify: the first and second values
+        int b = 0;
+    };
+    virtual PlayerAction NextPlayerAction(int daimyouId)
+    {
+        (void)daimyouId;
+        return PlayerAction();
+    }
+    // The player's castle on the map: centred with the cell effect when asked,
+    // the view's focused castle and the current castle, with the main command
+    // panel opened when asked.
+    virtual void FocusCastle(int castleId, bool openPanel, bool centre)
+    {
+        (void)castleId;
+        (void)openPanel;
+        (void)centre;
+    }
+    // The main view centres on a cell and plays the cell effect there.
+    virtual void CenterWithEffect(int x, int y)
+    {
+        (void)x;
+        (void)y;
+    }
+    // The small map frames the main view's rectangle (on) or stops (off).
+    virtual void HighlightSmallMapRect(bool on) { (void)on; }
+    // Closes the open information windows (the small map stays as it was).
+    virtual void CloseInfoWindows() {}
+    // A modeless information list of records (hub list kind 15-23) shows these
+    // ids, in order.
+    virtual void ShowInfoList(int hubKind, const int* ids, int count)
+    {
+        (void)hubKind;
+        (void)ids;
+        (void)count;
+    }
+    // A unit becomes the current one with its information window.
+    virtual void ShowUnitInfo(int unitId) { (void)unitId; }
+    // The save-slot dialog (mode 1 load, 2 save) over its background picture:
+    // the slot chosen (0-9), or -1 when cancelled (the default).
+    virtual int ChooseSaveSlot(int mode, int backgroundPicture)
+    {
+        (void)mode;
+        (void)backgroundPicture;
+        return -1;
+    }
 };
 
 // The sink in use; never null.

@@ -4,7 +4,6 @@ namespace {
 
 FlowStepFactory g_factories[static_cast<int>(FlowStep::Count)] = {};
 SavedGameTaskFactory g_saveTask = nullptr;
-CampaignLoadedTest g_loaded = nullptr;
 
 CFlowStepArgs Movie(const char* name, int mode)
 {
@@ -48,15 +47,6 @@ CProcess* MakeSavedGameTask(CProcess* parent, int operation)
 {
     return g_saveTask ? g_saveTask(parent, operation) : nullptr;
 }
-
-CampaignLoadedTest RegisterCampaignLoadedTest(CampaignLoadedTest test)
-{
-    CampaignLoadedTest previous = g_loaded;
-    g_loaded = test;
-    return previous;
-}
-
-bool IsCampaignLoaded() { return g_loaded && g_loaded(); }
 
 CGameFlowProcess::CGameFlowProcess(CGameDoc* doc, CFlowContext* context) : CProcess(doc), m_context(context) {}
 

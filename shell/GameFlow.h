@@ -40,10 +40,6 @@ using SavedGameTaskFactory = CProcess* (*)(CProcess* parent, int operation);
 SavedGameTaskFactory RegisterSavedGameTask(SavedGameTaskFactory factory);
 // None while nobody supplies it.
 CProcess* MakeSavedGameTask(CProcess* parent, int operation);
-// Whether a scenario or a saved game is loaded; false while nobody answers.
-using CampaignLoadedTest = bool (*)();
-CampaignLoadedTest RegisterCampaignLoadedTest(CampaignLoadedTest test);
-bool IsCampaignLoaded();
 
 enum : int32_t {
     kFlowTypeId = 0x8000,

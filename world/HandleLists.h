@@ -154,6 +154,9 @@ public:
         return static_cast<int>(this->GetCount());
     }
 
+    // The other list's valid elements this one does not hold yet, in order.
+    int AppendUnique(const THandleList& other) { return Union(other); }
+
     int AppendIf(const THandleList& other, Filter filter, int32_t arg)
     {
         static_assert(Ops & kListAppendIf, "this list offers no AppendIf");
@@ -186,6 +189,7 @@ public:
         return IsValidHandle(h) ? h : H();
     }
     H At(const int& index) const { return GetValidAt(index); }
+    H GetAtIndex(const int& index) const { return GetValidAt(index); }
     H AtIndex(const int& index) const { return GetValidAt(index); }
 
     // Stable: equal keys keep their list order in both directions. Each key is

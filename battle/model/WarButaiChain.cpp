@@ -392,12 +392,6 @@ int CWarShushouButai::OrderAllDefend() { return OrderAll(kOrderDefend); }
 
 // Vice-commander.
 
-CWarFukushouButai::~CWarFukushouButai()
-{
-    if (CWarGundan* army = GetOwnGundan())
-        army->ForgetFukushou(this);
-}
-
 int CWarFukushouButai::FastHorses() const { return ClampInt(GetCommand() / 15 + 1, 1, 8); }
 
 bool CWarFukushouButai::CanIkkatsu(int mode) const
@@ -424,12 +418,6 @@ void CWarFukushouButai::OnUnlinked()
 }
 
 // Strategist.
-
-CWarGunshiButai::~CWarGunshiButai()
-{
-    if (CWarGundan* army = GetOwnGundan())
-        army->ForgetGunshi(this);
-}
 
 void CWarGunshiButai::LeaveArmy()
 {

@@ -146,7 +146,6 @@ private:
 
 class CWarFukushouButai : public CWarJinkeiButai {
 public:
-    ~CWarFukushouButai() override;
     bool IsFukushou() const override { return true; }
     bool CanIkkatsu(int mode) const override;
     bool CanKankoku(int mode) const override;
@@ -169,7 +168,6 @@ private:
 
 class CWarGunshiButai : public CWarButaiWrapper {
 public:
-    ~CWarGunshiButai() override;
     bool IsGunshi() const override { return true; }
     bool CanGiden(int mode) const override { return CWarButaiForward::CanGiden(GrantMode(mode)); }
     bool CanShikiteika(int mode) const override { return CWarButaiForward::CanShikiteika(GrantMode(mode)); }

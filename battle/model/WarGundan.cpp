@@ -50,7 +50,9 @@ CWarGundan::CWarGundan(CWarManager* manager, int index, CWarGundanController* co
 
 CWarGundan::~CWarGundan()
 {
-    // The units first: a role wrapper that goes clears its slot in the staff.
+    // A role link goes with its chain only here, when no slot is read again;
+    // captured units of the other army may already be gone, so links never
+    // reach back into an army as they are destroyed.
     for (CWarButaiPtrList& list : m_lists) {
         while (!list.IsEmpty())
             delete list.RemoveHead();

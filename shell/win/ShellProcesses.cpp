@@ -1,6 +1,7 @@
 #include "shell/win/ShellProcesses.h"
 
 #include "messages/MessageManager.h"
+#include "records/SaveLoadTask.h"
 #include "runtime/SoundManager.h"
 #include "shell/EndTest.h"
 #include "shell/GameFlow.h"

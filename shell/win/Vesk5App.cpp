@@ -16,6 +16,7 @@
 #include "shell/CompletionFlags.h"
 #include "shell/GameHelp.h"
 #include "shell/ShellRules.h"
+#include "shell/TurnProcess.h"
 #include "shell/win/AboutDlg.h"
 #include "shell/win/MainFrame.h"
 #include "shell/win/ShellProcesses.h"
@@ -146,6 +147,27 @@ public:
         doc->SetCommandCastle(castle);
         doc->SelectShiro(castle);
     }
+    // The player's input comes through the window's messages.
+    PlayerAction NextPlayerAction(int) override
+    {
+        PlayerAction wait;
+        wait.kind = PlayerAction::Wait;
+        return wait;
+    }
+    void FocusCastle(int castleId, bool, bool) override
+    {
+        CVesk5Doc* doc = ActiveGameDoc();
+        if (!doc || castleId < 0)
+            return;
+        CShiroHandle castle;
+        doc->GetWorld()->GetShiro(castleId, castle);
+        doc->SelectShiro(castle);
+    }
+    void CloseInfoWindows() override
+    {
+        if (CVesk5Doc* doc = ActiveGameDoc())
+            doc->CloseInfoWindows(0);
+    }
 };
 CShellSink g_sink;
 
@@ -197,6 +219,7 @@ int CVesk5App::ProcessCommandLine()
     SetDialogShell(&g_dialogs);
     SetUiSink(&g_sink);
     RegisterShellProcesses();
+    RegisterTurnFlowStep();
     info.m_nShellCommand = CCommandLineInfo::FileNew;
     return ProcessShellCommand(info) ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 #include "shell/win/Vesk5Doc.h"
 
+#include "commands/PlayerTurnProcess.h"
 #include "messages/MessageManager.h"
 #include "messages/win/MessagePopupDlg.h"
 #include "runtime/SoundManager.h"
@@ -7,6 +8,7 @@
 #include "runtime/win/GameDlg.h"
 #include "shell/CompletionFlags.h"
 #include "shell/EndTest.h"
+#include "shell/TurnOrder.h"
 #include "shell/win/MainFrame.h"
 #include "shell/win/Vesk5App.h"
 #include "shell/win/Vesk5View.h"
@@ -146,24 +148,23 @@ LRESULT CVesk5Doc::PostWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return m_flow->PostWindowMessage(message, wParam, lParam);
 }
 
+// The order and the command castle live with the campaign (shell/TurnOrder.h).
 int CVesk5Doc::SetTurnOrder(const CDaimyouList& list)
 {
-    m_turnOrder.Copy(list);
-    return static_cast<int>(m_turnOrder.GetCount());
+    ::SetTurnOrder(list);
+    CDaimyouList order;
+    ::GetTurnOrder(order);
+    return static_cast<int>(order.GetCount());
 }
 
-void CVesk5Doc::GetTurnOrder(CDaimyouList& out) const { out.Copy(m_turnOrder); }
+void CVesk5Doc::GetTurnOrder(CDaimyouList& out) const { ::GetTurnOrder(out); }
 
-CDaimyouHandle CVesk5Doc::GetTurnDaimyou() const
-{
-    return m_turnOrder.IsEmpty() ? CDaimyouHandle() : m_turnOrder.GetHead();
-}
+CDaimyouHandle CVesk5Doc::GetTurnDaimyou() const { return ::GetTurnDaimyou(); }
 
 CDaimyouHandle CVesk5Doc::AdvanceTurn()
 {
-    if (!m_turnOrder.IsEmpty())
-        m_turnOrder.RemoveHead();
-    return GetTurnDaimyou();
+    RemoveFromTurnOrder(::GetTurnDaimyou());
+    return ::GetTurnDaimyou();
 }
 
 int CVesk5Doc::SetCommandCastle(CShiroHandle castle)
@@ -171,9 +172,10 @@ int CVesk5Doc::SetCommandCastle(CShiroHandle castle)
     CDaimyouHandle d = GetTurnDaimyou();
     if (!IsValidDaimyou(d) || !IsValidShiro(castle) || !d->HasCastle(castle))
         return 0;
-    m_commandCastle = castle;
-    return 1;
+    return ::SetCommandCastle(castle);
 }
+
+CShiroHandle CVesk5Doc::GetCommandCastle() const { return ::GetCommandCastle(); }
 
 int CVesk5Doc::ShowMessage(const char* text, int)
 {
@@ -395,7 +397,7 @@ bool CVesk5Doc::IsGameRunning()
 
 bool CVesk5Doc::IsPlayerTurnRunning()
 {
-    return IsGameRunning() && m_flow->GetInnermost()->GetTypeId() == kProcessPlayerTurn;
+    return IsGameRunning() && m_flow->GetInnermost()->GetTypeId() == kPlayerTurnTypeId;
 }
 
 void CVesk5Doc::OnLoad() { PostCommand(ID_GAME_LOAD); }
@@ -419,7 +421,7 @@ void CVesk5Doc::OnRetireOwn()
     if (AskOkCancel(1088) == IDCANCEL)
         return;
     d->ClearPlayerFlag();
-    PostProcessMessage(kNotifyTurnHandedOver, 0, 0);
+    PostProcessMessage(kNotifyEndTurn, 0, 0);
 }
 
 void CVesk5Doc::OnRetireAll()
@@ -437,7 +439,7 @@ void CVesk5Doc::OnRetireAll()
         return;
     for (POSITION pos = players.GetHeadPosition(); pos;)
         players.GetNext(pos)->ClearPlayerFlag();
-    PostProcessMessage(kNotifyTurnHandedOver, 0, 0);
+    PostProcessMessage(kNotifyEndTurn, 0, 0);
 }
 
 void CVesk5Doc::OnLastPlayerGone()

@@ -15,11 +15,10 @@ class CWorld;
 class CDIB;
 class CMapPoint;
 
-// Notifications and process types the document deals with.
+// Notifications the document deals with; the player's turn has its own
+// (commands/PlayerTurnProcess.h).
 enum : int32_t {
-    kNotifyTurnHandedOver = 4,  // the player's turn ends on it
     kNotifyAnimationsDone = 32773,
-    kProcessPlayerTurn = 32771,
 };
 enum : UINT {
     ID_GAME_LOAD = 32901,
@@ -60,7 +59,7 @@ public:
     CDaimyouHandle GetTurnDaimyou() const;
     CDaimyouHandle AdvanceTurn();
     int SetCommandCastle(CShiroHandle castle);
-    CShiroHandle GetCommandCastle() const { return m_commandCastle; }
+    CShiroHandle GetCommandCastle() const;
 
     // Popups, modal, over the main window.
     int ShowMessage(const char* text, int type);
@@ -142,8 +141,6 @@ protected:
     CGameFlowProcess* m_flow;
     CSelectionHub* m_hub;
     CVesk5Dlg* m_currentDialog = nullptr;
-    CDaimyouList m_turnOrder;
-    CShiroHandle m_commandCastle;
     int m_flags = 0;
     int m_refreshRequested = 0;
 };

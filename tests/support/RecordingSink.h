@@ -182,6 +182,52 @@ public:
         if (promptOpen)
             promptButtons.emplace_back(which, enable);
     }
+
+    bool mainMapShows = true;
+    bool ShowMainMap() override { return mainMapShows; }
+    std::vector<int> infoBarUpdates;
+    void UpdateInfoBar(int flags) override { infoBarUpdates.push_back(flags); }
+    // The player's next actions; the default (the turn ends) when empty.
+    std::deque<PlayerAction> playerActions;
+    PlayerAction NextPlayerAction(int daimyouId) override
+    {
+        (void)daimyouId;
+        if (playerActions.empty())
+            return PlayerAction();
+        PlayerAction a = playerActions.front();
+        playerActions.pop_front();
+        return a;
+    }
+    struct Focus {
+        int castle;
+        bool openPanel;
+        bool centre;
+    };
+    std::vector<Focus> focuses;
+    void FocusCastle(int castleId, bool openPanel, bool centre) override
+    {
+        focuses.push_back({castleId, openPanel, centre});
+    }
+    std::vector<std::pair<int, std::vector<int>>> infoLists;  // hub kind, ids
+    void ShowInfoList(int hubKind, const int* ids, int count) override
+    {
+        infoLists.emplace_back(hubKind, std::vector<int>(ids, ids + count));
+    }
+    std::vector<int> unitInfos;
+    void ShowUnitInfo(int unitId) override { unitInfos.push_back(unitId); }
+    int infoWindowCloses = 0;
+    void CloseInfoWindows() override { ++infoWindowCloses; }
+    std::deque<int> saveSlotAnswers;  // -1 (cancel) when empty
+    std::vector<std::pair<int, int>> saveSlotDialogs;  // mode, background picture
+    int ChooseSaveSlot(int mode, int backgroundPicture) override
+    {
+        saveSlotDialogs.emplace_back(mode, backgroundPicture);
+        if (saveSlotAnswers.empty())
+            return -1;
+        int a = saveSlotAnswers.front();
+        saveSlotAnswers.pop_front();
+        return a;
+    }
 };
 
 // Installs a sink for the lifetime of a scope.

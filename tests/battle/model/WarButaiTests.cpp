@@ -517,3 +517,21 @@ TEST(WarButai, FireAtThePhaseStartBurnsSoldiersAndCanDriveTheUnitOff)
         }
     }
 }
+
+TEST(WarButaiChain, CapturedStaffGoWithTheBattleSafely)
+{
+    // Army 0 goes first when the battle ends; its staff captured by army 1 go after it.
+    RoleBattle t;
+    ASSERT_EQ(1, t.Army(0)->AssignFukushou(t.Member(1)));
+    ASSERT_EQ(1, t.Army(0)->AssignGunshi(t.Member(2)));
+    t.SortieAll();
+    CWarButai* vice = t.UnitOf(1);
+    CWarButai* gunshi = t.UnitOf(2);
+    t.manager->CaptureButai(vice);
+    t.manager->CaptureButai(gunshi);
+    EXPECT_TRUE(t.Army(1)->IsCaptured(vice));
+    EXPECT_EQ(nullptr, t.Army(0)->GetFukushouSlot(0)) << "the captured vice-commander gave up his slot";
+    EXPECT_EQ(nullptr, t.Army(0)->GetGunshi());
+    EXPECT_EQ(vice, t.Army(0)->FindButai(vice)) << "still his own army's unit";
+    CWarManager::Destroy();
+}

@@ -209,3 +209,46 @@ TEST(WarSetup, DeployingAReserveUnitAfterTheStartFacesItAwayFromItsZone)
     EXPECT_EQ(unit->GetMaxMovePoints(), unit->GetMovePoints());
     EXPECT_TRUE(t.manager->IsInActingList(unit));
 }
+
+TEST(WarSetup, EachArmyHasAMainAndAReinforcementPhase)
+{
+    CorpsBattle t(1, 1, true);
+    CGundanUnitHandle a = t.Corps(0, 2, 10, 5);
+    CGundanUnitHandle helpA = t.Corps(0, 1, 9, 5);
+    CGundanUnitHandle b = t.Corps(1, 2, 11, 6);
+    CGundanUnitHandle helpB = t.Corps(1, 2, 12, 6);
+    ASSERT_TRUE(t.manager->SetupCastleBattle(a, b, t.castles[1], 1, helpA, helpB));
+    t.SortieAll();
+    const int side0 = t.Army(0)->GetDirection();
+    struct Case {
+        int phase, army, count;
+        bool reinforcements;
+        int facing;
+    };
+    const Case cases[] = {{0, 0, 2, false, side0}, {1, 0, 1, true, (side0 + 1) % 4}, {2, 1, 2, false, 4},
+                          {3, 1, 2, true, (side0 + 2) % 4}};
+    for (const Case& c : cases) {
+        t.manager->BuildActingList(c.phase, 1);
+        const CWarButaiPtrList& acting = t.manager->GetActingList();
+        ASSERT_EQ(c.count, acting.GetCount()) << "phase " << c.phase;
+        for (POSITION pos = acting.GetHeadPosition(); pos;) {
+            const CWarButai* unit = acting.GetNext(pos);
+            EXPECT_EQ(t.Army(c.army), unit->GetOwnGundan());
+            EXPECT_EQ(c.reinforcements, unit->IsReinforcement()) << "phase " << c.phase;
+        }
+        EXPECT_EQ(c.facing, t.manager->GetPlacementFacing()) << "phase " << c.phase;
+    }
+    // The acting units are handed out once, never confused or done ones.
+    t.manager->BuildActingList(2, 0);
+    CWarButaiPtrList& acting = t.manager->GetActingList();
+    acting.GetHead()->Confuse();
+    t.manager->BeginActingIteration();
+    CWarButai* next = t.manager->NextActingButai();
+    EXPECT_EQ(acting.GetTail(), next);
+    EXPECT_EQ(next, t.manager->GetSelectedButai());
+    EXPECT_EQ(nullptr, t.manager->NextActingButai());
+    next->FinishAction();
+    t.manager->BeginActingIteration();
+    EXPECT_EQ(nullptr, t.manager->NextActingButai());
+    EXPECT_TRUE(t.Army(1)->AllButaiActed(0));
+}
