@@ -1,27 +1,36 @@
 #include "records/Shiro.h"
 
 #include "map/MapCell.h"
+#include "map/MapCellList.h"
 #include "records/Country.h"
 #include "records/Daimyou.h"
 #include "records/GameState.h"
 #include "records/Unit.h"
+#include "runtime/UiSink.h"
 #include "world/Bushou.h"
+#include "world/LifeMessages.h"
 #include "world/RecordBytes.h"
 #include "world/TextBuffer.h"
 #include "world/Validity.h"
 #include "world/World.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace {
 const char* const kTitles[7] = {"城", "館", "御坊", "皇宮", "寺院", "鹿砦", "鎮"};
-// More members than any castle can hold: a damaged chain cannot hang the walk.
-const int kPlacementWalkLimit = 868;
+
+int Clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
 } // namespace
 
 CShiro::CShiro() : m_id(0)
 {
     Reset();
+}
+
+void CShiro::AssertNotNull() const
+{
+    assert(this != &NullShiro && "the null castle is shared and never changed");
 }
 
 void CShiro::Reset()
@@ -41,9 +50,10 @@ void CShiro::Reset()
     m_arrived.Clear(0);
     m_ronin.Clear(0);
     m_units.Clear(0);
-    m_policy = 4;
+    m_policy = PolicyNotSet;
     m_cannonsInUse = 0;
-    std::memset(m_planOrder, 255, sizeof m_planOrder);
+    m_profile = CShiroProfile();
+    ResetPlanOrder();
     m_landNeighbours = 255;
 }
 
@@ -54,13 +64,6 @@ bool CShiro::IsValid() const
     if (IsRecordLoading())
         return TRUE;
     return m_position.IsValid() && m_name[0] != 0;
-}
-
-const char* CShiro::GetAttrText(int) const
-{
-    CString& text = GetAttrTextBuffer();
-    text.Empty();
-    return text;
 }
 
 void CShiro::SetName(const char* name)
@@ -84,7 +87,19 @@ const char* CShiro::GetFullName() const
 
 void CShiro::SetPosition(int x, int y)
 {
-    m_position.InitXY(x >= 0 && x <= 254 ? x : 0, y >= 0 && y <= 254 ? y : 0);
+    // Storing an out-of-range coordinate as 0 would turn "no place" into the
+    // valid cell (0, 0).
+    if (x < 0 || x > 254 || y < 0 || y > 254)
+        m_position.InitXY(-1, -1);
+    else
+        m_position.InitXY(x, y);
+}
+
+void CShiro::SetOwner(CDaimyouHandle owner)
+{
+    AssertNotNull();
+    if (this != &NullShiro)
+        m_owner = owner;
 }
 
 void CShiro::SetNextCastle(CShiroHandle next)
@@ -107,8 +122,85 @@ int CShiro::IsPlayerCastle() const
     return IsValidDaimyou(m_owner) && m_owner->IsPlayer();
 }
 
-// The delegation flag lives on the main castle and covers the province's
-// castles of the same owner.
+int CShiro::IsEmpty() const
+{
+    return !IsValidDaimyou(m_owner) && !HasIndependentLord() && m_generals.GetCount() == 0;
+}
+
+int CShiro::GetOwnerHostility(CDaimyouHandle d) const
+{
+    return IsValidDaimyou(m_owner) ? m_owner->GetHostility(d) : 0;
+}
+
+int CShiro::IsOwnedBy(CDaimyouHandle d) const
+{
+    return IsValidDaimyou(d) && IsValidDaimyou(m_owner) && m_owner->IsSame(d);
+}
+
+int CShiro::IsOwnedByAllyOf(CDaimyouHandle d) const
+{
+    return IsValidDaimyou(d) && IsValidDaimyou(m_owner) && m_owner->IsSelfOrAlly(d);
+}
+
+int CShiro::IsNotOwnedBy(CDaimyouHandle d) const { return IsValidDaimyou(d) && !IsOwnedBy(d); }
+int CShiro::IsNotOwnedByAllyOf(CDaimyouHandle d) const { return IsValidDaimyou(d) && !IsOwnedByAllyOf(d); }
+
+namespace {
+CDaimyouHandle OwnerOf(CShiroHandle c) { return IsValidShiro(c) ? c->GetOwner() : NullDaimyouHandle; }
+CDaimyouHandle HouseOf(CBushouHandle g) { return IsValidBushou(g) ? g->GetDaimyou() : NullDaimyouHandle; }
+CDaimyouHandle SideOf(CUnitHandle u) { return IsValidUnit(u) ? u->GetDaimyou() : NullDaimyouHandle; }
+} // namespace
+
+// The forms taking a castle, general or unit are false when that record is not
+// valid, whatever its clan.
+int CShiro::SharesOwnerWith(CShiroHandle c) const { return IsValidShiro(c) && IsOwnedBy(OwnerOf(c)); }
+int CShiro::SharesOwnerOrAllyWith(CShiroHandle c) const { return IsValidShiro(c) && IsOwnedByAllyOf(OwnerOf(c)); }
+int CShiro::SharesNoOwnerWith(CShiroHandle c) const { return IsValidShiro(c) && IsNotOwnedBy(OwnerOf(c)); }
+int CShiro::SharesNoOwnerOrAllyWith(CShiroHandle c) const
+{
+    return IsValidShiro(c) && IsNotOwnedByAllyOf(OwnerOf(c));
+}
+int CShiro::IsOwnedByHouseOf(CBushouHandle g) const { return IsValidBushou(g) && IsOwnedBy(HouseOf(g)); }
+int CShiro::IsOwnedByAllyOfHouseOf(CBushouHandle g) const { return IsValidBushou(g) && IsOwnedByAllyOf(HouseOf(g)); }
+int CShiro::IsNotOwnedByHouseOf(CBushouHandle g) const { return IsValidBushou(g) && IsNotOwnedBy(HouseOf(g)); }
+int CShiro::IsNotOwnedByAllyOfHouseOf(CBushouHandle g) const
+{
+    return IsValidBushou(g) && IsNotOwnedByAllyOf(HouseOf(g));
+}
+int CShiro::IsOwnedBySideOf(CUnitHandle u) const { return IsValidUnit(u) && IsOwnedBy(SideOf(u)); }
+int CShiro::IsOwnedByAllyOfSideOf(CUnitHandle u) const { return IsValidUnit(u) && IsOwnedByAllyOf(SideOf(u)); }
+int CShiro::IsNotOwnedBySideOf(CUnitHandle u) const { return IsValidUnit(u) && IsNotOwnedBy(SideOf(u)); }
+int CShiro::IsNotOwnedByAllyOfSideOf(CUnitHandle u) const { return IsValidUnit(u) && IsNotOwnedByAllyOf(SideOf(u)); }
+
+int CShiro::GetFlagPicture() const
+{
+    if (IsValidDaimyou(m_owner)) {
+        if (m_owner->IsRebel())
+            return 2319;
+        if (m_owner->IsSubjugationTarget())
+            return 2320;
+        return 2254 + m_owner->GetColour();
+    }
+    return HasIndependentLord() ? 2318 : -1;
+}
+
+void CShiro::SetOrderMark(int type)
+{
+    if (type >= 0 && type <= 3)
+        m_flags |= static_cast<uint16_t>(FlagOrderMark0 << type);
+}
+
+void CShiro::ClearOrderMark(int type)
+{
+    if (type >= 0 && type <= 3)
+        m_flags &= static_cast<uint16_t>(~(FlagOrderMark0 << type));
+}
+
+int CShiro::HasOrderMark(int type) const
+{
+    return type >= 0 && type <= 3 && (m_flags & (FlagOrderMark0 << type)) != 0;
+}
+
 int CShiro::IsDelegated() const
 {
     if (IsMainCastle())
@@ -117,6 +209,45 @@ int CShiro::IsDelegated() const
     if (!main.IsEqual(NullShiroHandle) && main->GetOwner().IsEqual(m_owner))
         return (main->GetFlags() & FlagDelegated) != 0;
     return 0;
+}
+
+void CShiro::SetDelegated()
+{
+    if (IsMainCastle()) {
+        m_flags |= FlagDelegated;
+        return;
+    }
+    CShiroHandle main = GetMainCastle();
+    if (!main.IsEqual(NullShiroHandle) && main->GetOwner().IsEqual(m_owner))
+        main->SetDelegated();
+}
+
+void CShiro::EndDelegation()
+{
+    if (!IsMainCastle()) {
+        CShiroHandle main = GetMainCastle();
+        if (!main.IsEqual(NullShiroHandle) && main->GetOwner().IsEqual(m_owner))
+            main->EndDelegation();
+        return;
+    }
+    m_flags &= ~FlagDelegated;
+    if (HasGameDocument()) {
+        GetUiSink().SelectCastle(m_id);
+        GetUiSink().RequestRedraw(0);
+    }
+}
+
+CShiroHandle CShiro::GetTargetCastle() const
+{
+    if (!IsPlayerCastle() || m_targetCastle.IsPointer(this))
+        return NullShiroHandle;
+    return m_targetCastle;
+}
+
+void CShiro::SetTargetCastle(CShiroHandle c)
+{
+    if (IsPlayerCastle())
+        m_targetCastle = c;
 }
 
 int CShiro::IsEventCastleA() const
@@ -131,251 +262,181 @@ int CShiro::IsEventCastleB() const
     return m_id == 135 && IsValidGameState(state) && state->TestFlag(18);
 }
 
-int CShiro::IsEmpty() const
-{
-    return !IsValidDaimyou(m_owner) && !HasIndependentLord() && m_generals.GetCount() == 0;
-}
-
-CBushouHandle CShiro::GetLord() const
-{
-    CBushouHandle first = m_generals.GetFirst();
-    return m_generals.GetCount() > 0 ? first : NullBushouHandle;
-}
-
-int CShiro::HasIndependentLord() const
-{
-    CBushouHandle lord = GetLord();
-    return IsValidBushou(lord) && lord->GetStatus() == BUSHOU_INDEPENDENT;
-}
-
-int CShiro::CollectAllGenerals(CBushouList& list)
-{
-    m_generals.CopyTo(list);
-    CBushouList arrived;
-    m_arrived.CopyTo(arrived);
-    for (POSITION pos = arrived.GetHeadPosition(); pos;) {
-        CBushouHandle g = arrived.GetNext(pos);
-        if (IsValidBushou(g) && g->IsInClan())
-            list.AddTail(g);
-    }
-    CUnitList units;
-    m_units.CopyTo(units);
-    for (POSITION pos = units.GetHeadPosition(); pos;) {
-        CUnitHandle u = units.GetNext(pos);
-        if (!IsValidUnit(u))
-            continue;
-        CBushouList members;
-        u->GetMembers(members);
-        for (POSITION mp = members.GetHeadPosition(); mp;) {
-            CBushouHandle g = members.GetNext(mp);
-            if (g->GetCastle().IsPointer(this))
-                list.AddTail(g);
-        }
-    }
-    return static_cast<int>(list.GetCount());
-}
-
-int CShiro::GetIdleGenerals(CBushouList& list)
-{
-    list.RemoveAll();
-    CBushouList all;
-    m_generals.CopyTo(all);
-    for (POSITION pos = all.GetHeadPosition(); pos;) {
-        CBushouHandle g = all.GetNext(pos);
-        if (IsValidBushou(g) && !g->HasActed())
-            list.AddTail(g);
-    }
-    return static_cast<int>(list.GetCount());
-}
-
-void CShiro::AddGeneral(CBushouHandle g)
-{
-    if (!IsValidBushou(g))
-        return;
-    g->ClearConfusion();
-    g->ClearFlag11();
-    if (!(g->IsInClan() || g->IsIndependent()) || g->IsCaptainPoolMember()) {
-        g->SetCastle(NullShiroHandle);
-        return;
-    }
-    if (HasGeneral(g))
-        return;
-    // A stale link would drag another chain's tail into this one.
-    g->SetNextInCastle(NullBushouHandle);
-    int position = 0;
-    CBushouHandle m = m_generals.GetFirst();
-    for (; IsValidBushou(m) && position < kPlacementWalkLimit; m = m->GetNextInCastle(), ++position) {
-        if (g->PrecedesInCastle(m)) {
-            if (position == 0)
-                m_generals.LinkFirst(g);
-            else
-                m_generals.InsertAt(position, g);
-            return;
-        }
-    }
-    m_generals.Append(g);
-}
-
-void CShiro::AddArrivedGeneral(CBushouHandle g)
-{
-    if (!IsValidBushou(g))
-        return;
-    g->ClearConfusion();
-    g->ClearFlag11();
-    if (g->GetOrder() >= 1 && g->GetOrder() <= 17)
-        g->SetOrder(0);
-    if (!g->IsInClan() || g->IsCaptainPoolMember()) {
-        g->SetCastle(NullShiroHandle);
-        return;
-    }
-    if (HasArrivedGeneral(g))
-        return;
-    g->SetNextInCastle(NullBushouHandle);
-    m_arrived.Append(g);
-}
-
-void CShiro::AddRonin(CBushouHandle g)
-{
-    if (!IsValidBushou(g))
-        return;
-    g->ClearConfusion();
-    g->ClearFlag11();
-    if (!g->IsRonin() || g->IsCaptainPoolMember()) {
-        g->SetCastle(NullShiroHandle);
-        return;
-    }
-    if (HasRonin(g))
-        return;
-    g->SetNextInCastle(NullBushouHandle);
-    m_ronin.Append(g);
-}
-
-void CShiro::RemoveGeneral(CBushouHandle g)
-{
-    if (HasGeneral(g))
-        m_generals.Remove(g);
-    else
-        m_generals.ClearNext(g);
-}
-
-void CShiro::RemoveArrivedGeneral(CBushouHandle g)
-{
-    if (HasArrivedGeneral(g))
-        m_arrived.Remove(g);
-    else
-        m_arrived.ClearNext(g);
-}
-
-void CShiro::RemoveRonin(CBushouHandle g)
-{
-    if (HasRonin(g))
-        m_ronin.Remove(g);
-    else
-        m_ronin.ClearNext(g);
-}
-
-// Works on the general's own castle, whatever castle it is called on.
-void CShiro::RemoveGeneralFromPlaces(CBushouHandle g)
-{
-    if (!IsValidBushou(g))
-        return;
-    CShiroHandle castle = g->GetCastle();
-    if (IsValidShiro(castle)) {
-        if (castle->HasGeneral(g))
-            castle->RemoveGeneral(g);
-        else if (castle->HasRonin(g))
-            castle->RemoveRonin(g);
-        else if (castle->HasArrivedGeneral(g))
-            castle->RemoveArrivedGeneral(g);
-    }
-    CUnitHandle unit = g->GetUnit();
-    if (IsValidUnit(unit) && unit->HasMember(g))
-        unit->RemoveMember(g);
-}
-
-void CShiro::MoveGeneralIn(CBushouHandle g, int keepActed)
-{
-    g->SetOrder(0);
-    g->SetCastleTarget(NullShiroHandle);
-    RemoveGeneralFromPlaces(g);
-    if (!IsValidBushou(g))
-        return;
-    if (!keepActed)
-        g->SetActed();
-    if (g->IsRonin()) {
-        AddRonin(g);
-        g->SetCastle(CShiroHandle(this));
-        return;
-    }
-    if (!g->IsInClan() && !g->IsIndependent())
-        return;
-    g->SetCastle(CShiroHandle(this));
-    g->ReturnTroopsToCastle(CShiroHandle(this), keepActed);
-    AddGeneral(g);
-}
-
-void CShiro::AddUnit(CUnitHandle u)
-{
-    if (!IsValidUnit(u) || HasUnit(u))
-        return;
-    u->SetNextInCastle(NullUnitHandle);
-    m_units.Append(u);
-}
-
-void CShiro::RemoveUnit(CUnitHandle u)
-{
-    if (HasUnit(u))
-        m_units.Remove(u);
-    else
-        m_units.ClearNext(u);
-}
-
-void CShiro::TakeInUnit(CUnitHandle u, int keepActed)
-{
-    if (!IsValidUnit(u))
-        return;
-    CBushouHandle commander = u->GetCommander();
-    if (IsValidBushou(commander))
-        commander->SetSoldiers(0);
-    RemoveUnit(u);
-    u->DisbandIntoCastle(CShiroHandle(this), keepActed);
-}
-
 int CShiro::AddStore(uint16_t& store, int n)
 {
     const int sum = store + n;
     const int over = sum - StoreCap;
-    store = static_cast<uint16_t>(sum < StoreCap ? (sum < 0 ? 0 : sum) : StoreCap);
+    store = static_cast<uint16_t>(Clamp(sum, 0, StoreCap));
     return over > 0 ? over : 0;
 }
 
-void CShiro::AddSoldiers(int n, int troopType)
+int CShiro::SpendStore(uint16_t& store, int n)
 {
-    const int sum = m_soldiers + n;
-    m_soldiers = static_cast<uint16_t>(sum < StoreCap ? (sum < 0 ? 0 : sum) : StoreCap);
+    store = static_cast<uint16_t>(Clamp(store - n, 0, 65535));
+    return store;
+}
+
+// Soldiers of a troop type bring their horses and guns with them.
+void CShiro::AddTroops(uint16_t& pool, int n, int troopType)
+{
+    pool = static_cast<uint16_t>(Clamp(pool + n, 0, StoreCap));
     if (troopType == 1 || troopType == 4)
         AddHorses(n);
     if (troopType == 2 || troopType == 4)
         AddGuns(n);
 }
 
+int CShiro::TakeSoldiers(int n, int troopType)
+{
+    const int horses = troopType == 1 || troopType == 4;
+    const int guns = troopType == 2 || troopType == 4;
+    int amount = n < m_soldiers ? n : m_soldiers;
+    if (horses && amount > m_horses)
+        amount = m_horses;
+    if (guns && amount > m_guns)
+        amount = m_guns;
+    if (amount < 0)
+        amount = 0;
+    SpendStore(m_soldiers, amount);
+    if (horses)
+        SpendStore(m_horses, amount);
+    if (guns)
+        SpendStore(m_guns, amount);
+    return amount;
+}
+
+void CShiro::HealWounded(int n)
+{
+    SpendStore(m_wounded, n);
+    AddSoldiers(n, 0);
+}
+
+int CShiro::GetMaxTroopsOfType(int troopType) const
+{
+    int n = m_soldiers;
+    if ((troopType == 1 || troopType == 4) && m_horses < n)
+        n = m_horses;
+    if ((troopType == 2 || troopType == 4) && m_guns < n)
+        n = m_guns;
+    return n;
+}
+
+void CShiro::RefreshCell()
+{
+    CMapCellHandle cell(m_position);
+    if (IsValidMapCell(cell))
+        cell->UpdateCastleObject();
+}
+
+void CShiro::SetDefense(int v)
+{
+    if (v < 0 || v > m_maxDefense)
+        v = m_maxDefense;
+    m_defense = static_cast<uint16_t>(Clamp(v, 1, m_maxDefense));
+    RefreshCell();
+}
+
+void CShiro::AddDefense(int n)
+{
+    const int v = m_defense + n;
+    m_defense = static_cast<uint16_t>(v < m_maxDefense ? v : m_maxDefense);
+    RefreshCell();
+}
+
+void CShiro::SubtractDefense(int n)
+{
+    const int v = m_defense - n;
+    m_defense = static_cast<uint16_t>(Clamp(v > 0 ? v : 0, 1, m_maxDefense));
+    RefreshCell();
+}
+
+int CShiro::AddMaxDefense(int n)
+{
+    const int v = m_maxDefense + n;
+    m_maxDefense = static_cast<uint16_t>(v < 160 ? v : 160);
+    return m_maxDefense;
+}
+
+int CShiro::SubtractMaxDefense(int n)
+{
+    const int v = m_maxDefense - n;
+    m_maxDefense = static_cast<uint16_t>(v > 0 ? v : 0);
+    return m_maxDefense;
+}
+
 int CShiro::AddCannonsInUse(int n)
 {
-    const int sum = m_cannonsInUse + n;
-    m_cannonsInUse = static_cast<uint8_t>(sum < 200 ? (sum < 0 ? 0 : sum) : 200);
+    m_cannonsInUse = static_cast<uint8_t>(Clamp(m_cannonsInUse + n, 0, 200));
     return m_cannonsInUse;
+}
+
+int CShiro::SubtractCannonsInUse(int n)
+{
+    m_cannonsInUse = static_cast<uint8_t>(Clamp(m_cannonsInUse - n, 0, 255));
+    return m_cannonsInUse;
+}
+
+void CShiro::ReturnCannons()
+{
+    if (IsValidDaimyou(m_owner))
+        m_owner->AddCannons(m_cannonsInUse);
+    m_cannonsInUse = 0;
+}
+
+int CShiro::GetAvailableCannons() const
+{
+    return IsValidDaimyou(m_owner) ? Clamp(m_owner->GetCannons() + m_cannonsInUse, 0, 200) : 0;
+}
+
+int CShiro::GetOwnerIronShips() const { return IsValidDaimyou(m_owner) ? m_owner->GetIronShips() : 0; }
+int CShiro::GetOwnerCannons() const { return IsValidDaimyou(m_owner) ? m_owner->GetCannons() : 0; }
+
+void CShiro::ResetPlanOrder()
+{
+    std::memset(m_planOrder, 255, sizeof m_planOrder);
+}
+
+int CShiro::CountLandNeighbours()
+{
+    if (!m_position.IsValid()) {
+        m_landNeighbours = 255;
+        return m_landNeighbours;
+    }
+    CMapCellList cells;
+    AddMapCellNeighbours(m_position, cells);
+    int n = 0;
+    for (POSITION pos = cells.GetHeadPosition(); pos;) {
+        CMapCellHandle cell = cells.GetNext(pos);
+        if (IsValidMapCell(cell) && !cell->IsImpassable() && !cell->IsWater() && !cell->IsLake())
+            ++n;
+    }
+    m_landNeighbours = static_cast<uint8_t>(n);
+    return n;
+}
+
+CNaiseiUnitHandle CShiro::GetNaiseiUnit() const
+{
+    CWorld* world = GetCurrentWorld();
+    if (!world || !HasGameDocument())
+        return NullNaiseiUnitHandle;
+    return world->FindNaiseiUnitOfShiro(Self());
 }
 
 namespace {
 unsigned IdOf(CBushouHandle g) { return IsValidBushou(g) ? static_cast<unsigned>(g->GetId()) : 0xFFFF; }
 } // namespace
 
+unsigned CShiro::ComputeChecksum(const uint8_t* record)
+{
+    return RecordChecksum(record, SavedSize, 26);
+}
+
 int CShiro::LoadRecord(const uint8_t* record)
 {
-    const unsigned computed = RecordChecksum(record, SavedSize, 26);
+    const unsigned computed = ComputeChecksum(record);
     Reset();
     ReadText(record, 0, m_name, NameBytes);
-    m_position.InitXY(record[28], record[29]);
+    SetPosition(record[28], record[29]);
     m_gold = static_cast<uint16_t>(ReadU16(record, 30));
     m_rations = static_cast<uint16_t>(ReadU16(record, 32));
     m_horses = static_cast<uint16_t>(ReadU16(record, 34));
@@ -413,9 +474,8 @@ int CShiro::LoadLinks(const uint8_t* record)
     if (IsValidUnit(unit))
         m_units.LinkFirst(unit);
     m_targetCastle = CShiroHandle(static_cast<int>(ReadU16(record, 24)));
-    CMapCellHandle cell(m_position);
-    if (IsValidMapCell(cell))
-        cell->UpdateCastleObject();
+    RefreshCell();
+    CountLandNeighbours();
     return 1;
 }
 
@@ -447,6 +507,6 @@ int CShiro::SaveRecord(uint8_t* record)
     CUnitHandle firstUnit = m_units.GetFirst();
     WriteU16(record, 20, IsValidUnit(firstUnit) ? static_cast<unsigned>(firstUnit->GetId()) : 0xFFFF);
     WriteU16(record, 24, IsValidShiro(m_targetCastle) ? static_cast<unsigned>(m_targetCastle->GetId()) : 0xFFFF);
-    WriteU16(record, 26, RecordChecksum(record, SavedSize, 26));
+    WriteU16(record, 26, ComputeChecksum(record));
     return 1;
 }

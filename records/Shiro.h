@@ -11,11 +11,54 @@
 
 #include <cstdint>
 
+class CMapCellList;
+class CMapPointList;
+
+// The eight counters of a castle's income (ComputeIncome).
+struct CIncomeBreakdown {
+    enum { Gold, Rations, Horses, Guns, ProductGold, ProductRations, SoldierCap, SoldierGrowth, Counters };
+    int32_t value[Counters];
+    CIncomeBreakdown() { Clear(); }
+    void Clear()
+    {
+        for (int i = 0; i < Counters; ++i)
+            value[i] = 0;
+    }
+    int32_t& operator[](int i) { return value[i]; }
+    int32_t operator[](int i) const { return value[i]; }
+};
+
+// The computer players' packed summary of a castle, rebuilt once a turn.
+struct CShiroProfile {
+    uint32_t development = 0;
+    uint16_t state = 0;
+};
+
+// What the change of owner is asked to do.
+struct CShiroOwnerChange {
+    enum : unsigned { NoNotice = 0x1, NoDefection = 0x2, FallFlag4 = 0x4, FallFlag8 = 0x8 };
+    CBushouHandle lord;
+    CDaimyouHandle owner;
+    unsigned flags = 0;
+    CShiroHandle fallback;
+};
+
+// What founding a branch castle sets.
+struct CShiroFounding {
+    CDaimyouHandle owner;
+    const char* name = "";
+    int title = 0;
+    int x = -1;
+    int y = -1;
+    int maxDefense = 80;
+};
+
 class CShiro : public CDataObject {
 public:
-    enum { SavedSize = 90, NameBytes = 13, StoreCap = 50000 };
+    enum { SavedSize = 90, NameBytes = 13, PlanBytes = 25, StoreCap = 50000, Columns = 42 };
     enum : uint16_t { FlagMerchant = 0x0004, FlagMerchantMark = 0x0010, FlagTyphoon = 0x0020,
-                      FlagDelegated = 0x0040, FlagSiteReserved = 0x0100 };
+                      FlagDelegated = 0x0040, FlagSiteReserved = 0x0100, FlagOrderMark0 = 0x0200 };
+    enum { PolicyDomestic, PolicySupport, PolicyOffensive, PolicyPassive, PolicyNotSet };
 
     CShiro();
     ~CShiro() override = default;
@@ -25,9 +68,12 @@ public:
     int32_t GetTypeId() const override { return 3; }
     bool IsValid() const override;
     int32_t GetId() const override { return m_id; }
-    int32_t GetAttrValue(int) const override { return -1; }
-    const char* GetAttrText(int) const override;
+    int32_t GetAttrValue(int column) const override;
+    const char* GetAttrText(int column) const override;
     void SetId(int32_t id) override { m_id = id; }
+    static const char* GetColumnName(int column);
+    static int GetColumnWidth(int column);
+    static int GetColumnType(int column);
 
     void Clear() { Reset(); }
     void Reset();
@@ -38,35 +84,77 @@ public:
     void SetTitle(int title) { m_title = static_cast<uint8_t>(title >= 0 && title <= 6 ? title : 0); }
     static const char* GetTitleName(int title);
     CMapPoint GetPosition() const { return m_position; }
+    // A coordinate outside 0-254 leaves the castle with no place (-1, -1).
     void SetPosition(int x, int y);
 
-    CDaimyouHandle GetOwner() const { return m_owner; }
-    void SetOwner(CDaimyouHandle owner) { m_owner = owner; }
-    CShiroHandle GetNextCastle() const { return m_nextCastle; }
-    void SetNextCastle(CShiroHandle next);
     CCountryHandle GetCountry() const;
     int IsMainCastle() const { return m_id % 5 == 0; }
     int IsBranchCastle() const { return !IsMainCastle(); }
+    int GetControl() const { return IsMainCastle() ? 2 : 1; }
     CShiroHandle GetMainCastle() const;
+
+    // Owner and relations. A test given an invalid daimyo (or castle, general,
+    // unit) is false; the negated forms count an unowned castle as not owned.
+    CDaimyouHandle GetOwner() const { return m_owner; }
+    void SetOwner(CDaimyouHandle owner);
+    CShiroHandle GetNextCastle() const { return m_nextCastle; }
+    void SetNextCastle(CShiroHandle next);
     int IsPlayerCastle() const;
-    int IsDelegated() const;
     int IsEmpty() const;
-    int IsUnderConstruction() const { return (m_flags & FlagSiteReserved) != 0; }
-    void ReserveSite() { m_flags |= FlagSiteReserved; }
-    void ReleaseSite() { m_flags &= ~FlagSiteReserved; }
-    // An abandoned building site: the reservation is released and the record emptied.
-    void ClearSite(const CMapPoint& point);
+    int IsUnowned() const { return IsEmpty() || HasIndependentLord(); }
+    int GetOwnerHostility(CDaimyouHandle d) const;
+    int IsOwnedBy(CDaimyouHandle d) const;
+    int IsOwnedByAllyOf(CDaimyouHandle d) const;
+    int IsNotOwnedBy(CDaimyouHandle d) const;
+    int IsNotOwnedByAllyOf(CDaimyouHandle d) const;
+    int SharesOwnerWith(CShiroHandle c) const;
+    int SharesOwnerOrAllyWith(CShiroHandle c) const;
+    int SharesNoOwnerWith(CShiroHandle c) const;
+    int SharesNoOwnerOrAllyWith(CShiroHandle c) const;
+    int IsOwnedByHouseOf(CBushouHandle g) const;
+    int IsOwnedByAllyOfHouseOf(CBushouHandle g) const;
+    int IsNotOwnedByHouseOf(CBushouHandle g) const;
+    int IsNotOwnedByAllyOfHouseOf(CBushouHandle g) const;
+    int IsOwnedBySideOf(CUnitHandle u) const;
+    int IsOwnedByAllyOfSideOf(CUnitHandle u) const;
+    int IsNotOwnedBySideOf(CUnitHandle u) const;
+    int IsNotOwnedByAllyOfSideOf(CUnitHandle u) const;
+    int GetFlagPicture() const;
+
+    // Flags.
     unsigned GetFlags() const { return m_flags; }
     int HasMerchant() const { return (m_flags & (FlagMerchant | FlagMerchantMark)) != 0; }
+    int HasMerchantMark() const { return (m_flags & FlagMerchantMark) != 0; }
+    void SetMerchant() { m_flags |= FlagMerchant; }
+    void ClearMerchant() { m_flags &= ~FlagMerchant; }
+    int IsTyphoonDamaged() const { return (m_flags & FlagTyphoon) != 0; }
+    void SetTyphoonDamaged() { m_flags |= FlagTyphoon; }
+    void ClearTyphoonDamaged() { m_flags &= ~FlagTyphoon; }
+    int IsSiteReserved() const { return (m_flags & FlagSiteReserved) != 0; }
+    int IsUnderConstruction() const { return IsSiteReserved(); }
+    void ReserveSite() { m_flags |= FlagSiteReserved; }
+    void ReleaseSite() { m_flags &= ~FlagSiteReserved; }
+    void SetOrderMark(int type);
+    void ClearOrderMark(int type);
+    int HasOrderMark(int type) const;
 
-    // Generals.
+    // Delegation lives on the province's main castle and covers the castles
+    // of the same owner there.
+    int GetDelegationPolicy() const { return m_policy; }
+    void SetDelegationPolicy(int policy) { m_policy = static_cast<uint8_t>(policy); }
+    int IsDelegated() const;
+    void SetDelegated();
+    void EndDelegation();
+    // Only a player castle keeps a target; storing itself means none.
+    CShiroHandle GetTargetCastle() const;
+    void SetTargetCastle(CShiroHandle c);
+    CShiroHandle GetTargetCastleRaw() const { return m_targetCastle; }
+    void SetTargetCastleRaw(CShiroHandle c) { m_targetCastle = c; }
+
+    // Generals (records/ShiroGenerals.cpp).
     CBushouHandle GetLord() const;
     int HasIndependentLord() const;
     int HasGenerals() const { return m_generals.GetCount() > 0; }
-    int CountGenerals() const;
-    CNaiseiUnitHandle GetNaiseiUnit() const;
-    int CountLandNeighbours();
-    int GetGarrisonCapacity() const;
     int GetGeneralCount() const { return m_generals.GetCount(); }
     int GetArrivedCount() const { return m_arrived.GetCount(); }
     int GetUnitCount() const { return m_units.GetCount(); }
@@ -75,9 +163,17 @@ public:
     int HasRonin(CBushouHandle g) const { return m_ronin.IndexOf(g) >= 0; }
     int GetGenerals(CBushouList& list) const { return m_generals.CopyTo(list); }
     int GetArrivedGenerals(CBushouList& list) const { return m_arrived.CopyTo(list); }
-    int GetRonin(CBushouList& list) const { return m_ronin.CopyTo(list); }
-    int CollectAllGenerals(CBushouList& list);
-    int GetIdleGenerals(CBushouList& list);
+    // Without onlyIdle the ronin replace the list's content; with it the ronin
+    // who have not acted are appended.
+    int GetRonin(CBushouList& list, int onlyIdle = 0) const;
+    int HasAnyRonin(int onlyIdle = 0) const;
+    int CountRonin(int onlyIdle = 0) const;
+    int CollectAllGenerals(CBushouList& list) const;
+    int GetIdleGenerals(CBushouList& list) const;
+    int CountIdleGenerals() const;
+    void SplitGeneralsByActed(CBushouList& idle, CBushouList& acted) const;
+    int CountGenerals() const;
+    int CountUnits() const;
     void AddGeneral(CBushouHandle g);
     void AddArrivedGeneral(CBushouHandle g);
     void AddRonin(CBushouHandle g);
@@ -88,31 +184,42 @@ public:
     void MoveGeneralIn(CBushouHandle g, int keepActed);
     // He travels here as an arrival (at once when he stands on its cell in a unit).
     void ReceiveArrivingGeneral(CBushouHandle g);
-    // Sends the general of this castle to another one, serving the lord and house given.
-    void DispatchGeneral(CBushouHandle g, CShiroHandle to, CBushouHandle lord, CDaimyouHandle house);
+    // Sends the general of another castle to this one, serving the lord and house given.
+    void PlaceGeneralFor(CBushouHandle g, CShiroHandle to, CBushouHandle lord, CDaimyouHandle house);
     void TakeIntoIndependentForce(CBushouHandle g, CDaimyouHandle house);
+    // A castle held by no clan: whoever is in it is an independent force.
+    void MakeGarrisonIndependent();
     // Where generals fall back when this castle is lost: the owner's nearest other castle.
     CShiroHandle FindFallbackCastle() const;
-    // The castle passes to the lord and house (flags: 0x1 no notice, 0x2 no
-    // defection of units); the fallback castle may be null.
+
+    // Change of owner, founding and demolition (records/ShiroOwner.cpp, ShiroSite.cpp).
+    int ChangeOwner(const CShiroOwnerChange& request);
     int ChangeOwner(CBushouHandle lord, CDaimyouHandle owner, unsigned flags, CShiroHandle fallback);
     // Orders and castle targets that named this castle are dropped.
     void ReleaseOrdersAimedHere();
+    void CancelOrdersAgainst();
+    void Demolish();
+    void PlaceSite(const CMapPoint& point);
+    void Found(const CShiroFounding& request);
+    // An abandoned building site: the reservation is released and the record emptied.
+    void ClearSite(const CMapPoint& point);
+    void ResetDomain();
 
-    // Units.
+    // Units (records/ShiroUnits.cpp).
     void AddUnit(CUnitHandle u);
     void RemoveUnit(CUnitHandle u);
     int HasUnit(CUnitHandle u) const { return m_units.IndexOf(u) >= 0; }
     int GetUnits(CUnitList& list) const { return m_units.CopyTo(list); }
     void TakeInUnit(CUnitHandle u, int keepActed);
-    // The unit's members come here (records/ShiroUnits.cpp): as arrivals, or at
-    // once when they stand on this castle; the unit ends with the last of them.
+    // The unit's members come here: as arrivals, or at once when they stand on
+    // this castle; the unit ends with the last of them.
     void ReceiveUnit(CUnitHandle u);
     void DisbandUnit(CUnitHandle u, int keepActed);
     void DisbandGundanUnit(CGundanUnitHandle u, int keepActed);
     void DisbandNaiseiUnit(CNaiseiUnitHandle u, int keepActed);
     // Every general of the castle becomes a ronin, expelled by the daimyo.
     void ExpelAllGenerals(CDaimyouHandle d);
+    CNaiseiUnitHandle GetNaiseiUnit() const;
     // Empties the four chains without touching the members' links (the world's
     // repair rebuilds them from the generals' own links).
     void ForgetChains()
@@ -123,41 +230,146 @@ public:
         m_units.Clear(1);
     }
 
-    // Stores and troops.
-    int GetSoldiers() const { return m_soldiers; }
-    void SetSoldiers(int n) { m_soldiers = static_cast<uint16_t>(n >= 0 && n <= 65534 ? n : 0); }
+    // Stores and troops: setters take 0-65534 (else 0), the adders stop at 50000.
     int GetGold() const { return m_gold; }
-    void SetGold(int n) { m_gold = static_cast<uint16_t>(n >= 0 && n <= 65534 ? n : 0); }
+    int GetRations() const { return m_rations; }
+    int GetHorses() const { return m_horses; }
+    int GetGuns() const { return m_guns; }
+    int GetSoldiers() const { return m_soldiers; }
+    int GetWounded() const { return m_wounded; }
+    void SetGold(int n) { m_gold = StoreValue(n); }
+    void SetRations(int n) { m_rations = StoreValue(n); }
+    void SetHorses(int n) { m_horses = StoreValue(n); }
+    void SetGuns(int n) { m_guns = StoreValue(n); }
+    void SetSoldiers(int n) { m_soldiers = StoreValue(n); }
+    void SetWounded(int n) { m_wounded = StoreValue(n); }
+    // Each answers what did not fit under the cap.
     int AddGold(int n) { return AddStore(m_gold, n); }
     int AddRations(int n) { return AddStore(m_rations, n); }
     int AddHorses(int n) { return AddStore(m_horses, n); }
     int AddGuns(int n) { return AddStore(m_guns, n); }
-    void AddSoldiers(int n, int troopType);
+    // Each answers the new store.
+    int SpendGold(int n) { return SpendStore(m_gold, n); }
+    int SpendRations(int n) { return SpendStore(m_rations, n); }
+    int SpendHorses(int n) { return SpendStore(m_horses, n); }
+    int SpendGuns(int n) { return SpendStore(m_guns, n); }
+    void AddSoldiers(int n, int troopType) { AddTroops(m_soldiers, n, troopType); }
+    void AddWounded(int n, int troopType) { AddTroops(m_wounded, n, troopType); }
+    int TakeSoldiers(int n, int troopType);
+    void HealWounded(int n);
+    int GetMaxTroopsOfType(int troopType) const;
+
+    // Defence; every change redraws the castle's cell.
     int GetDefense() const { return m_defense; }
     int GetMaxDefense() const { return m_maxDefense; }
+    void SetDefense(int v);
+    void AddDefense(int n);
+    void SubtractDefense(int n);
+    void SetMaxDefense(int v) { m_maxDefense = static_cast<uint16_t>(v); }
+    int AddMaxDefense(int n);
+    int SubtractMaxDefense(int n);
+    // Stored unchanged, for test fixtures and the battle's own set-up.
+    void SetDefenseRaw(int v) { m_defense = static_cast<uint16_t>(v); }
     // The watchtowers the castle's defence (or its maximum) holds.
     int GetWatchtowers() const { return WatchtowersFor(m_defense); }
     int GetMaxWatchtowers() const { return WatchtowersFor(m_maxDefense); }
     static int WatchtowersFor(int defence) { return (defence + 19) / 20 - 1 > 0 ? (defence + 19) / 20 - 1 : 0; }
-    // Stored unchanged; the clamping setters come with the castle's own rules.
-    void SetDefenseRaw(int v) { m_defense = static_cast<uint16_t>(v); }
     int IsEventCastleA() const;
     int IsEventCastleB() const;
     int IsEventCastleC() const { return m_id == 245 && m_defense >= 120; }
+    int GetEventWord() const { return m_eventWord; }
+    void SetEventWord(int v) { m_eventWord = static_cast<int16_t>(v); }
+
+    // Cannons drawn from the owner's stock.
     int GetCannonsInUse() const { return m_cannonsInUse; }
+    void SetCannonsInUse(int n) { m_cannonsInUse = static_cast<uint8_t>(n); }
     int AddCannonsInUse(int n);
+    int SubtractCannonsInUse(int n);
+    void ReturnCannons();
+    int GetAvailableCannons() const;
+    int GetOwnerIronShips() const;
+    int GetOwnerCannons() const;
+
+    // The development plan's work order for the castle's block.
+    uint8_t* GetPlanOrder() { return m_planOrder; }
+    const uint8_t* GetPlanOrder() const { return m_planOrder; }
+    void ResetPlanOrder();
+    int GetLandNeighbourCount() const { return m_landNeighbours; }
+    int CountLandNeighbours();
+
+    // Income, upkeep and strength (records/ShiroIncome.cpp). Modes: 0 this
+    // month, 1 the coming month, 2 a year.
+    int CollectDomainCells(CMapCellList& cells) const;
+    int CollectDomainPoints(CMapPointList& points) const;
+    void ComputeIncome(CIncomeBreakdown& out, int mode) const;
+    int GetGoldIncome() const;
+    int GetYearlyGoldIncome() const;
+    int GetRationsIncome() const;
+    int GetYearlyRationsIncome() const;
+    int GetSoldierGrowth() const;
+    int GetYearlySoldierGrowth() const;
+    int GetSoldierCap() const;
+    int GetGoldExpense() const;
+    int GetYearlyGoldExpense() const { return 12 * GetGoldExpense(); }
+    int GetBaseRationsExpense() const;
+    int GetRationsExpense() const;
+    int GetYearlyRationsExpense() const { return 12 * GetRationsExpense(); }
+    int GetGoldBalance() const { return GetGoldIncome() - GetGoldExpense(); }
+    int GetRationsBalance() const { return GetRationsIncome() - GetRationsExpense(); }
+    int GetRationsMonths() const;
+    static int RecoveryOf(int wounded);
+    int GetRecoveringSoldiers() const { return RecoveryOf(m_wounded); }
+    int GetSoldiersAfterMonths(int months) const;
+    int IsBesieged() const;
+    static int LimitByGenerals(int amount, const CBushouList& generals);
+    static int LimitByPositions(int amount, int positions);
+    static int LimitByGeneralsAndPositions(int amount, const CBushouList& generals, int positions);
+    static int CountGeneralsNeeded(const CBushouList& generals, int soldiers);
+    int ComputeStrength(int onlyIdle) const;
+    int GetDefendingSoldiers(int allGenerals) const;
+    int GetGarrisonCapacity() const;
+    int GetCorpsSoldiers() const;
+
+    // The computer players' summary (records/ShiroProfile.cpp).
+    void BuildProfile();
+    const CShiroProfile& GetProfile() const { return m_profile; }
+    int GetTownDevelopment() const;
+    int GetFieldDevelopment() const;
+    int GetVillageDevelopment() const;
+    int GetIndustryDevelopment() const;
+    int GetPotential() const;
+    int GetDevelopmentRatio() const;
+    int TestCorpsNearWide(int live) const;
+    int TestProfileFlag(int live) const;
+    int TestNoEnemyCastleNear(int live) const;
+    int GetPriority(int live) const;
+    int CollectNearbyCorps(CGundanUnitList* corps, int wide) const;
+    int CollectNearbyEnemyCastles(CShiroList* castles) const;
+    CShiroHandle ChooseEnemyTarget() const;
 
     int LoadRecord(const uint8_t* record);
     int LoadLinks(const uint8_t* record);
     int SaveRecord(uint8_t* record);
+    static unsigned ComputeChecksum(const uint8_t* record);
 
 private:
+    CShiroHandle Self() const { return CShiroHandle(const_cast<CShiro*>(this)); }
+    // The shared null record is never changed.
+    void AssertNotNull() const;
+    static uint16_t StoreValue(int n) { return static_cast<uint16_t>(n >= 0 && n <= 65534 ? n : 0); }
     static int AddStore(uint16_t& store, int n);
+    static int SpendStore(uint16_t& store, int n);
+    void AddTroops(uint16_t& pool, int n, int troopType);
+    void RefreshCell();
+    CShiroHandle NearestOf(CShiroList& castles) const;
+    // Off from the unit's cell (or the old castle) home to this castle.
+    void SetOffFrom(CBushouHandle g, const CMapPoint& from);
     void SendToFallback(CBushouHandle g, CShiroHandle fallback, CDaimyouHandle house);
     void EndUprisingsAgainst();
     void HandUnitTo(CUnitHandle unit, CShiroHandle fallback);
     void SettleUnit(CUnitHandle unit, CBushouHandle lord, CDaimyouHandle owner, CShiroHandle fallback,
                     int independent, int noUnitRolls);
+    int CountDomainCells(CIncomeBreakdown& sums) const;
 
     uint8_t m_landNeighbours;
     CBushouChain m_generals;
@@ -182,6 +394,7 @@ private:
     uint16_t m_flags;
     uint8_t m_title;
     uint8_t m_policy;
-    uint8_t m_planOrder[25];
+    uint8_t m_planOrder[PlanBytes];
     uint8_t m_cannonsInUse;
+    CShiroProfile m_profile;
 };

@@ -1,14 +1,11 @@
 // A castle changing hands: who stays with it and serves the new owner, who
-// falls back to another castle of the old house, who becomes a ronin; and the
-// moves that send a general to a castle as an arrival.
+// falls back to another castle of the old house, who becomes a ronin.
 
 #include "map/MapCell.h"
-#include "map/MapPoint.h"
+#include "map/MapCellList.h"
+#include "map/RouteFinder.h"
 #include "messages/MessageManager.h"
-#include "records/Country.h"
-#include "records/CountryDistance.h"
 #include "records/Daimyou.h"
-#include "records/GameState.h"
 #include "records/Shiro.h"
 #include "records/Unit.h"
 #include "runtime/Random.h"
@@ -21,12 +18,7 @@
 #include "world/World.h"
 
 namespace {
-int g_fallbackFrom;
-int32_t FallbackKey(CShiroHandle c, int32_t)
-{
-    return GetCountryDistance(CCountryHandle(g_fallbackFrom), c->GetCountry()) * 5 + c->GetId() % 5;
-}
-
+// A roll of the defection chance towards the new lord; a daimyo never defects.
 int Defects(CBushouHandle g, CBushouHandle newLord)
 {
     if (!IsValidBushou(g) || g->IsDaimyou())
@@ -35,31 +27,14 @@ int Defects(CBushouHandle g, CBushouHandle newLord)
 }
 } // namespace
 
-// The planned area around the point belongs to the map's planning marks, which
-// keep no record of their own here; the castle record is what holds the site.
-void CShiro::ClearSite(const CMapPoint& point)
-{
-    // The planned area of the 3 x 3 block: only free land of this castle's own
-    // province; water, mountains and cells of a standing castle keep their mark.
-    for (int dx = -1; dx <= 1; ++dx) {
-        for (int dy = -1; dy <= 1; ++dy) {
-            CMapCellHandle cell(CMapPoint(point.x + dx, point.y + dy));
-            if (IsValidMapCell(cell))
-                cell->ClearPlannedArea(CShiroHandle(this));
-        }
-    }
-    ReleaseSite();
-    Reset();
-}
-
 void CShiro::ReleaseOrdersAimedHere()
 {
-    CShiroHandle self(this);
+    CShiroHandle self = Self();
     CBushouList generals;
     generals.CollectAll();
     for (POSITION pos = generals.GetHeadPosition(); pos;) {
         CBushouHandle g = generals.GetNext(pos);
-        if (!g->GetOrderTargetCastle().IsEqual(self))
+        if (!g->HasOrderTarget() || !g->GetOrderTargetCastle().IsEqual(self))
             continue;
         CShiroHandle home = g->GetCastle();
         if (IsValidShiro(home) && home->HasArrivedGeneral(g)) {
@@ -76,105 +51,19 @@ void CShiro::ReleaseOrdersAimedHere()
     }
 }
 
-CShiroHandle CShiro::FindFallbackCastle() const
+void CShiro::ResetDomain()
 {
-    if (!IsValidDaimyou(m_owner))
-        return NullShiroHandle;
-    CShiroList castles;
-    m_owner->GetCastles(castles);
-    castles.RemoveHandle(CShiroHandle(const_cast<CShiro*>(this)));
-    if (castles.GetCount() < 1)
-        return NullShiroHandle;
-    g_fallbackFrom = m_id / 5;
-    castles.Sort(FallbackKey, 0, 0);
-    return castles.At(0);
-}
-
-void CShiro::ReceiveArrivingGeneral(CBushouHandle g)
-{
-    if (!IsValidBushou(g))
-        return;
-    CShiroHandle self(this);
-    if (g->GetMapPosition() == m_position && IsValidUnit(g->GetUnit())) {
-        MoveGeneralIn(g, 0);
-        return;
-    }
-    CShiroHandle origin = g->GetCastle();
-    if (IsValidShiro(origin)) {
-        if (IsValidUnit(g->GetUnit())) {
-            const CMapPoint at = g->GetUnit()->GetPosition();
-            RemoveGeneralFromPlaces(g);
-            g->SetOrder(0);
-            AddArrivedGeneral(g);
-            g->SetMapCellTarget(at.x, at.y);
-            g->SetCastle(self);
-            g->StartReturnToCastle();
-            if (g->GetOrderCounter() == 0)
-                MoveGeneralIn(g, 0);
-            return;
-        }
-        if (origin->HasGeneral(g)) {
-            if (origin.IsEqual(self))
-                return;
-            RemoveGeneralFromPlaces(g);
-            AddArrivedGeneral(g);
-            if (!g->GetOrderTargetPosition().IsValid()) {
-                const CMapPoint at = origin->GetPosition();
-                g->SetMapCellTarget(at.x, at.y);
-            }
-            g->SetCastle(self);
-            g->StartReturnToCastle();
-            if (g->GetOrderCounter() == 0) {
-                MoveGeneralIn(g, 0);
-                return;
-            }
-        } else if (origin->HasArrivedGeneral(g)) {
-            if (origin.IsEqual(self))
-                return;
-            const CMapPoint t = g->GetOrderTargetPosition();
-            const int toHere = t.IsValid() ? 2 * t.Distance(m_position) : 0;
-            const int toThere = t.IsValid() ? 2 * t.Distance(origin->GetPosition()) : 0;
-            const int counter = g->GetOrderCounter() + toHere - toThere;
-            g->SetOrderCounter(counter > 0 ? counter : 0);
-        } else if (origin->HasRonin(g)) {
-            g->SetOrderCounter(0);
-        } else if (g->GetOrder() != 39 && g->GetOrder() != 40) {
-            const CMapPoint t = g->GetOrderTargetPosition();
-            g->SetMapCellTarget(t.x, t.y);
-            g->StartReturnToCastle();
-        }
-    }
-    RemoveGeneralFromPlaces(g);
-    AddArrivedGeneral(g);
-    g->SetCastle(self);
-}
-
-void CShiro::DispatchGeneral(CBushouHandle g, CShiroHandle to, CBushouHandle lord, CDaimyouHandle house)
-{
-    if (!IsValidBushou(g))
-        return;
-    CShiroHandle from = g->GetCastle();
-    if (IsValidShiro(from) && !from.IsPointer(this) && from->HasGeneral(g)) {
-        const CMapPoint at = from->GetPosition();
-        g->SetMapCellTarget(at.x, at.y);
-        g->SetOrderCounter(HasGameDocument() ? 2 * at.Distance(m_position) : 0);
-    }
-    g->ChangeAffiliation(CAffiliation(to, lord, house, NullUnitHandle), 0);
-}
-
-void CShiro::TakeIntoIndependentForce(CBushouHandle g, CDaimyouHandle house)
-{
-    if (!IsValidBushou(g))
-        return;
-    RemoveGeneralFromPlaces(g);
-    g->SetCastle(CShiroHandle(this));
-    g->BecomeIndependent(house);
+    CMapCellList cells;
+    CollectDomainCells(cells);
+    for (POSITION pos = cells.GetHeadPosition(); pos;)
+        cells.GetNext(pos)->SetPlanMark(255);
+    ResetPlanOrder();
 }
 
 // An uprising that marched on this castle ends when the castle changes hands.
 void CShiro::EndUprisingsAgainst()
 {
-    CShiroHandle self(this);
+    CShiroHandle self = Self();
     CWorld* world = GetCurrentWorld();
     if (!world)
         return;
@@ -193,7 +82,8 @@ void CShiro::EndUprisingsAgainst()
     }
 }
 
-// Somebody leaving the lost castle for the fallback castle F.
+// Somebody leaving the lost castle for the fallback castle F: into its
+// independent force, or on his way there.
 void CShiro::SendToFallback(CBushouHandle g, CShiroHandle fallback, CDaimyouHandle house)
 {
     if (!IsValidShiro(fallback))
@@ -213,7 +103,8 @@ void CShiro::HandUnitTo(CUnitHandle unit, CShiroHandle fallback)
 }
 
 // A unit of the castle being lost: it goes over with the castle, falls back
-// to the old house as a whole, or breaks up member by member.
+// to the old house as a whole, or breaks up member by member. Members are
+// walked from the last to the first.
 void CShiro::SettleUnit(CUnitHandle unit, CBushouHandle lord, CDaimyouHandle owner, CShiroHandle fallback,
                         int independent, int noUnitRolls)
 {
@@ -224,23 +115,19 @@ void CShiro::SettleUnit(CUnitHandle unit, CBushouHandle lord, CDaimyouHandle own
     unit->GetMembers(members);
     const int hasFallback = IsValidShiro(fallback);
     const int fallbackIndependent = hasFallback && fallback->HasIndependentLord();
+    const int development = unit->IsDevelopmentUnit();
     if (independent) {
-        if (!hasFallback)
-            return;
-        if (fallbackIndependent) {
-            for (POSITION pos = members.GetHeadPosition(); pos;) {
-                CBushouHandle m = members.GetNext(pos);
-                unit->RemoveMember(m);
-                fallback->MoveGeneralIn(m, 0);
-            }
-        } else {
+        if (fallbackIndependent)
+            fallback->DisbandUnit(unit, 0);
+        else if (development && hasFallback)
+            fallback->ReceiveUnit(unit);
+        else if (hasFallback)
             HandUnitTo(unit, fallback);
-        }
         return;
     }
     if (!hasFallback) {
-        for (POSITION pos = members.GetHeadPosition(); pos;) {
-            CBushouHandle m = members.GetNext(pos);
+        for (POSITION pos = members.GetTailPosition(); pos;) {
+            CBushouHandle m = members.GetPrev(pos);
             if (m.IsEqual(lord))
                 continue;
             unit->RemoveMember(m);
@@ -251,50 +138,76 @@ void CShiro::SettleUnit(CUnitHandle unit, CBushouHandle lord, CDaimyouHandle own
         }
         return;
     }
-    const int unitDefects = noUnitRolls || leader->IsDaimyou() ? 0 : Defects(leader, lord);
+    const int unitDefects = noUnitRolls || !IsValidBushou(leader) ? 0 : Defects(leader, lord);
     if (unitDefects) {
-        if ((leader->IsPlayerGeneral() || (IsValidBushou(lord) && lord->IsPlayerGeneral()))) {
+        if (leader->IsPlayerGeneral() || (IsValidBushou(lord) && lord->IsPlayerGeneral())) {
+            CString kind = unit->GetKindName();
+            if (!unit->IsGundanUnit())
+                kind += "單位";
             CenterOnUnit(unit);
-            ShowPlainMessage(1017, GetMessageText(1017, 1, leader));
+            ShowPlainMessage(1017, GetMessageTextWithText(kind, 1017, 1, leader));
         }
-        for (POSITION pos = members.GetHeadPosition(); pos;) {
-            CBushouHandle m = members.GetNext(pos);
+        for (POSITION pos = members.GetTailPosition(); pos;) {
+            CBushouHandle m = members.GetPrev(pos);
             if (m.IsEqual(lord) || m.IsEqual(leader) || Defects(m, lord))
                 continue;
             unit->RemoveMember(m);
             SendToFallback(m, fallback, owner);
         }
-        CBushouList stayed;
-        unit->GetMembers(stayed);
-        for (POSITION pos = stayed.GetHeadPosition(); pos;)
-            stayed.GetNext(pos)->SetOrder(0);
+        CUnitHandle own = leader->GetUnit();
+        if (!IsValidUnit(own))
+            return;
+        if (own->IsDevelopmentUnit()) {
+            DisbandUnit(own, 0);
+        } else {
+            own->SetMembersOrder(0);
+            own->ReleaseTargetingGenerals(0);
+        }
         return;
     }
-    for (POSITION pos = members.GetHeadPosition(); pos;) {
-        CBushouHandle m = members.GetNext(pos);
+    for (POSITION pos = members.GetTailPosition(); pos;) {
+        CBushouHandle m = members.GetPrev(pos);
         if (m.IsEqual(lord) || m.IsEqual(leader) || !(noUnitRolls ? 0 : Defects(m, lord)))
             continue;
         unit->RemoveMember(m);
         ReceiveArrivingGeneral(m);
     }
+    if (!IsValidUnit(unit))
+        return;
+    CBushouList rest;
+    unit->GetMembers(rest);
     if (fallbackIndependent) {
-        CBushouList rest;
-        unit->GetMembers(rest);
-        for (POSITION pos = rest.GetHeadPosition(); pos;) {
-            CBushouHandle m = rest.GetNext(pos);
-            unit->RemoveMember(m);
-            fallback->TakeIntoIndependentForce(m, owner);
-        }
-    } else if (IsValidUnit(unit)) {
+        for (POSITION pos = rest.GetTailPosition(); pos;)
+            fallback->TakeIntoIndependentForce(rest.GetPrev(pos), owner);
+    } else if (development) {
+        for (POSITION pos = rest.GetTailPosition(); pos;)
+            fallback->ReceiveArrivingGeneral(rest.GetPrev(pos));
+    } else {
         HandUnitTo(unit, fallback);
     }
 }
 
 int CShiro::ChangeOwner(CBushouHandle lord, CDaimyouHandle owner, unsigned flags, CShiroHandle fallback)
 {
-    CShiroHandle self(this);
-    CShiroHandle f = IsValidShiro(fallback) ? fallback : FindFallbackCastle();
+    CShiroOwnerChange request;
+    request.lord = lord;
+    request.owner = owner;
+    request.flags = flags;
+    request.fallback = fallback;
+    return ChangeOwner(request);
+}
+
+int CShiro::ChangeOwner(const CShiroOwnerChange& request)
+{
+    AssertNotNull();
+    if (this == &NullShiro)
+        return 0;
+    CShiroHandle self = Self();
+    const CBushouHandle lord = request.lord;
+    const unsigned flags = request.flags;
+    CShiroHandle f = IsValidShiro(request.fallback) ? request.fallback : FindFallbackCastle();
     CDaimyouHandle old = m_owner;
+    CDaimyouHandle owner = request.owner;
     if (!IsValidDaimyou(owner) && IsValidBushou(lord) && !lord->IsIndependent())
         owner = lord->GetDaimyou();
     const int independent = IsValidBushou(lord) && lord->IsIndependent();
@@ -319,18 +232,16 @@ int CShiro::ChangeOwner(CBushouHandle lord, CDaimyouHandle owner, unsigned flags
     CBushouHandle castleLord = GetLord();
     CUnitList units;
     m_units.CopyTo(units);
-    CBushouList unitMembers;
-    for (POSITION pos = units.GetHeadPosition(); pos;) {
-        CBushouList members;
-        units.GetNext(pos)->GetMembers(members);
-        unitMembers.Union(members);
-    }
-    const int noUnitRolls = (flags & 0x2) != 0;
+    const int noDefection = (flags & CShiroOwnerChange::NoDefection) != 0;
 
     if (lastMain) {
         CBushouList leavers;
         leavers.Copy(arrived);
-        leavers.Union(unitMembers);
+        for (POSITION pos = units.GetHeadPosition(); pos;) {
+            CBushouList members;
+            units.GetNext(pos)->GetMembers(members);
+            leavers.Union(members);
+        }
         for (POSITION pos = inCastle.GetHeadPosition(); pos;) {
             CBushouHandle g = inCastle.GetNext(pos);
             if (!g.IsEqual(lord) && !g->IsDaimyou())
@@ -345,16 +256,19 @@ int CShiro::ChangeOwner(CBushouHandle lord, CDaimyouHandle owner, unsigned flags
             if (g.IsEqual(lord))
                 continue;
             if (independent) {
-                SendToFallback(g, f, owner);
+                if (IsValidShiro(f) && f->HasIndependentLord())
+                    f->MoveGeneralIn(g, 0);
+                else if (IsValidShiro(f))
+                    f->ReceiveArrivingGeneral(g);
             } else if (IsValidShiro(f)) {
                 if (!Defects(g, lord))
                     SendToFallback(g, f, owner);
-            } else if (!(noUnitRolls ? 0 : Defects(g, lord))) {
+            } else if (!(noDefection ? 0 : Defects(g, lord))) {
                 g->BecomeRonin(NullBushouHandle, owner);
             }
         }
         for (POSITION pos = units.GetHeadPosition(); pos;)
-            SettleUnit(units.GetNext(pos), lord, owner, f, independent, noUnitRolls);
+            SettleUnit(units.GetNext(pos), lord, owner, f, independent, noDefection);
         int joined = 0;
         for (POSITION pos = inCastle.GetHeadPosition(); pos;) {
             CBushouHandle g = inCastle.GetNext(pos);
@@ -372,15 +286,22 @@ int CShiro::ChangeOwner(CBushouHandle lord, CDaimyouHandle owner, unsigned flags
                     g->JoinIndependentForce();
                 }
             } else if (!stays) {
-                if (IsValidShiro(f))
+                if (independent && IsValidShiro(f)) {
+                    if (f->HasIndependentLord())
+                        f->MoveGeneralIn(g, 0);
+                    else
+                        f->ReceiveArrivingGeneral(g);
+                } else if (IsValidShiro(f)) {
                     SendToFallback(g, f, owner);
-                else if (!independent)
+                } else if (!independent) {
                     g->BecomeRonin(NullBushouHandle, owner);
+                }
             }
         }
     }
 
-    // Those still here serve the new owner.
+    // Those still here serve the new owner; who served in another castle sets
+    // off from it.
     CBushouHandle formerDaimyou = NullBushouHandle;
     CBushouList stayers;
     CollectAllGenerals(stayers);
@@ -392,11 +313,18 @@ int CShiro::ChangeOwner(CBushouHandle lord, CDaimyouHandle owner, unsigned flags
             formerDaimyou = g;
             continue;
         }
+        CShiroHandle home = g->GetCastle();
+        if (IsValidShiro(home) && !home.IsEqual(self) && home->HasGeneral(g)) {
+            const CMapPoint at = home->GetPosition();
+            g->SetMapCellTarget(at.x, at.y);
+            g->SetOrderCounter(CRouteFinder::GetDistanceCost(at, m_position));
+        }
         const int inChain = HasGeneral(g);
         g->ChangeAffiliation(CAffiliation(self, lord, owner, NullUnitHandle), inChain ? 2 : 1);
     }
 
     ReleaseOrdersAimedHere();
+    ResetDomain();
     if (IsValidDaimyou(old) && old->HasCastle(self))
         old->RemoveCastle(self);
     if (lastMain) {
@@ -408,8 +336,22 @@ int CShiro::ChangeOwner(CBushouHandle lord, CDaimyouHandle owner, unsigned flags
     if (IsValidDaimyou(owner) && !owner->HasCastle(self))
         owner->AddCastle(self);
     SetOwner(owner);
+    EndDelegation();
+    // Those left in a castle that no clan holds are its independent force (the
+    // monthly walk would make them so); serving nobody, the change of
+    // affiliation has left them in none of its chains.
+    if (!IsValidDaimyou(owner)) {
+        for (POSITION pos = stayers.GetHeadPosition(); pos;) {
+            CBushouHandle g = stayers.GetNext(pos);
+            if (!g.IsEqual(lord) && !g.IsEqual(formerDaimyou) && g->GetCastle().IsEqual(self)
+                && !IsValidUnit(g->GetUnit()) && !HasGeneral(g) && !HasArrivedGeneral(g) && !HasRonin(g)
+                && (g->IsInClan() || g->IsIndependent()))
+                AddGeneral(g);
+        }
+        MakeGarrisonIndependent();
+    }
     const int notice = (IsValidDaimyou(old) && old->IsPlayer()) || IsPlayerCastle();
-    if (notice && !(flags & 0x1)) {
+    if (notice && !(flags & CShiroOwnerChange::NoNotice)) {
         if (!IsValidBushou(lord) || lord->IsIndependent())
             ShowPlainMessage(1059, GetMessageText(1059, 1, self));
         else
@@ -419,6 +361,8 @@ int CShiro::ChangeOwner(CBushouHandle lord, CDaimyouHandle owner, unsigned flags
         formerDaimyou->SetCastleTarget(self);
         f->ReceiveArrivingGeneral(formerDaimyou);
     }
+    if (HasGameDocument())
+        GetUiSink().SelectCastle(m_id);
     GetUiSink().RequestRedraw(0);
     return 1;
 }

@@ -8,11 +8,42 @@
 #include "world/Bushou.h"
 #include "world/Validity.h"
 
-void CShiro::ReceiveUnit(CUnitHandle u)
+void CShiro::AddUnit(CUnitHandle u)
+{
+    AssertNotNull();
+    if (this == &NullShiro || !IsValidUnit(u) || HasUnit(u))
+        return;
+    CBushouHandle commander = u->GetCommander();
+    if (IsValidBushou(commander) && commander->IsDaimyou() && IsDelegated())
+        EndDelegation();
+    u->SetNextInCastle(NullUnitHandle);
+    m_units.Append(u);
+}
+
+void CShiro::RemoveUnit(CUnitHandle u)
+{
+    if (HasUnit(u))
+        m_units.Remove(u);
+    else
+        m_units.ClearNext(u);
+}
+
+void CShiro::TakeInUnit(CUnitHandle u, int keepActed)
 {
     if (!IsValidUnit(u))
         return;
-    CShiroHandle self(this);
+    CBushouHandle commander = u->GetCommander();
+    if (IsValidBushou(commander))
+        commander->SetSoldiers(0);
+    RemoveUnit(u);
+    u->DisbandIntoCastle(Self(), keepActed);
+}
+
+void CShiro::ReceiveUnit(CUnitHandle u)
+{
+    AssertNotNull();
+    if (this == &NullShiro || !IsValidUnit(u))
+        return;
     CShiroHandle k = u->GetShiro();
     const CMapPoint at = u->GetPosition();
     CBushouList members;
@@ -23,18 +54,10 @@ void CShiro::ReceiveUnit(CUnitHandle u)
         CBushouHandle g = members.GetPrev(pos);
         if (!IsValidBushou(g))
             continue;
-        if (k.IsEqual(self)) {
+        if (k.IsPointer(this))
             ReceiveArrivingGeneral(g);
-            continue;
-        }
-        u->RemoveMember(g);
-        g->SetOrder(0);
-        AddArrivedGeneral(g);
-        g->SetMapCellTarget(at.x, at.y);
-        g->SetCastle(self);
-        g->StartReturnToCastle();
-        if (g->GetOrderCounter() == 0)
-            MoveGeneralIn(g, 0);
+        else
+            SetOffFrom(g, at);
     }
 }
 
@@ -43,7 +66,7 @@ void CShiro::DisbandUnit(CUnitHandle u, int keepActed)
     if (!IsValidUnit(u))
         return;
     u->SetOrderCounter(0);
-    u->MoveMembersToCastle(CShiroHandle(this), keepActed);
+    u->MoveMembersToCastle(Self(), keepActed);
 }
 
 void CShiro::DisbandGundanUnit(CGundanUnitHandle u, int keepActed)

@@ -81,6 +81,10 @@ public:
     // The player's command castle and selected castle become this one (a
     // castle id; -1 none), so his view leaves a castle he lost.
     virtual void SelectCommandCastle(int castleId) { (void)castleId; }
+    // The castle (an id) becomes the current castle of the selections, no
+    // window opened; and a castle that leaves the map stops being current.
+    virtual void SelectCastle(int castleId) { (void)castleId; }
+    virtual void ForgetCastle(int castleId) { (void)castleId; }
 
     // A long piece of work starts (true) or ends (false): the shell shows its
     // wait cursor meanwhile.

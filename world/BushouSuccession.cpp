@@ -201,7 +201,7 @@ void CBushou::SeizeBranchCastle(CBushouHandle lordLeft, CDaimyouHandle houseLeft
         return;
     MoveFocusOff(castle);
     if (IsValidShiro(m_castle))
-        m_castle->DispatchGeneral(Self(), castle, NullBushouHandle, NullDaimyouHandle);
+        m_castle->PlaceGeneralFor(Self(), castle, NullBushouHandle, NullDaimyouHandle);
     if (m_castle.IsEqual(castle) || !castle->HasGeneral(Self()))
         castle->MoveGeneralIn(Self(), 0);
     BecomeIndependent(houseLeft);
@@ -218,7 +218,7 @@ CDaimyouHandle CBushou::FoundHouse(CDaimyouHandle oldHouse, CShiroHandle castle,
 
     if (!castle.IsEqual(m_castle)) {
         if (IsValidShiro(m_castle))
-            m_castle->DispatchGeneral(Self(), castle, NullBushouHandle, NullDaimyouHandle);
+            m_castle->PlaceGeneralFor(Self(), castle, NullBushouHandle, NullDaimyouHandle);
     } else {
         ChangeAffiliation(CAffiliation(castle, NullBushouHandle, NullDaimyouHandle, NullUnitHandle), 0);
         castle->MoveGeneralIn(Self(), 0);

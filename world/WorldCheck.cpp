@@ -264,15 +264,8 @@ void CWorld::CheckShiro(CShiroHandle c)
             c->RemoveUnit(u);
     }
 
-    if (!owned && c->HasGenerals()) {
-        CBushouList all;
-        c->CollectAllGenerals(all);
-        for (POSITION pos = all.GetHeadPosition(); pos;) {
-            CBushouHandle h = all.GetNext(pos);
-            if (!h->IsIndependent())
-                h->SetStatus(BUSHOU_INDEPENDENT);
-        }
-    }
+    if (!owned)
+        c->MakeGarrisonIndependent();
 }
 
 void CWorld::CheckDaimyou(CDaimyouHandle d)

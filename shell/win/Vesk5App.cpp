@@ -82,6 +82,17 @@ public:
 };
 CShellDialogs g_dialogs;
 
+// The castle of the id becomes the document's current castle.
+void SelectShiroById(int castleId)
+{
+    CVesk5Doc* doc = ActiveGameDoc();
+    if (!doc)
+        return;
+    CShiroHandle castle;
+    doc->GetWorld()->GetShiro(castleId, castle);
+    doc->SelectShiro(castle);
+}
+
 // How the model reaches the player in the program.
 class CShellSink : public CUiSink {
 public:
@@ -147,6 +158,14 @@ public:
         doc->SetCommandCastle(castle);
         doc->SelectShiro(castle);
     }
+    void SelectCastle(int castleId) override { SelectShiroById(castleId); }
+    void ForgetCastle(int castleId) override
+    {
+        CVesk5Doc* doc = ActiveGameDoc();
+        CSelectionHub* hub = doc ? doc->GetHub() : nullptr;
+        if (hub && IsValidShiro(hub->GetShiro()) && hub->GetShiro()->GetId() == castleId)
+            hub->SetShiro(CShiroHandle(), 0);
+    }
     // The player's input comes through the window's messages.
     PlayerAction NextPlayerAction(int) override
     {
@@ -156,12 +175,8 @@ public:
     }
     void FocusCastle(int castleId, bool, bool) override
     {
-        CVesk5Doc* doc = ActiveGameDoc();
-        if (!doc || castleId < 0)
-            return;
-        CShiroHandle castle;
-        doc->GetWorld()->GetShiro(castleId, castle);
-        doc->SelectShiro(castle);
+        if (castleId >= 0)
+            SelectShiroById(castleId);
     }
     void CloseInfoWindows() override
     {

@@ -1,7 +1,9 @@
 // Commands issued from a castle or by a daimyo: their subject checks and
 // what they answer about their issuer; the castle-list callbacks.
 #include "commands/DaimyouCommand.h"
+#include "commands/ShiroAICommand.h"
 #include "commands/ShiroCommand.h"
+#include "records/GameState.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
 #include "tests/support/ProcessHarness.h"
@@ -101,3 +103,34 @@ TEST_F(CastleClanCommands, MainCastleCallbackByOwner)
 }
 
 } // namespace
+
+namespace {
+class ComputerCastleStep : public CShiroAICommand {
+public:
+    using CShiroAICommand::CShiroAICommand;
+    void Step() override {}
+};
+} // namespace
+
+TEST_F(CastleClanCommands, AComputerCastleWorksInItsMonthsOnly)
+{
+    CGameStateHandle state(0);
+    state->SetDate(1560, 12);
+    ComputerCastleStep cmd(&issuer, 3, CShiroHandle(7));
+    EXPECT_EQ(3, cmd.GetType());
+    EXPECT_FALSE(cmd.IsCastleTurn(0, 3)) << "no month played yet";
+    std::vector<int> months;
+    for (int i = 0; i < 12; ++i) {
+        state->AdvanceMonth();
+        if (cmd.IsCastleTurn(0, 3))
+            months.push_back(state->GetMonth());
+        EXPECT_TRUE(cmd.IsCastleTurn(0, 1));
+    }
+    EXPECT_EQ((std::vector<int>{2, 5, 8, 11}), months);
+    EXPECT_FALSE(cmd.IsCastleTurn(12, 1)) << "still within the first twelve months";
+    EXPECT_TRUE(cmd.IsCastleTurn(11, 1));
+
+    EXPECT_FALSE(CShiroAICommand::IsAdvancedLevel());
+    state->SetAdvancedLevel();
+    EXPECT_TRUE(CShiroAICommand::IsAdvancedLevel());
+}

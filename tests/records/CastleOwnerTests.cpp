@@ -1,6 +1,8 @@
 // A castle changing hands: who stays, who falls back, who becomes a ronin, and
 // the fall of a house that loses its last main castle.
 #include "map/MapCell.h"
+#include "map/MapCellList.h"
+#include "map/MapPointList.h"
 #include "records/Country.h"
 #include "records/Daimyou.h"
 #include "records/GundanUnit.h"
@@ -119,33 +121,41 @@ TEST_F(CastleOwner, AnAbandonedSiteClearsOnlyItsOwnPlannedArea)
     ASSERT_FALSE(site.IsEqual(NullShiroHandle));
     const int province = site->GetId() / 5, code = 143 + site->GetId() % 5;
     const CMapPoint centre(120, 120);
+    // The block around the centre along the map's axes, the centre in the middle.
+    CMapPointList block;
+    CMapCellList(&b.World()).CollectAround(nullptr, 0, centre, 1, &block);
+    ASSERT_EQ(9, block.GetCount());
     struct Cell {
-        int dx, dy, feature, province;
+        int feature, province;
         bool cleared;
     } cells[] = {
-        {-1, -1, 139, province, true},  {0, -1, 139, province, true}, {1, -1, 139, province, true},
-        {-1, 0, 0, province, false},    // water keeps its mark
-        {0, 0, 139, province, true},
-        {1, 0, 100, province, false},   // so do mountains
-        {-1, 1, 139, province + 1, false},  // and the next province's land
-        {0, 1, 139, province, true},    {1, 1, 139, province, true},
+        {139, province, true},  {139, province, true}, {139, province, true},
+        {0, province, false},   // water keeps its mark
+        {139, province, true},
+        {100, province, false}, // so do mountains
+        {139, province + 1, false}, // and the next province's land
+        {139, province, true},  {139, province, true},
     };
-    for (const Cell& c : cells) {
-        CMapCellHandle cell(CMapPoint(centre.x + c.dx, centre.y + c.dy));
-        cell->SetTerrainFeature(c.feature);
-        cell->SetCountryId(c.province);
+    int i = 0;
+    for (POSITION pos = block.GetHeadPosition(); pos; ++i) {
+        CMapCellHandle cell(block.GetNext(pos));
+        cell->SetTerrainFeature(cells[i].feature);
+        cell->SetCountryId(cells[i].province);
         cell->SetCastleSite(code);
     }
-    CMapCellHandle outside(CMapPoint(centre.x + 2, centre.y));
+    CMapPointList wide;
+    CMapCellList(&b.World()).CollectAround(nullptr, 0, centre, 2, &wide);
+    CMapPoint beyond = wide.GetHead();
+    CMapCellHandle outside(beyond);
     outside->SetTerrainFeature(139);
     outside->SetCountryId(province);
     outside->SetCastleSite(code);
     site->ReserveSite();
 
     site->ClearSite(centre);
-    for (const Cell& c : cells)
-        EXPECT_EQ(c.cleared ? 255 : code, CMapCellHandle(CMapPoint(centre.x + c.dx, centre.y + c.dy))->GetCastleSite())
-            << "cell " << c.dx << "," << c.dy;
+    i = 0;
+    for (POSITION pos = block.GetHeadPosition(); pos; ++i)
+        EXPECT_EQ(cells[i].cleared ? 255 : code, CMapCellHandle(block.GetNext(pos))->GetCastleSite()) << "cell " << i;
     EXPECT_EQ(code, outside->GetCastleSite()) << "the block is 3 x 3";
     EXPECT_FALSE(site->IsUnderConstruction()) << "the record is handed out again";
 }

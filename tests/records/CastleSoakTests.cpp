@@ -1,0 +1,160 @@
+// Random sequences of castle changes of owner, demolitions and foundings from
+// many seeds; after every step the chains' invariants hold.
+#include "map/MapCell.h"
+#include "records/Daimyou.h"
+#include "records/Shiro.h"
+#include "runtime/Random.h"
+#include "tests/support/WorldBuilder.h"
+#include "tests/support/WorldInvariants.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+// Four clans over four provinces, each with a main and a branch castle, a few
+// retainers, a ronin and a corps.
+void BuildLand(WorldBuilder& b)
+{
+    b.BuildStandard();
+    b.AddProvince(2, "美濃");
+    b.AddProvince(3, "近江");
+    CBushouHandle saitoHead = b.AddGeneral(50, "齋藤", "道三", BUSHOU_DAIMYOU);
+    CBushouHandle azaiHead = b.AddGeneral(60, "淺井", "長政", BUSHOU_DAIMYOU);
+    CDaimyouHandle saito = b.AddClan(9, saitoHead);
+    CDaimyouHandle azai = b.AddClan(12, azaiHead);
+    CShiroHandle inaba = b.AddCastle(10, "稻葉山", 100, 90, saito);
+    CShiroHandle sunomata = b.AddCastle(11, "墨股", 104, 96, saito);
+    CShiroHandle odani = b.AddCastle(15, "小谷", 130, 60, azai);
+    CShiroHandle yokoyama = b.AddCastle(16, "橫山", 134, 66, azai);
+    CShiroHandle kofu = b.AddCastle(6, "甲府", 84, 46, b.takeda);
+    inaba->AddGeneral(saitoHead);
+    saitoHead->SetCastle(inaba);
+    odani->AddGeneral(azaiHead);
+    azaiHead->SetCastle(odani);
+    int id = 100;
+    for (CShiroHandle c : {inaba, sunomata, odani, yokoyama, kofu, b.odaBranch, b.takedaMain}) {
+        for (int i = 0; i < 3; ++i, ++id)
+            b.AddGeneral(id, "武", "將", 1 + id % 5, c);
+        b.AddGeneral(id++, "浪", "人", BUSHOU_RONIN, c);
+    }
+    CBushouHandle a = b.AddGeneral(id++, "隊", "長", 3, odani);
+    CBushouHandle m = b.AddGeneral(id++, "隊", "員", 5, odani);
+    odani->RemoveGeneral(a);
+    odani->RemoveGeneral(m);
+    b.AddCorps(odani, {a, m}, 128, 70);
+    CBushouHandle w = b.AddGeneral(id++, "普", "請", 4, inaba);
+    inaba->RemoveGeneral(w);
+    b.AddWorkUnit(inaba, {w}, 102, 92);
+}
+
+CShiroHandle AnyCastle(bool branchOnly)
+{
+    CShiroList castles;
+    castles.CollectAll();
+    CShiroList picked;
+    for (POSITION pos = castles.GetHeadPosition(); pos;) {
+        CShiroHandle c = castles.GetNext(pos);
+        if (!branchOnly || c->IsBranchCastle())
+            picked.AddTail(c);
+    }
+    return picked.GetCount() ? picked.At(RandomBelow(static_cast<int>(picked.GetCount()))) : CShiroHandle();
+}
+
+// The castle passes to a general of another house or of an independent
+// force, or is left to nobody.
+std::string ChangeOwnerStep()
+{
+    CShiroHandle c = AnyCastle(false);
+    if (!IsValidShiro(c))
+        return "";
+    CBushouList generals;
+    generals.CollectAll();
+    CBushouList takers;
+    for (POSITION pos = generals.GetHeadPosition(); pos;) {
+        CBushouHandle g = generals.GetNext(pos);
+        if ((g->IsInClan() && IsValidDaimyou(g->GetDaimyou()) && !c->IsOwnedBy(g->GetDaimyou()))
+            || g->IsIndependent())
+            takers.AddTail(g);
+    }
+    CBushouHandle lord;
+    if (takers.GetCount() && RandomBelow(4) != 0)
+        lord = takers.At(RandomBelow(static_cast<int>(takers.GetCount())));
+    // Flags 4 and 8 are for callers that settle a fallen head themselves.
+    const unsigned flags = 0x1 | (RandomBelow(2) ? 0x2u : 0u);
+    std::ostringstream s;
+    s << "castle " << c->GetId() << " to general " << (IsValidBushou(lord) ? lord->GetId() : -1) << " flags "
+      << flags;
+    c->ChangeOwner(lord, CDaimyouHandle(), flags, CShiroHandle());
+    return s.str();
+}
+
+std::string DemolishStep()
+{
+    CShiroHandle c = AnyCastle(true);
+    if (!IsValidShiro(c))
+        return "";
+    std::ostringstream s;
+    s << "demolish " << c->GetId();
+    c->Demolish();
+    return s.str();
+}
+
+std::string FoundStep(CWorld& world)
+{
+    CDaimyouList clans;
+    clans.CollectAll();
+    if (clans.GetCount() == 0)
+        return "";
+    CDaimyouHandle owner = clans.At(RandomBelow(static_cast<int>(clans.GetCount())));
+    const int province = RandomBelow(4);
+    CShiroHandle site = world.FindFreeBranchCastle(CCountryHandle(province));
+    if (site.IsEqual(NullShiroHandle))
+        return "";
+    const CMapPoint at(20 + 10 * RandomBelow(15), 10 + 10 * RandomBelow(15));
+    if (CMapCellHandle(at)->IsCastle() || IsValidShiro(CMapCellHandle(at)->GetCastle()))
+        return "";
+    CMapCellHandle(at)->SetCountryId(province);
+    site->PlaceSite(at);
+    CShiroFounding request;
+    request.owner = owner;
+    request.name = "新城";
+    request.x = at.x;
+    request.y = at.y;
+    site->Found(request);
+    std::ostringstream s;
+    s << "found " << site->GetId() << " for house " << owner->GetId() << " at " << at.x << "," << at.y;
+    return s.str();
+}
+} // namespace
+
+TEST(CastleSoak, ChangesOfOwnerDemolitionsAndFoundingsKeepTheChainsSound)
+{
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        WorldBuilder b;
+        BuildLand(b);
+        CRandomSeedScope scope(seed);
+        std::string history;
+        for (int step = 0; step < 24; ++step) {
+            std::string what;
+            switch (RandomBelow(4)) {
+            case 0:
+                what = DemolishStep();
+                break;
+            case 1:
+                what = FoundStep(b.World());
+                break;
+            default:
+                what = ChangeOwnerStep();
+                break;
+            }
+            if (what.empty())
+                continue;
+            history += what + "\n";
+            b.World().FreeDeadUnits();
+            const std::string broken = CheckWorldInvariants(b.World());
+            ASSERT_EQ("", broken) << "seed " << seed << " after:\n" << history;
+        }
+    }
+}
