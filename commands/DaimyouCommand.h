@@ -5,6 +5,8 @@
 
 #include "commands/Command.h"
 
+class CBushouList;
+
 class CDaimyouCommand : public CCommand {
 public:
     CDaimyouCommand(CProcess* parent, CDaimyouHandle daimyou);
@@ -18,6 +20,20 @@ public:
     // The clan head.
     CBushouHandle GetDaimyouBushou() const;
 
+    // The monthly gate that spreads the computer's daimyo steps over the clans:
+    // nothing before the months played pass the minimum; with a period of 2 or
+    // more only the clans whose id falls on this month.
+    bool IsDue(int minimumMonths, int period) const;
+    bool HoldsPost0() const;
+    CShiroHandle GetHeadquarters() const;
+    bool IsHead(int generalId) const;
+    static bool IsBeginnerLevel();
+    static bool IsAdvancedLevel();
+
 private:
     CDaimyouHandle m_daimyou;
 };
+
+// The first valid clan, in id order, whose head's bloodline and whose crest are both n.
+CDaimyouHandle FindDaimyouByBloodline(int n);
+bool ExistsDaimyouByBloodline(int n);

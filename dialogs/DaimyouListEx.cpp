@@ -14,12 +14,6 @@ int IsNotSelfOrAllyOf(CDaimyouHandle candidate, int32_t referenceId)
     return !candidate->IsSelfOrAlly(CDaimyouHandle(static_cast<int>(referenceId)));
 }
 
-int IsAllyOf(CDaimyouHandle candidate, int32_t referenceId)
-{
-    CDaimyouHandle reference(static_cast<int>(referenceId));
-    return reference->IsSelfOrAlly(candidate) && !reference->IsSame(candidate);
-}
-
 // Bits 31-24 the highest, 23-16 the lowest hostility, 15-0 the daimyo id;
 // packed unsigned, so no band shifts into the sign.
 int32_t PackHostility(CDaimyouHandle daimyou, int lowest, int highest)

@@ -1,6 +1,11 @@
 #include "records/Daimyou.h"
 
+#include "records/Country.h"
+#include "records/GameState.h"
+#include "records/Hime.h"
+#include "records/Kani.h"
 #include "records/Shiro.h"
+#include "records/Unit.h"
 #include "records/Yakushoku.h"
 #include "world/Bushou.h"
 #include "world/HandleLists.h"
@@ -11,15 +16,19 @@
 #include <cstring>
 
 namespace {
-bool TestBit(const uint8_t* set, int n) { return n >= 0 && n < 64 && (set[n / 8] >> (n % 8)) & 1; }
-void SetBit(uint8_t* set, int n)
+int Clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
+
+template <class Visit>
+void ForEachCastle(const CShiroChain& chain, Visit visit)
 {
-    if (n >= 0 && n < 64)
-        set[n / 8] = static_cast<uint8_t>(set[n / 8] | (1 << (n % 8)));
+    CShiroList castles;
+    chain.CopyTo(castles);
+    for (POSITION pos = castles.GetHeadPosition(); pos;)
+        visit(castles.GetNext(pos));
 }
 } // namespace
 
-CDaimyou::CDaimyou() : m_id(0)
+CDaimyou::CDaimyou() : m_id(0), m_falling(false)
 {
     Clear();
 }
@@ -37,8 +46,7 @@ void CDaimyou::Clear()
     m_court = m_crest = m_colour = m_ironShips = m_cannons = 0;
     m_castles.Clear(0);
     m_policy = 0;
-    m_prestige = -1;
-    m_allyPrestige = -1;
+    ClearCaches();
 }
 
 bool CDaimyou::IsValid() const
@@ -48,6 +56,46 @@ bool CDaimyou::IsValid() const
     if (IsRecordLoading())
         return TRUE;
     return IsValidBushou(m_head);
+}
+
+int CDaimyou::IsSame(CDaimyouHandle d) const
+{
+    return IsValidDaimyou(d) && d->GetId() == m_id;
+}
+
+int CDaimyou::IsSelfOrAlly(CDaimyouHandle d) const
+{
+    return IsValidDaimyou(d) && (d->GetId() == m_id || IsAllied(d));
+}
+
+int CDaimyou::OwnsCastle(CShiroHandle castle) const
+{
+    return IsValidShiro(castle) && IsSame(castle->GetOwner());
+}
+
+int CDaimyou::IsFriendlyCastle(CShiroHandle castle) const
+{
+    return IsValidShiro(castle) && IsSelfOrAlly(castle->GetOwner());
+}
+
+int CDaimyou::HasGeneral(CBushouHandle general) const
+{
+    return IsValidBushou(general) && IsSame(general->GetDaimyou());
+}
+
+int CDaimyou::IsFriendlyGeneral(CBushouHandle general) const
+{
+    return IsValidBushou(general) && IsSelfOrAlly(general->GetDaimyou());
+}
+
+int CDaimyou::HasUnit(CUnitHandle unit) const
+{
+    return IsValidUnit(unit) && IsSame(unit->GetDaimyou());
+}
+
+int CDaimyou::IsFriendlyUnit(CUnitHandle unit) const
+{
+    return IsValidUnit(unit) && IsSelfOrAlly(unit->GetDaimyou());
 }
 
 const char* CDaimyou::GetAttrText(int) const
@@ -60,72 +108,6 @@ const char* CDaimyou::GetAttrText(int) const
 CShiroHandle CDaimyou::GetHeadquarters() const
 {
     return IsValidBushou(m_head) ? m_head->GetCastle() : NullShiroHandle;
-}
-
-int CDaimyou::IsSame(CDaimyouHandle other) const
-{
-    return IsValid() && IsValidDaimyou(other) && other->GetId() == m_id;
-}
-
-int CDaimyou::IsAllied(int id) const
-{
-    return id != m_id && TestBit(m_alliance, id);
-}
-
-int CDaimyou::IsSelfOrAlly(CDaimyouHandle other) const
-{
-    if (!IsValid() || !IsValidDaimyou(other))
-        return 0;
-    return other->GetId() == m_id || IsAllied(other->GetId());
-}
-
-int CDaimyou::GetFriendship(CDaimyouHandle other) const
-{
-    if (!IsValidDaimyou(other) || other->GetId() == m_id)
-        return 0;
-    return m_friendship[other->GetId()];
-}
-
-void CDaimyou::SetFriendship(int id, int value)
-{
-    if (id >= 0 && id < Clans)
-        m_friendship[id] = static_cast<uint8_t>(value < 0 ? 0 : (value > 100 ? 100 : value));
-}
-
-int CDaimyou::IsMarried(CDaimyouHandle other) const
-{
-    return IsValidDaimyou(other) && TestBit(m_marriage, other->GetId());
-}
-
-void CDaimyou::SetMarriage(CDaimyouHandle other)
-{
-    if (!IsValidDaimyou(other) || other->GetId() == m_id)
-        return;
-    SetBit(m_marriage, other->GetId());
-    SetBit(other->m_marriage, m_id);
-    ClearPrestigeCache();
-    other->ClearPrestigeCache();
-}
-
-void CDaimyou::SetAlliance(CDaimyouHandle other)
-{
-    if (!IsValidDaimyou(other) || other->GetId() == m_id)
-        return;
-    SetBit(m_alliance, other->GetId());
-    SetBit(other->m_alliance, m_id);
-}
-
-void CDaimyou::ClearTies()
-{
-    for (int n = 0; n < Clans; ++n) {
-        CDaimyouHandle other(n);
-        if (other.IsPointer(this) || other.IsEqual(NullDaimyouHandle))
-            continue;
-        other->m_alliance[m_id / 8] = static_cast<uint8_t>(other->m_alliance[m_id / 8] & ~(1 << (m_id % 8)));
-        other->m_marriage[m_id / 8] = static_cast<uint8_t>(other->m_marriage[m_id / 8] & ~(1 << (m_id % 8)));
-    }
-    std::memset(m_alliance, 0, sizeof m_alliance);
-    std::memset(m_marriage, 0, sizeof m_marriage);
 }
 
 const char* CDaimyou::GetClanName() const
@@ -142,11 +124,40 @@ const char* CDaimyou::GetHeadSurname() const
     return IsValidBushou(m_head) ? m_head->GetSurname() : "";
 }
 
-// The full prestige rules come with the clan-standing code; until then the
-// house answers with its head's treasure bonus.
-int CDaimyou::GetPrestige() const
+const char* CDaimyou::GetHeadFullName() const
 {
-    return IsValidBushou(m_head) ? m_head->GetPrestigeBonus() : 0;
+    return IsValidBushou(m_head) ? m_head->GetFullName() : "";
+}
+
+const char* CDaimyou::GetEnemyClanName() const
+{
+    if (IsValidDaimyou(m_enemy))
+        return m_enemy->GetClanName();
+    CString& text = GetAttrTextBuffer();
+    text.Empty();
+    return text;
+}
+
+const char* CDaimyou::GetEnemySurname() const
+{
+    return IsValidDaimyou(m_enemy) ? m_enemy->GetHeadSurname() : "";
+}
+
+void CDaimyou::SetPlayer()
+{
+    m_flags |= FlagPlayer;
+    CGameStateHandle state(0);
+    if (IsValidGameState(state))
+        state->AddPlayerDaimyou(CDaimyouHandle(this));
+}
+
+void CDaimyou::ClearPlayer()
+{
+    CGameStateHandle state(0);
+    if (IsValidGameState(state))
+        state->RemovePlayerDaimyou(CDaimyouHandle(this));
+    // Ending the main castles' delegation waits for the castles' delegation rules.
+    m_flags &= ~FlagPlayer;
 }
 
 int CDaimyou::AddCastle(CShiroHandle castle)
@@ -181,95 +192,206 @@ int CDaimyou::RemoveCastle(CShiroHandle castle)
     return 1;
 }
 
-int CDaimyou::GetMainCastles(CShiroList& list)
+int CDaimyou::GetMainCastles(CShiroList& list) const
 {
-    CShiroList all;
-    m_castles.CopyTo(all);
     list.RemoveAll();
-    for (POSITION pos = all.GetHeadPosition(); pos;) {
-        CShiroHandle c = all.GetNext(pos);
+    ForEachCastle(m_castles, [&list](CShiroHandle c) {
         if (c->IsMainCastle())
             list.AddTail(c);
-    }
+    });
     return static_cast<int>(list.GetCount());
 }
 
-int CDaimyou::GetBranchCastles(CShiroList& list)
+int CDaimyou::GetBranchCastles(CShiroList& list) const
 {
-    CShiroList all;
-    m_castles.CopyTo(all);
     list.RemoveAll();
-    for (POSITION pos = all.GetHeadPosition(); pos;) {
-        CShiroHandle c = all.GetNext(pos);
+    ForEachCastle(m_castles, [&list](CShiroHandle c) {
         if (!c->IsMainCastle())
             list.AddTail(c);
-    }
+    });
     return static_cast<int>(list.GetCount());
 }
 
-int CDaimyou::CountCountries()
+int CDaimyou::CountCountries() const
 {
     CShiroList mains;
     return GetMainCastles(mains);
 }
 
-int CDaimyou::GetGenerals(CBushouList& list)
+int CDaimyou::GetCountries(CCountryList& list, int distinct) const
 {
     list.RemoveAll();
-    CShiroList castles;
-    m_castles.CopyTo(castles);
-    for (POSITION pos = castles.GetHeadPosition(); pos;) {
-        CBushouList ofCastle;
-        castles.GetNext(pos)->CollectAllGenerals(ofCastle);
-        for (POSITION gp = ofCastle.GetHeadPosition(); gp;) {
-            CBushouHandle g = ofCastle.GetNext(gp);
-            if (!list.FindPosition(g, nullptr, nullptr))
-                list.AddTail(g);
+    ForEachCastle(m_castles, [&list, distinct](CShiroHandle c) {
+        if (!distinct && !c->IsMainCastle())
+            return;
+        CCountryHandle province = c->GetCountry();
+        if (distinct) {
+            for (POSITION pos = list.GetHeadPosition(); pos;)
+                if (list.GetNext(pos).IsEqual(province))
+                    return;
         }
-    }
+        list.AddTail(province);
+    });
     return static_cast<int>(list.GetCount());
 }
 
-int CDaimyou::SubtractMerit(int n)
-{
-    m_merit = static_cast<uint16_t>(m_merit > n ? m_merit - n : 0);
-    return m_merit;
-}
-
-int CDaimyou::AddIronShips(int n)
-{
-    const int v = m_ironShips + n;
-    m_ironShips = static_cast<uint8_t>(v > 8 ? 8 : (v < 0 ? 0 : v));
-    return m_ironShips;
-}
-
-int CDaimyou::AddCannons(int n)
-{
-    const int v = m_cannons + n;
-    m_cannons = static_cast<uint8_t>(v > 200 ? 200 : (v < 0 ? 0 : v));
-    return m_cannons;
-}
-
-void CDaimyou::AddYakushoku(CYakushokuHandle post)
-{
-    if (IsValidYakushoku(post))
-        post->SetDaimyou(CDaimyouHandle(this));
-}
-
-int CDaimyou::GetPosts(CYakushokuList& list)
+int CDaimyou::GetGenerals(CBushouList& list) const
 {
     list.RemoveAll();
-    for (int i = 0; i < 59; ++i) {
-        CYakushokuHandle post(i);
+    ForEachCastle(m_castles, [&list](CShiroHandle c) {
+        CBushouList ofCastle;
+        c->CollectAllGenerals(ofCastle);
+        list.Union(ofCastle);
+    });
+    return static_cast<int>(list.GetCount());
+}
+
+int CDaimyou::GetIdleGenerals(CBushouList& list) const
+{
+    list.RemoveAll();
+    ForEachCastle(m_castles, [&list](CShiroHandle c) {
+        CBushouList idle;
+        c->GetIdleGenerals(idle);
+        for (POSITION pos = idle.GetHeadPosition(); pos;)
+            list.AddTail(idle.GetNext(pos));
+    });
+    return static_cast<int>(list.GetCount());
+}
+
+int CDaimyou::GetPrincesses(CHimeList& list) const
+{
+    list.RemoveAll();
+    CDaimyouHandle self(const_cast<CDaimyou*>(this));
+    auto take = [&list, self](CHimeHandle h) {
+        if (IsValidHime(h) && h->GetDaimyou().IsEqual(self) && !list.FindPosition(h, nullptr, nullptr))
+            list.AddTail(h);
+    };
+    if (IsValidBushou(m_head)) {
+        CHimeList house;
+        m_head->GetHousePrincesses(house);
+        for (POSITION pos = house.GetHeadPosition(); pos;)
+            take(house.GetNext(pos));
+    }
+    ForEachCastle(m_castles, [&take](CShiroHandle c) {
+        CBushouList generals;
+        c->CollectAllGenerals(generals);
+        for (POSITION pos = generals.GetHeadPosition(); pos;)
+            take(generals.GetNext(pos)->GetWife());
+    });
+    return static_cast<int>(list.GetCount());
+}
+
+CYakushokuHandle CDaimyou::GetPost() const
+{
+    CYakushokuList posts;
+    CollectPosts(posts);
+    return posts.At(0);
+}
+
+int CDaimyou::CollectPosts(CYakushokuList& list) const
+{
+    list.RemoveAll();
+    for (int id = 0; id < CYakushoku::Count; ++id) {
+        CYakushokuHandle post(id);
         if (IsValidYakushoku(post) && post->GetDaimyou().IsPointer(this))
             list.AddTail(post);
     }
     return static_cast<int>(list.GetCount());
 }
 
+void CDaimyou::AddPost(CYakushokuHandle post)
+{
+    // The highest post stands alone.
+    CYakushokuList held;
+    if (CollectPosts(held) > 0 && IsValidYakushoku(post) && post->GetLevel() == 23)
+        for (POSITION pos = held.GetHeadPosition(); pos;)
+            held.GetNext(pos)->ClearDaimyou();
+    if (IsValidYakushoku(post))
+        post->SetDaimyou(CDaimyouHandle(this));
+}
+
+int CDaimyou::CountCourtRanks() const
+{
+    int count = 0;
+    CDaimyouHandle self(const_cast<CDaimyou*>(this));
+    for (int id = 0; id < CKani::Count; ++id) {
+        CKaniHandle rank(id);
+        if (!IsValidKani(rank))
+            continue;
+        CBushouHandle holder = rank->GetHolder();
+        if (IsValidBushou(holder) && holder->GetDaimyou().IsEqual(self)) {
+            CKaniList held;
+            count += holder->GetHeldKani(held);
+        }
+    }
+    return count;
+}
+
+int CDaimyou::AddMerit(int n)
+{
+    m_merit = static_cast<uint16_t>(Clamp(m_merit + n, 0, 65535));
+    return m_merit;
+}
+
+int CDaimyou::SubtractMerit(int n)
+{
+    m_merit = static_cast<uint16_t>(Clamp(m_merit - n, 0, 65535));
+    return m_merit;
+}
+
+int CDaimyou::AddCourtValue(int n)
+{
+    m_court = static_cast<uint8_t>(Clamp(m_court + n, 0, 200));
+    return m_court;
+}
+
+int CDaimyou::ReduceCourtValue(int n)
+{
+    m_court = static_cast<uint8_t>(Clamp(m_court - n, 0, 255));
+    return m_court;
+}
+
+void CDaimyou::InitCourtValue()
+{
+    m_court = static_cast<uint8_t>(IsValidBushou(m_head) ? m_head->GetKaniGrade() * 10 : 0);
+}
+
+void CDaimyou::SetIronShips(int n) { m_ironShips = static_cast<uint8_t>(Clamp(n, 0, 8)); }
+
+int CDaimyou::AddIronShips(int n)
+{
+    m_ironShips = static_cast<uint8_t>(Clamp(m_ironShips + n, 0, 8));
+    return m_ironShips;
+}
+
+int CDaimyou::ReduceIronShips(int n)
+{
+    m_ironShips = static_cast<uint8_t>(Clamp(m_ironShips - n, 0, 255));
+    return m_ironShips;
+}
+
+void CDaimyou::SetCannons(int n) { m_cannons = static_cast<uint8_t>(Clamp(n, 0, 200)); }
+
+int CDaimyou::AddCannons(int n)
+{
+    m_cannons = static_cast<uint8_t>(Clamp(m_cannons + n, 0, 200));
+    return m_cannons;
+}
+
+int CDaimyou::ReduceCannons(int n)
+{
+    m_cannons = static_cast<uint8_t>(Clamp(m_cannons - n, 0, 255));
+    return m_cannons;
+}
+
+unsigned CDaimyou::ComputeSaveChecksum(const uint8_t* record)
+{
+    return RecordChecksum(record, SavedSize, 116);
+}
+
 int CDaimyou::LoadRecord(const uint8_t* record)
 {
-    const unsigned computed = RecordChecksum(record, SavedSize, 116);
+    const unsigned computed = ComputeSaveChecksum(record);
     Clear();
     m_policy = ReadU32(record, 0);
     m_flags = static_cast<uint16_t>(ReadU16(record, 4));
@@ -303,7 +425,6 @@ int CDaimyou::LoadLinks(const uint8_t* record)
 
 int CDaimyou::SaveRecord(uint8_t* record)
 {
-    std::memset(record, 0, SavedSize);
     WriteU32(record, 0, m_policy);
     WriteU16(record, 4, m_flags);
     WriteU16(record, 6, m_merit);
@@ -316,10 +437,12 @@ int CDaimyou::SaveRecord(uint8_t* record)
     record[98] = m_colour;
     record[99] = m_ironShips;
     record[100] = m_cannons;
+    // Nothing reads bytes 101-110; zeros keep saved files and their checksums repeatable.
+    std::memset(record + 101, 0, 10);
     record[111] = static_cast<uint8_t>(IsValidDaimyou(m_enemy) ? m_enemy->GetId() : 255);
     CShiroHandle first = m_castles.GetFirst();
     WriteU16(record, 112, IsValidShiro(first) ? static_cast<unsigned>(first->GetId()) : 0xFFFF);
     WriteU16(record, 114, IsValidBushou(m_head) ? static_cast<unsigned>(m_head->GetId()) : 0xFFFF);
-    WriteU16(record, 116, RecordChecksum(record, SavedSize, 116));
+    WriteU16(record, 116, ComputeSaveChecksum(record));
     return 1;
 }

@@ -1,21 +1,45 @@
 #include "records/Kani.h"
 
 #include "world/Bushou.h"
+#include "world/HandleLists.h"
 #include "world/RecordBytes.h"
 #include "world/Validity.h"
 
-int CKani::IsLevelAbove(CKaniHandle other) const
+namespace {
+const CRankedTitle::Column kColumns[4] = {{"官位名", 12}, {"官階", 8}, {"任命武將", 16}, {"dw數據", 2}};
+
+// The general's own rank names the lowest-id rank he holds; `fallback` when he
+// holds none.
+void PointAtLowestRank(CBushouHandle g, CKaniHandle fallback)
+{
+    CKaniList held;
+    g->GetHeldKani(held);
+    g->SetKani(held.GetCount() > 0 ? held.GetHead() : fallback);
+}
+} // namespace
+
+const char* CKani::GetAttrName(int column) { return ColumnName(kColumns, column); }
+int CKani::GetAttrWidth(int column) { return ColumnWidth(kColumns, column); }
+
+void CKani::Clear()
+{
+    ClearTitle();
+    m_holder = NullBushouHandle;
+}
+
+int CKani::IsHigherThan(CKaniHandle other) const
 {
     return !IsValidKani(other) || other->GetLevel() < GetLevel();
 }
 
 void CKani::SetHolder(CBushouHandle general)
 {
-    if (IsValidBushou(m_holder) && m_holder->GetKani().IsPointer(this))
-        m_holder->SetKaniHandle(NullKaniHandle);
+    const CBushouHandle old = m_holder;
     m_holder = general;
     if (IsValidBushou(general))
-        general->SetKaniHandle(CKaniHandle(this));
+        PointAtLowestRank(general, CKaniHandle(this));
+    if (IsValidBushou(old))
+        PointAtLowestRank(old, NullKaniHandle);
 }
 
 int32_t CKani::GetAttrValue(int column) const
@@ -38,7 +62,7 @@ int CKani::LoadRecord(const uint8_t* record)
     return LoadTitle(record, SavedSize, LevelAt);
 }
 
-int CKani::LoadLinks(const uint8_t* record)
+int CKani::LinkRecord(const uint8_t* record)
 {
     CBushouHandle holder(static_cast<int>(ReadU16(record, 16)));
     m_holder = NullBushouHandle;

@@ -11,11 +11,13 @@ const char* const kLevelNames[CRankedTitle::LevelCount] = {
     "從六位上", "正六位下", "正六位上", "從五位下", "從五位上", "正五位下", "正五位上", "從四位下",
     "正四位下", "正四位上", "從三位", "正三位", "從二位", "正二位", "從一位", "正一位",
 };
+
+bool IsColumn(int column) { return column >= 0 && column <= 3; }
 } // namespace
 
-const char* GetKaniLevelName(int level)
+const char* CRankedTitle::GetLevelNameOf(int level)
 {
-    return level >= 0 && level < CRankedTitle::LevelCount ? kLevelNames[level] : "";
+    return level >= 0 && level < LevelCount ? kLevelNames[level] : "";
 }
 
 CRankedTitle::CRankedTitle() : m_level(0), m_id(0)
@@ -28,6 +30,12 @@ void CRankedTitle::SetName(const char* name)
     std::memset(m_name, 0, sizeof m_name);
     if (name)
         std::strncpy(m_name, name, sizeof m_name - 1);
+}
+
+void CRankedTitle::ClearTitle()
+{
+    std::memset(m_name, 0, sizeof m_name);
+    m_level = 0;
 }
 
 bool CRankedTitle::IsTitleValid(const CRankedTitle* nullRecord) const
@@ -57,13 +65,24 @@ const char* CRankedTitle::TitleAttrText(int column, int levelColumn) const
         return text;
     }
     if (column == levelColumn)
-        return GetKaniLevelName(m_level);
+        return GetLevelNameOf(m_level);
     return text;
+}
+
+const char* CRankedTitle::ColumnName(const Column* columns, int column)
+{
+    return IsColumn(column) ? columns[column].name : "未設定";
+}
+
+int CRankedTitle::ColumnWidth(const Column* columns, int column)
+{
+    return IsColumn(column) ? columns[column].width : 0;
 }
 
 int CRankedTitle::LoadTitle(const uint8_t* record, int size, int levelAt)
 {
     const unsigned computed = RecordChecksum(record, size, ChecksumAt);
+    ClearTitle();
     ReadText(record, 0, m_name, NameBytes);
     m_level = record[levelAt];
     return computed == ReadU16(record, ChecksumAt);

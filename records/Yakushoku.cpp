@@ -3,6 +3,13 @@
 #include "records/Daimyou.h"
 #include "world/Validity.h"
 
+namespace {
+const CRankedTitle::Column kColumns[4] = {{"職位名", 10}, {"大名", 10}, {"等級", 8}, {"dw數據", 2}};
+} // namespace
+
+const char* CYakushoku::GetAttrName(int column) { return ColumnName(kColumns, column); }
+int CYakushoku::GetAttrWidth(int column) { return ColumnWidth(kColumns, column); }
+
 void CYakushoku::SetDaimyou(CDaimyouHandle daimyou)
 {
     m_daimyou = IsValidDaimyou(daimyou) ? daimyou : NullDaimyouHandle;
@@ -29,9 +36,10 @@ int CYakushoku::LoadRecord(const uint8_t* record)
     return LoadTitle(record, SavedSize, LevelAt);
 }
 
-int CYakushoku::LoadLinks(const uint8_t* record)
+int CYakushoku::LinkRecord(const uint8_t* record)
 {
-    SetDaimyou(CDaimyouHandle(static_cast<int>(record[16])));
+    const unsigned id = record[16];
+    SetDaimyou(id < 64 ? CDaimyouHandle(static_cast<int>(id)) : NullDaimyouHandle);
     return 1;
 }
 

@@ -6,7 +6,7 @@
 
 class CYakushoku : public CRankedTitle {
 public:
-    enum { SavedSize = 28, LevelAt = 17 };
+    enum { SavedSize = 28, LevelAt = 17, Count = 59 };
 
     CYakushoku() = default;
     ~CYakushoku() override = default;
@@ -17,13 +17,18 @@ public:
     bool IsValid() const override { return IsTitleValid(&NullYakushoku); }
     int32_t GetAttrValue(int column) const override;
     const char* GetAttrText(int column) const override;
+    void SetId(int32_t id) override { StoreId(id, Count); }
+    static const char* GetAttrName(int column);
+    static int GetAttrWidth(int column);
+    static int GetAttrAlignment(int column) { return ColumnAlignment(column); }
 
     CDaimyouHandle GetDaimyou() const { return m_daimyou; }
     // An invalid daimyo clears the post.
     void SetDaimyou(CDaimyouHandle daimyou);
+    void ClearDaimyou() { m_daimyou = NullDaimyouHandle; }
 
     int LoadRecord(const uint8_t* record);
-    int LoadLinks(const uint8_t* record);
+    int LinkRecord(const uint8_t* record);
     int SaveRecord(uint8_t* record);
 
 private:

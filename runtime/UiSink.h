@@ -86,6 +86,11 @@ public:
     virtual void SelectCastle(int castleId) { (void)castleId; }
     virtual void ForgetCastle(int castleId) { (void)castleId; }
 
+    // A clan (an id) left play: it stops being selected anywhere.
+    virtual void ForgetDaimyou(int daimyouId) { (void)daimyouId; }
+    // The last player clan fell: the game goes back to the logo and title.
+    virtual void LastPlayerGone() {}
+
     // A long piece of work starts (true) or ends (false): the shell shows its
     // wait cursor meanwhile.
     virtual void SetBusy(bool busy) { (void)busy; }

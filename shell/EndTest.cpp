@@ -46,7 +46,7 @@ CGameEnd TestGameEnd(CWorld& world)
         int allies = 0;
         for (POSITION pos = clans.GetHeadPosition(); pos;) {
             CDaimyouHandle d = clans.GetNext(pos);
-            if (holder->IsAllied(d->GetId()))
+            if (holder->IsAllied(d))
                 ++allies;
         }
         if (CountMainCastles(holder) >= HegemonyThreshold(advanced) && allies == count - 1) {

@@ -141,7 +141,7 @@ void CBushou::GrantKani(CKaniHandle rank)
         ReleaseKani(m_kani);
     rank->SetHolder(Self());
     if (IsRetainer())
-        AddRighteousness(rank->GetRighteousnessValue());
+        AddRighteousness(rank->GetLevelValue());
 }
 
 void CBushou::ReleaseKani(CKaniHandle rank)
@@ -154,5 +154,5 @@ void CBushou::ReleaseKani(CKaniHandle rank)
     CBushouHandle head = IsValidDaimyou(house) ? house->GetGeneral() : NullBushouHandle;
     rank->SetHolder(IsValidBushou(head) && !head.IsPointer(this) ? head : NullBushouHandle);
     if (IsRetainer())
-        SubRighteousness(rank->GetRighteousnessValue());
+        SubRighteousness(rank->GetLevelValue());
 }

@@ -189,9 +189,9 @@ void CBushou::SeizeMainCastle(CBushouHandle lordLeft, CDaimyouHandle houseLeft, 
     if (!founded->HasCastle(castle))
         founded->AddCastle(castle);
     CYakushokuList posts;
-    founded->GetPosts(posts);
+    founded->CollectPosts(posts);
     for (POSITION pos = posts.GetHeadPosition(); pos;)
-        posts.GetNext(pos)->SetDaimyou(NullDaimyouHandle);
+        posts.GetNext(pos)->ClearDaimyou();
 }
 
 void CBushou::SeizeBranchCastle(CBushouHandle lordLeft, CDaimyouHandle houseLeft, CShiroHandle castle)
@@ -264,7 +264,9 @@ CDaimyouHandle CBushou::FoundHouse(CDaimyouHandle oldHouse, CShiroHandle castle,
         founded->AddCastle(castle);
     BecomeHead(founded);
     founded->ChooseColour();
-    founded->RebuildMarriages();
+    // Ties another house left under this record's id go first; the marriages
+    // of the new house's own princesses and wives then stand.
     founded->ClearTies();
+    founded->RebuildMarriages();
     return founded;
 }

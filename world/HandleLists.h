@@ -310,7 +310,22 @@ class CHimeList : public THandleList<CHimeListBase, CHimeHandle, 0, 63, kListCol
 class CDaimyouList
     : public THandleList<CDaimyouListBase, CDaimyouHandle, 0, 63,
                          kListCollect | kListFind | kListRemove | kListAppendIf | kListSelectFrom | kListIndex
-                             | kListSort | kListShuffle> {};
+                             | kListSort | kListShuffle> {
+public:
+    // Filters and a key of the clan lists (records/DaimyouList.cpp); a clan
+    // argument is the clan's id.
+    static int IsOtherLiving(CDaimyouHandle d, int32_t daimyouId);
+    static int IsAllyOf(CDaimyouHandle d, int32_t clanId);
+    static int IsMarriedTo(CDaimyouHandle d, int32_t clanId);
+    static int IsHelperOf(CDaimyouHandle d, int32_t clanId);
+    // Low 16 bits a clan id, high 16 bits a threshold of that clan's friendship.
+    static int IsFriendOf(CDaimyouHandle d, int32_t packed);
+    static int IsComputer(CDaimyouHandle d, int32_t);
+    static int IsPlayerClan(CDaimyouHandle d, int32_t);
+    // Keeps nothing: caches (non-zero) or clears (0) each clan's prestige.
+    static int RefreshPrestige(CDaimyouHandle d, int32_t cache);
+    static int32_t AttrKey(CDaimyouHandle d, int32_t column);
+};
 class CShiroList
     : public THandleList<CShiroListBase, CShiroHandle, 0, 319,
                          kListCollect | kListFind | kListRemove | kListSubtract | kListUnion | kListAppendIf

@@ -123,10 +123,10 @@ public:
     int LinkRecordDaimyou(const uint8_t* record, int i) { return m_daimyou[i].LoadLinks(record); }
     int LinkRecordHime(const uint8_t* record, int i) { return m_hime[i].LoadLinks(record); }
     int LinkRecordItem(const uint8_t* record, int i) { return m_items[i].LoadLinks(record); }
-    int LinkRecordKani(const uint8_t* record, int i) { return m_kani[i].LoadLinks(record); }
+    int LinkRecordKani(const uint8_t* record, int i) { return m_kani[i].LinkRecord(record); }
     int LinkRecordCountry(const uint8_t* record, int i) { return m_countries[i].LoadLinks(record); }
     int LinkRecordShiro(const uint8_t* record, int i) { return m_shiro[i].LoadLinks(record); }
-    int LinkRecordYakushoku(const uint8_t* record, int i) { return m_yakushoku[i].LoadLinks(record); }
+    int LinkRecordYakushoku(const uint8_t* record, int i) { return m_yakushoku[i].LinkRecord(record); }
     int LinkRecordGameState(const uint8_t* record, int) { return m_gameState.LoadLinks(record); }
     int LinkRecordMapCell(const uint8_t*, int) { return 1; }
     int SaveRecordBushou(uint8_t* record, int i) { return m_regular[i].SaveRecord(record); }

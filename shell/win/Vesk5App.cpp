@@ -166,6 +166,21 @@ public:
         if (hub && IsValidShiro(hub->GetShiro()) && hub->GetShiro()->GetId() == castleId)
             hub->SetShiro(CShiroHandle(), 0);
     }
+    void ForgetDaimyou(int daimyouId) override
+    {
+        CVesk5Doc* doc = ActiveGameDoc();
+        if (!doc)
+            return;
+        CDaimyouHandle clan;
+        doc->GetWorld()->GetDaimyou(daimyouId, clan);
+        doc->OnDaimyouRemoved(clan);
+    }
+    void LastPlayerGone() override
+    {
+        // Posted: the fall that causes it finishes before the flow jumps.
+        if (CWnd* frame = AfxGetMainWnd())
+            frame->PostMessage(WM_COMMAND, ID_GAME_LAST_PLAYER_GONE);
+    }
     // The player's input comes through the window's messages.
     PlayerAction NextPlayerAction(int) override
     {

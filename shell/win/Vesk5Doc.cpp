@@ -420,7 +420,7 @@ void CVesk5Doc::OnRetireOwn()
         return;
     if (AskOkCancel(1088) == IDCANCEL)
         return;
-    d->ClearPlayerFlag();
+    d->ClearPlayer();
     PostProcessMessage(kNotifyEndTurn, 0, 0);
 }
 
@@ -438,7 +438,7 @@ void CVesk5Doc::OnRetireAll()
     if (players.IsEmpty() || AskOkCancel(1089) == IDCANCEL)
         return;
     for (POSITION pos = players.GetHeadPosition(); pos;)
-        players.GetNext(pos)->ClearPlayerFlag();
+        players.GetNext(pos)->ClearPlayer();
     PostProcessMessage(kNotifyEndTurn, 0, 0);
 }
 

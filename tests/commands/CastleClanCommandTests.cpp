@@ -3,14 +3,18 @@
 #include "commands/DaimyouCommand.h"
 #include "commands/ShiroAICommand.h"
 #include "commands/ShiroCommand.h"
-#include "records/GameState.h"
 #include "records/Daimyou.h"
+#include "records/GameState.h"
+#include "records/Yakushoku.h"
 #include "records/Shiro.h"
 #include "tests/support/ProcessHarness.h"
 #include "tests/support/WorldBuilder.h"
 #include "world/Bushou.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -133,4 +137,43 @@ TEST_F(CastleClanCommands, AComputerCastleWorksInItsMonthsOnly)
     EXPECT_FALSE(CShiroAICommand::IsAdvancedLevel());
     state->SetAdvancedLevel();
     EXPECT_TRUE(CShiroAICommand::IsAdvancedLevel());
+}
+
+TEST_F(CastleClanCommands, DaimyoStepsAreSpreadOverTheMonths)
+{
+    CBushouHandle head = b.AddGeneral(40, "北條", "氏康", BUSHOU_DAIMYOU, b.takedaMain);
+    ClanStep cmd(&issuer, b.AddClan(4, head));
+    CGameStateHandle state(0);
+    std::vector<int> dueMonths;
+    for (int n = 1; n <= 12; ++n) {
+        state->AdvanceMonth();
+        EXPECT_EQ(n > 6, cmd.IsDue(6, 1)) << "months played " << n;
+        if (cmd.IsDue(0, 3))
+            dueMonths.push_back(state->GetMonth());
+    }
+    std::sort(dueMonths.begin(), dueMonths.end());
+    EXPECT_EQ(std::vector<int>({2, 5, 8, 11}), dueMonths) << "clan 4 with period 3";
+}
+
+TEST_F(CastleClanCommands, WhatADaimyoStepAsksOfItsClan)
+{
+    ClanStep cmd(&issuer, b.takeda);
+    EXPECT_TRUE(cmd.IsHead(b.takedaHead->GetId()));
+    EXPECT_FALSE(cmd.IsHead(b.takedaRetainer->GetId()));
+    EXPECT_TRUE(cmd.GetHeadquarters().IsEqual(b.takedaMain));
+    EXPECT_FALSE(cmd.HoldsPost0());
+    CYakushokuHandle(0)->SetDaimyou(b.takeda);
+    EXPECT_TRUE(cmd.HoldsPost0());
+    ClanStep none(&issuer, CDaimyouHandle());
+    EXPECT_TRUE(none.GetHeadquarters().IsEqual(NullShiroHandle));
+
+    EXPECT_FALSE(ExistsDaimyouByBloodline(12));
+    b.takedaHead->SetBloodline(12);
+    EXPECT_FALSE(ExistsDaimyouByBloodline(12)) << "the crest must match too";
+    b.takeda->SetCrest(12);
+    EXPECT_TRUE(FindDaimyouByBloodline(12).IsEqual(b.takeda));
+
+    EXPECT_TRUE(CDaimyouCommand::IsBeginnerLevel());
+    CGameStateHandle(0)->SetAdvancedLevel();
+    EXPECT_TRUE(CDaimyouCommand::IsAdvancedLevel());
 }

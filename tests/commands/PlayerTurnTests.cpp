@@ -58,7 +58,7 @@ protected:
     void SetUp() override
     {
         b.BuildStandard();
-        b.oda->SetPlayerFlag();
+        b.oda->SetPlayer();
         CDaimyouList order;
         order.AddTail(b.oda);
         order.AddTail(b.takeda);

@@ -107,7 +107,7 @@ TEST_F(SearchLists, ProvinceAndHostilitySearches)
     list.SelectByHostility(clans[0], 0, 0, -1, nullptr);
     EXPECT_EQ("0 5", Ids(list));
     // Bands past 127 pack without a sign and still read back.
-    clans[1]->SetFriendship(clans[0]->GetId(), 0);
+    clans[1]->SetFriendship(clans[0], 0);
     clans[1]->SetEnemy(clans[0]);
     CShiroList all;
     all.CollectAll();

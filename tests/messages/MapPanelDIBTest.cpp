@@ -144,7 +144,7 @@ protected:
     {
         MapPanelPictures::SetUp();
         world.BuildStandard();
-        world.oda->SetPlayerFlag();
+        world.oda->SetPlayer();
         turn = world.oda;
     }
     CDaimyouHandle GetTurnDaimyou() override { return turn; }
@@ -203,13 +203,13 @@ TEST_F(MapBalloons, ShowsWhatStandsOnTheCell)
             EXPECT_EQ(text, c.text) << c.name;
         }
         if (c.allied)
-            world.takeda->ClearTies();
+            world.takeda->BreakAlliance(world.oda);
     }
     // A computer player's turn colours nobody, nor does a balloon without a document.
     std::unique_ptr<CBalloonDIB> b(new CBalloonDIB);
     ASSERT_TRUE(b->ShowFor({50, 60}));
     EXPECT_EQ(b->GetBackgroundColour(), RGB(56, 48, 32));
-    world.oda->ClearPlayerFlag();
+    world.oda->ClearPlayer();
     b->SetDocument(this);
     ASSERT_TRUE(b->ShowFor({50, 60}));
     EXPECT_EQ(b->GetBackgroundColour(), RGB(56, 48, 32));

@@ -70,7 +70,7 @@ TEST(GameState, PlayerSlotsAndBattleCounts)
     WorldBuilder b;
     b.BuildStandard();
     CGameStateHandle state(0);
-    b.oda->SetPlayerFlag();
+    b.oda->SetPlayer();
     state->AddPlayerDaimyou(b.oda);
     state->AddPlayerDaimyou(b.oda);
     EXPECT_EQ(1, state->CountPlayers()) << "a clan takes one slot";

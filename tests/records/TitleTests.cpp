@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 class Titles : public ::testing::Test {
@@ -59,8 +60,8 @@ TEST_F(Titles, ColumnsWithAndWithoutAHolder)
 
     rank->SetLevel(24);
     EXPECT_EQ(0, IsValidKani(rank)) << "level 24 has no name";
-    EXPECT_STREQ("", GetKaniLevelName(24));
-    EXPECT_STREQ("", GetKaniLevelName(0));
+    EXPECT_STREQ("", CKani::GetLevelNameOf(24));
+    EXPECT_STREQ("", CKani::GetLevelNameOf(0));
 }
 
 TEST_F(Titles, SavedRecordsCarryNameLevelHolderAndChecksum)
@@ -110,4 +111,79 @@ TEST_F(Titles, SavedRecordsCarryNameLevelHolderAndChecksum)
     b.World().SaveRecordYakushoku(p, 1);
     EXPECT_EQ(0xFFFFu, ReadU16(r, 16)) << "no holder";
     EXPECT_EQ(255u, p[16]) << "no daimyo";
+}
+
+TEST_F(Titles, AGeneralsOwnRankIsTheLowestIdHeHolds)
+{
+    CKaniHandle low(3), high(40), other(12);
+    high->SetLevel(5);
+    other->SetLevel(2);
+    struct Step {
+        CKaniHandle rank;
+        CBushouHandle holder;
+        CKaniHandle expected;
+        const char* what;
+    } steps[] = {
+        {high, b.odaHead, high, "his first rank"},
+        {low, b.odaHead, low, "a lower id is given: the handle moves to it"},
+        {other, b.odaHead, low, "a rank between keeps the lowest"},
+        {low, NullBushouHandle, other, "the lowest taken away: the next one"},
+        {other, b.takedaHead, high, "a rank given to another general leaves the first"},
+        {high, NullBushouHandle, NullKaniHandle, "the last taken away: none"},
+    };
+    for (const Step& s : steps) {
+        s.rank->SetHolder(s.holder);
+        EXPECT_TRUE(b.odaHead->GetKani().IsEqual(s.expected)) << s.what;
+    }
+    EXPECT_TRUE(b.takedaHead->GetKani().IsEqual(other));
+}
+
+TEST_F(Titles, WorthLevelsIdsAndNames)
+{
+    struct Case {
+        int level;
+        int worth;
+    } cases[] = {{0, 0}, {1, 2}, {10, 24}, {23, 72}};
+    for (const Case& c : cases) {
+        rank->SetLevel(c.level);
+        EXPECT_EQ(c.worth, rank->GetLevelValue()) << "level " << c.level;
+    }
+    rank->SetLevel(11);
+    CKaniHandle lower(4);
+    lower->SetLevel(10);
+    EXPECT_TRUE(rank->IsHigherThan(lower));
+    EXPECT_FALSE(lower->IsHigherThan(rank));
+    EXPECT_TRUE(lower->IsHigherThan(NullKaniHandle)) << "above no rank at all";
+
+    CKani loose;
+    loose.SetId(250);
+    EXPECT_EQ(0, loose.GetId());
+    loose.SetId(249);
+    EXPECT_EQ(249, loose.GetId());
+    CYakushoku office;
+    office.SetId(59);
+    EXPECT_EQ(0, office.GetId());
+
+    EXPECT_STREQ("官位名", CKani::GetAttrName(0));
+    EXPECT_EQ(16, CKani::GetAttrWidth(2));
+    EXPECT_EQ(2, CKani::GetAttrAlignment(2));
+    EXPECT_EQ(0, CKani::GetAttrAlignment(0));
+    EXPECT_STREQ("未設定", CYakushoku::GetAttrName(4));
+    EXPECT_EQ(0, CYakushoku::GetAttrWidth(-1));
+    EXPECT_STREQ("等級", CYakushoku::GetAttrName(2));
+
+    // A name that fills all 13 bytes of its field reads back terminated.
+    uint8_t r[CKani::SavedSize] = {};
+    std::memset(r, 'A', 13);
+    WriteU16(r, 14, RecordChecksum(r, CKani::SavedSize, 14));
+    EXPECT_EQ(1, rank->LoadRecord(r));
+    EXPECT_EQ(12u, std::strlen(rank->GetName()));
+    post->SetName("ABCDEFGHIJKLMNOP");
+    EXPECT_STREQ("ABCDEFGHIJKL", post->GetName());
+
+    rank->SetHolder(b.odaHead);
+    rank->Clear();
+    EXPECT_STREQ("", rank->GetName());
+    EXPECT_EQ(0, rank->GetLevel());
+    EXPECT_TRUE(rank->GetHolder().IsEqual(NullBushouHandle));
 }

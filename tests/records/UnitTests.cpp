@@ -106,7 +106,7 @@ TEST_F(Units, RoadCellsGoToTheSuccessor)
 
 TEST_F(Units, ThePlayerChoosesAmongTheOthersOnlyWhenThereIsAChoice)
 {
-    b.oda->SetPlayerFlag();
+    b.oda->SetPlayer();
     CUnit& u = U(corps);
     struct Case {
         int answer;
@@ -123,7 +123,7 @@ TEST_F(Units, ThePlayerChoosesAmongTheOthersOnlyWhenThereIsAChoice)
         SCOPED_TRACE(k.answer);
         WorldBuilder fresh;
         fresh.BuildStandard();
-        fresh.oda->SetPlayerFlag();
+        fresh.oda->SetPlayer();
         CBushouHandle m[3] = {fresh.AddGeneral(30, "池田", "恒興", 3, fresh.odaMain),
                               fresh.AddGeneral(31, "森", "可成", 4, fresh.odaMain),
                               fresh.AddGeneral(32, "佐久間", "信盛", 4, fresh.odaMain)};
@@ -399,6 +399,6 @@ TEST_F(Units, ColumnsFollowTheKind)
     EXPECT_EQ(1, n.GetAttrValue(7)) << "(10 - 1) / 102 + 1";
     EXPECT_STREQ("", n.GetAttrText(5)) << "a computer house's work is not shown";
     EXPECT_STREQ("", n.GetAttrText(7));
-    b.oda->SetPlayerFlag();
+    b.oda->SetPlayer();
     EXPECT_STRNE("", n.GetAttrText(7));
 }

@@ -247,7 +247,7 @@ public:
     PlayerAction NextPlayerAction(int daimyouId) override
     {
         Note("player:" + std::to_string(daimyouId));
-        clan->ClearPlayerFlag();
+        clan->ClearPlayer();
         return PlayerAction();
     }
 };
@@ -255,7 +255,7 @@ public:
 TEST_F(TurnCycle, PlayerTurnThenWalkAndPlayerPhase_HandOverSkipsBoth)
 {
     CDaimyouHandle a = AddClan(2), c = AddClan(3);
-    a->SetPlayerFlag();
+    a->SetPlayer();
     SetOrder({a, c});
     EXPECT_EQ("pre:2 walk:2 playerpost:2 pre:3 turn:3 post:3", RunMonth(0));
 
@@ -263,7 +263,7 @@ TEST_F(TurnCycle, PlayerTurnThenWalkAndPlayerPhase_HandOverSkipsBoth)
     HandOverSink handOver;
     handOver.clan = a;
     ScopedSink scopedHandOver(handOver);
-    a->SetPlayerFlag();
+    a->SetPlayer();
     SetOrder({a, c});
     EXPECT_EQ("pre:2 player:2 pre:3 turn:3 post:3", RunMonth(0));
 }
@@ -365,7 +365,7 @@ TEST_F(TurnCycle, InitiativeOfSevenComputerClansByStrengthThenShuffle)
         order.AddTail(clans.back());
     }
     CDaimyouHandle player = AddClan(20, 500);
-    player->SetPlayerFlag();
+    player->SetPlayer();
     order.AddTail(player);
     CTurnStartProcess start(&issuer, order);
     SetRandomSeed(99);

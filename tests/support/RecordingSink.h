@@ -70,6 +70,10 @@ public:
     }
     std::vector<int> commandCastles;
     void SelectCommandCastle(int castleId) override { commandCastles.push_back(castleId); }
+    std::vector<int> forgottenDaimyou;
+    void ForgetDaimyou(int daimyouId) override { forgottenDaimyou.push_back(daimyouId); }
+    int lastPlayerGone = 0;
+    void LastPlayerGone() override { ++lastPlayerGone; }
     std::vector<std::pair<int, int>> centredCells;
     void CenterMapOn(int x, int y) override { centredCells.emplace_back(x, y); }
 

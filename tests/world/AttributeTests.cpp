@@ -109,7 +109,9 @@ TEST_F(Attributes, CourtRankRoadAndOrderRows)
     EXPECT_EQ(250, g->GetAttrValue(24));
     EXPECT_EQ("關白", Text(g, 24));
     CKaniHandle(249)->SetHolder(g);
-    EXPECT_EQ(1, g->GetAttrValue(24)) << "the rank last given";
+    EXPECT_EQ(250, g->GetAttrValue(24)) << "his own rank is the lowest-id one he holds";
+    CKaniHandle(0)->SetHolder(NullBushouHandle);
+    EXPECT_EQ(1, g->GetAttrValue(24)) << "and moves on when that one is taken";
 
     g->SetOrderParam(2, 12 + 256 * 34);
     EXPECT_EQ("12, 34", Text(g, 113));
@@ -120,7 +122,7 @@ TEST_F(Attributes, CourtRankRoadAndOrderRows)
     EXPECT_EQ("", Text(g, 93)) << "a computer general's target kind is not shown";
     EXPECT_EQ("", Text(g, 91));
     EXPECT_EQ("", Text(g, 92));
-    b.oda->SetPlayerFlag();
+    b.oda->SetPlayer();
     EXPECT_EQ("城", Text(g, 93));
     EXPECT_EQ("回城", Text(g, 91));
     g->SetGeneralTarget(b.takedaHead);
@@ -158,7 +160,7 @@ TEST_F(Attributes, HexadecimalMarkAndFlagRows)
 
 TEST_F(Attributes, TargetKindTextsOfAPlayersGeneral)
 {
-    b.oda->SetPlayerFlag();
+    b.oda->SetPlayer();
     CBushouHandle g = b.odaOfficer;
     struct Case {
         int kind;

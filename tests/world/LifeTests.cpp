@@ -68,7 +68,7 @@ TEST_F(Life, DeathOfAHeadPassesTheHouseAndTreasuresToHisSon)
 TEST_F(Life, APlayerChoosesTheHeirAmongTheCandidates)
 {
     CBushouHandle son = AddHeir();
-    b.oda->SetPlayerFlag();
+    b.oda->SetPlayer();
     sink.successorAnswer = 1;
     b.odaHead->RemoveFromPlay(CDaimyouHandle(), CBushouHandle(), 1);
     ASSERT_EQ(1u, sink.successorChoices.size());
@@ -367,7 +367,7 @@ TEST_F(Life, AbandoningACastleBuildReleasesItsSite)
 TEST_F(Life, AHeirWhoInheritsAHigherRankHearsFromTheCourt)
 {
     CBushouHandle son = AddHeir();
-    b.oda->SetPlayerFlag();
+    b.oda->SetPlayer();
     // Threshold ((200 x 3) / 4 + 42 / 5) / 13 = 12: the new head counts as kin of his lord, himself.
     b.oda->SetCourtValue(200);
     CKaniHandle low(1), high(2);

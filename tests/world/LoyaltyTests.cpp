@@ -1,4 +1,5 @@
 // Loyalty, affinity, prestige stance and effective abilities of a general.
+#include "records/Daimyou.h"
 #include "records/Item.h"
 #include "records/Shiro.h"
 #include "runtime/Random.h"
@@ -29,8 +30,9 @@ protected:
     // House prestige comes from the head's prestige treasure (kind 34).
     void SetHousePrestige(int value)
     {
+        // The house's castles count toward its prestige besides the head's treasure.
         CItemHandle t = b.AddTreasure(40, "印", 34, 1, b.odaHead);
-        t->SetAmounts(value, 0);
+        t->SetAmounts(value - b.oda->GetCastleScore(), 0);
         b.odaHead->RecomputeTreasureBonus();
     }
     WorldBuilder b;

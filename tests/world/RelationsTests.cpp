@@ -28,8 +28,9 @@ protected:
     }
     void SetOdaPrestige(int value)
     {
+        // The treasure makes Oda's lead over Takeda the value; their castles differ too.
         CItemHandle t = b.AddTreasure(40, "印", 34, 1, b.odaHead);
-        t->SetAmounts(value, 0);
+        t->SetAmounts(value - (b.oda->GetCastleScore() - b.takeda->GetCastleScore()), 0);
         b.odaHead->RecomputeTreasureBonus();
     }
     WorldBuilder b;
@@ -133,6 +134,7 @@ TEST_F(Relations, DefectionChanceAfterLoyaltyKinAndHouse)
     // Without a house only two points come off.
     b.takedaMain->RemoveGeneral(target);
     target->SetCastle(NullShiroHandle);
+    SetOdaPrestige(200 - b.takeda->GetCastleScore()); // Oda's whole prestige is the lead now
     EXPECT_EQ(12, target->GetDefectionChance(approacher));
 
     // The power is capped at 400, so the chance never passes 40.

@@ -154,7 +154,7 @@ TEST_F(Service, DomesticSkillLearntAtFullExperienceIsAnnouncedToThePlayer)
 {
     RecordingSink sink;
     ScopedSink scope(sink);
-    b.oda->SetPlayerFlag();
+    b.oda->SetPlayer();
     CBushouHandle g = b.odaRetainer;
     g->SetCommerceExperience(250);
     g->AddCommerceExperience(3);
@@ -191,7 +191,7 @@ TEST_F(Service, CourtRanksGivenAndGivenBack)
     g->GrantKani(rank);
     EXPECT_TRUE(rank->GetHolder().IsEqual(g));
     EXPECT_TRUE(g->GetKani().IsEqual(rank));
-    EXPECT_EQ(10 + rank->GetRighteousnessValue(), g->GetRighteousness());
+    EXPECT_EQ(10 + rank->GetLevelValue(), g->GetRighteousness());
     EXPECT_EQ(12, g->GetKaniGrade());
     g->ReleaseKani(CKaniHandle());
     EXPECT_TRUE(rank->GetHolder().IsEqual(b.odaHead)) << "a retainer's rank goes to his head";

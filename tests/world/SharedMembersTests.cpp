@@ -120,7 +120,7 @@ TEST(SharedMembers, AnAttackWithoutBattleNamesItsAttacker)
     EXPECT_TRUE(result.commander.IsEqual(NullBushouHandle));
     EXPECT_TRUE(result.castle.IsEqual(NullShiroHandle));
 
-    b.oda->SetPlayerFlag();
+    b.oda->SetPlayer();
     struct Case {
         CBushouHandle commander;
         int computer;

@@ -200,7 +200,7 @@ TEST(WarArmy, APhaseGoesToThePlayerOnlyWhenItsFirstUnitIsHis)
 {
     for (int delegated = 0; delegated < 2; ++delegated) {
         CorpsBattle t;
-        t.clans[0]->SetPlayerFlag();
+        t.clans[0]->SetPlayer();
         CGundanUnitHandle a = t.Corps(0, 2, 10, 5);
         CGundanUnitHandle b = t.Corps(1, 2, 11, 6);
         ASSERT_TRUE(t.manager->SetupFieldBattle(a, b));

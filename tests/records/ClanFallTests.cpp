@@ -1,0 +1,204 @@
+// The fall of a clan: absorbed into the demanding clan, or destroyed.
+#include "records/Daimyou.h"
+#include "records/GameState.h"
+#include "records/GundanUnit.h"
+#include "records/Hime.h"
+#include "records/Shiro.h"
+#include "records/Unit.h"
+#include "records/Yakushoku.h"
+#include "runtime/Random.h"
+#include "tests/support/RecordingSink.h"
+#include "tests/support/WorldBuilder.h"
+#include "world/Bushou.h"
+#include "world/HandleLists.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class ClanFall : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        b.BuildStandard();
+        uesugiHead = b.AddGeneral(30, "上杉", "謙信", BUSHOU_DAIMYOU);
+        uesugi = b.AddClan(9, uesugiHead);
+        CDaimyouList order;
+        order.AddTail(b.oda);
+        order.AddTail(b.takeda);
+        order.AddTail(uesugi);
+        CGameStateHandle(0)->SetTurnOrder(order);
+
+        // Oda is tied to Takeda every way there is.
+        b.oda->SetAlliance(b.takeda);
+        b.oda->SetMarriage(b.takeda);
+        b.oda->AddHelper(b.takeda);
+        b.takeda->AddHelper(b.oda);
+        b.takeda->SetEnemy(b.oda);
+        b.oda->SetCannons(150);
+        b.oda->SetIronShips(5);
+        b.takeda->SetCannons(100);
+        b.takeda->SetIronShips(7);
+        post = CYakushokuHandle(2);
+        post->SetLevel(10);
+        b.oda->AddPost(post);
+    }
+    std::vector<int> TurnOrderIds()
+    {
+        CDaimyouList order;
+        CGameStateHandle(0)->GetTurnOrder(order);
+        std::vector<int> ids;
+        for (POSITION pos = order.GetHeadPosition(); pos;)
+            ids.push_back(order.GetNext(pos)->GetId());
+        return ids;
+    }
+    // What every fall leaves behind, seen from the clan that fell and from Takeda.
+    void ExpectFallen(bool takedaConquered)
+    {
+        EXPECT_FALSE(IsValidDaimyou(b.oda));
+        EXPECT_EQ(0, b.oda->CountCastles());
+        EXPECT_FALSE(b.takeda->IsAllied(CDaimyouHandle(3)));
+        CDaimyouList ties;
+        EXPECT_EQ(0, b.takeda->GetAllies(ties));
+        EXPECT_EQ(0, b.takeda->GetMarriedClans(ties));
+        EXPECT_EQ(0, b.takeda->GetHelpers(ties));
+        EXPECT_TRUE(b.takeda->GetEnemy().IsEqual(NullDaimyouHandle));
+        EXPECT_TRUE(post->GetDaimyou().IsEqual(NullDaimyouHandle));
+        EXPECT_EQ(std::vector<int>({7, 9}), TurnOrderIds());
+        EXPECT_EQ(takedaConquered ? 8 : 7, b.takeda->GetIronShips()) << "a conqueror with 7 ships stops at 8";
+        EXPECT_EQ(takedaConquered ? 200 : 100, b.takeda->GetCannons());
+        EXPECT_EQ(0, b.oda->GetCannons());
+        EXPECT_EQ(std::vector<int>({3}), sink.forgottenDaimyou);
+        EXPECT_FALSE(sink.redraws.empty());
+    }
+    WorldBuilder b;
+    RecordingSink sink;
+    ScopedSink scope{sink};
+    CBushouHandle uesugiHead;
+    CDaimyouHandle uesugi;
+    CYakushokuHandle post;
+};
+
+TEST_F(ClanFall, DestructionLeavesTheCastlesAndTheHeadWithoutAHouse)
+{
+    // Takeda's prestige counts Oda's support until the fall.
+    b.oda->SetMerit(87);
+    b.takeda->CachePrestige();
+    EXPECT_EQ(10 + (13 + 87 + 20) / 2, b.takeda->GetPrestige()) << "castles, merit and the post of Oda";
+
+    // Oda's house: a retired elder, a minor heir married already, two princesses.
+    CBushouHandle elder = b.AddGeneral(40, "織田", "信秀", BUSHOU_RETIRED);
+    elder->SetLinkedDaimyou(b.oda);
+    CBushouHandle heir = b.AddGeneral(41, "織田", "信忠", BUSHOU_MINOR);
+    heir->SetLinkedDaimyou(b.oda);
+    const uint8_t templ[6] = {7, 0, 90, 110, 5, 20};
+    CHimeHandle wife(22);
+    wife->Create(templ, b.takedaHead, b.takeda);
+    wife->SetHusband(heir);
+    heir->SetWife(wife);
+    CHimeHandle late(20), early(3);
+    late->Create(templ, b.takedaRetainer, b.oda);
+    early->Create(templ, b.takedaRetainer, b.oda);
+
+    b.oda->Dissolve(CDaimyou::FallNotice, NullBushouHandle);
+
+    ExpectFallen(false);
+    EXPECT_EQ(10, b.takeda->GetPrestige()) << "Takeda's cache was emptied with the ties";
+    for (CShiroHandle c : {b.odaMain, b.odaBranch})
+        EXPECT_TRUE(c->GetOwner().IsEqual(NullDaimyouHandle)) << "without a conqueror nobody takes castle " << c->GetId();
+    EXPECT_TRUE(b.odaHead->IsRonin());
+    EXPECT_TRUE(elder->IsDead()) << "the retired elder of the fallen house";
+    EXPECT_TRUE(heir->GetLinkedDaimyou().IsEqual(NullDaimyouHandle));
+    EXPECT_FALSE(wife->GetHusband().IsEqual(heir)) << "the heir's marriage ended";
+    EXPECT_EQ(14, late->GetStatus()) << "an unmarried princess of a late id dies";
+    EXPECT_EQ(8, early->GetStatus()) << "an early one survives";
+    EXPECT_TRUE(early->GetDaimyou().IsEqual(NullDaimyouHandle));
+    EXPECT_EQ(std::vector<uint32_t>({1023}), sink.GameMessageIds());
+}
+
+TEST_F(ClanFall, AbsorptionHandsCastlesAndGeneralsToTheConqueror)
+{
+    CBushouList odaGenerals;
+    b.oda->GetGenerals(odaGenerals);
+    CBushouHandle corpsLeader = b.odaCorps->GetCommander();
+    b.oda->Dissolve(CDaimyou::FallNotice | CDaimyou::FallAbsorb, b.takedaRetainer);
+
+    ExpectFallen(true);
+    CShiroList castles;
+    ASSERT_EQ(3, b.takeda->GetCastles(castles));
+    EXPECT_EQ(0, castles.At(0)->GetId()) << "the chain stays in ascending id";
+    EXPECT_EQ(1, castles.At(1)->GetId());
+    EXPECT_EQ(5, castles.At(2)->GetId());
+    for (POSITION pos = odaGenerals.GetHeadPosition(); pos;) {
+        CBushouHandle g = odaGenerals.GetNext(pos);
+        EXPECT_TRUE(g->GetDaimyou().IsEqual(b.takeda)) << "general " << g->GetId() << " serves Takeda";
+    }
+    EXPECT_TRUE(b.odaMain->HasGeneral(b.odaHead)) << "the former head stays in his headquarters";
+    EXPECT_TRUE(b.odaHead->GetDaimyou().IsEqual(b.takeda));
+    EXPECT_EQ(0, corpsLeader->GetOrder()) << "the corps' attack order is dropped";
+    EXPECT_EQ(1, sink.forgottenDaimyou.size());
+}
+
+TEST_F(ClanFall, OrdersAimedAtTheHouseAreWithdrawn)
+{
+    // A tribute on its way to the house: it goes back to the castle once.
+    b.takedaMain->SetGold(1000);
+    b.takedaMain->RemoveGeneral(b.takedaRetainer);
+    b.takedaMain->AddArrivedGeneral(b.takedaRetainer);
+    b.takedaRetainer->SetOrder(37);
+    b.takedaRetainer->SetGold(300);
+    b.takedaRetainer->SetDaimyouTarget(b.oda);
+    b.oda->Dissolve(CDaimyou::FallNotice | CDaimyou::FallAbsorb, b.takedaHead);
+    EXPECT_EQ(40, b.takedaRetainer->GetOrder()) << "the envoy heads home";
+    EXPECT_EQ(1300, b.takedaMain->GetGold());
+    EXPECT_EQ(0, b.takedaRetainer->GetGold());
+}
+
+TEST_F(ClanFall, ThePlayersLastClanEndsTheGame)
+{
+    b.oda->SetPlayer();
+    b.oda->Dissolve(CDaimyou::FallNotice, b.takedaHead);
+    EXPECT_EQ(1, sink.lastPlayerGone);
+    EXPECT_EQ(-1, CGameStateHandle(0)->FindPlayerSlot(CDaimyouHandle(3)));
+
+    b.takeda->SetPlayer();
+    uesugi->SetPlayer();
+    b.takeda->Dissolve(0, uesugiHead);
+    EXPECT_EQ(1, sink.lastPlayerGone) << "another player clan is left";
+    const std::vector<uint32_t> ids = sink.GameMessageIds();
+    EXPECT_EQ(1, std::count(ids.begin(), ids.end(), 1023u)) << "only flag 1 asks for the fall notice";
+}
+
+TEST_F(ClanFall, UprisingsFollowTheirHouse)
+{
+    // An uprising corps of Uesugi's province.
+    b.AddProvince(2, "越後");
+    CShiroHandle kasugayama = b.AddCastle(10, "春日山", 120, 30, uesugi);
+    uesugiHead->SetCastle(kasugayama);
+    kasugayama->AddGeneral(uesugiHead);
+    CBushouHandle rebel = b.AddGeneral(50, "下間", "賴廉", 3, kasugayama);
+    CBushouHandle follower = b.AddGeneral(51, "七里", "賴周", 5, kasugayama);
+    kasugayama->RemoveGeneral(rebel);
+    kasugayama->RemoveGeneral(follower);
+    CGundanUnitHandle corps = b.AddCorps(kasugayama, {rebel, follower}, 125, 35);
+    rebel->SetStatus(BUSHOU_IKKO);
+    ASSERT_TRUE(corps->IsUprising());
+
+    // While another house of the bloodline stands, its head leads the uprising.
+    b.odaHead->SetBloodline(CDaimyou::UprisingBloodline);
+    b.takedaHead->SetBloodline(CDaimyou::UprisingBloodline);
+    b.oda->Dissolve(CDaimyou::FallNotice, NullBushouHandle);
+    EXPECT_TRUE(rebel->GetServedLord().IsEqual(b.takedaHead));
+    EXPECT_TRUE(IsValidBushou(follower));
+
+    // The last house falling ends it: its members leave play.
+    b.takeda->Dissolve(CDaimyou::FallNotice, NullBushouHandle);
+    EXPECT_TRUE(rebel->IsDead());
+    EXPECT_TRUE(follower->IsDead());
+    const std::vector<uint32_t> ids = sink.GameMessageIds();
+    EXPECT_NE(ids.end(), std::find(ids.begin(), ids.end(), 1064u));
+}
+
+} // namespace
