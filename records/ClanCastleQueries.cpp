@@ -1,3 +1,6 @@
+// The clan and castle queries the month's turns call, declared where the
+// clan and castle records keep them. When the records' own files define
+// them, this file goes.
 #include "map/MapCell.h"
 #include "records/Country.h"
 #include "records/Daimyou.h"

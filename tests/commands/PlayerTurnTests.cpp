@@ -204,6 +204,42 @@ TEST_F(PlayerTurn, CommandReturnRefreshesAndALostDaimyouEndsTheTurn)
     EXPECT_EQ("||parent", issuer.RunPasses(3));
 }
 
+int32_t Packed(const CMapPoint& p) { return static_cast<int32_t>(static_cast<uint32_t>(p.y) << 16 | static_cast<uint32_t>(p.x)); }
+
+TEST_F(PlayerTurn, MapClicksOnUnitsAndEmptyCells)
+{
+    RegisterRecorders(true);
+    CPlayerTurnProcess* turn = new CPlayerTurnProcess(&issuer, b.oda);
+    issuer.Push(turn);
+    sink.playerActions.push_back({CUiSink::PlayerAction::Wait, 0, 0, 0});
+    issuer.RunPasses(2);
+
+    // An empty cell changes neither the focus nor the command castle.
+    turn->FocusCastle(b.odaBranch, false, false);
+    const size_t focuses = sink.focuses.size();
+    turn->OnNotify(kNotifyMapClick, Packed(CMapPoint(120, 120)), 0);
+    EXPECT_EQ(focuses, sink.focuses.size());
+    EXPECT_TRUE(GetCommandCastle().IsEqual(b.odaBranch));
+    EXPECT_TRUE(g_made.empty());
+
+    // A corps that has acted is only shown.
+    CUnitHandle corps = ToUnitHandle(b.odaCorps);
+    corps->MarkMembersActed();
+    turn->OnNotify(kNotifyMapClick, Packed(corps->GetPosition()), 0);
+    EXPECT_EQ(std::vector<int>{corps->GetId()}, sink.unitInfos);
+    EXPECT_TRUE(g_made.empty());
+
+    // One that has not gets its command, and the windows close.
+    corps->ClearMembersActed();
+    const int closes = sink.infoWindowCloses;
+    turn->OnNotify(kNotifyMapClick, Packed(corps->GetPosition()), 0);
+    ASSERT_EQ(1u, g_made.size());
+    EXPECT_EQ(PlayerCommand::GundanUnit, g_made[0].command);
+    EXPECT_TRUE(g_made[0].args.unit.IsEqual(corps));
+    EXPECT_TRUE(turn->IsCommandRunning());
+    EXPECT_GT(sink.infoWindowCloses, closes);
+}
+
 TEST_F(PlayerTurn, InformationListsInTheirOrders)
 {
     CPlayerTurnProcess turn(&issuer, b.oda);

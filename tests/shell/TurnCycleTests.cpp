@@ -3,10 +3,13 @@
 // daimyo walk.
 #include "commands/BushouCommand.h"
 #include "commands/OrderCodes.h"
+#include "records/CountryDistance.h"
+#include "records/Country.h"
 #include "records/Daimyou.h"
 #include "records/GameState.h"
 #include "records/Shiro.h"
 #include "records/Unit.h"
+#include "records/Yakushoku.h"
 #include "runtime/Random.h"
 #include "shell/DaimyouWalkProcess.h"
 #include "shell/OrderPhaseProcess.h"
@@ -411,6 +414,70 @@ TEST_F(TurnCycle, CoalitionFlagsAreClearedInFebruaryAndAugust)
         for (POSITION pos = order.GetHeadPosition(); pos;)
             EXPECT_EQ(expected, order.GetNext(pos)->GetComputerPolicy()) << month;
     }
+}
+
+// A player clan holding provinces 0-6, one computer clan next door in
+// province 7, three more far away; month 2 at the advanced level.
+class Coalition : public TurnCycle {
+protected:
+    void SetUp() override
+    {
+        TurnCycle::SetUp();
+        for (int p = 0; p < 12; ++p) {
+            CCountryHandle province = b.AddProvince(p, "國");
+            for (int slot = 0; slot < 6; ++slot)
+                province->SetNeighbour(slot, 255);
+        }
+        // A chain 0 - 1 - ... - 7; provinces 8-11 stand apart.
+        for (int p = 0; p < 7; ++p) {
+            CCountryHandle(p)->SetNeighbour(1, p + 1);
+            CCountryHandle(p + 1)->SetNeighbour(0, p);
+        }
+        GetCountryTables().Build();
+        leader = b.AddClan(1, b.AddGeneral(1, "姓", "名", BUSHOU_DAIMYOU));
+        leader->SetPlayerFlag();
+        for (int p = 0; p < 7; ++p)
+            b.AddCastle(p * 5, "城", 10 + 8 * p, 20, leader);
+        for (int i = 0; i < 4; ++i) {
+            CDaimyouHandle d = b.AddClan(2 + i, b.AddGeneral(2 + i, "姓", "名", BUSHOU_DAIMYOU));
+            b.AddCastle((7 + i) * 5, "城", 80 + 8 * i, 60, d);
+            others.push_back(d);
+        }
+        order.AddTail(leader);
+        for (CDaimyouHandle d : others)
+            order.AddTail(d);
+        CGameStateHandle state(0);
+        state->SetDate(1560, 2);
+        state->SetAdvancedLevel();
+        state->AddPlayerDaimyou(leader);
+    }
+    uint32_t Marks(CDaimyouHandle d) const
+    {
+        return d->GetComputerPolicy() & (CTurnStartProcess::CoalitionMember | CTurnStartProcess::CoalitionTarget);
+    }
+    CDaimyouHandle leader;
+    std::vector<CDaimyouHandle> others;
+    CDaimyouList order;
+};
+
+TEST_F(Coalition, FormsAgainstALargePlayerClanAndItsNeighbours)
+{
+    CTurnStartProcess start(&issuer, order);
+    start.FormCoalition(order);
+    EXPECT_EQ(CTurnStartProcess::CoalitionTarget, Marks(leader));
+    EXPECT_EQ(CTurnStartProcess::CoalitionMember, Marks(others[0]));
+    for (size_t i = 1; i < others.size(); ++i)
+        EXPECT_EQ(0u, Marks(others[i])) << i;
+
+    // Not against the holder of the first shogunate post, nor at the beginner level.
+    CYakushokuHandle(0)->SetDaimyou(leader);
+    start.FormCoalition(order);
+    EXPECT_EQ(0u, Marks(leader));
+    EXPECT_EQ(0u, Marks(others[0]));
+    CYakushokuHandle(0)->SetDaimyou(NullDaimyouHandle);
+    CGameStateHandle(0)->SetBeginnerLevel();
+    start.FormCoalition(order);
+    EXPECT_EQ(0u, Marks(leader));
 }
 
 // --- the order phases and their factories
