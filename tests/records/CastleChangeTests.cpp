@@ -193,7 +193,7 @@ TEST(CastleChangeNotice, TheNoticeIsForPlayerClansOnly)
         ScopedSink sc{s};
         w.BuildStandard();
         if (k.player)
-            w.oda->SetPlayerFlag();
+            w.oda->SetPlayer();
         CBushouHandle taker = w.takedaHead;
         if (k.independent) {
             taker = w.AddGeneral(30, "土岐", "賴藝", BUSHOU_INDEPENDENT);

@@ -77,12 +77,12 @@ TEST_F(CastleProfile, PriorityAndCorpsNearby)
     CGundanUnitHandle corps = b.AddCorps(b.takedaMain, {raider}, 51, 61);
     raider->SetOrder(1);
     raider->SetCastleTarget(b.odaMain);
-    b.oda->SetFriendship(b.takeda->GetId(), 0);
-    b.takeda->SetFriendship(b.oda->GetId(), 0);
+    b.oda->SetFriendship(b.takeda, 0);
+    b.takeda->SetFriendship(b.oda, 0);
     CGundanUnitList found;
     EXPECT_EQ(1, b.odaMain->CollectNearbyCorps(&found, 1));
     EXPECT_TRUE(b.odaMain->TestCorpsNearWide(1));
-    b.takeda->SetFriendship(b.oda->GetId(), 90);
+    b.takeda->SetFriendship(b.oda, 90);
     EXPECT_EQ(0, b.odaMain->CollectNearbyCorps(nullptr, 1)) << "a friendly clan's corps is no threat";
     (void)corps;
 }

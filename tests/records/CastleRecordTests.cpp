@@ -167,7 +167,7 @@ TEST_F(CastleRecord, OnlyAPlayerCastleKeepsATarget)
 {
     b.odaMain->SetTargetCastle(b.takedaMain);
     EXPECT_FALSE(IsValidShiro(b.odaMain->GetTargetCastle()));
-    b.oda->SetPlayerFlag();
+    b.oda->SetPlayer();
     b.odaMain->SetTargetCastle(b.takedaMain);
     EXPECT_TRUE(b.odaMain->GetTargetCastle().IsEqual(b.takedaMain));
     b.odaMain->SetTargetCastle(b.odaMain);

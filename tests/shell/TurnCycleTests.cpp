@@ -435,7 +435,7 @@ protected:
         }
         GetCountryTables().Build();
         leader = b.AddClan(1, b.AddGeneral(1, "姓", "名", BUSHOU_DAIMYOU));
-        leader->SetPlayerFlag();
+        leader->SetPlayer();
         for (int p = 0; p < 7; ++p)
             b.AddCastle(p * 5, "城", 10 + 8 * p, 20, leader);
         for (int i = 0; i < 4; ++i) {
