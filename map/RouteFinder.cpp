@@ -13,19 +13,16 @@
 
 // The open list.
 
-CRouteOpenList::CRouteOpenList() : m_low(0), m_high(-1), m_count(0)
+CRouteOpenList::CRouteOpenList() : m_next(CMapPoint::CellCount, -1), m_low(0), m_high(-1), m_count(0)
 {
     std::fill(m_head, m_head + CRoutePolicy::OutOfReach, -1);
     std::fill(m_tail, m_tail + CRoutePolicy::OutOfReach, -1);
-    m_nodes.reserve(4096);
 }
 
 void CRouteOpenList::Clear()
 {
     for (int c = m_low; c <= m_high; ++c)
         m_head[c] = m_tail[c] = -1;
-    m_nodes.clear();
-    m_free.clear();
     m_low = 0;
     m_high = -1;
     m_count = 0;
@@ -36,32 +33,18 @@ void CRouteOpenList::Clear()
 // tail after them.
 void CRouteOpenList::Insert(int cell, int cost)
 {
-    int n;
-    if (!m_free.empty()) {
-        n = m_free.back();
-        m_free.pop_back();
-        m_nodes[static_cast<size_t>(n)] = {cell, -1};
-    } else {
-        n = static_cast<int>(m_nodes.size());
-        m_nodes.push_back({cell, -1});
-    }
-    bool first;
+    m_next[static_cast<size_t>(cell)] = -1;
     if (m_count == 0) {
         m_low = m_high = cost;
-        first = false;
-    } else if (m_high <= cost) {
-        first = false;
+        m_head[cost] = m_tail[cost] = cell;
+    } else if (m_head[cost] < 0) {
+        m_head[cost] = m_tail[cost] = cell;
+    } else if (m_high > cost && cost - m_low <= m_high - cost) {
+        m_next[static_cast<size_t>(cell)] = m_head[cost];
+        m_head[cost] = cell;
     } else {
-        first = cost - m_low <= m_high - cost;
-    }
-    if (m_head[cost] < 0) {
-        m_head[cost] = m_tail[cost] = n;
-    } else if (first) {
-        m_nodes[static_cast<size_t>(n)].next = m_head[cost];
-        m_head[cost] = n;
-    } else {
-        m_nodes[static_cast<size_t>(m_tail[cost])].next = n;
-        m_tail[cost] = n;
+        m_next[static_cast<size_t>(m_tail[cost])] = cell;
+        m_tail[cost] = cell;
     }
     if (cost < m_low)
         m_low = cost;
@@ -72,19 +55,19 @@ void CRouteOpenList::Insert(int cell, int cost)
 
 int CRouteOpenList::TakeHead()
 {
-    while (m_head[m_low] < 0)
-        ++m_low;
-    const int n = m_head[m_low];
-    Node& node = m_nodes[static_cast<size_t>(n)];
-    m_head[m_low] = node.next;
-    if (node.next < 0)
-        m_tail[m_low] = -1;
-    m_free.push_back(n);
+    const int cell = m_head[m_low];
+    const int next = m_next[static_cast<size_t>(cell)];
+    m_head[m_low] = next;
     if (--m_count == 0) {
+        m_tail[m_low] = -1;
         m_low = 0;
         m_high = -1;
+    } else if (next < 0) {
+        m_tail[m_low] = -1;
+        while (m_head[m_low] < 0)
+            ++m_low;
     }
-    return node.cell;
+    return cell;
 }
 
 // The finder.
@@ -93,7 +76,7 @@ CRouteFinder::CRouteFinder(CWorld* world)
     : m_world(world ? world : GetCurrentWorld()),
       m_table(CMapPoint::CellCount, SRouteCell{CRoutePolicy::Unvisited, 0})
 {
-    m_touched.reserve(1024);
+    m_touched.reserve(CMapPoint::CellCount);
 }
 
 CRouteFinder::~CRouteFinder() = default;
@@ -134,8 +117,12 @@ int CRouteFinder::GetMarks(const CMapPoint& p) const
 
 void CRouteFinder::Reset()
 {
-    for (int i : m_touched)
-        m_table[static_cast<size_t>(i)] = SRouteCell{CRoutePolicy::Unvisited, 0};
+    // A search over most of the map costs less to undo as one sweep.
+    if (m_touched.size() > static_cast<size_t>(CMapPoint::CellCount / 4))
+        std::fill(m_table.begin(), m_table.end(), SRouteCell{CRoutePolicy::Unvisited, 0});
+    else
+        for (int i : m_touched)
+            m_table[static_cast<size_t>(i)] = SRouteCell{CRoutePolicy::Unvisited, 0};
     m_touched.clear();
 }
 
@@ -193,6 +180,31 @@ void CRouteFinder::MarkObstacles()
     }
 }
 
+namespace {
+const uint16_t kNoEntry = 0xFFFF;
+// Terrain, construction and road: with the flags, all that a price reads.
+uint32_t CellCodes(const CMapCell& cell)
+{
+    return 0x01000000u | static_cast<uint32_t>(cell.GetTerrainFeature()) | (static_cast<uint32_t>(cell.GetKensetsu()) << 8)
+           | (static_cast<uint32_t>(cell.GetRoadPiece()) << 16);
+}
+} // namespace
+
+int CRouteFinder::PriceAt(std::vector<SPrice>& prices, const CMapCell& cell, int index) const
+{
+    SPrice& p = prices[static_cast<size_t>(index)];
+    const uint32_t codes = CellCodes(cell);
+    const uint16_t flags = static_cast<uint16_t>(cell.GetFlags());
+    if (p.codes != codes || p.flags != flags) {
+        const int price = m_policy->PriceOf(cell);
+        p.codes = codes;
+        p.flags = flags;
+        p.price = price == CRoutePolicy::Impossible ? kNoEntry
+                                                    : static_cast<uint16_t>(price < kNoEntry ? price : kNoEntry - 1);
+    }
+    return p.price == kNoEntry ? CRoutePolicy::Impossible : p.price;
+}
+
 int CRouteFinder::Search(CRoutePolicy* policy)
 {
     m_policy.reset(policy);
@@ -204,26 +216,32 @@ int CRouteFinder::Search(CRoutePolicy* policy)
         return 0;
     if (policy->UsesObstacles())
         MarkObstacles();
+    std::vector<SPrice>& prices = m_prices[policy->GetPricing()];
+    if (prices.empty())
+        prices.assign(CMapPoint::CellCount, SPrice{0, 0, 0});
     SRouteCell* table = m_table.data();
     const int first = start.GetIndex();
     table[first].cost = 0;
     m_touched.push_back(first);
     m_open.Insert(first, 0);
     const int(*next)[4] = RouteNeighbours();
+    const int goal = policy->GetGoal();
     while (!m_open.IsEmpty()) {
         const int a = m_open.TakeHead();
-        const CMapCell& here = map[a];
-        if ((here.GetEdges() & 0x0F) == 0)
-            continue;
-        for (int d = 0; d < 4; ++d) {
+        const unsigned edges = map[a].GetEdges();
+        for (int d = 0; edges && d < 4; ++d) {
             const int b = next[a][d];
-            if (b < 0 || !here.CanCross(d))
+            if (b < 0 || !((edges >> d) & 1))
                 continue;
-            const bool fresh = table[b].cost == CRoutePolicy::Unvisited;
+            // The search visits a cell once (see CRoutePolicy::Step).
+            if (table[b].cost != CRoutePolicy::Unvisited) {
+                if (b == goal)
+                    return 1;
+                continue;
+            }
             int flags = 0;
-            policy->Step(a, b, flags);
-            if (fresh && table[b].cost != CRoutePolicy::Unvisited)
-                m_touched.push_back(b);
+            policy->Step(a, b, policy->EnterCostAt(b, PriceAt(prices, map[b], b)), flags);
+            m_touched.push_back(b);
             if (flags & CRoutePolicy::StepGoal)
                 return 1;
             if (flags & CRoutePolicy::StepInsert)
@@ -279,6 +297,9 @@ CRoutePolicy* CRouteFinder::MakePath(Mover mover, CDaimyouHandle d, const CMapPo
 namespace {
 void AppendCells(CMapPointList& list, const std::vector<int>& cells)
 {
+    // A whole map's reach would otherwise allocate a block every few cells.
+    if (cells.size() > 64)
+        list.Reserve(static_cast<int>(cells.size()));
     for (int i : cells) {
         CMapPoint p;
         p.FromIndex(i);
@@ -466,8 +487,8 @@ int CRouteFinder::FindRiverRoute(CMapPointList& list, const CMapPoint& start, co
 {
     list.RemoveAll();
     const CMapCell* map = Map();
-    if (!map || !start.IsValid() || !target.IsValid() || !IsRiverCell(map[start.GetIndex()])
-        || !IsRiverCell(map[target.GetIndex()]))
+    if (!map || !start.IsValid() || !target.IsValid() || !map[start.GetIndex()].IsRiver()
+        || !map[target.GetIndex()].IsRiver())
         return 0;
     return PlainRoute(list, new CRiverRoutePolicy(m_table.data(), map, start, target));
 }
@@ -479,9 +500,9 @@ int CRouteFinder::CanCrossWater(const CMapPoint& from, const CMapPoint& to) cons
         return 0;
     const CMapCell& a = map[from.GetIndex()];
     const CMapCell& b = map[to.GetIndex()];
-    if (a.IsWater() && !b.IsWater() && !IsPortCell(b))
+    if (a.IsWater() && !b.IsWater() && !b.IsPort())
         return 0;
-    if (!a.IsWater() && !IsPortCell(a) && b.IsWater())
+    if (!a.IsWater() && !a.IsPort() && b.IsWater())
         return 0;
     return 1;
 }

@@ -17,24 +17,23 @@ class CWorld;
 
 // The open list of a search: cells by cost, lowest first. Costs are small
 // integers, so it is a bucket per cost; within a cost a cell goes first or last
-// as the sorted list it stands for would place it.
+// as the sorted list it stands for would place it. A search enters each cell
+// once, so a cell is in the list at most once and its link lives in a table by
+// cell.
 class CRouteOpenList {
 public:
     CRouteOpenList();
     void Clear();
     bool IsEmpty() const { return m_count == 0; }
+    // The cell must not be in the list.
     void Insert(int cell, int cost);
     int TakeHead();
 
 private:
-    struct Node {
-        int cell;
-        int next;
-    };
-    std::vector<Node> m_nodes;
-    std::vector<int> m_free;
+    std::vector<int> m_next;
     int m_head[CRoutePolicy::OutOfReach];
     int m_tail[CRoutePolicy::OutOfReach];
+    // The costs of the first and the last element.
     int m_low;
     int m_high;
     int m_count;
@@ -98,8 +97,18 @@ private:
                       const CMapPoint& target, int allowance);
     int PlainRoute(CMapPointList& list, CRoutePolicy* policy);
 
+    // A cell's price under one pricing, with the cell's codes and flags it
+    // was taken from: it is asked again only when they changed.
+    struct SPrice {
+        uint32_t codes;
+        uint16_t flags;
+        uint16_t price;
+    };
+    int PriceAt(std::vector<SPrice>& prices, const CMapCell& cell, int index) const;
+
     CWorld* m_world;
     std::unique_ptr<CRoutePolicy> m_policy;
+    std::vector<SPrice> m_prices[CRoutePolicy::PricingCount];
     std::vector<SRouteCell> m_table;
     // Cells whose record left its start value since the last reset.
     std::vector<int> m_touched;

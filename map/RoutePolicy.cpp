@@ -2,135 +2,37 @@
 
 #include "map/MapCell.h"
 #include "map/MapPointList.h"
-#include "map/MapTables.h"
 #include "map/RouteGrid.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
 #include "records/Unit.h"
 #include "world/Validity.h"
 
-int GetCellMoveCost(const CMapCell& cell)
-{
-    const int snow = (cell.GetFlags() & 0x0100) ? 2 : 0;
-    if (GetRoadPieceRow(cell.GetRoadPiece()))
-        return 2 + snow;
-    const STerrainClassRow* terrain = GetTerrainClassRow(cell.GetTerrainClass());
-    const SKensetsuKindRow* work = GetKensetsuKindRow(cell.GetKensetsuKind());
-    const int b = terrain ? terrain->moveCost : 0;
-    const int c = work ? work->moveCost : 0;
-    const int larger = b > c ? b : c;
-    if (larger == 255)
-        return CRoutePolicy::Impossible;
-    const int fromRow = b >= c ? terrain != nullptr : work != nullptr;
-    return larger + (fromRow ? snow : 0);
-}
-
-int IsRiverCell(const CMapCell& cell)
-{
-    const int t = cell.GetTerrainFeature();
-    return t >= 149 && t <= 162;
-}
-
-int IsPortCell(const CMapCell& cell) { return cell.GetTerrainClass() == 11; }
-
 // The root: nothing blocks and no step is taken.
 
 CRoutePolicy::CRoutePolicy(SRouteCell* table, const CMapCell* map, const CMapPoint& start, const CMapPoint& target,
-                           int allowance)
+                           int allowance, Rule rule, Pricing pricing)
     : m_cells(table), m_map(map), m_start(start), m_target(target),
       m_targetIndex(target.IsValid() ? target.GetIndex() : -1),
       // Costs must stay below the markers and within 16 bits.
-      m_allowance(allowance > MaxCost ? MaxCost : allowance)
+      m_allowance(allowance > MaxCost ? MaxCost : allowance), m_rule(rule), m_pricing(pricing)
 {
 }
 
-void CRoutePolicy::Step(int, int, int&) {}
-
 int CRoutePolicy::Collect(CMapPointList& list)
 {
+    if (m_rule == RulePath)
+        return CollectPath(list);
     list.RemoveAll();
     return 0;
 }
 
-int CRoutePolicy::EnterCost(int, int to) const
+int CRoutePolicy::PriceOf(const CMapCell& cell) const
 {
-    const CMapCell& cell = Cell(to);
-    return IsForbidden(cell) ? Impossible : GetCellMoveCost(cell);
+    return IsForbidden(cell) ? Impossible : cell.GetMoveCost();
 }
 
 int CRoutePolicy::IsForbidden(const CMapCell& cell) const { return cell.IsImpassable(); }
-
-int CRoutePolicy::ReachEnterCost(int to) const
-{
-    return (m_cells[to].marks & MarkBlocked) ? Impossible : GetCellMoveCost(Cell(to));
-}
-
-int CRoutePolicy::PathEnterCost(int to) const
-{
-    const CMapCell& cell = Cell(to);
-    int cost = GetCellMoveCost(cell);
-    if (cost == Impossible)
-        return cost;
-    const SRouteCell& c = m_cells[to];
-    if (IsForbidden(cell))
-        cost += 64;
-    if (c.marks & MarkBlocked)
-        cost += 32;
-    if (IsStopCell(c))
-        cost += 16;
-    return cost;
-}
-
-void CRoutePolicy::ReachStep(int from, int to, int& flags)
-{
-    SRouteCell& b = m_cells[to];
-    const int base = m_cells[from].cost;
-    if (b.cost == Unvisited) {
-        const int c = EnterCost(from, to);
-        if (c == Impossible) {
-            b.cost = Closed;
-        } else if (IsStopCell(b)) {
-            // Entering it ends the move, however much movement was left.
-            b.cost = static_cast<uint16_t>(m_allowance);
-        } else if (base + c > m_allowance) {
-            b.cost = OutOfReach;
-        } else {
-            b.cost = static_cast<uint16_t>(base + c);
-            flags |= StepInsert;
-        }
-    } else if (b.cost < OutOfReach) {
-        const int c = EnterCost(from, to);
-        if (c != Impossible && !IsStopCell(b) && base + c < b.cost) {
-            b.cost = static_cast<uint16_t>(base + c);
-            flags |= StepInsert;
-        }
-    }
-}
-
-void CRoutePolicy::PathStep(int from, int to, int& flags)
-{
-    if (to == m_targetIndex)
-        flags |= StepGoal;
-    SRouteCell& b = m_cells[to];
-    const int base = m_cells[from].cost;
-    if (b.cost == Unvisited) {
-        const int c = EnterCost(from, to);
-        if (c == Impossible) {
-            b.cost = Closed;
-        } else if (base + c < OutOfReach) {
-            b.cost = static_cast<uint16_t>(base + c);
-            flags |= StepInsert;
-        } else {
-            b.cost = OutOfReach;
-        }
-    } else if (b.cost < OutOfReach) {
-        const int c = EnterCost(from, to);
-        if (c != Impossible && base + c < b.cost) {
-            b.cost = static_cast<uint16_t>(base + c);
-            flags |= StepInsert;
-        }
-    }
-}
 
 // From the target back to the start, always to the cheapest lower neighbour.
 // A walk that cannot get back to the start gives no route at all.
@@ -199,11 +101,11 @@ int IsCastleBuildingAtSite(CUnitHandle unit) { return unit->GetOrderCode() == 14
 
 CDaimyouReachPolicy::CDaimyouReachPolicy(SRouteCell* table, const CMapCell* map, CDaimyouHandle daimyou,
                                          const CMapPoint& start, const CMapPoint& target, int allowance)
-    : CRoutePolicy(table, map, start, target, allowance), m_daimyou(daimyou)
+    : CRoutePolicy(table, map, start, target, allowance, RuleReach, PriceMove), m_daimyou(daimyou)
 {
 }
 
-int CDaimyouReachPolicy::Collect(CMapPointList& list) { return CRoutePolicy::Collect(list); }
+int CDaimyouReachPolicy::PriceOf(const CMapCell& cell) const { return cell.GetMoveCost(); }
 int CDaimyouReachPolicy::CastleBlocks(CShiroHandle castle) const { return CastleIsHostile(m_daimyou, castle); }
 int CDaimyouReachPolicy::UnitBlocks(CUnitHandle unit) const { return UnitIsHostile(m_daimyou, unit); }
 
@@ -215,9 +117,18 @@ int CGundanReachPolicy::UnitStops(CUnitHandle unit) const { return unit->IsGunda
 int CNaiseiReachPolicy::IgnoresUnit(CUnitHandle unit) const { return !unit->IsNaiseiUnit(); }
 
 CDaimyouPathPolicy::CDaimyouPathPolicy(SRouteCell* table, const CMapCell* map, CDaimyouHandle daimyou,
-                                       const CMapPoint& start, const CMapPoint& target)
-    : CRoutePolicy(table, map, start, target, 0), m_daimyou(daimyou)
+                                       const CMapPoint& start, const CMapPoint& target, Pricing pricing)
+    : CRoutePolicy(table, map, start, target, 0, RulePath, pricing), m_daimyou(daimyou)
 {
+}
+
+// Obstacles are costly, not closed.
+int CDaimyouPathPolicy::PriceOf(const CMapCell& cell) const
+{
+    const int cost = cell.GetMoveCost();
+    if (cost == Impossible)
+        return cost;
+    return IsForbidden(cell) ? cost + 64 : cost;
 }
 
 int CDaimyouPathPolicy::CastleBlocks(CShiroHandle castle) const { return CastleIsHostile(m_daimyou, castle); }
@@ -229,37 +140,34 @@ int CNaiseiPathPolicy::IgnoresUnit(CUnitHandle unit) const { return !unit->IsNai
 
 CRoadRoutePolicy::CRoadRoutePolicy(SRouteCell* table, const CMapCell* map, const CMapPoint& start,
                                    const CMapPoint& target)
-    : CDaimyouPathPolicy(table, map, NullDaimyouHandle, start, target)
+    : CDaimyouPathPolicy(table, map, NullDaimyouHandle, start, target, PriceRoad)
 {
 }
 
 int CRoadRoutePolicy::IsForbidden(const CMapCell& cell) const
 {
-    const int terrain = cell.GetTerrainClass();
-    const int kind = cell.GetKensetsuKind();
-    return cell.IsImpassable() || (cell.GetFlags() & 0x0400) || (terrain >= 8 && terrain <= 10) || kind == 20
-           || (kind >= 8 && kind <= 10) || terrain == 4;
+    return cell.IsImpassable() || cell.HasNoRoadFlag() || cell.IsCity() || cell.IsHorsePasture() || cell.IsGoldMine()
+           || cell.IsMarsh();
 }
 
-int CRoadRoutePolicy::EnterCost(int, int to) const
+int CRoadRoutePolicy::PriceOf(const CMapCell& cell) const
 {
-    const CMapCell& cell = Cell(to);
-    if (GetCellMoveCost(cell) == Impossible)
+    if (cell.GetMoveCost() == Impossible)
         return Impossible;
-    if (GetRoadPieceRow(cell.GetRoadPiece()))
+    if (cell.HasRoad())
         return 2;
     if (IsForbidden(cell))
         return 2 + 32;
-    if (IsRiverCell(cell))
+    if (cell.IsRiver())
         return 2 + 4;
     return 2 + 1;
 }
 
 CRiverRoutePolicy::CRiverRoutePolicy(SRouteCell* table, const CMapCell* map, const CMapPoint& start,
                                      const CMapPoint& target)
-    : CDaimyouPathPolicy(table, map, NullDaimyouHandle, start, target)
+    : CDaimyouPathPolicy(table, map, NullDaimyouHandle, start, target, PriceRiver)
 {
 }
 
-int CRiverRoutePolicy::IsForbidden(const CMapCell& cell) const { return !IsRiverCell(cell); }
-int CRiverRoutePolicy::EnterCost(int, int to) const { return IsForbidden(Cell(to)) ? Impossible : 1; }
+int CRiverRoutePolicy::IsForbidden(const CMapCell& cell) const { return !cell.IsRiver(); }
+int CRiverRoutePolicy::PriceOf(const CMapCell& cell) const { return IsForbidden(cell) ? Impossible : 1; }

@@ -27,18 +27,52 @@ public:
     enum : uint16_t { MarkOccupied = 0x01, MarkTarget = 0x02, MarkBlocked = 0x04, MarkStop = 0x08, MarkNoStop = 0x10 };
     enum { StepInsert = 1, StepGoal = 2 };
     static const int Impossible = INT_MAX;
+    // How a search steps: not at all, within an allowance, or towards a target.
+    enum Rule { RuleNone, RuleReach, RulePath };
+    // Policies that price cells alike share a pricing (and the prices the
+    // finder keeps for it); a policy that prices otherwise needs its own.
+    enum Pricing { PriceRoot, PriceMove, PricePath, PriceRoad, PriceRiver, PricingCount };
 
     // The table belongs to the finder and outlives the policy.
     CRoutePolicy(SRouteCell* table, const CMapCell* map, const CMapPoint& start, const CMapPoint& target,
-                 int allowance);
+                 int allowance, Rule rule = RuleNone, Pricing pricing = PriceRoot);
     virtual ~CRoutePolicy() = default;
     CRoutePolicy(const CRoutePolicy&) = delete;
     CRoutePolicy& operator=(const CRoutePolicy&) = delete;
 
-    virtual void Step(int from, int to, int& flags);
-    // Fills the list with the policy's answer; answers its count.
-    virtual int Collect(CMapPointList& list);
-    virtual int EnterCost(int from, int to) const;
+    // What entering the cell costs before this search's marks; Impossible
+    // where nothing passes. It follows from the cell's terrain, construction,
+    // road and flags alone.
+    virtual int PriceOf(const CMapCell& cell) const;
+    Pricing GetPricing() const { return m_pricing; }
+    // The enter cost of `to` at its price: a reach cannot enter a blocked
+    // cell; a path pays for blocked and stop cells.
+    int EnterCostAt(int to, int price) const
+    {
+        const SRouteCell& c = m_cells[to];
+        if (m_rule == RuleReach)
+            return (c.marks & MarkBlocked) ? Impossible : price;
+        if (m_rule == RulePath && price != Impossible)
+            return price + ((c.marks & MarkBlocked) ? 32 : 0) + (IsStopCell(c) ? 16 : 0);
+        return price;
+    }
+    int EnterCost(int, int to) const { return EnterCostAt(to, PriceOf(Cell(to))); }
+    // The first visit of `to` from `from` at its enter cost (the search never
+    // asks twice: with every enter cost a property of the cell entered and the
+    // open list taken strictly by cost, a cell's first cost is its lowest).
+    void Step(int from, int to, int enter, int& flags)
+    {
+        if (m_rule == RuleReach)
+            ReachStep(from, to, enter, flags);
+        else if (m_rule == RulePath)
+            PathStep(from, to, enter, flags);
+    }
+    // The cell whose touch ends the search, or -1.
+    int GetGoal() const { return m_rule == RulePath ? m_targetIndex : -1; }
+    // Fills the list with the policy's answer (a path's route; nothing for
+    // the others); answers its count.
+    int Collect(CMapPointList& list);
+
     virtual int UsesObstacles() const { return 0; }
     virtual int IgnoresUnit(CUnitHandle) const { return 1; }
     virtual int CastleBlocks(CShiroHandle) const { return 0; }
@@ -55,10 +89,35 @@ public:
     static int IsStopCell(const SRouteCell& c) { return (c.marks & (MarkStop | MarkNoStop)) == MarkStop; }
 
 protected:
-    void ReachStep(int from, int to, int& flags);
-    void PathStep(int from, int to, int& flags);
-    int ReachEnterCost(int to) const;
-    int PathEnterCost(int to) const;
+    void ReachStep(int from, int to, int enter, int& flags)
+    {
+        SRouteCell& b = m_cells[to];
+        if (enter == Impossible) {
+            b.cost = Closed;
+        } else if (IsStopCell(b)) {
+            // Entering it ends the move, however much movement was left.
+            b.cost = static_cast<uint16_t>(m_allowance);
+        } else if (m_cells[from].cost + enter > m_allowance) {
+            b.cost = OutOfReach;
+        } else {
+            b.cost = static_cast<uint16_t>(m_cells[from].cost + enter);
+            flags |= StepInsert;
+        }
+    }
+    void PathStep(int from, int to, int enter, int& flags)
+    {
+        if (to == m_targetIndex)
+            flags |= StepGoal;
+        SRouteCell& b = m_cells[to];
+        if (enter == Impossible) {
+            b.cost = Closed;
+        } else if (m_cells[from].cost + enter < OutOfReach) {
+            b.cost = static_cast<uint16_t>(m_cells[from].cost + enter);
+            flags |= StepInsert;
+        } else {
+            b.cost = OutOfReach;
+        }
+    }
     int CollectPath(CMapPointList& list);
     const CMapCell& Cell(int index) const { return m_map[index]; }
 
@@ -68,6 +127,8 @@ protected:
     CMapPoint m_target;
     int m_targetIndex;
     int m_allowance;
+    Rule m_rule;
+    Pricing m_pricing;
 };
 
 // Judges units and castles for one daimyo: his own and his allies' let him pass.
@@ -75,9 +136,7 @@ class CDaimyouReachPolicy : public CRoutePolicy {
 public:
     CDaimyouReachPolicy(SRouteCell* table, const CMapCell* map, CDaimyouHandle daimyou, const CMapPoint& start,
                         const CMapPoint& target, int allowance);
-    void Step(int from, int to, int& flags) override { ReachStep(from, to, flags); }
-    int Collect(CMapPointList& list) override;
-    int EnterCost(int, int to) const override { return ReachEnterCost(to); }
+    int PriceOf(const CMapCell& cell) const override;
     int UsesObstacles() const override { return 1; }
     int IgnoresUnit(CUnitHandle) const override { return 0; }
     int CastleBlocks(CShiroHandle castle) const override;
@@ -104,10 +163,8 @@ public:
 class CDaimyouPathPolicy : public CRoutePolicy {
 public:
     CDaimyouPathPolicy(SRouteCell* table, const CMapCell* map, CDaimyouHandle daimyou, const CMapPoint& start,
-                       const CMapPoint& target);
-    void Step(int from, int to, int& flags) override { PathStep(from, to, flags); }
-    int Collect(CMapPointList& list) override { return CollectPath(list); }
-    int EnterCost(int, int to) const override { return PathEnterCost(to); }
+                       const CMapPoint& target, Pricing pricing = PricePath);
+    int PriceOf(const CMapCell& cell) const override;
     int UsesObstacles() const override { return 1; }
     int IgnoresUnit(CUnitHandle) const override { return 0; }
     int CastleBlocks(CShiroHandle castle) const override;
@@ -135,7 +192,7 @@ public:
 class CRoadRoutePolicy : public CDaimyouPathPolicy {
 public:
     CRoadRoutePolicy(SRouteCell* table, const CMapCell* map, const CMapPoint& start, const CMapPoint& target);
-    int EnterCost(int from, int to) const override;
+    int PriceOf(const CMapCell& cell) const override;
     int UsesObstacles() const override { return 0; }
     int IsForbidden(const CMapCell& cell) const override;
 };
@@ -144,12 +201,7 @@ public:
 class CRiverRoutePolicy : public CDaimyouPathPolicy {
 public:
     CRiverRoutePolicy(SRouteCell* table, const CMapCell* map, const CMapPoint& start, const CMapPoint& target);
-    int EnterCost(int from, int to) const override;
+    int PriceOf(const CMapCell& cell) const override;
     int UsesObstacles() const override { return 0; }
     int IsForbidden(const CMapCell& cell) const override;
 };
-
-// The cost of entering a cell; Impossible where nothing passes.
-int GetCellMoveCost(const CMapCell& cell);
-int IsRiverCell(const CMapCell& cell);
-int IsPortCell(const CMapCell& cell);

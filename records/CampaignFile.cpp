@@ -1,6 +1,7 @@
 #include "records/CampaignFile.h"
 
 #include "map/MapPoint.h"
+#include "map/RouteGrid.h"
 #include "records/GameState.h"
 #include "runtime/GameFile.h"
 #include "world/World.h"
@@ -46,15 +47,10 @@ bool CellCodesInRange(const uint8_t* cell)
 bool CellEdgesOnMap(const uint8_t* cell, int index)
 {
     const unsigned edges = cell[2] | (cell[3] << 8);
-    for (int d = 0; d < 4; ++d) {
-        if (!((edges >> d) & 1))
-            continue;
-        CMapPoint p;
-        p.FromIndex(index);
-        p.StepInDirection(d);
-        if (!p.IsValid())
+    const int(*next)[4] = RouteNeighbours();
+    for (int d = 0; d < 4; ++d)
+        if (((edges >> d) & 1) && next[index][d] < 0)
             return false;
-    }
     return true;
 }
 
@@ -104,6 +100,20 @@ bool CCampaignImage::CheckBody(const uint8_t* body, int scenario, CString& statu
     return true;
 }
 
+bool CCampaignImage::Accept(const uint8_t* header, std::unique_ptr<uint8_t[]> body, int scenario, CString& status)
+{
+    m_header.Clear();
+    if (!m_header.ReadImage(header, savefile::HeaderSize)) {
+        m_header.GetDescription(status);
+        return false;
+    }
+    m_header.Scramble(body.get(), savefile::BodySize);
+    if (!CheckBody(body.get(), scenario, status))
+        return false;
+    m_body = std::move(body);
+    return true;
+}
+
 bool CCampaignImage::Take(const uint8_t* bytes, size_t length, int scenario, CString& status)
 {
     m_body.reset();
@@ -116,19 +126,11 @@ bool CCampaignImage::Take(const uint8_t* bytes, size_t length, int scenario, CSt
         status = savefile::kNoMemory;
         return false;
     }
-    m_header.Clear();
-    if (!m_header.ReadImage(bytes, savefile::HeaderSize)) {
-        m_header.GetDescription(status);
-        return false;
-    }
     std::memcpy(body.get(), bytes + savefile::HeaderSize, savefile::BodySize);
-    m_header.Scramble(body.get(), savefile::BodySize);
-    if (!CheckBody(body.get(), scenario, status))
-        return false;
-    m_body = std::move(body);
-    return true;
+    return Accept(bytes, std::move(body), scenario, status);
 }
 
+// The body is read straight into its own buffer.
 bool CCampaignImage::Read(const char* path, int scenario, CString& status)
 {
     m_body.reset();
@@ -137,18 +139,20 @@ bool CCampaignImage::Read(const char* path, int scenario, CString& status)
         status.Format(savefile::kCannotOpen, path);
         return false;
     }
-    std::unique_ptr<uint8_t[]> bytes;
+    uint8_t header[savefile::HeaderSize];
+    std::unique_ptr<uint8_t[]> body;
     try {
         if (file.GetLength() != savefile::FileSize) {
             status = savefile::kWrongLength;
             return false;
         }
-        bytes.reset(new (std::nothrow) uint8_t[savefile::FileSize]);
-        if (!bytes) {
+        body.reset(new (std::nothrow) uint8_t[savefile::BodySize]);
+        if (!body) {
             status = savefile::kNoMemory;
             return false;
         }
-        if (file.ReadAt(0, bytes.get(), savefile::FileSize) != savefile::FileSize) {
+        if (file.ReadAt(0, header, savefile::HeaderSize) != savefile::HeaderSize
+            || file.Read(body.get(), savefile::BodySize) != savefile::BodySize) {
             status = savefile::kWrongLength;
             return false;
         }
@@ -157,7 +161,7 @@ bool CCampaignImage::Read(const char* path, int scenario, CString& status)
         SetErrorText(e, status);
         return false;
     }
-    return Take(bytes.get(), savefile::FileSize, scenario, status);
+    return Accept(header, std::move(body), scenario, status);
 }
 
 bool CCampaignImage::Apply(CWorld& world, CWorldBodyProgress* progress) const

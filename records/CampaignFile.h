@@ -56,6 +56,9 @@ public:
     static bool CheckBody(const uint8_t* body, int scenario, CString& status);
 
 private:
+    // Takes the header and the still scrambled body when both pass.
+    bool Accept(const uint8_t* header, std::unique_ptr<uint8_t[]> body, int scenario, CString& status);
+
     CSaveHeader m_header;
     std::unique_ptr<uint8_t[]> m_body;
 };

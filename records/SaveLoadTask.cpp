@@ -1,5 +1,6 @@
 #include "records/SaveLoadTask.h"
 
+#include "records/CountryDistance.h"
 #include "records/GameState.h"
 #include "runtime/GameFile.h"
 #include "runtime/UiSink.h"
@@ -14,7 +15,6 @@
 namespace {
 bool g_campaignLoaded = false;
 int g_savedGames = -1; // -1 not looked up, 0 none, 1 at least one
-CampaignLoadedHook g_loadedHook = nullptr;
 
 const int kShownType = 58;
 
@@ -27,11 +27,6 @@ void SlotFileName(char* out, size_t size, int slot)
 bool IsCampaignLoaded() { return g_campaignLoaded; }
 void SetCampaignLoaded() { g_campaignLoaded = true; }
 void ClearCampaignLoaded() { g_campaignLoaded = false; }
-
-void SetCampaignLoadedHook(CampaignLoadedHook hook)
-{
-    g_loadedHook = hook;
-}
 
 CString CSaveLoadTask::GetFileName(int code)
 {
@@ -120,8 +115,10 @@ void CSaveLoadTask::Step()
         ShowNotice(m_status, kShownType);
     else if (m_stage == 4 && m_status[0])
         ShowMessage(m_status, kShownType);
-    else if (m_stage == 5 && IsCampaignLoaded() && g_loadedHook)
-        g_loadedHook();
+    else if (m_stage == 5 && IsCampaignLoaded()) {
+        LoadCountryDistances();
+        LoadCountryExtents();
+    }
     m_stage = 1;
     SwitchTo(GetParent(), false);
 }

@@ -73,11 +73,6 @@ bool IsCampaignLoaded();
 void SetCampaignLoaded();
 void ClearCampaignLoaded();
 
-// Called when a load or scenario start has completed (the province distances
-// are read or rebuilt for the new campaign); none until one registers.
-using CampaignLoadedHook = void (*)();
-void SetCampaignLoadedHook(CampaignLoadedHook hook);
-
 // Whether one of the ten slot files exists; looked up once and kept until a
 // save or a slot load forgets it.
 bool AnySavedGameExists();

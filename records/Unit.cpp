@@ -2,10 +2,12 @@
 
 #include "corps/GundanUnitVO.h"
 #include "map/MapCell.h"
+#include "map/UnitQueries.h"
 #include "records/Daimyou.h"
 #include "records/GundanUnit.h"
 #include "records/NaiseiUnit.h"
 #include "records/Shiro.h"
+#include "records/UnitList.h"
 #include "world/Bushou.h"
 #include "world/HandleRecords.h"
 #include "world/TextBuffer.h"
@@ -16,21 +18,6 @@
 namespace {
 const char* const kKindNames[3] = {"軍團", "建設", "開發"};
 const char* const kDirectionNames[4] = {"北", "東", "南", "西"};
-
-// At least one corps unit stands on the cell.
-int HasCorpsAt(const CMapPoint& at)
-{
-    CWorld* world = GetCurrentWorld();
-    if (!world)
-        return 0;
-    CUnitList& units = world->GetUnitList();
-    for (POSITION pos = units.GetHeadPosition(); pos;) {
-        CUnitHandle u = units.GetNext(pos);
-        if (IsValidUnit(u) && u->IsGundanUnit() && u->GetPosition() == at)
-            return 1;
-    }
-    return 0;
-}
 } // namespace
 
 CUnit::CUnit() : m_picture(-1), m_id(0xFFFF), m_direction(0), m_development(0), m_deleting(0), m_dead(0)
@@ -414,7 +401,8 @@ int CUnit::GetPictureId()
         m_picture = GetGundanMarkerGraphic(GetDaimyou(), GetGundanUnitSizeClass(self));
     } else if (IsNaiseiUnit()) {
         const int order = GetOrderCode();
-        const int away = HasCorpsAt(m_position) || !IsAtWorkSite();
+        CGundanUnitList corps;
+        const int away = CollectGundanUnitsAt(m_position, corps) > 0 || !IsAtWorkSite();
         if (m_development) {
             m_picture = away ? 804 : 808;
         } else if (away) {

@@ -234,6 +234,9 @@ private:
                 action(g);
         }
     }
+    // Empties the chain; each valid former member lets go of the unit, then
+    // `then` runs on him.
+    void ReleaseMembers(void (*then)(CBushouHandle));
     void RemoveMemberImpl(CBushouHandle g, int quiet);
     int ChooseSuccessor(CBushouHandle leaving) const;
     void LeaveCastleChains(CShiroHandle castle);

@@ -25,6 +25,14 @@ void EmptyGoods(CBushouHandle g)
     g->SetPorters(0);
 }
 
+// He keeps his goods and goes straight into his castle.
+void MoveIntoOwnCastle(CBushouHandle g)
+{
+    CShiroHandle c = g->GetCastle();
+    if (IsValidShiro(c))
+        c->MoveGeneralIn(g, 1);
+}
+
 void SetGoods(CUnit& unit, const CUnitMemberSet& set)
 {
     unit.SetGold(set.gold);
@@ -280,7 +288,7 @@ int CUnit::SetMembers(const CUnitSetup& r)
     return 1;
 }
 
-void CUnit::ReleaseAll()
+void CUnit::ReleaseMembers(void (*then)(CBushouHandle))
 {
     CBushouList members;
     m_members.CopyTo(members);
@@ -291,28 +299,14 @@ void CUnit::ReleaseAll()
             continue;
         g->SetUnit(NullUnitHandle);
         g->SetNextInCastle(NullBushouHandle);
-        EmptyGoods(g);
+        then(g);
     }
     InvalidatePicture();
 }
 
-void CUnit::ReleaseAllToCastles()
-{
-    CBushouList members;
-    m_members.CopyTo(members);
-    m_members.Clear(0);
-    for (POSITION pos = members.GetHeadPosition(); pos;) {
-        CBushouHandle g = members.GetNext(pos);
-        if (!IsValidBushou(g))
-            continue;
-        g->SetUnit(NullUnitHandle);
-        g->SetNextInCastle(NullBushouHandle);
-        CShiroHandle c = g->GetCastle();
-        if (IsValidShiro(c))
-            c->MoveGeneralIn(g, 1);
-    }
-    InvalidatePicture();
-}
+void CUnit::ReleaseAll() { ReleaseMembers(EmptyGoods); }
+
+void CUnit::ReleaseAllToCastles() { ReleaseMembers(MoveIntoOwnCastle); }
 
 void CUnit::ReformFromList(const CUnitMemberSet& set)
 {

@@ -50,6 +50,9 @@ public:
     void AddTail(CList* pNewList);
 
     void RemoveAll();
+    // Makes room for n more elements in one block, so that adding them
+    // allocates nothing.
+    void Reserve(int n);
 
     POSITION GetHeadPosition() const { return ToPos(m_pNodeHead); }
     POSITION GetTailPosition() const { return ToPos(m_pNodeTail); }
@@ -97,15 +100,9 @@ protected:
 template <class TYPE, class ARG_TYPE>
 typename CList<TYPE, ARG_TYPE>::CNode* CList<TYPE, ARG_TYPE>::NewNode(CNode* pPrev, CNode* pNext)
 {
-    if (m_pNodeFree == nullptr) {
-        // Chain the new block's nodes so that the lowest address is taken first.
-        CPlex* pNewBlock = CPlex::Create(m_pBlocks, static_cast<UINT>(m_nBlockSize), sizeof(CNode));
-        CNode* pNode = static_cast<CNode*>(pNewBlock->data()) + m_nBlockSize - 1;
-        for (int i = m_nBlockSize - 1; i >= 0; --i, --pNode) {
-            pNode->pNext = m_pNodeFree;
-            m_pNodeFree = pNode;
-        }
-    }
+    // The new block's nodes are chained so that the lowest address is taken first.
+    if (m_pNodeFree == nullptr)
+        Reserve(m_nBlockSize);
     CNode* pNode = m_pNodeFree;
     CNode* pNextFree = pNode->pNext;
     ::new (static_cast<void*>(&pNode->data)) TYPE();
@@ -114,6 +111,19 @@ typename CList<TYPE, ARG_TYPE>::CNode* CList<TYPE, ARG_TYPE>::NewNode(CNode* pPr
     pNode->pNext = pNext;
     ++m_nCount;
     return pNode;
+}
+
+template <class TYPE, class ARG_TYPE>
+void CList<TYPE, ARG_TYPE>::Reserve(int n)
+{
+    if (n <= 0)
+        return;
+    CPlex* pNewBlock = CPlex::Create(m_pBlocks, static_cast<UINT>(n), sizeof(CNode));
+    CNode* pNode = static_cast<CNode*>(pNewBlock->data()) + n - 1;
+    for (int i = n - 1; i >= 0; --i, --pNode) {
+        pNode->pNext = m_pNodeFree;
+        m_pNodeFree = pNode;
+    }
 }
 
 template <class TYPE, class ARG_TYPE>

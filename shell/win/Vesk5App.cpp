@@ -158,6 +158,14 @@ public:
         doc->SetCommandCastle(castle);
         doc->SelectShiro(castle);
     }
+    void SelectCastle(int castleId) override { SelectShiroById(castleId); }
+    void ForgetCastle(int castleId) override
+    {
+        CVesk5Doc* doc = ActiveGameDoc();
+        CSelectionHub* hub = doc ? doc->GetHub() : nullptr;
+        if (hub && IsValidShiro(hub->GetShiro()) && hub->GetShiro()->GetId() == castleId)
+            hub->SetShiro(CShiroHandle(), 0);
+    }
     void ForgetDaimyou(int daimyouId) override
     {
         CVesk5Doc* doc = ActiveGameDoc();
@@ -172,14 +180,6 @@ public:
         // Posted: the fall that causes it finishes before the flow jumps.
         if (CWnd* frame = AfxGetMainWnd())
             frame->PostMessage(WM_COMMAND, ID_GAME_LAST_PLAYER_GONE);
-    }
-    void SelectCastle(int castleId) override { SelectShiroById(castleId); }
-    void ForgetCastle(int castleId) override
-    {
-        CVesk5Doc* doc = ActiveGameDoc();
-        CSelectionHub* hub = doc ? doc->GetHub() : nullptr;
-        if (hub && IsValidShiro(hub->GetShiro()) && hub->GetShiro()->GetId() == castleId)
-            hub->SetShiro(CShiroHandle(), 0);
     }
     // The player's input comes through the window's messages.
     PlayerAction NextPlayerAction(int) override

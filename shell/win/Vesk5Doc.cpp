@@ -115,6 +115,10 @@ CVesk5View* CVesk5Doc::GetMainView() { return DYNAMIC_DOWNCAST(CVesk5View, GetVi
 
 void CVesk5Doc::IdleStep(LONG)
 {
+    // Units that ended during the last pass were kept for whoever still held
+    // them; nothing from that pass holds them now.
+    if (m_world)
+        m_world->FreeDeadUnits();
     m_flow->Run();
     m_hub->DispatchUpdates();
     if (m_refreshRequested) {
@@ -281,9 +285,10 @@ VK_DOC_SELECT(UnitList, const CUnitList&)
 
 void CVesk5Doc::SelectMapRect(const RECT& r) { m_hub->SetMapRect(r, 0); }
 
+// The unit is already ending (no longer valid): compare by address only.
 void CVesk5Doc::OnUnitDeleted(CUnitHandle unit)
 {
-    if (!m_hub || !IsValidUnit(unit))
+    if (!m_hub || unit.IsPointer(nullptr) || unit.IsEqual(NullUnitHandle))
         return;
     if (m_hub->GetGundanUnit().IsPointer(unit.Get()))
         m_hub->SetGundanUnit(CGundanUnitHandle(), 0);

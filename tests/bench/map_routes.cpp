@@ -69,7 +69,7 @@ struct Fixture {
                     continue;
                 CMapCellHandle to;
                 world->GetMapCellByIndex(n.GetIndex(), to);
-                const int cost = GetCellMoveCost(*to.Get());
+                const int cost = to->GetMoveCost();
                 if (cost != CRoutePolicy::Impossible)
                     boost::add_edge(static_cast<size_t>(i), static_cast<size_t>(n.GetIndex()), cost, graph);
                 const int roadCost = roads.EnterCost(i, n.GetIndex());

@@ -108,6 +108,37 @@ TEST_F(CastleClanCommands, MainCastleCallbackByOwner)
 
 } // namespace
 
+namespace {
+class ComputerCastleStep : public CShiroAICommand {
+public:
+    using CShiroAICommand::CShiroAICommand;
+    void Step() override {}
+};
+} // namespace
+
+TEST_F(CastleClanCommands, AComputerCastleWorksInItsMonthsOnly)
+{
+    CGameStateHandle state(0);
+    state->SetDate(1560, 12);
+    ComputerCastleStep cmd(&issuer, 3, CShiroHandle(7));
+    EXPECT_EQ(3, cmd.GetType());
+    EXPECT_FALSE(cmd.IsCastleTurn(0, 3)) << "no month played yet";
+    std::vector<int> months;
+    for (int i = 0; i < 12; ++i) {
+        state->AdvanceMonth();
+        if (cmd.IsCastleTurn(0, 3))
+            months.push_back(state->GetMonth());
+        EXPECT_TRUE(cmd.IsCastleTurn(0, 1));
+    }
+    EXPECT_EQ((std::vector<int>{2, 5, 8, 11}), months);
+    EXPECT_FALSE(cmd.IsCastleTurn(12, 1)) << "still within the first twelve months";
+    EXPECT_TRUE(cmd.IsCastleTurn(11, 1));
+
+    EXPECT_FALSE(CShiroAICommand::IsAdvancedLevel());
+    state->SetAdvancedLevel();
+    EXPECT_TRUE(CShiroAICommand::IsAdvancedLevel());
+}
+
 TEST_F(CastleClanCommands, DaimyoStepsAreSpreadOverTheMonths)
 {
     CBushouHandle head = b.AddGeneral(40, "北條", "氏康", BUSHOU_DAIMYOU, b.takedaMain);
@@ -145,35 +176,4 @@ TEST_F(CastleClanCommands, WhatADaimyoStepAsksOfItsClan)
     EXPECT_TRUE(CDaimyouCommand::IsBeginnerLevel());
     CGameStateHandle(0)->SetAdvancedLevel();
     EXPECT_TRUE(CDaimyouCommand::IsAdvancedLevel());
-}
-
-namespace {
-class ComputerCastleStep : public CShiroAICommand {
-public:
-    using CShiroAICommand::CShiroAICommand;
-    void Step() override {}
-};
-} // namespace
-
-TEST_F(CastleClanCommands, AComputerCastleWorksInItsMonthsOnly)
-{
-    CGameStateHandle state(0);
-    state->SetDate(1560, 12);
-    ComputerCastleStep cmd(&issuer, 3, CShiroHandle(7));
-    EXPECT_EQ(3, cmd.GetType());
-    EXPECT_FALSE(cmd.IsCastleTurn(0, 3)) << "no month played yet";
-    std::vector<int> months;
-    for (int i = 0; i < 12; ++i) {
-        state->AdvanceMonth();
-        if (cmd.IsCastleTurn(0, 3))
-            months.push_back(state->GetMonth());
-        EXPECT_TRUE(cmd.IsCastleTurn(0, 1));
-    }
-    EXPECT_EQ((std::vector<int>{2, 5, 8, 11}), months);
-    EXPECT_FALSE(cmd.IsCastleTurn(12, 1)) << "still within the first twelve months";
-    EXPECT_TRUE(cmd.IsCastleTurn(11, 1));
-
-    EXPECT_FALSE(CShiroAICommand::IsAdvancedLevel());
-    state->SetAdvancedLevel();
-    EXPECT_TRUE(CShiroAICommand::IsAdvancedLevel());
 }

@@ -105,7 +105,7 @@ std::vector<int> ReferenceCosts(const CMapPoint& start)
             n.StepInDirection(d);
             if (!n.IsValid() || !c.CanCross(d))
                 continue;
-            const int cost = GetCellMoveCost(Cell(n));
+            const int cost = Cell(n).GetMoveCost();
             if (cost != CRoutePolicy::Impossible)
                 boost::add_edge(static_cast<size_t>(i), static_cast<size_t>(n.GetIndex()), cost, g);
         }
@@ -336,7 +336,7 @@ TEST(RouteReference, CostsAndReachSetsMatchAShortestPathSearch)
                 const std::vector<CMapPoint> pts = Points(route);
                 int cost = 0;
                 for (size_t i = 1; i < pts.size(); ++i)
-                    cost += GetCellMoveCost(Cell(pts[i]));
+                    cost += Cell(pts[i]).GetMoveCost();
                 EXPECT_EQ(best, cost);
                 EXPECT_EQ(target, pts.back());
             }

@@ -109,6 +109,22 @@ TEST(Lists, NodesComeFromBlocksAndAreReused)
     }
 }
 
+TEST(Lists, ReservedNodesComeFromOneBlock)
+{
+    CList<int, int> list(10);
+    list.AddTail(-1);
+    list.Reserve(25); // taken before the first block's nine free nodes
+    std::vector<uintptr_t> at;
+    for (int i = 0; i < 34; ++i)
+        at.push_back(Addr(list.AddTail(i)));
+    for (int i = 1; i < 25; ++i)
+        EXPECT_EQ(at[0] + (at[1] - at[0]) * static_cast<uintptr_t>(i), at[static_cast<size_t>(i)]) << "node " << i;
+    EXPECT_EQ(35, list.GetCount());
+    list.Reserve(0);
+    list.RemoveAll();
+    EXPECT_TRUE(list.IsEmpty());
+}
+
 TEST(Lists, TemplateListOwnsItsElements)
 {
     // CString elements: sanitizers catch a node that is not constructed or destroyed.

@@ -1,6 +1,7 @@
 // The file-operation task driven through the process chain as its callers
 // push it: what it reads and writes, what it shows, and that a refused load
 // leaves the running campaign alone.
+#include "records/CountryDistance.h"
 #include "records/SaveLoadTask.h"
 #include "tests/runtime/TempDir.h"
 #include "tests/support/ProcessHarness.h"
@@ -13,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -126,4 +128,90 @@ TEST_F(SaveLoadTaskTest, SaveThenLoadASlot)
 
     Run(35);
     EXPECT_TRUE(std::filesystem::exists("_AUTOSAVE11.VRD"));
+}
+
+// Each refusal of a slot file: its text in yellow, the version check's box
+// where the header is foreign, the campaign untouched and a leftover temporary
+// file gone.
+TEST_F(SaveLoadTaskTest, EveryRefusedSlotShowsItsTextAndKeepsTheCampaign)
+{
+    const std::string damaged = "數據可能已損壞，\n如果重新安裝後還出現同樣問題，\n請聯絡Tervane企業服務部。\n（詳見遊戲手冊末頁「軟體售後服務」）";
+    const std::string wrongLength = "檔案的長度不同，也許數據損壞。";
+    const kit::CampaignFile good = kit::SmallScenario(1);
+    const std::vector<uint8_t> goodBytes = kit::WriteCampaignFile(good);
+
+    kit::CampaignFile castle = good;
+    castle.Record(savefile::Shiro, 7)[3] ^= 0x21; // not resealed
+    kit::CampaignFile month = good;
+    month.Record(savefile::GameState, 0)[savefile::StateMonthAt] = 13;
+    std::vector<uint8_t> version13 = goodBytes;
+    version13[13] = '3';
+
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::string text;
+        std::string box; // the version check's message box, if any
+    } rows[] = {
+        {"497107 bytes", std::vector<uint8_t>(goodBytes.begin(), goodBytes.end() - 1), wrongLength, ""},
+        {"497109 bytes", [&] { std::vector<uint8_t> v = goodBytes; v.push_back(0); return v; }(), wrongLength, ""},
+        {"version 13", version13, "這個進度無法使用。", "數據檔案[SAVEDA01.VRD]是未對應的版本的數據檔案。"},
+        {"a castle record damaged", kit::WriteCampaignFile(castle), damaged, ""},
+        {"month 13", kit::WriteCampaignFile(month), damaged, ""},
+    };
+    const std::vector<uint8_t> before = Body(b.World());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        {
+            std::ofstream out("SAVEDA01.VRD", std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(row.bytes.data()), static_cast<std::streamsize>(row.bytes.size()));
+        }
+        std::ofstream(savefile::kTempName) << "left over";
+        Run(0);
+        EXPECT_FALSE(IsCampaignLoaded());
+        ASSERT_EQ(1u, sink.popups.size());
+        EXPECT_EQ(row.text, sink.popups[0].text);
+        EXPECT_TRUE(sink.popups[0].notice);
+        if (row.box.empty()) {
+            EXPECT_TRUE(sink.messages.empty());
+        } else {
+            ASSERT_EQ(1u, sink.messages.size());
+            EXPECT_EQ(row.box, sink.messages[0].text);
+        }
+        EXPECT_TRUE(before == Body(b.World())) << "the running campaign is unchanged";
+        EXPECT_FALSE(std::filesystem::exists(savefile::kTempName));
+    }
+}
+
+TEST_F(SaveLoadTaskTest, ASaveThatCannotBeMadeKeepsTheSlotAndSaysSo)
+{
+    const std::vector<uint8_t> previous = kit::WriteCampaignFile(kit::SmallScenario(1));
+    {
+        std::ofstream out("SAVEDA03.VRD", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(previous.data()), static_cast<std::streamsize>(previous.size()));
+    }
+    std::filesystem::create_directory(savefile::kTempName); // the temporary file cannot be made
+    Run(12);
+    EXPECT_FALSE(IsCampaignLoaded());
+    ASSERT_EQ(1u, sink.popups.size());
+    EXPECT_EQ("無法製作[SAVEDA03.VRD]檔案。", sink.popups[0].text);
+    EXPECT_TRUE(sink.popups[0].notice);
+    std::ifstream in("SAVEDA03.VRD", std::ios::binary);
+    const std::vector<uint8_t> kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(previous == kept) << "the slot keeps the previous save";
+}
+
+// A completed start has the province tables; a refused one leaves them alone.
+TEST_F(SaveLoadTaskTest, ALoadedCampaignHasItsProvinceTables)
+{
+    GetCountryTables() = CCountryTables();
+    Run(22); // refused: another scenario
+    EXPECT_TRUE(IsCountryExtentEmpty());
+    EXPECT_FALSE(std::filesystem::exists("COUNTDAT.VRD"));
+    Run(21);
+    ASSERT_TRUE(IsCampaignLoaded());
+    EXPECT_FALSE(IsCountryExtentEmpty());
+    EXPECT_EQ(0, GetCountryDistance(CCountryHandle(0), CCountryHandle(0)));
+    EXPECT_EQ(1, GetCountryDistance(CCountryHandle(0), CCountryHandle(1))) << "the two provinces are neighbours";
+    EXPECT_EQ(static_cast<uintmax_t>(CCountryTables::FileBytes), std::filesystem::file_size("COUNTDAT.VRD"));
 }

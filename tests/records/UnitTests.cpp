@@ -192,25 +192,41 @@ TEST_F(Units, TheLastDepartureEndsTheUnitOnEveryPath)
 {
     struct Path {
         const char* name;
-        std::function<void(CUnit&, CShiroHandle)> run;
+        std::function<void(CUnit&, WorldBuilder&)> run;
         bool housed; // the members end in a castle
     };
     const Path paths[] = {
         {"members leave one by one",
-         [](CUnit& u, CShiroHandle) {
+         [](CUnit& u, WorldBuilder&) {
              CBushouList m;
              u.GetMembers(m);
              for (POSITION p = m.GetHeadPosition(); p;)
                  u.RemoveMember(m.GetNext(p));
          },
          false},
-        {"delete", [](CUnit& u, CShiroHandle) { u.Delete(0); }, true},
-        {"delete twice", [](CUnit& u, CShiroHandle) { u.Delete(0); u.Delete(0); }, true},
-        {"move into the castle", [](CUnit& u, CShiroHandle s) { u.MoveMembersToCastle(s, 0); }, true},
-        {"disband", [](CUnit& u, CShiroHandle s) { s->DisbandUnit(CUnitHandle(&u), 1); }, true},
-        {"castle receives it", [](CUnit& u, CShiroHandle s) { s->ReceiveUnit(CUnitHandle(&u)); }, true},
-        {"reorganised into nobody", [](CUnit& u, CShiroHandle) { u.Reorganise(CUnitMemberSet()); }, true},
-        {"return to castle", [](CUnit& u, CShiroHandle s) { u.ReturnToCastle(s); }, true},
+        {"delete", [](CUnit& u, WorldBuilder&) { u.Delete(0); }, true},
+        {"delete twice", [](CUnit& u, WorldBuilder&) { u.Delete(0); u.Delete(0); }, true},
+        {"move into the castle", [](CUnit& u, WorldBuilder& w) { u.MoveMembersToCastle(w.odaMain, 0); }, true},
+        {"disband", [](CUnit& u, WorldBuilder& w) { w.odaMain->DisbandUnit(CUnitHandle(&u), 1); }, true},
+        {"absorbed by the castle", [](CUnit& u, WorldBuilder& w) { w.odaMain->TakeInUnit(CUnitHandle(&u), 1); }, true},
+        {"castle receives it", [](CUnit& u, WorldBuilder& w) { w.odaMain->ReceiveUnit(CUnitHandle(&u)); }, true},
+        {"reorganised into nobody", [](CUnit& u, WorldBuilder&) { u.Reorganise(CUnitMemberSet()); }, true},
+        {"exchanged into nobody",
+         [](CUnit& u, WorldBuilder& w) {
+             CBushouHandle x = w.AddGeneral(33, "蜂屋", "賴隆", 4, w.odaMain);
+             CGundanUnitHandle other = w.AddCorps(w.odaMain, {x}, 52, 62);
+             CUnitMemberSet theirs;
+             theirs.AddTail(x);
+             u.ExchangeMembers(other, CUnitMemberSet(), theirs);
+         },
+         true},
+        {"return to castle", [](CUnit& u, WorldBuilder& w) { u.ReturnToCastle(w.odaMain); }, true},
+        {"its castle falls with no castle to fall back on",
+         [](CUnit&, WorldBuilder& w) {
+             w.odaBranch->ChangeOwner(w.takedaHead, w.takeda, 0x3, NullShiroHandle);
+             w.odaMain->ChangeOwner(w.takedaHead, w.takeda, 0x3, NullShiroHandle);
+         },
+         false},
     };
     for (const Path& path : paths) {
         SCOPED_TRACE(path.name);
@@ -223,7 +239,7 @@ TEST_F(Units, TheLastDepartureEndsTheUnitOnEveryPath)
         CUnitList held;
         w.World().CopyUnitList(held);
         CUnit& u = U(h);
-        path.run(u, w.odaMain);
+        path.run(u, w);
         EXPECT_TRUE(u.IsDead());
         EXPECT_FALSE(IsValidUnit(ToUnitHandle(h)));
         EXPECT_FALSE(w.odaMain->HasUnit(ToUnitHandle(h)));
