@@ -21,6 +21,16 @@ int32_t FallbackKey(CShiroHandle c, int32_t)
 {
     return GetCountryDistance(CCountryHandle(g_fallbackFrom), c->GetCountry()) * 5 + c->GetId() % 5;
 }
+
+// Either chain takes a general in alike: a daimyo ends the delegation, and
+// his confusion and mark 11 go.
+void PrepareArrival(CShiro& castle, CBushouHandle g)
+{
+    if (g->IsDaimyou() && castle.IsDelegated())
+        castle.EndDelegation();
+    g->ClearConfusion();
+    g->ClearFlag11();
+}
 } // namespace
 
 CBushouHandle CShiro::GetLord() const
@@ -146,10 +156,7 @@ void CShiro::AddGeneral(CBushouHandle g)
     AssertNotNull();
     if (this == &NullShiro || !IsValidBushou(g))
         return;
-    if (g->IsDaimyou() && IsDelegated())
-        EndDelegation();
-    g->ClearConfusion();
-    g->ClearFlag11();
+    PrepareArrival(*this, g);
     if (!(g->IsInClan() || g->IsIndependent()) || g->IsCaptainPoolMember()) {
         g->SetCastle(NullShiroHandle);
         return;
@@ -177,10 +184,7 @@ void CShiro::AddArrivedGeneral(CBushouHandle g)
     AssertNotNull();
     if (this == &NullShiro || !IsValidBushou(g))
         return;
-    if (g->IsDaimyou() && IsDelegated())
-        EndDelegation();
-    g->ClearConfusion();
-    g->ClearFlag11();
+    PrepareArrival(*this, g);
     if (g->GetOrder() >= 1 && g->GetOrder() <= 17)
         g->SetOrder(0);
     if (!g->IsInClan() || g->IsCaptainPoolMember()) {
