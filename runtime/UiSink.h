@@ -150,6 +150,15 @@ public:
         return -1;
     }
 
+    // The player picks a battle unit (by its general's id) in the battle unit
+    // list. Answers an index into the ids, or -1 when cancelled (the default).
+    virtual int ChooseWarButai(const int* generalIds, int count)
+    {
+        (void)generalIds;
+        (void)count;
+        return -1;
+    }
+
     // The main map view's cell cursor; answers the previous setting.
     virtual bool ShowCellCursor(bool on)
     {

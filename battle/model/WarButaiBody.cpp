@@ -1,5 +1,6 @@
 #include "battle/model/WarButaiBody.h"
 
+#include "battle/model/WarAreaMask.h"
 #include "battle/model/WarButaiController.h"
 #include "battle/model/WarButaiKind.h"
 #include "battle/model/WarButaiList.h"
@@ -90,20 +91,6 @@ bool IsLastStand(CShiroHandle castle)
     return IsValidDaimyou(owner) && owner->CountCountries() == 1;
 }
 
-// Troop kind to the general's aptitude type (4: the lower of cavalry and gun).
-int AptitudeTypeOfKind(int kind)
-{
-    switch (kind) {
-    case kKindCavalry: return 1;
-    case kKindMountedGun: return 4;
-    case kKindGunner: return 2;
-    case kKindSekibune:
-    case kKindAtakebune:
-    case kKindTekkousen: return 3;
-    default: return 0;
-    }
-}
-
 void ShowUnitMessage(CWarStateMachine* sm, CWarButai* unit, const char* text)
 {
     if (sm)
@@ -121,12 +108,12 @@ CWarButaiBody::CWarButaiBody(CWarGundan* army, CBushouHandle general, int reinfo
     m_order.reset(new CWarButaiOrder);
     if (IsValidBushou(general) && general->IsConfused())
         Confuse();
-    m_kind.reset(new CWarButaiKind(ChooseKind(general)));
+    m_kind.reset(new CWarButaiKind(ChooseKind(general), general));
     if (IsPlayerGeneral())
         m_controller.reset(new CWarUserButaiController);
     else
         m_controller.reset(new CWarComButaiController);
-    m_patterns.AddKind(kPatternTsuujou);
+    m_patterns.AddUnique(kPatternTsuujou);
     m_kind->AddPatterns(m_patterns);
 }
 
@@ -533,17 +520,9 @@ bool CWarButaiBody::Defect()
 
 int CWarButaiBody::GetAptitude(int kind) const { return IsValidBushou(m_general) ? m_general->GetAptitude(kind) : 0; }
 
-int CWarButaiBody::GetAptitudeKind() const
-{
-    const int type = AptitudeTypeOfKind(GetKind());
-    if (type != 4)
-        return type;
-    const int cavalry = GetAptitude(1);
-    const int gun = GetAptitude(2);
-    if (cavalry == gun)
-        return 1 + RandomBelow(2);
-    return cavalry < gun ? 1 : 2;
-}
+int CWarButaiBody::GetAptitudeKind() const { return m_kind->GetAptitudeType(Self()); }
+
+int CWarButaiBody::GetKindAptitude() const { return GetAptitude(m_kind->GetAptitudeIndex()); }
 
 int CWarButaiBody::GetKind() const { return m_kind->GetKind(); }
 
@@ -611,9 +590,26 @@ void CWarButaiBody::ReduceMorale(int n, int floor)
         m_army->ReduceMorale(n, floor);
 }
 
-// Who stands under the leader's command follows the command areas; until the
-// map keeps them nobody does.
-int CWarButaiBody::CollectSubordinates(CWarButaiPtrList& list) const { return static_cast<int>(list.GetCount()); }
+// The units of the leader whose command area holds the unit's cell.
+int CWarButaiBody::CollectSubordinates(CWarButaiPtrList& list) const
+{
+    const CWarMap* map = CWarMap::Get();
+    const CWarButai* leader = map ? map->GetCommandingLeader(Self()) : nullptr;
+    return leader ? map->CollectSubordinates(leader, list) : 0;
+}
+
+// What the commanding leader's formation grants the unit's place in it.
+int CWarButaiBody::GetJinkeiBonus(bool attack) const
+{
+    const CWarMap* map = CWarMap::Get();
+    const CWarButai* leader = map ? map->GetCommandingLeader(Self()) : nullptr;
+    const CWarAreaMask* mask = leader ? leader->GetJinkei() : nullptr;
+    if (!mask)
+        return 0;
+    const CPoint at = leader->GetCell();
+    return attack ? mask->GetAttackBonus(m_cell.x - at.x, m_cell.y - at.y)
+                  : mask->GetDefenseBonus(m_cell.x - at.x, m_cell.y - at.y);
+}
 
 // Neighbourhood.
 

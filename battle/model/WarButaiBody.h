@@ -8,6 +8,7 @@
 #include "battle/model/WarButaiStatus.h"
 
 #include <memory>
+#include <vector>
 
 class CWarButaiController;
 
@@ -51,6 +52,55 @@ public:
     bool CanOrderRetreat(int mode) const override;
     bool CanWithdraw(int mode) const override;
 
+    int CollectKonranTargets(CWarButaiPtrList& list) const override;
+    bool DoKonran(CWarButai* target) override;
+    int GetKonranChance(const CWarButai* target) const;
+    int CollectChouhatsuTargets(CWarButaiPtrList& list) const override;
+    bool DoChouhatsu(CWarButai* target) override;
+    int GetHoukaDirections() const override;
+    bool DoHouka(int d) override;
+    bool DoShikiteika() override;
+    int CollectGidenTargets(CWarButaiPtrList& list) const override;
+    bool DoGiden(const CWarButaiPtrList& list) override;
+    bool DoGidenAround() override;
+    int GetGidenChance(const CWarButai* target) const;
+    void BeDeceived() override;
+    int CollectDoushiuchiTargets(CWarButaiPtrList& list) const override;
+    // The neighbour the target turns on: the one it faces, the only one, or the strongest.
+    static CWarButai* FindDoushiuchiPartner(const CWarButai* target);
+    bool DoDoushiuchi(CWarButai* target) override;
+    bool TestDoushiuchi(const CWarButai* target) const;
+    int TakeDoushiuchiLoss() override;
+    bool DoRyuugen(CWarButai* target) override;
+    bool TestRyuugen(const CWarButai* target) const;
+    bool HasUsedRyuugen() const override { return m_rumourUsed != 0; }
+    int CollectWakuranTargets(CWarButaiPtrList& list) const override;
+    bool DoWakuran(CWarButai* target) override;
+    int CollectIkkatsuTargets(CWarButaiPtrList& list) const override;
+    int DoIkkatsu(CWarButai* target) override;
+    bool DoKankoku() override;
+    int CollectIdleUnits(CWarButaiPtrList& list) const override;
+    bool DoKobu() override;
+    CWarButai* ChooseShutsujinUnit() override;
+    int CollectNaiouTargets(CWarButaiPtrList& list) const override;
+    bool DoNaiou(CWarButai* target) override;
+    bool TestKouyuu(const CWarButai* target) const override;
+    bool DoKouyuu() override;
+    bool CanSaku() const override;
+    bool DoSaku() override;
+    bool CanDote() const override;
+    bool DoDote() override;
+    int GetHakaiDirections() const override;
+    bool CanHakai() const override;
+    int DoHakai(int d) override;
+    int GetKabegoeDirections() const override;
+    bool TestKabegoe(int d) const override;
+    bool DoKabegoe(int d) override;
+    bool CanChangeToFoot() const override;
+    bool CanChangeToLongSpear() const override;
+    bool CanChangeToBow() const override;
+    int CollectJoinTargets(CWarButaiPtrList& list) const override;
+
     bool IsKonran() const override { return m_status.IsConfused(); }
     void BeConfused() override;
     bool BeProvoked() override;
@@ -85,7 +135,7 @@ public:
 
     int GetAptitude(int kind) const override;
     int GetAptitudeKind() const override;
-    int GetKindAptitude() const override { return GetAptitude(GetAptitudeKind()); }
+    int GetKindAptitude() const override;
     bool HasActed() const override { return m_acted != 0; }
     void FinishAction() override;
     void ClearActed() override;
@@ -142,6 +192,8 @@ public:
     int GetMoraleGain() const override { return 5; }
 
     int CollectSubordinates(CWarButaiPtrList& list) const override;
+    int GetJinkeiAttackBonus() const override { return GetJinkeiBonus(true); }
+    int GetJinkeiDefenseBonus() const override { return GetJinkeiBonus(false); }
     bool Revive() override;
 
     void RemoveFromMap() override;
@@ -197,18 +249,21 @@ public:
 
 protected:
     // The rest of a command's own conditions (what a unit needs besides its
-    // role to offer it). The commands' rules fill these in; until then no
-    // command is available whatever the role.
-    virtual bool MeetsCommandRules(int command) const
-    {
-        (void)command;
-        return false;
-    }
+    // role to offer it).
+    virtual bool MeetsCommandRules(int command) const;
 
 private:
     // Whether the role's mode lets the command be offered, then its own rules.
     bool Offers(int command, int mode, bool needsGrant) const;
     void RefreshMarks() const;
+    // A command's shared conditions: the unit may act, has not acted, its
+    // general leads no uprising and is no captain; and, unless any map will
+    // do, the map is not the small one.
+    bool MeetsPreconditions(bool anyMap) const;
+    std::vector<CWarButai*> EnemiesWithin(int reach) const;
+    bool CanBuildWorks(bool wall) const;
+    bool CanChangeTo(int kind) const;
+    int GetJinkeiBonus(bool attack) const;
     void RefreshLabel() const;
     CWarButai* Self() const { return m_head ? m_head : const_cast<CWarButaiBody*>(this); }
 

@@ -8,6 +8,7 @@
 #include "battle/model/WarGundan.h"
 #include "battle/model/WarManager.h"
 #include "battle/model/WarMap.h"
+#include "battle/model/WarMeireiMap.h"
 #include "battle/model/WarRouteSearch.h"
 #include "battle/model/WarViewManager.h"
 #include "runtime/Arithmetic.h"
@@ -18,8 +19,11 @@
 #include <vector>
 
 namespace {
+// The command areas follow the leaders, then the view shows them again.
 void RedrawCommandAreas()
 {
+    if (CWarMap* map = CWarMap::Get())
+        map->ShowAllMeireiAreas();
     if (CWarBattleView* view = CurrentWarView())
         view->RedrawCommandAreas();
 }
@@ -158,7 +162,7 @@ int CWarJinkeiButai::OnInserted()
     const int size = CurrentWarMapSize();
     if (CWarAttackPatternList* patterns = GetPatternList())
         if (size == 1 || size == 2)
-            patterns->AddKind(kPatternJinkei);
+            patterns->AddUnique(kPatternJinkei);
     return 1;
 }
 
@@ -297,6 +301,16 @@ void CWarJinkeiButai::EndMove(CWarViewManager* view)
         TurnFollowers(view);
     RedrawCommandAreas();
     CWarButaiForward::EndMove(view);
+}
+
+void CWarJinkeiButai::AddMeireiArea(CWarMeireiMap* areas)
+{
+    const int size = CurrentWarMapSize();
+    if (!areas || (size != 1 && size != 2) || IsCurrentWarSiege())
+        return;
+    const CWarGundan* army = GetOwnGundan();
+    const CWarButai* head = army ? army->FindButai(this) : nullptr;
+    areas->AddArea(m_mask.get(), head ? head : this);
 }
 
 bool CWarJinkeiButai::BeginPhase(CWarStateMachine* sm)

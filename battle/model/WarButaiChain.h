@@ -74,6 +74,7 @@ public:
     CWarButai* GetJinkeiButai() const override { return const_cast<CWarJinkeiButai*>(this); }
     bool CanChangeJinkei(int mode) const override { return CWarButaiForward::CanChangeJinkei(GrantMode(mode)); }
     CWarAreaMask* GetJinkei() const override { return m_mask.get(); }
+    void AddMeireiArea(CWarMeireiMap* areas) override;
     bool CanLeadJinkei() const override;
     bool CanActOutOfRange(int flag) const override;
     int GetJinkeiFreeCells(CWarPointList& cells) const override;

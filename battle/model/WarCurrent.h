@@ -25,3 +25,10 @@ inline bool IsCurrentWarSiege()
     const CWarManager* manager = CurrentWarManager();
     return manager && manager->IsSiege();
 }
+
+// Rain or snow today: no fire, no guns, no cannon.
+inline bool IsCurrentWarWet()
+{
+    const CWarManager* manager = CurrentWarManager();
+    return manager && IsWetWeather(manager->GetWeather());
+}

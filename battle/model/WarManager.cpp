@@ -73,7 +73,7 @@ void CWarManager::CreatePatterns()
     const int order[kPatternKinds] = {kPatternTsuujou, kPatternTaihou, kPatternYumi,   kPatternIssei,
                                       kPatternTeppou,  kPatternTotsugeki, kPatternJinkei};
     for (int kind : order)
-        m_patterns->AddKind(kind);
+        m_patterns->AddUnique(kind);
 }
 
 void CWarManager::RefreshView()
@@ -357,14 +357,19 @@ int CWarManager::ResolveAttack(CWarButai* attacker, CWarButai* defender, CWarAtt
             const CWarButai* c = army->FindShushou();
             return !c || c->GetTroops() == 0 || army->IsDefeated(c);
         };
-        if (fell(a))
+        // A battle is always decided with an outcome: when neither commander
+        // fell after all, the attack simply happened.
+        if (fell(a)) {
             SetWinner(d);
-        else if (fell(d))
+            return 0;
+        }
+        if (fell(d)) {
             SetWinner(a);
-        else
-            MarkBattleOver();
-        return 0;
+            return 0;
+        }
     }
+    if (m_battleOver)
+        return 0;
     if (a->GetMorale() <= 0) {
         SetWinner(d);
         return 0;

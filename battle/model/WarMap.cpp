@@ -5,6 +5,7 @@
 #include "battle/model/WarKuruwa.h"
 #include "battle/model/WarManager.h"
 #include "battle/model/WarMapFile.h"
+#include "battle/model/WarMeireiMap.h"
 #include "battle/model/WarRouteSearch.h"
 #include "battle/model/WarViewManager.h"
 #include "platform/core/Archive.h"

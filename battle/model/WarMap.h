@@ -9,12 +9,15 @@
 #include "battle/model/WarGate.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/Object.h"
+#include "world/HandleLists.h"
 #include "world/Handles.h"
 
 #include <cstdint>
 #include <memory>
 
 class CWarButai;
+class CWarGundan;
+class CWarMeireiMap;
 class CWarFileHaichiMapData;
 class CWarFileMapData;
 class CWarRouteSearch;
@@ -169,6 +172,24 @@ public:
     void SetEdgeOpenGate(int x, int y, int d);
     int CheckCapture(const CWarButai* unit) { return m_bases->CheckCapture(*this, unit); }
 
+    // Command areas, one map per army; none are kept in a castle battle.
+    void ShowMeireiArea(int i, CWarGundan* army);
+    void ShowAllMeireiAreas();
+    void ClearMeireiArea(int i);
+    void ClearAllMeireiAreas();
+    int IsInMeireiArea(int x, int y, int i) const;
+    CWarMeireiMap* GetMeireiMap(const CWarGundan* army) const;
+    // The leader index of the army's command area at the cell; 2147483647 for none.
+    int GetMeireiValue(const CWarGundan* army, CPoint p) const;
+    CWarButai* GetLeaderAt(const CWarGundan* army, CPoint p) const;
+    // The formation leader commanding the unit's cell for its own army.
+    CWarButai* GetCommandingLeader(const CWarButai* unit) const;
+    // The leader's army's field units under its command (the leader too when
+    // its own cell names it); answers the count appended.
+    int CollectSubordinates(const CWarButai* leader, CWarButaiPtrList& out) const;
+    // Of those, the ones neither confused nor provoked (and, strict, not acted).
+    int CountFreeSubordinates(const CWarButai* leader, CWarButaiPtrList& out, bool strict) const;
+
     // Redraws through the view manager, when the battle is shown.
     void RedrawGate(int x, int y, int d);
     void RedrawStructure(CPoint p);
@@ -194,4 +215,5 @@ private:
     std::unique_ptr<CWarArea> m_areas;
     std::unique_ptr<CWarSetFieldKuruwa> m_enclosures;
     int32_t m_fireChanged = 0;
+    std::unique_ptr<CWarMeireiMap> m_meirei[2];
 };

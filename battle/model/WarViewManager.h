@@ -43,6 +43,7 @@ public:
 
 class CWarButai;
 class CWarPointList;
+struct CWarAttackAnimation;
 
 // What the battle model asks of a drawn battle unit. The battle view binds one
 // to each unit it shows; a battle without the view has none. Every call only draws.
@@ -95,6 +96,15 @@ public:
     }
     // A drawn unit leaves the map.
     virtual void SetButaiMapValue(CWarButai* unit) { (void)unit; }
+    // One step of an attack's drawing (the units' actions, effects, sounds);
+    // false once it has ended.
+    virtual bool StepAttackAnimation(CWarAttackAnimation& animation)
+    {
+        (void)animation;
+        return false;
+    }
+    // The view's idle processing, which advances its animations.
+    virtual void OnIdle() {}
 };
 
 // One drawing batch on a view or view manager that may be absent.

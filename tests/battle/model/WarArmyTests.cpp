@@ -420,7 +420,7 @@ TEST(WarArmy, AnAttackDecidesTheBattleByWhoseCommanderOrMoraleFell)
         {"defender's morale gone", true, 500, 500, 50, 0, 0, 1, 0},
         {"attacker's commander fell", false, 0, 0, 50, 50, 0, 1, 1},
         {"defender's commander fell", false, 500, 0, 50, 50, 0, 1, 0},
-        {"neither fell", false, 500, 500, 50, 50, 0, 0, -1},
+        {"neither fell after all: the attack simply happened", false, 500, 500, 50, 50, 1, 0, -1},
     };
     for (const Case& c : cases) {
         FieldBattle t;

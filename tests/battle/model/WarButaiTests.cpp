@@ -55,26 +55,6 @@ protected:
     }
 };
 
-class TestPattern : public CWarAttackPattern {
-public:
-    explicit TestPattern(int kind) : m_kind(kind) {}
-    int GetPatternKind() const override { return m_kind; }
-    bool Execute(CWarButai* attacker, CWarButai* defender) override
-    {
-        (void)attacker;
-        (void)defender;
-        return true;
-    }
-
-private:
-    int m_kind;
-};
-CWarAttackPattern* MakeTestPattern(int kind) { return new TestPattern(kind); }
-
-struct PatternMaker {
-    PatternMaker() { SetWarAttackPatternMaker(MakeTestPattern); }
-    ~PatternMaker() { SetWarAttackPatternMaker(nullptr); }
-};
 } // namespace
 
 TEST(WarButaiChain, RolesGoInAndOutInAnyOrderWithoutDanglingLinks)
@@ -189,7 +169,6 @@ TEST(WarButaiChain, LeadersGetFastHorsesByCommand)
 
 TEST(WarButaiChain, TheFormationAttackComesWithALeaderOnlyOffTheSmallMap)
 {
-    PatternMaker maker;
     for (int size = 0; size < 3; ++size) {
         CorpsBattle t(100, size);
         CGundanUnitHandle a = t.Corps(0, 2, 10, 5);
@@ -344,14 +323,13 @@ TEST(WarButai, MovementPointsAndCommandClassByKind)
 {
     RoleBattle t;
     const int points[9] = {12, 10, 12, 20, 18, 10, 16, 12, 8};
+    for (int kind = 0; kind < 9; ++kind)
+        EXPECT_EQ(points[kind], CWarButaiKind(kind).GetMaxMovePoints()) << "kind " << kind;
     CWarButaiBody body(t.Army(0), t.Member(2), 0);
-    for (int kind = 0; kind < 9; ++kind) {
-        body.ChangeKind(kind);
-        EXPECT_EQ(points[kind], body.ResetMovePoints()) << "kind " << kind;
-        EXPECT_FALSE(body.HasMoved());
-        body.SpendMovePoints(1);
-        EXPECT_TRUE(body.HasMoved());
-    }
+    EXPECT_EQ(points[body.GetKind()], body.ResetMovePoints());
+    EXPECT_FALSE(body.HasMoved());
+    body.SpendMovePoints(1);
+    EXPECT_TRUE(body.HasMoved());
     struct Case {
         int command, cls;
     };

@@ -1,0 +1,527 @@
+// The attack patterns: the squared-share formula and its modifiers, the reach
+// of each kind, the troop kinds' patterns, the strikes of the melee, ranged and
+// formation attacks, and the rewards of the victor.
+#include "battle/model/WarAttackKinds.h"
+#include "battle/model/WarButaiChain.h"
+#include "battle/model/WarButaiBody.h"
+#include "battle/model/WarButaiKind.h"
+#include "battle/model/WarDefs.h"
+#include "battle/model/WarFieldAttackPoint.h"
+#include "battle/model/WarMeireiMap.h"
+#include "runtime/Random.h"
+#include "tests/battle/model/WarTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+// Two armies of plain foot units on a level 25 x 25 plain; the units stand
+// off the map until a test puts them somewhere. Army 0 is acting.
+struct Clash : CorpsBattle {
+    explicit Clash(int perSide = 1, int soldiers = 300, int sizeCode = 2, const kit::WarMapRecord& r = PlainRecord())
+        : CorpsBattle(100, 1)
+    {
+        map = LoadWarMap(r, sizeCode);
+        a = Corps(0, perSide, 10, 5, soldiers);
+        b = Corps(1, perSide, 11, 6, soldiers);
+        EXPECT_TRUE(manager->SetupFieldBattle(a, b));
+        SortieAll();
+        manager->SetActiveGundan(Army(0));
+        for (int side = 0; side < 2; ++side) {
+            Army(side)->SetMorale(50);
+            for (int i = 0; i < perSide; ++i) {
+                CBushouHandle g = General(side, i);
+                g->SetBattle(0);
+                g->SetCommand(0);
+                g->SetIntelligence(0);
+                Unit(side, i)->SetCell(-1, -1);
+            }
+        }
+    }
+    CWarButai* Unit(int side, int i) const { return GetButaiAtIndex(Army(side)->GetFieldList(), i); }
+    CBushouHandle General(int side, int i) const { return Unit(side, i)->GetBushou(); }
+    CWarButai* Put(int side, int i, int x, int y, int facing)
+    {
+        CWarButai* u = Unit(side, i);
+        u->SetCell(x, y);
+        u->SetFacing(facing);
+        return u;
+    }
+    CGundanUnitHandle a, b;
+};
+
+// A kit record whose cells rise by the height given per cell.
+kit::WarMapRecord HillRecord(CPoint at, int height)
+{
+    kit::WarMapRecord r = PlainRecord();
+    r.At(at.x, at.y).height = static_cast<uint8_t>(height);
+    return r;
+}
+} // namespace
+
+TEST(WarAttackFormula, SharesSquaresAndBaseDamage)
+{
+    struct Case {
+        const char* what;
+        int sa, sd, base, ratio, loss;
+    };
+    const Case cases[] = {
+        {"equal strengths halve the base", 100, 100, 100, 10, 60},
+        {"a share under 1 % leaves only the ratio term", 0, 100, 100, 7, 7},
+        {"no strength on either side", 0, 0, 100, 0, 50},
+        {"three to one", 300, 100, 166, 0, 149},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.loss, CWarAttackPattern::GetShareLoss(c.sa, c.sd, c.base, c.ratio)) << c.what;
+
+    CWarAttackTsuujou normal;
+    CWarAttackIssei joint;
+    EXPECT_EQ(70, normal.GetBaseDamage(500, 300));
+    EXPECT_EQ(166, normal.GetBaseDamage(2000, 1000));
+    EXPECT_EQ(1, normal.GetBaseDamage(0, 0));
+    // Three strikers of 100 against 300: 300 / 10 + 300 / 15.
+    EXPECT_EQ(50, joint.GetBaseDamage(300, 300));
+    EXPECT_EQ(866, joint.GetBaseDamage(9000, 0));
+}
+
+TEST(WarAttackFormula, StrengthFromAbilityAptitudeMoraleAndKind)
+{
+    Clash t;
+    CWarButai* a = t.Put(0, 0, 5, 5, 0);
+    t.General(0, 0)->SetBattle(80);
+    t.General(0, 0)->SetCommand(40);
+    t.General(0, 0)->SetInfantryAptitude(3);
+    CWarAttackTsuujou normal;
+    // 80 x 6 x (50 + 50) / 1000 + 6 x 3; 40 x 6 x 100 / 1000 + 6 x 3.
+    EXPECT_EQ(66, normal.GetUnitAttack(a));
+    EXPECT_EQ(42, normal.GetUnitDefense(a));
+    t.Army(0)->SetMorale(120);
+    EXPECT_EQ(99, normal.GetUnitAttack(a));
+}
+
+TEST(WarAttackFormula, FacingStatusAndTerrainModifiers)
+{
+    Clash t;
+    CWarButai* d = t.Put(1, 0, 5, 5, kWarNorth);
+    CWarButai* a = t.Unit(0, 0);
+    struct Case {
+        CPoint at;
+        int bonus, malus;
+    };
+    const Case cases[] = {{CPoint(5, 4), 100, 100}, {CPoint(4, 5), 140, 80}, {CPoint(6, 6), 160, 60}};
+    for (const Case& c : cases) {
+        a->SetCell(c.at.x, c.at.y);
+        int bonus = 100;
+        CWarAttackPattern::ApplyFacingBonus(bonus, a, d);
+        EXPECT_EQ(c.bonus, bonus) << c.at.x << "," << c.at.y;
+        int malus = 100;
+        CWarAttackPattern::ApplyFacingMalus(malus, d, a);
+        EXPECT_EQ(c.malus, malus) << c.at.x << "," << c.at.y;
+    }
+    int v = 100;
+    CWarAttackPattern::ApplyStatusMalus(v, d);
+    CWarAttackPattern::ApplyStatusBonus(v, d);
+    EXPECT_EQ(85 + 25, v);
+    d->Confuse();
+    v = 100;
+    CWarAttackPattern::ApplyStatusMalus(v, d);
+    EXPECT_EQ(75, v);
+    CWarAttackPattern::ApplyStatusBonus(v, d);
+    EXPECT_EQ(105, v);
+
+    // Terrain B: 15 leaves the loss, 17 (wood) protects, 3 (moat) exposes.
+    struct Ground {
+        int terrain, loss;
+    };
+    for (const Ground& g : {Ground{0, 240}, Ground{3, 220}, Ground{4, 360}}) {
+        Clash on(1, 300, 2, PlainRecord(g.terrain));
+        CWarButai* unit = on.Put(1, 0, 5, 5, 0);
+        int loss = 240;
+        CWarAttackPattern::ApplyTerrain(loss, unit);
+        EXPECT_EQ(g.loss, loss) << "terrain " << g.terrain;
+    }
+}
+
+TEST(WarAttackFormula, ALossIsCappedAtTwiceTheStrikersAndTakesOnlyTheTroopsThere)
+{
+    Clash t(1, 1000);
+    CWarButai* a = t.Put(0, 0, 5, 6, kWarNorth);
+    CWarButai* d = t.Put(1, 0, 5, 5, kWarNorth);
+    a->LoseTroopsTo(a->GetTroops() - 50, 0);
+    t.General(0, 0)->SetBattle(255);
+    t.General(0, 0)->SetInfantryAptitude(5);
+    t.Army(0)->SetMorale(120);
+    d->Confuse();
+    CWarAttackTsuujou normal;
+    EXPECT_TRUE(normal.CalcDamage(a, d));
+    EXPECT_EQ(100, normal.GetLastDamage());
+    EXPECT_EQ(900, d->GetTroops());
+
+    // A strike larger than the troops takes what is there, and the wounded come from that.
+    d->LoseTroopsTo(d->GetTroops() - 30, 0);
+    const int woundedBefore = d->GetWounded();
+    EXPECT_FALSE(normal.CalcDamage(a, d));
+    EXPECT_EQ(0, d->GetTroops());
+    EXPECT_LE(d->GetWounded() - woundedBefore, 30);
+}
+
+TEST(WarAttackFormula, JointAssaultSumsItsStrikers)
+{
+    Clash t(3, 100);
+    CWarButai* d = t.Put(1, 0, 5, 5, kWarSouth);
+    d->LoseTroopsTo(-200, 0);
+    ASSERT_EQ(300, d->GetTroops());
+    CWarButai* a = t.Put(0, 0, 5, 6, kWarNorth);
+    t.Put(0, 1, 4, 5, kWarEast);
+    t.Put(0, 2, 6, 5, kWarWest);
+    CWarAttackIssei joint;
+    ASSERT_TRUE(joint.CanAttack(5, 5, 5, 6));
+    // 54 against 18 is 75 to 25: 50 x 5625 / 6250 + 300 x 30 / 300 = 75; -15 %
+    // for the striker's state, +30 % for the struck one's, level ground.
+    EXPECT_TRUE(joint.CalcDamage(a, d));
+    EXPECT_EQ(217, d->GetTroops());
+
+    // Bow units, confused units and units that acted never join.
+    struct Joiner {
+        const char* what;
+        void (*spoil)(CWarButai*);
+    };
+    const Joiner joiners[] = {
+        {"able", [](CWarButai*) {}},
+        {"bow", [](CWarButai* u) { u->ChangeKind(kKindBow); }},
+        {"confused", [](CWarButai* u) { u->Confuse(); }},
+        {"acted", [](CWarButai* u) { u->FinishAction(); }},
+    };
+    for (const Joiner& j : joiners) {
+        Clash u(2, 100);
+        u.Put(1, 0, 5, 5, 0);
+        u.Put(0, 0, 5, 6, 0);
+        j.spoil(u.Put(0, 1, 4, 5, kWarEast));
+        EXPECT_EQ(j.spoil == joiners[0].spoil, CWarAttackIssei::HasJoiners(CPoint(5, 5), CPoint(5, 6))) << j.what;
+    }
+}
+
+TEST(WarAttackReach, BowAndGunByOffsetAndHeight)
+{
+    struct Case {
+        const char* what;
+        CPoint target;
+        int attackerHeight;
+        bool bow, gun;
+    };
+    const Case cases[] = {
+        {"two straight", CPoint(7, 5), 0, true, true},
+        {"diagonal", CPoint(6, 6), 0, true, true},
+        {"knight's step", CPoint(7, 6), 0, false, true},
+        {"knight's step from above", CPoint(7, 6), 1, true, true},
+        {"three straight from above", CPoint(8, 5), 1, true, true},
+        {"three straight", CPoint(8, 5), 0, false, true},
+        {"four straight", CPoint(9, 5), 0, false, false},
+        {"four straight from above", CPoint(9, 5), 1, false, true},
+        {"five straight", CPoint(10, 5), 0, false, false},
+        {"five straight from two above", CPoint(10, 5), 2, false, true},
+    };
+    for (const Case& c : cases) {
+        Clash t(1, 300, 2, HillRecord(CPoint(5, 5), c.attackerHeight));
+        CWarAttackYumi bow;
+        CWarAttackTeppou gun;
+        EXPECT_EQ(c.bow, bow.CanAttack(c.target.x, c.target.y, 5, 5)) << c.what;
+        EXPECT_EQ(c.gun, gun.CanAttack(c.target.x, c.target.y, 5, 5)) << c.what;
+    }
+}
+
+TEST(WarAttackReach, NoGunsOrCannonOnAWetDay)
+{
+    Clash t;
+    uint32_t seed = 1;
+    do {
+        CRandomSeedScope scope(seed++);
+        t.manager->GetWeatherObject().Init(2, CCountryHandle());
+    } while (!IsWetWeather(t.manager->GetWeather()) && seed < 1000);
+    ASSERT_TRUE(IsWetWeather(t.manager->GetWeather()));
+    EXPECT_TRUE(CWarAttackYumi().CanAttack(6, 5, 5, 5));
+    EXPECT_FALSE(CWarAttackTeppou().CanAttack(6, 5, 5, 5));
+    EXPECT_FALSE(CWarAttackTaihou().CanAttack(6, 5, 5, 5));
+    t.General(0, 0)->SetTacticKasen();
+    EXPECT_FALSE(CWarAttackYumi::CanShootFire(t.Unit(0, 0)));
+}
+
+TEST(WarAttackReach, ACannonShellNeverScattersOntoItsGunner)
+{
+    Clash t;
+    CWarButai* a = t.Put(0, 0, 5, 6, 0);
+    CWarButai* d = t.Put(1, 0, 5, 5, 0);
+    std::set<std::pair<int, int>> seen;
+    for (uint32_t seed = 1; seed < 200; ++seed) {
+        CRandomSeedScope scope(seed);
+        const CPoint c = CWarAttackTaihou::GetScatterCell(a, d);
+        ASSERT_FALSE(c == a->GetCell()) << "seed " << seed;
+        ASSERT_LE(std::abs(c.x - 5) + std::abs(c.y - 5), 1) << "seed " << seed;
+        seen.insert(std::make_pair(c.x, c.y));
+    }
+    // Distance 1 keeps the spread at 1: the target and its three other neighbours.
+    EXPECT_EQ(4u, seen.size());
+}
+
+TEST(WarButaiKind, ChangeAmongFootKindsOnlyRefreshingValuesAndPatterns)
+{
+    struct Case {
+        int from, to, held, attack, defense;
+        bool issei, yumi, totsugeki;
+    };
+    const Case cases[] = {
+        {kKindLongSpear, kKindBow, kKindBow, 3, 4, false, true, false},
+        {kKindBow, kKindLongSpear, kKindLongSpear, 3, 8, true, false, false},
+        {kKindLongSpear, kKindFoot, kKindFoot, 6, 6, true, false, false},
+        {kKindFoot, kKindFoot, kKindFoot, 6, 6, true, false, false},
+        {kKindCavalry, kKindFoot, kKindCavalry, 10, 5, true, false, true},
+        {kKindFoot, kKindCavalry, kKindFoot, 6, 6, true, false, false},
+    };
+    for (const Case& c : cases) {
+        CWarAttackPatternList patterns;
+        CWarButaiKind kind(c.from);
+        kind.AddPatterns(patterns);
+        EXPECT_EQ(c.from, kind.ChangeKind(c.to, patterns));
+        EXPECT_EQ(c.held, kind.GetKind()) << c.from << "->" << c.to;
+        EXPECT_EQ(c.attack, kind.GetAttack()) << c.from << "->" << c.to;
+        EXPECT_EQ(c.defense, kind.GetDefense()) << c.from << "->" << c.to;
+        EXPECT_EQ(c.issei ? 1 : 0, patterns.CountKind(kPatternIssei)) << c.from << "->" << c.to;
+        EXPECT_EQ(c.yumi ? 1 : 0, patterns.CountKind(kPatternYumi)) << c.from << "->" << c.to;
+        EXPECT_EQ(c.totsugeki ? 1 : 0, patterns.CountKind(kPatternTotsugeki)) << c.from << "->" << c.to;
+    }
+}
+
+TEST(WarButaiKind, ThePatternsOfEveryKindOnceEach)
+{
+    struct Case {
+        int kind;
+        unsigned bits; // without the cannon of a castle battle
+    };
+    const Case cases[] = {{0, 8}, {1, 8}, {2, 2}, {3, 16 | 8}, {4, 16 | 4 | 8}, {5, 4}, {6, 2 | 8}, {7, 2 | 8}, {8, 32 | 4 | 8}};
+    for (const Case& c : cases) {
+        CWarAttackPatternList patterns;
+        CWarButaiKind kind(c.kind);
+        kind.AddPatterns(patterns);
+        kind.AddPatterns(patterns);
+        unsigned bits = 0;
+        for (int i = 0; i < patterns.GetCount(); ++i) {
+            EXPECT_EQ(1, patterns.CountKind(patterns.GetAt(i)->GetPatternKind())) << "kind " << c.kind;
+            bits |= static_cast<unsigned>(patterns.GetAt(i)->GetPatternBit());
+        }
+        EXPECT_EQ(c.bits, bits) << "kind " << c.kind;
+        kind.RemovePatterns(patterns);
+        EXPECT_EQ(0, patterns.GetCount()) << "kind " << c.kind;
+    }
+}
+
+namespace {
+// A pattern that tells when it is deleted.
+class WatchedPattern : public CWarAttackTsuujou {
+public:
+    explicit WatchedPattern(bool& deleted) : m_deleted(deleted) {}
+    ~WatchedPattern() override { m_deleted = true; }
+
+private:
+    bool& m_deleted;
+};
+} // namespace
+
+TEST(WarButaiKind, ARefusedPatternIsNotKept)
+{
+    CWarAttackPatternList patterns;
+    ASSERT_NE(nullptr, patterns.AddUnique(kPatternTsuujou));
+    EXPECT_EQ(nullptr, patterns.AddUnique(kPatternTsuujou));
+    bool deleted = false;
+    EXPECT_EQ(nullptr, patterns.AddUnique(new WatchedPattern(deleted)));
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(1, patterns.GetCount());
+}
+
+TEST(WarButaiKind, TheCannonOnlyInACastleBattleWithACannonOrOnAnIronclad)
+{
+    struct Case {
+        bool castle, carried;
+        int kind;
+        int cannons;
+    };
+    const Case cases[] = {{true, true, kKindFoot, 1},  {false, true, kKindFoot, 0}, {true, false, kKindBow, 0},
+                          {true, true, kKindCavalry, 0}, {false, false, kKindTekkousen, 1}};
+    for (const Case& c : cases) {
+        CorpsBattle t(100, 1, c.castle);
+        CBushouHandle g = t.General(0);
+        g->SetCannon(c.carried ? 1 : 0);
+        CWarAttackPatternList patterns;
+        CWarButaiKind(c.kind, g).AddPatterns(patterns);
+        EXPECT_EQ(c.cannons, patterns.CountKind(kPatternTaihou)) << c.castle << c.carried << c.kind;
+    }
+}
+
+TEST(WarAttackMelee, ANormalAttackThatConfusesGetsNoCounter)
+{
+    for (uint32_t seed = 1; seed < 60; ++seed) {
+        CRandomSeedScope scope(seed);
+        Clash t(1, 1000);
+        CWarButai* a = t.Put(0, 0, 5, 6, kWarNorth);
+        CWarButai* d = t.Put(1, 0, 5, 5, kWarSouth);
+        t.General(0, 0)->SetBattle(200);
+        t.General(1, 0)->SetBattle(200);
+        CWarAttackTsuujou normal;
+        EXPECT_TRUE(normal.Execute(a, d));
+        EXPECT_LT(d->GetTroops(), 1000);
+        EXPECT_EQ(d->IsConfused(), a->GetTroops() == 1000) << "seed " << seed;
+    }
+}
+
+TEST(WarAttackMelee, AChargeBetweenMissingUnitsDoesNotEndTheBattle)
+{
+    Clash t;
+    CWarAttackTotsugeki charge;
+    EXPECT_TRUE(charge.Execute(nullptr, t.Unit(1, 0)));
+    EXPECT_TRUE(charge.Execute(t.Unit(0, 0), nullptr));
+    EXPECT_EQ(1, t.manager->ResolveAttack(t.Unit(0, 0), nullptr, &charge));
+    EXPECT_EQ(0, t.manager->IsBattleOver());
+}
+
+TEST(WarAttackMelee, AChargeNeedsAFreeLevelMiddleCellAndNoSpears)
+{
+    struct Case {
+        const char* what;
+        int middleHeight, attackerHeight;
+        bool blockMiddle, spears;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"open ground", 0, 0, false, false, true},
+        {"a unit in the way", 0, 0, true, false, false},
+        {"long spears", 0, 0, false, true, false},
+        {"middle higher", 1, 0, false, false, false},
+        {"middle one lower", 0, 1, false, false, true},
+    };
+    for (const Case& c : cases) {
+        kit::WarMapRecord r = PlainRecord();
+        r.At(5, 6).height = static_cast<uint8_t>(c.middleHeight);
+        r.At(5, 7).height = static_cast<uint8_t>(c.attackerHeight);
+        r.At(5, 5).height = static_cast<uint8_t>(c.attackerHeight);
+        Clash t(2, 300, 2, r);
+        t.Put(0, 0, 5, 7, kWarNorth);
+        CWarButai* d = t.Put(1, 0, 5, 5, kWarSouth);
+        if (c.blockMiddle)
+            t.Put(0, 1, 5, 6, kWarNorth);
+        if (c.spears) {
+            d->ChangeKind(kKindLongSpear);
+            ASSERT_EQ(kKindLongSpear, d->GetKind());
+        }
+        EXPECT_EQ(c.allowed, CWarAttackTotsugeki().CanAttack(5, 5, 5, 7)) << c.what;
+    }
+}
+
+TEST(WarAttackRanged, AShellOnOwnMenEarnsNothingAndTheUnitLeaves)
+{
+    int friendly = 0;
+    for (uint32_t seed = 1; seed < 300; ++seed) {
+        CRandomSeedScope scope(seed);
+        Clash t(1, 500);
+        CWarButai* a = t.Put(0, 0, 5, 6, kWarNorth);
+        t.General(0, 0)->SetSpearAptitude(5);
+        t.General(0, 0)->SetNavyAptitude(5);
+        t.Put(1, 0, 5, 5, kWarSouth);
+        // Own ships round the target: the shell misses nearly always, and a
+        // shell that lands on a ship may sink it.
+        for (CPoint at : {CPoint(4, 5), CPoint(6, 5), CPoint(5, 4)}) {
+            CBushouHandle g = t.CorpsBattle::General(0, 100);
+            g->SetTroopType(3);
+            CWarButaiHead* ship = new CWarButaiHead;
+            ship->Attach(new CWarButaiBody(t.Army(0), g, 0));
+            ship->SetCell(at.x, at.y);
+            t.Army(0)->AppendToList(ship, CWarGundan::FieldList);
+        }
+        const int merit = t.General(0, 0)->GetMerit();
+        CWarAttackTaihou cannon;
+        EXPECT_TRUE(cannon.Execute(a, t.Unit(1, 0)));
+        const int retreated = t.Army(0)->CountList(CWarGundan::RetreatedList);
+        if (retreated == 0)
+            continue;
+        ++friendly;
+        EXPECT_EQ(1, retreated) << "seed " << seed;
+        EXPECT_EQ(0, t.Army(1)->CountList(CWarGundan::CapturedList)) << "seed " << seed;
+        EXPECT_EQ(merit, t.General(0, 0)->GetMerit()) << "seed " << seed;
+        EXPECT_EQ(40, t.Army(0)->GetMorale()) << "seed " << seed;
+    }
+    EXPECT_GT(friendly, 0);
+}
+
+TEST(WarAttackRewards, MeritByRankAndKin)
+{
+    struct Case {
+        int loserStatus;
+        bool escaped;
+        int distance, merit;
+    };
+    const Case cases[] = {{0, false, 50, 20}, {0, true, 50, 13}, {5, false, 50, 5},
+                          {5, true, 50, 3},   {0, false, 0, 30}, {0, false, 25, 24}};
+    for (const Case& c : cases) {
+        Clash t;
+        CBushouHandle w = t.General(0, 0);
+        ASSERT_TRUE(w->IsLordsKin());
+        w->GetLordBushou()->SetAffinity(10);
+        w->SetAffinity(10 + c.distance);
+        t.General(1, 0)->SetStatus(c.loserStatus);
+        const int before = w->GetMerit();
+        CWarButai* winner = t.Unit(0, 0);
+        CWarButai* loser = t.Unit(1, 0);
+        CWarAttackPattern::AwardMerit(winner, c.escaped ? CWarAttackPattern::GetEscapeMerit(loser)
+                                                        : CWarAttackPattern::GetCaptureMerit(loser));
+        EXPECT_EQ(c.merit, w->GetMerit() - before) << c.loserStatus << " " << c.escaped << " " << c.distance;
+    }
+    // A capture of a foot captain shared by four: one each.
+    Clash t(4);
+    t.General(1, 0)->SetStatus(5);
+    CWarButaiPtrList winners;
+    int before[4];
+    for (int i = 0; i < 4; ++i) {
+        winners.AddTail(t.Unit(0, i));
+        t.General(0, i)->SetAffinity(t.General(0, i)->GetLordBushou()->GetAffinity() + 50);
+        before[i] = t.General(0, i)->GetMerit();
+    }
+    CWarAttackPattern::AwardListMerit(winners, CWarAttackPattern::GetCaptureMerit(t.Unit(1, 0)));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(1, t.General(0, i)->GetMerit() - before[i]) << i;
+}
+
+TEST(WarAttackRewards, TheOnlyTacticTheWinnerLacksIsWhatIsLearned)
+{
+    int learned = 0;
+    for (uint32_t seed = 1; seed < 30; ++seed) {
+        CRandomSeedScope scope(seed);
+        Clash t;
+        CBushouHandle w = t.General(0, 0);
+        w->SetIntelligence(100);
+        w->SetTacticRenpatsu();
+        t.General(1, 0)->SetTacticKasen();
+        t.General(1, 0)->SetTacticRenpatsu();
+        CWarAttackPattern::TryLearnTactic(t.Unit(0, 0), t.Unit(1, 0));
+        EXPECT_FALSE(w->HasTacticTotsuki() || w->HasTacticKitetsu()) << "seed " << seed;
+        learned += w->HasTacticKasen() ? 1 : 0;
+    }
+    EXPECT_GT(learned, 0);
+    EXPECT_LT(learned, 29);
+}
+
+TEST(WarAttackRewards, MountedGunsRaiseNoAptitudeByTheirKind)
+{
+    for (uint32_t seed = 1; seed < 50; ++seed) {
+        CRandomSeedScope scope(seed);
+        Clash u;
+        CBushouHandle w = u.General(0, 0);
+        w->SetTroopType(4);
+        CWarButaiBody body(u.Army(0), w, 0);
+        ASSERT_EQ(kKindMountedGun, body.GetKind());
+        u.General(1, 0)->SetInfantryAptitude(5);
+        const int cavalry = w->GetCavalryAptitude();
+        const int gun = w->GetSpearAptitude();
+        CWarAttackPattern::TryRaiseKindAptitude(&body, u.Unit(1, 0));
+        EXPECT_EQ(cavalry, w->GetCavalryAptitude());
+        EXPECT_EQ(gun, w->GetSpearAptitude());
+    }
+}
