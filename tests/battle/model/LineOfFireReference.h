@@ -110,10 +110,14 @@ inline bool LineOfFire(const CWarMap& map, bool ranged, CPoint a, CPoint t)
 // The attack points of the target cell for the battle's patterns of the mask.
 inline void AttackPoints(CWarIntGrid& grid, CPoint target, int mask)
 {
-    const CWarMap& map = *CWarMap::Get();
-    const CWarAttackPatternList& patterns = *CurrentWarManager()->GetPatterns();
-    for (int i = 0; i < patterns.GetCount(); ++i) {
-        const CWarAttackPattern& p = *patterns.GetAt(i);
+    const CWarMap* current = CWarMap::Get();
+    const CWarManager* manager = CurrentWarManager();
+    const CWarAttackPatternList* patterns = manager ? manager->GetPatterns() : nullptr;
+    if (!current || !patterns)
+        return;
+    const CWarMap& map = *current;
+    for (int i = 0; i < patterns->GetCount(); ++i) {
+        const CWarAttackPattern& p = *patterns->GetAt(i);
         if (!(p.GetPatternBit() & mask))
             continue;
         for (int y = 0; y < map.GetSide(); ++y)

@@ -44,8 +44,10 @@ struct Clash : CorpsBattle {
     CWarButai* Put(int side, int i, int x, int y, int facing)
     {
         CWarButai* u = Unit(side, i);
-        u->SetCell(x, y);
-        u->SetFacing(facing);
+        if (u) {
+            u->SetCell(x, y);
+            u->SetFacing(facing);
+        }
         return u;
     }
     CGundanUnitHandle a, b;

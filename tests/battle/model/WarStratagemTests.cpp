@@ -1,0 +1,168 @@
+// A unit's stratagems and fast-horse orders: who may use them, their chances
+// and what they do.
+#include "battle/model/WarButaiBody.h"
+#include "battle/model/WarButaiChain.h"
+#include "battle/model/WarDefs.h"
+#include "runtime/Random.h"
+#include "tests/battle/model/WarTestSupport.h"
+#include "tests/support/RecordingSink.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+// A large field battle: army 0 of `own` units, army 1 of `enemy` units with
+// a strategist, everybody on the field near the middle.
+struct FieldOfWits : CorpsBattle {
+    FieldOfWits(int own = 3, int enemy = 6) : CorpsBattle(100, 2)
+    {
+        a = Corps(0, own, 10, 5);
+        b = Corps(1, enemy, 11, 6);
+        EXPECT_TRUE(manager->SetupFieldBattle(a, b));
+        b->GetMembers(enemyMembers);
+        if (enemy > 1) {
+            EXPECT_EQ(1, Army(1)->AssignGunshi(enemyMembers.GetValidAt(1)));
+        }
+        SortieAll();
+        manager->SetActiveGundan(Army(0));
+        for (int side = 0; side < 2; ++side) {
+            Army(side)->SetMorale(50);
+            for (POSITION pos = Army(side)->GetFieldList().GetHeadPosition(); pos;)
+                Army(side)->GetFieldList().GetNext(pos)->SetCell(-1, -1);
+        }
+    }
+    CWarButai* Unit(int side, int i) const { return GetButaiAtIndex(Army(side)->GetFieldList(), i); }
+    CWarButaiBody* Body(int side, int i) const { return static_cast<CWarButaiBody*>(Unit(side, i)->GetBody()); }
+    CWarButai* Put(int side, int i, int x, int y, int facing = 0)
+    {
+        CWarButai* u = Unit(side, i);
+        if (u) {
+            u->SetCell(x, y);
+            u->SetFacing(facing);
+        }
+        return u;
+    }
+    CGundanUnitHandle a, b;
+    CBushouList enemyMembers;
+};
+} // namespace
+
+TEST(WarStratagem, TheInfightingPartnerIsTheFacedNeighbourTheOnlyOneOrTheStrongest)
+{
+    struct Case {
+        const char* what;
+        int facing;
+        CPoint neighbours[3];
+        int troops[3];
+        int partner; // index into the neighbours
+    };
+    const Case cases[] = {
+        {"the faced one wins over a stronger one", kWarEast, {CPoint(6, 5), CPoint(5, 6), CPoint(-1, -1)}, {100, 900, 0}, 0},
+        {"the only one", kWarNorth, {CPoint(5, 6), CPoint(-1, -1), CPoint(-1, -1)}, {100, 0, 0}, 0},
+        {"the strongest of several", kWarNorth, {CPoint(6, 5), CPoint(5, 6), CPoint(4, 5)}, {100, 900, 300}, 1},
+        {"the first of equals", kWarNorth, {CPoint(6, 5), CPoint(5, 6), CPoint(-1, -1)}, {500, 500, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        FieldOfWits t;
+        CWarButai* target = t.Put(1, 0, 5, 5, c.facing);
+        CWarButai* expected = nullptr;
+        int own = 0;
+        int enemy = 1;
+        for (int i = 0; i < 3; ++i) {
+            if (c.neighbours[i].x < 0)
+                continue;
+            // Partners of either army: own units and the target's comrades alike.
+            CWarButai* u = i % 2 ? t.Put(0, own++, c.neighbours[i].x, c.neighbours[i].y)
+                                 : t.Put(1, enemy++, c.neighbours[i].x, c.neighbours[i].y);
+            u->LoseTroopsTo(u->GetTroops() - c.troops[i], 0);
+            if (i == c.partner)
+                expected = u;
+        }
+        EXPECT_EQ(expected, CWarButaiBody::FindDoushiuchiPartner(target)) << c.what;
+    }
+}
+
+TEST(WarStratagem, InfightingCostsBothAThird)
+{
+    FieldOfWits t;
+    CWarButai* target = t.Put(1, 0, 5, 5, kWarEast);
+    CWarButai* partner = t.Put(1, 1, 6, 5, kWarWest);
+    CWarButaiBody* own = t.Body(0, 0);
+    own->GetBushou()->SetIntelligence(100);
+    target->GetBushou()->SetIntelligence(0);
+    int done = 0;
+    for (uint32_t seed = 1; seed < 20 && !done; ++seed) {
+        CRandomSeedScope scope(seed);
+        done = own->DoDoushiuchi(target);
+    }
+    ASSERT_TRUE(done);
+    EXPECT_EQ(500 - 500 / 3, target->GetTroops());
+    EXPECT_EQ(500 - 500 / 3, partner->GetTroops());
+    EXPECT_EQ(kWarEast, target->GetFacing());
+    EXPECT_EQ(kWarWest, partner->GetFacing());
+}
+
+TEST(WarStratagem, TheRumourIsTriedOncePerBattle)
+{
+    FieldOfWits t;
+    CWarButai* own = t.Put(0, 0, 12, 12);
+    t.Put(1, 0, 12, 14);
+    CWarButai* strategist = t.Army(1)->FindButaiOfBushou(t.enemyMembers.GetValidAt(1));
+    ASSERT_TRUE(strategist && strategist->IsGunshi());
+    strategist->SetCell(13, 14);
+    own->SetCanAct(1);
+    t.Army(0)->GetShushou()->UpdateReach(nullptr);
+    ASSERT_TRUE(own->GetBody()->CanRyuugen(1));
+    EXPECT_FALSE(own->GetBody()->CanRyuugen(0));
+    // The commander himself is clever beyond the rumour: it fails, and is spent.
+    t.Unit(1, 0)->GetBushou()->SetIntelligence(100);
+    own->GetBushou()->SetIntelligence(0);
+    strategist->GetBushou()->SetAffinity(t.Unit(1, 0)->GetBushou()->GetAffinity());
+    {
+        CRandomSeedScope scope(7);
+        own->DoRyuugen(strategist);
+    }
+    EXPECT_TRUE(own->HasUsedRyuugen());
+    EXPECT_FALSE(own->GetBody()->CanRyuugen(1));
+}
+
+TEST(WarStratagem, ConfusionChanceAndFireDirections)
+{
+    FieldOfWits t;
+    CWarButaiBody* own = t.Body(0, 0);
+    t.Put(0, 0, 5, 5);
+    CWarButai* enemy = t.Put(1, 2, 6, 5);
+    // An enemy army in high spirits against equal minds: the least chance.
+    t.Army(1)->SetMorale(95);
+    own->GetBushou()->SetIntelligence(60);
+    enemy->GetBushou()->SetIntelligence(60);
+    EXPECT_EQ(1, own->GetKonranChance(enemy));
+    t.Army(1)->SetMorale(50);
+    // e = 40 + 20: 3600 / 100 + 1.
+    own->GetBushou()->SetIntelligence(80);
+    EXPECT_EQ(37, own->GetKonranChance(enemy));
+
+    // North an own unit, east an enemy, south a fire, west free.
+    t.Put(0, 1, 5, 4);
+    t.map->SetBurning(CPoint(5, 6), 1);
+    EXPECT_EQ((1 << kWarEast) | (1 << kWarWest), own->GetHoukaDirections());
+}
+
+TEST(WarStratagem, FastHorsesAreSpentWhateverTheOutcome)
+{
+    FieldOfWits t;
+    CWarButai* commander = t.Army(0)->FindShushou();
+    commander->SetHayaumaCount(5);
+    RecordingSink sink;
+    ScopedSink scope(sink);
+    // Nobody is picked: no horse goes.
+    EXPECT_EQ(nullptr, commander->ChooseShutsujinUnit());
+    EXPECT_EQ(5, commander->GetHayaumaCount());
+    // A shout at a unit in good order still costs a horse.
+    const int answer = commander->DoIkkatsu(t.Unit(0, 1));
+    EXPECT_TRUE(answer == 0 || answer == 4) << answer;
+    EXPECT_EQ(4, commander->GetHayaumaCount());
+    // The computer's castle never opens on this advice: a horse all the same.
+    EXPECT_FALSE(commander->DoKankoku());
+    EXPECT_EQ(3, commander->GetHayaumaCount());
+    EXPECT_EQ(0, t.manager->IsBattleOver());
+}
