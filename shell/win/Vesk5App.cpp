@@ -1,5 +1,6 @@
 #include "shell/win/Vesk5App.h"
 
+#include "dialogs/win/RecordListDlgs.h"
 #include "messages/MessageDIB.h"
 #include "messages/MessageManager.h"
 #include "messages/win/MessageBoxDlg.h"
@@ -197,6 +198,14 @@ public:
     {
         if (CVesk5Doc* doc = ActiveGameDoc())
             doc->CloseInfoWindows(0);
+    }
+    void ShowInfoList(int hubKind, const int* ids, int count) override
+    {
+        ShowInfoListOf(ActiveGameDoc(), hubKind, ids, count);
+    }
+    int ChooseUnit(const char* prompt, const int* unitIds, int count) override
+    {
+        return ChooseUnitFromList(prompt, unitIds, count, AfxGetMainWnd());
     }
 };
 CShellSink g_sink;

@@ -8,6 +8,7 @@
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
 #include "records/Unit.h"
+#include "tests/dialogs/ListIds.h"
 #include "tests/support/ProcessHarness.h"
 #include "tests/support/WorldBuilder.h"
 #include "world/Bushou.h"
@@ -18,15 +19,6 @@
 #include <vector>
 
 namespace {
-
-template <class List>
-std::string Ids(const List& list)
-{
-    std::string s;
-    for (POSITION pos = list.GetHeadPosition(); pos;)
-        s += (s.empty() ? "" : " ") + std::to_string(list.GetNext(pos)->GetId());
-    return s;
-}
 
 // Three provinces in a row (0 - 1 - 2); clan 1 holds castles 0 and 5, clan 2
 // castles 1 and 10, clan 3 castle 6.
