@@ -11,6 +11,7 @@
 #include "records/GameState.h"
 #include "records/Shiro.h"
 #include "records/Unit.h"
+#include "runtime/AnimationVO.h"
 #include "runtime/DerivedPictures.h"
 #include "runtime/GraphicManager.h"
 #include "runtime/LayoutRect.h"
@@ -111,7 +112,7 @@ private:
     CVOSurface* m_surface;
 };
 
-CMainMapScene::CMainMapScene(CVOSurface* surface, CVisualObjectList* objects, CMainMapHost* host)
+CMainMapScene::CMainMapScene(CVOSurface* surface, CAnimationList* objects, CMainMapHost* host)
     : m_surface(surface), m_objects(objects), m_host(host), m_delays(0x5EED)
 {
 }

@@ -19,13 +19,13 @@
 #include <string>
 #include <vector>
 
+class CAnimationList;
 class CAnimationVO;
 class CBalloonVO;
 class CObList;
 class CReportVO;
 class CVOSurface;
 class CVisualObject;
-class CVisualObjectList;
 class CWorld;
 
 // Flag words of the main map's objects: the view finds, removes and selects
@@ -93,7 +93,7 @@ public:
     enum { kMarkerSets = 6 };
 
     // objects: the surface's own object list, in which the scene keeps its objects.
-    CMainMapScene(CVOSurface* surface, CVisualObjectList* objects, CMainMapHost* host);
+    CMainMapScene(CVOSurface* surface, CAnimationList* objects, CMainMapHost* host);
     ~CMainMapScene();
     CMainMapScene(const CMainMapScene&) = delete;
     CMainMapScene& operator=(const CMainMapScene&) = delete;
@@ -206,7 +206,7 @@ private:
     int RemoveFound(const CObList& found, bool deleteThem, const int* exactData);
 
     CVOSurface* m_surface;
-    CVisualObjectList* m_objects;
+    CAnimationList* m_objects;
     CMainMapHost* m_host;
     CWorld* m_world = nullptr;
 
