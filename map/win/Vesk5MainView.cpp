@@ -221,9 +221,8 @@ void CVesk5MainView::Activate(BOOL in)
     if (!doc)
         return;
     if (in) {
+        // Setting the picture runs the initial placement.
         doc->LoadBackgroundPicture(GetPictureFileName(), TRUE, kMainPaneId);
-        if (CDIB* picture = doc->GetBackgroundPicture(kMainPaneId))
-            SetBackground(picture);
         UpdateInfoBar(7);
         m_smallMapRequest = ReadViewInt("SmallMap", 1);
         return;

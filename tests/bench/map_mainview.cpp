@@ -69,9 +69,15 @@ struct DenseMap {
     }
 };
 
-void BM_MainMapRebuildAndCompose(benchmark::State& state)
+DenseMap& Map()
 {
     static DenseMap map;
+    return map;
+}
+
+void BM_MainMapRebuildAndCompose(benchmark::State& state)
+{
+    DenseMap& map = Map();
     if (!map.ready) {
         state.SkipWithError("no dense map");
         return;
@@ -86,4 +92,33 @@ void BM_MainMapRebuildAndCompose(benchmark::State& state)
 }
 BENCHMARK(BM_MainMapRebuildAndCompose)->Unit(benchmark::kMillisecond);
 
+// The two halves apart.
+void BM_MainMapRebuild(benchmark::State& state)
+{
+    DenseMap& map = Map();
+    if (!map.ready) {
+        state.SkipWithError("no dense map");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(map.scene.Rebuild());
+}
+BENCHMARK(BM_MainMapRebuild)->Unit(benchmark::kMillisecond);
+
+void BM_MainMapCompose(benchmark::State& state)
+{
+    DenseMap& map = Map();
+    if (!map.ready) {
+        state.SkipWithError("no dense map");
+        return;
+    }
+    map.scene.Rebuild();
+    for (auto _ : state) {
+        map.surface.RenderRegion(nullptr);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MainMapCompose)->Unit(benchmark::kMillisecond);
+
 }  // namespace
+BENCHMARK_MAIN();
