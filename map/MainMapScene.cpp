@@ -6,6 +6,7 @@
 #include "framework/VOSurface.h"
 #include "map/MapLayer.h"
 #include "messages/MapPanelVO.h"
+#include "messages/MessageDIB.h"
 #include "records/Country.h"
 #include "records/Daimyou.h"
 #include "records/GameState.h"
@@ -15,6 +16,7 @@
 #include "runtime/DerivedPictures.h"
 #include "runtime/GraphicManager.h"
 #include "runtime/LayoutRect.h"
+#include "runtime/MessagePictureFactory.h"
 #include "runtime/UnitAnimations.h"
 #include "runtime/WanderAnimationVO.h"
 #include "world/Bushou.h"
@@ -825,15 +827,11 @@ int CMainMapScene::PlayCellEffect(const CMapPoint& cell)
     }
     if (!source)
         return 0;
-    // The flash: five phases of the same picture, shown three times.
-    auto* phased = new (std::nothrow) CPhasedSprite;
-    bool ok = phased && phased->CopyFrom(source);
+    // The flash dissolves the picture in and out.
+    CDIB* phased = CreatePhasedImage(source, nullptr, 0);
     source->Release();
-    if (!ok) {
-        delete phased;
+    if (!phased)
         return 0;
-    }
-    phased->Retain();
     auto* flash = new (std::nothrow) CAnimationVO(0, 3);
     if (!flash) {
         phased->Release();

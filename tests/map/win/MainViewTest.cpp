@@ -6,6 +6,7 @@
 #include "framework/DIB.h"
 #include "framework/GameDoc.h"
 #include "framework/win/VOWindow.h"
+#include "platform/win/WinApp.h"
 #include "map/MapLayer.h"
 #include "records/GameState.h"
 #include "runtime/Random.h"
@@ -26,6 +27,19 @@ std::string Rc(const RECT& r)
 {
     return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
         std::to_string(r.bottom) + ")";
+}
+
+// The wait cursor and the edge cursors ask the application.
+class CMainViewTestApp : public CWinApp {
+public:
+    CMainViewTestApp() : CWinApp("MainViewTest") {}
+};
+CMainViewTestApp theApp;
+
+void StartTestApp()
+{
+    static bool done = AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL) != FALSE;
+    (void)done;
 }
 
 // The view with its posts recorded instead of sent to a process chain.
@@ -59,6 +73,7 @@ protected:
 
     void SetUp() override
     {
+        StartTestApp();
         ASSERT_TRUE(pictures.IsReady());
         world.BuildStandard();
         CGameStateHandle(0)->SetAmbientSetting(1);
