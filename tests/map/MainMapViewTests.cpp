@@ -463,6 +463,49 @@ TEST_F(MainMapSceneTest, CursorFocusAndMarkerSets)
     EXPECT_TRUE(WithFlags(kMapVoSet4 | kMapVoSet5 | kMapVoSet3).empty());
 }
 
+TEST_F(MainMapSceneTest, EffectsPlayOnlyWhereTheyCanBeSeen)
+{
+    const CMapPoint seen(100, 84), hidden(20, 20);
+    ShowAround(seen);
+    ASSERT_EQ(1, scene.Rebuild());
+    enum Kind { Clash, Strike, Aftermath };
+    const struct {
+        const char* what;
+        Kind kind;
+        CMapPoint a, b;
+        int result;
+    } cases[] = {
+        {"clash in view", Clash, seen, hidden, 1},
+        {"clash out of view", Clash, hidden, CMapPoint(21, 21), 0},
+        {"strike in view", Strike, seen, seen, 1},
+        {"strike out of view", Strike, hidden, hidden, 0},
+        {"aftermath anywhere", Aftermath, hidden, hidden, 1},
+    };
+    auto play = [&](Kind kind, const CMapPoint& a, const CMapPoint& b) {
+        switch (kind) {
+        case Clash: return scene.PlayClashEffect(a, b);
+        case Strike: return scene.PlayStrikeEffect(a);
+        default: return scene.PlayAftermathEffect(a);
+        }
+    };
+    for (const auto& c : cases) {
+        const int before = static_cast<int>(surface.List().GetCount());
+        EXPECT_EQ(c.result, play(c.kind, c.a, c.b)) << c.what;
+        const int added = static_cast<int>(surface.List().GetCount()) - before;
+        EXPECT_EQ(c.result, added) << c.what;
+        if (added != 1)
+            continue;
+        auto* effect = static_cast<CVisualObject*>(surface.List().GetTail());
+        for (POSITION pos = surface.List().GetHeadPosition(); pos;) {
+            auto* o = static_cast<CVisualObject*>(surface.List().GetNext(pos));
+            if (o->GetLayer() == int(CMapLayerKey(c.a, 17, 1)))
+                effect = o;
+        }
+        EXPECT_EQ(int(CMapLayerKey(c.a, 17, 1)), effect->GetLayer()) << c.what;
+        EXPECT_EQ(0, effect->GetFlags()) << c.what;
+    }
+}
+
 TEST_F(MainMapSceneTest, AmbientLifeIsKeptAcrossRebuildsAndNeverDrawsTheGamesGenerator)
 {
     CGameStateHandle state(0);
