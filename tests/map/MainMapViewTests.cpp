@@ -364,10 +364,10 @@ TEST_F(MainMapSceneTest, ARebuildEndsARunningMovementOnceWithItsTag)
     CMapPointList one;
     one.AddTail(from);
     EXPECT_EQ(0, scene.AnimateUnit(corps, one));
-    CMapPointList far;
-    far.AddTail(from);
-    far.AddTail(CMapPoint(150, 20));
-    EXPECT_EQ(0, scene.AnimateUnit(corps, far));
+    CMapPointList distant;
+    distant.AddTail(from);
+    distant.AddTail(CMapPoint(150, 20));
+    EXPECT_EQ(0, scene.AnimateUnit(corps, distant));
     EXPECT_TRUE(Tagged(12, UnitData(corps)).empty());
 }
 
