@@ -185,7 +185,22 @@ int CDaimyouListEx::SelectFrom(Filter filter, Key key, int32_t arg, int directio
     return static_cast<int>(GetCount());
 }
 
+int32_t CDaimyouListEx::KeyCastleStrength(CDaimyouHandle daimyou, int32_t)
+{
+    return SumOverCastles(daimyou, [](CShiroHandle c) { return c->ComputeStrength(0); });
+}
+
+int32_t CDaimyouListEx::KeyDefenseStrength(CDaimyouHandle daimyou, int32_t)
+{
+    return SumOverCastles(daimyou, [](CShiroHandle c) { return c->GetDefendingSoldiers(0); });
+}
+
 int32_t CDaimyouListEx::KeyGarrisonStrength(CDaimyouHandle daimyou, int32_t)
 {
     return SumOverCastles(daimyou, [](CShiroHandle c) { return c->GetGarrisonCapacity(); });
+}
+
+int32_t CDaimyouListEx::KeyFieldStrength(CDaimyouHandle daimyou, int32_t)
+{
+    return SumOverCastles(daimyou, [](CShiroHandle c) { return c->GetCorpsSoldiers(); });
 }

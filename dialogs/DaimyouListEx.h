@@ -31,8 +31,14 @@ public:
     // than one is left (direction 1: largest first).
     int SelectFrom(Filter filter, Key key, int32_t arg, int direction, const CDaimyouList* source, int append);
 
-    // Sums over the clan's castles; an empty castle counts 0.
+    // Sums over the clan's castles; an empty castle counts 0. Castle strength:
+    // the soldiers all its generals and its domestic-work unit can lead;
+    // defence: those its idle generals and watchtowers can man; garrison:
+    // those all its generals and watchtowers can man; field: its corps'.
+    static int32_t KeyCastleStrength(CDaimyouHandle daimyou, int32_t unused = 0);
+    static int32_t KeyDefenseStrength(CDaimyouHandle daimyou, int32_t unused = 0);
     static int32_t KeyGarrisonStrength(CDaimyouHandle daimyou, int32_t unused = 0);
+    static int32_t KeyFieldStrength(CDaimyouHandle daimyou, int32_t unused = 0);
 
 private:
     // The owners of the castles, in order, valid and each once.

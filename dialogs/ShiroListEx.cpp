@@ -9,6 +9,7 @@
 #include "records/GundanUnit.h"
 #include "records/Shiro.h"
 #include "records/Unit.h"
+#include "corps/GundanUnitVO.h"
 #include "world/Bushou.h"
 #include "world/World.h"
 
@@ -93,6 +94,30 @@ int32_t ApproachKey(CShiroHandle castle, int32_t arg)
 
 int32_t Pack(uint32_t high, uint32_t low) { return static_cast<int32_t>(high << 16 | (low & 0xFFFFu)); }
 
+CGundanUnitHandle CorpsOf(int32_t arg) { return CGundanUnitHandle(static_cast<int>(Word(arg) & 0xFFFFu)); }
+
+int DefenceAgainstCorps(CShiroHandle castle, int32_t arg)
+{
+    return castle->GetDefendingSoldiers(static_cast<int>(Word(arg) >> 16));
+}
+
+int IsOwnOrAlliedOfCorps(CShiroHandle castle, int32_t arg)
+{
+    CGundanUnitHandle corps = CorpsOf(arg);
+    CDaimyouHandle owner = castle->GetOwner();
+    return IsValidGundanUnit(corps) && IsValidDaimyou(owner) && owner->IsSelfOrAlly(ToUnitHandle(corps)->GetDaimyou());
+}
+
+int IsWeakerThanCorps(CShiroHandle castle, int32_t arg)
+{
+    return !IsOwnOrAlliedOfCorps(castle, arg) && DefenceAgainstCorps(castle, arg) < GetGundanUnitStrength(CorpsOf(arg));
+}
+
+int32_t CorpsStrengthKey(CShiroHandle castle, int32_t arg)
+{
+    return IsOwnOrAlliedOfCorps(castle, arg) ? 0 : DefenceAgainstCorps(castle, arg);
+}
+
 CMapPoint CorpsCell(CGundanUnitHandle corps) { return ToUnitHandle(corps)->GetPosition(); }
 CDaimyouHandle CorpsDaimyou(CGundanUnitHandle corps) { return ToUnitHandle(corps)->GetDaimyou(); }
 
@@ -132,6 +157,12 @@ int32_t CShiroListEx::PackApproach(const CMapPoint& point, CShiroHandle castle)
 {
     const uint32_t id = IsValidShiro(castle) ? static_cast<uint32_t>(castle->GetId()) : 320u;
     return Pack(id, static_cast<uint32_t>(point.GetIndex()));
+}
+
+int32_t CShiroListEx::PackCorpsStrength(CGundanUnitHandle corps, int mode)
+{
+    const uint32_t id = IsValidGundanUnit(corps) ? static_cast<uint32_t>(ToUnitHandle(corps)->GetId()) : 0xFFFEu;
+    return Pack(static_cast<uint32_t>(mode), id);
 }
 
 int CShiroListEx::SelectFrom(Filter filter, Key key, int32_t arg, int direction, const CShiroList* source,
@@ -298,6 +329,13 @@ int CShiroListEx::SelectByHostilityOfGundanUnit(CGundanUnitHandle corps, int low
                                                 const CShiroList* source)
 {
     return IsValidGundanUnit(corps) ? SelectByHostility(CorpsDaimyou(corps), low, high, direction, source) : 0;
+}
+
+int CShiroListEx::SelectWeakerThanGundanUnit(CGundanUnitHandle corps, int mode, int direction,
+                                              const CShiroList* source, int append)
+{
+    return SelectFrom(IsWeakerThanCorps, direction == -1 ? nullptr : CorpsStrengthKey, PackCorpsStrength(corps, mode),
+                      direction, source, append);
 }
 
 int CShiroListEx::SortByApproach(const CMapPoint& point, CShiroHandle castle, int direction)

@@ -51,6 +51,12 @@ public:
     int SelectByHostilityOfShiro(CShiroHandle castle, int low, int high, int direction, const CShiroList* source);
     int SelectByHostilityOfGundanUnit(CGundanUnitHandle corps, int low, int high, int direction,
                                       const CShiroList* source);
+    // Castles not held by the corps' daimyo or an ally whose defenders (all
+    // in-castle generals when mode is non-zero, else only the idle ones) are
+    // fewer than the corps' strength. An invalid corps is not refused: it has
+    // no strength, so nothing is weaker.
+    int SelectWeakerThanGundanUnit(CGundanUnitHandle corps, int mode, int direction, const CShiroList* source,
+                                   int append);
     // Smallest approach scores first in an ascending sort.
     int SortByApproach(const CMapPoint& point, CShiroHandle castle, int direction);
     int SortByApproachOfGundanUnit(CGundanUnitHandle corps, int direction);
@@ -68,6 +74,8 @@ public:
     static int32_t PackTravelTime(const CMapPoint& point, int maxTurns, int allowancePerTurn);
     static int32_t PackHostility(CDaimyouHandle daimyou, int low, int high);
     static int32_t PackApproach(const CMapPoint& point, CShiroHandle castle);
+    // The mode over the corps id (0xFFFE for a corps that is not valid).
+    static int32_t PackCorpsStrength(CGundanUnitHandle corps, int mode);
 };
 
 // The castle's lord is an independent force (the computer's recruitment step).

@@ -98,13 +98,6 @@ int CDaimyou::IsFriendlyUnit(CUnitHandle unit) const
     return IsValidUnit(unit) && IsSelfOrAlly(unit->GetDaimyou());
 }
 
-const char* CDaimyou::GetAttrText(int) const
-{
-    CString& text = GetAttrTextBuffer();
-    text.Empty();
-    return text;
-}
-
 CShiroHandle CDaimyou::GetHeadquarters() const
 {
     return IsValidBushou(m_head) ? m_head->GetCastle() : NullShiroHandle;
@@ -256,6 +249,42 @@ int CDaimyou::GetIdleGenerals(CBushouList& list) const
             list.AddTail(idle.GetNext(pos));
     });
     return static_cast<int>(list.GetCount());
+}
+
+namespace {
+template <class Figure>
+int SumOverCastles(const CShiroChain& castles, Figure figure)
+{
+    int sum = 0;
+    ForEachCastle(castles, [&sum, &figure](CShiroHandle c) { sum += figure(c); });
+    return sum;
+}
+}  // namespace
+
+int CDaimyou::CountGenerals() const { return SumOverCastles(m_castles, [](CShiroHandle c) { return c->CountGenerals(); }); }
+int CDaimyou::CountSoldiers() const { return SumOverCastles(m_castles, [](CShiroHandle c) { return c->GetSoldiers(); }); }
+int CDaimyou::CountHorses() const { return SumOverCastles(m_castles, [](CShiroHandle c) { return c->GetHorses(); }); }
+int CDaimyou::CountGuns() const { return SumOverCastles(m_castles, [](CShiroHandle c) { return c->GetGuns(); }); }
+int CDaimyou::GetTotalGold() const { return SumOverCastles(m_castles, [](CShiroHandle c) { return c->GetGold(); }); }
+int CDaimyou::GetTotalRations() const
+{
+    return SumOverCastles(m_castles, [](CShiroHandle c) { return c->GetRations(); });
+}
+int CDaimyou::GetGoldIncome() const
+{
+    return SumOverCastles(m_castles, [](CShiroHandle c) { return c->GetGoldIncome(); });
+}
+int CDaimyou::GetGoldExpense() const
+{
+    return SumOverCastles(m_castles, [](CShiroHandle c) { return c->GetGoldExpense(); });
+}
+int CDaimyou::GetRationsIncome() const
+{
+    return SumOverCastles(m_castles, [](CShiroHandle c) { return c->GetRationsIncome(); });
+}
+int CDaimyou::GetRationsExpense() const
+{
+    return SumOverCastles(m_castles, [](CShiroHandle c) { return c->GetRationsExpense(); });
 }
 
 int CDaimyou::GetPrincesses(CHimeList& list) const

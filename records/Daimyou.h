@@ -48,8 +48,8 @@ public:
     int32_t GetTypeId() const override { return 2; }
     bool IsValid() const override;
     int32_t GetId() const override { return m_id; }
-    int32_t GetAttrValue(int) const override { return -1; }
-    const char* GetAttrText(int) const override;
+    int32_t GetAttrValue(int column) const override;
+    const char* GetAttrText(int column) const override;
     void SetId(int32_t id) override { m_id = id >= 0 && id < Clans ? id : 0; }
 
     void Clear();
@@ -212,6 +212,20 @@ public:
     int GetCountries(CCountryList& list, int distinct) const;
     int GetGenerals(CBushouList& list) const;
     int GetIdleGenerals(CBushouList& list) const;
+    // Totals over the castles: generals as each castle counts them, the
+    // stores, and the coming month's income, expense and balance.
+    int CountGenerals() const;
+    int CountSoldiers() const;
+    int CountHorses() const;
+    int CountGuns() const;
+    int GetTotalGold() const;
+    int GetTotalRations() const;
+    int GetGoldIncome() const;
+    int GetGoldExpense() const;
+    int GetGoldBalance() const { return GetGoldIncome() - GetGoldExpense(); }
+    int GetRationsIncome() const;
+    int GetRationsExpense() const;
+    int GetRationsBalance() const { return GetRationsIncome() - GetRationsExpense(); }
     int GetPrincesses(CHimeList& list) const;
     CShiroChain& GetCastleChain() { return m_castles; }
 
@@ -280,3 +294,9 @@ private:
     uint8_t m_cannons;
     bool m_falling;
 };
+
+// The daimyo's attribute table (records/DaimyouColumns.cpp): "未設定", 0 and
+// 0 outside 0-39.
+const char* GetDaimyouAttrName(int column);
+int GetDaimyouAttrWidth(int column);
+int GetDaimyouAttrType(int column);

@@ -60,6 +60,11 @@ POINT CentreOnCell(const CMapPoint& cell, int w, int h)
     return AlignOnCell(cell, w, h, kAlignHCenter | kAlignVCenter);
 }
 
+POINT BottomCentreOnCell(const CMapPoint& cell, int w, int h)
+{
+    return AlignOnCell(cell, w, h, kAlignHCenter | kAlignBottom);
+}
+
 // --- CKensetsuUnitVO --------------------------------------------------------
 
 CKensetsuUnitVO::CKensetsuUnitVO(int startOffset)

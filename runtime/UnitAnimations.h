@@ -15,6 +15,8 @@ constexpr int TYPHOON_LAYER = 9184;
 POINT StandOnCell(const CMapPoint& cell, int w, int h);
 // The top-left corner at which a picture of w x h is centred on the cell.
 POINT CentreOnCell(const CMapPoint& cell, int w, int h);
+// ... centred across the cell with its bottom edge on the cell's.
+POINT BottomCentreOnCell(const CMapPoint& cell, int w, int h);
 
 // The next frame of a row of count frames from first; outside the row, its first.
 inline int NextInRow(int phase, int first, int count)

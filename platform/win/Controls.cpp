@@ -25,6 +25,35 @@ int CTabCtrl::InsertItem(int nItem, LPCSTR lpszItem)
     item.pszText = const_cast<LPSTR>(lpszItem);
     return static_cast<int>(SendMessage(TCM_INSERTITEMA, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item)));
 }
+int CTabCtrl::InsertItem(int nItem, LPCSTR lpszItem, LPARAM lParam)
+{
+    TCITEMA item = {};
+    item.mask = TCIF_TEXT | TCIF_PARAM;
+    item.pszText = const_cast<LPSTR>(lpszItem);
+    item.lParam = lParam;
+    return static_cast<int>(SendMessage(TCM_INSERTITEMA, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item)));
+}
+LPARAM CTabCtrl::GetItemParam(int nItem) const
+{
+    TCITEMA item = {};
+    item.mask = TCIF_PARAM;
+    return SendMessage(TCM_GETITEMA, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item)) ? item.lParam : 0;
+}
+BOOL CTabCtrl::GetItemText(int nItem, CString& text) const
+{
+    char buffer[64] = {};
+    TCITEMA item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = buffer;
+    item.cchTextMax = sizeof buffer;
+    const BOOL ok = static_cast<BOOL>(SendMessage(TCM_GETITEMA, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item)));
+    text = ok ? item.pszText : "";
+    return ok;
+}
+void CTabCtrl::AdjustRect(BOOL bLarger, LPRECT lpRect)
+{
+    SendMessage(TCM_ADJUSTRECT, static_cast<WPARAM>(bLarger), reinterpret_cast<LPARAM>(lpRect));
+}
 BOOL CTabCtrl::DeleteAllItems() { return static_cast<BOOL>(SendMessage(TCM_DELETEALLITEMS)); }
 
 // --- CStatic.

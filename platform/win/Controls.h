@@ -145,6 +145,10 @@ public:
     int GetCurSel() const;                          // TCM_GETCURSEL
     int SetCurSel(int nItem);                       // TCM_SETCURSEL
     int InsertItem(int nItem, LPCSTR lpszItem);     // TCM_INSERTITEM with the text
+    int InsertItem(int nItem, LPCSTR lpszItem, LPARAM lParam);  // TCM_INSERTITEM with the text and a parameter
+    LPARAM GetItemParam(int nItem) const;           // TCM_GETITEM of the parameter; 0 for no item
+    BOOL GetItemText(int nItem, CString& text) const;  // TCM_GETITEM of the text
+    void AdjustRect(BOOL bLarger, LPRECT lpRect);   // TCM_ADJUSTRECT
     BOOL DeleteAllItems();                          // TCM_DELETEALLITEMS
 };
 

@@ -1,5 +1,6 @@
 #include "shell/win/Vesk5App.h"
 
+#include "dialogs/win/RecordListDlgs.h"
 #include "messages/MessageDIB.h"
 #include "messages/MessageManager.h"
 #include "messages/win/MessageBoxDlg.h"
@@ -13,8 +14,10 @@
 #include "runtime/win/SoundManagerWin.h"
 #include "runtime/win/Vesk5ListCtrl.h"
 #include "framework/GamePalette.h"
+#include "map/win/Vesk5MainView.h"
 #include "shell/CompletionFlags.h"
 #include "shell/GameHelp.h"
+#include "shell/ShellCasts.h"
 #include "shell/ShellRules.h"
 #include "shell/TurnProcess.h"
 #include "shell/win/AboutDlg.h"
@@ -92,6 +95,31 @@ void SelectShiroById(int castleId)
     doc->GetWorld()->GetShiro(castleId, castle);
     doc->SelectShiro(castle);
 }
+
+// The main map view while it fills the main pane; none otherwise.
+CVesk5MainView* ActiveMainView()
+{
+    CVesk5Doc* doc = ActiveGameDoc();
+    return doc ? DYNAMIC_DOWNCAST(CVesk5MainView, doc->GetView()) : nullptr;
+}
+
+CShiroHandle ShiroById(int castleId)
+{
+    CShiroHandle castle;
+    if (CVesk5Doc* doc = ActiveGameDoc())
+        doc->GetWorld()->GetShiro(castleId, castle);
+    return castle;
+}
+
+// The processes see the shell's classes through these.
+class CWindowShellCasts : public CShellCasts {
+public:
+    CVesk5Doc* ToVesk5Doc(CGameDoc* doc) override { return DYNAMIC_DOWNCAST(CVesk5Doc, doc); }
+    CVesk5View* ToVesk5View(CGameView* view) override { return DYNAMIC_DOWNCAST(CVesk5View, view); }
+    CVesk5MainView* ToMainView(CGameView* view) override { return DYNAMIC_DOWNCAST(CVesk5MainView, view); }
+    CMainFrame* ToMainFrame(CWnd* wnd) override { return DYNAMIC_DOWNCAST(CMainFrame, wnd); }
+};
+CWindowShellCasts g_casts;
 
 // How the model reaches the player in the program.
 class CShellSink : public CUiSink {
@@ -188,15 +216,83 @@ public:
         wait.kind = PlayerAction::Wait;
         return wait;
     }
-    void FocusCastle(int castleId, bool, bool) override
+    void FocusCastle(int castleId, bool, bool centre) override
     {
-        if (castleId >= 0)
-            SelectShiroById(castleId);
+        if (castleId < 0)
+            return;
+        SelectShiroById(castleId);
+        const CShiroHandle castle = ShiroById(castleId);
+        CVesk5MainView* view = ActiveMainView();
+        if (!view || !IsValidShiro(castle))
+            return;
+        view->SetFocusShiro(castle);
+        if (centre)
+            CenterWithEffect(castle->GetPosition().x, castle->GetPosition().y);
+    }
+    bool ShowMainMap() override
+    {
+        CMainFrame* frame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
+        return frame && frame->SwitchView(RUNTIME_CLASS(CVesk5MainView));
+    }
+    void CenterMapOn(int x, int y) override
+    {
+        if (CVesk5MainView* view = ActiveMainView())
+            view->CenterOn(x, y, 0, 0);
+    }
+    void CenterWithEffect(int x, int y) override
+    {
+        if (CVesk5MainView* view = ActiveMainView()) {
+            view->CenterOn(x, y, 0, 0);
+            view->PlayCellEffect(CMapPoint(x, y));
+        }
+    }
+    bool ShowCellCursor(bool on) override
+    {
+        CVesk5MainView* view = ActiveMainView();
+        return view && view->SetCursorShown(on ? 1 : 0) != 0;
+    }
+    void ShowMarkers(const CMapPointList* const layers[4], int value) override
+    {
+        if (CVesk5MainView* view = ActiveMainView())
+            view->ShowMarkerLists(layers[0], layers[1], layers[2], layers[3], value);
+    }
+    void ClearMarkers() override
+    {
+        if (CVesk5MainView* view = ActiveMainView())
+            view->ClearMarkers();
+    }
+    void ShowRangeMarkers(const CMapPointList* first, const CMapPointList* second, int value) override
+    {
+        if (CVesk5MainView* view = ActiveMainView())
+            view->ShowRangeMarkers(first, second, value);
+    }
+    void ClearRangeMarkers() override
+    {
+        if (CVesk5MainView* view = ActiveMainView())
+            view->ClearRangeMarkers();
+    }
+    void UpdateInfoBar(int flags) override
+    {
+        if (CVesk5MainView* view = ActiveMainView())
+            view->UpdateInfoBar(flags);
+    }
+    void HighlightSmallMapRect(bool on) override
+    {
+        if (CVesk5MainView* view = ActiveMainView())
+            view->HighlightSmallMapRect(on ? 1 : 0);
     }
     void CloseInfoWindows() override
     {
         if (CVesk5Doc* doc = ActiveGameDoc())
             doc->CloseInfoWindows(0);
+    }
+    void ShowInfoList(int hubKind, const int* ids, int count) override
+    {
+        ShowInfoListOf(ActiveGameDoc(), hubKind, ids, count);
+    }
+    int ChooseUnit(const char* prompt, const int* unitIds, int count) override
+    {
+        return ChooseUnitFromList(prompt, unitIds, count, AfxGetMainWnd());
     }
 };
 CShellSink g_sink;
@@ -248,6 +344,7 @@ int CVesk5App::ProcessCommandLine()
         return 0;
     SetDialogShell(&g_dialogs);
     SetUiSink(&g_sink);
+    SetShellCasts(&g_casts);
     RegisterShellProcesses();
     RegisterTurnFlowStep();
     info.m_nShellCommand = CCommandLineInfo::FileNew;
@@ -393,6 +490,7 @@ int CVesk5App::OnExitInstance()
         WriteDataInt("Rand", static_cast<int>(GetRandomSeed()));
     CloseServices();
     SetUiSink(nullptr);
+    SetShellCasts(nullptr);
     SetDialogShell(nullptr);
     UnregisterCustomSliderClass();
     return 0;

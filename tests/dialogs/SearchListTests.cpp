@@ -7,6 +7,8 @@
 #include "records/CountryDistance.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
+#include "records/Unit.h"
+#include "tests/dialogs/ListIds.h"
 #include "tests/support/ProcessHarness.h"
 #include "tests/support/WorldBuilder.h"
 #include "world/Bushou.h"
@@ -17,15 +19,6 @@
 #include <vector>
 
 namespace {
-
-template <class List>
-std::string Ids(const List& list)
-{
-    std::string s;
-    for (POSITION pos = list.GetHeadPosition(); pos;)
-        s += (s.empty() ? "" : " ") + std::to_string(list.GetNext(pos)->GetId());
-    return s;
-}
 
 // Three provinces in a row (0 - 1 - 2); clan 1 holds castles 0 and 5, clan 2
 // castles 1 and 10, clan 3 castle 6.
@@ -178,3 +171,92 @@ TEST_F(SearchLists, CastleProcessRecountsOpenSidesThenRunsItsSubSteps)
 }
 
 }  // namespace
+
+// The standard fixture: Oda's corps of two against Takeda's main castle and an
+// empty castle; Oda holds two castles.
+TEST(StrengthSearches, CastlesWeakerThanACorps)
+{
+    WorldBuilder b;
+    b.BuildStandard();
+    CShiroHandle empty = b.AddCastle(10, "空", 90, 40);
+    CBushouList members;
+    ToUnitHandle(b.odaCorps)->GetMembers(members);
+    members.GetHead()->SetSoldiers(700);
+    members.GetTail()->SetSoldiers(500);
+    b.takedaMain->SetDefense(0);  // no watchtowers: the generals alone man the walls
+    b.takedaMain->SetSoldiers(5000);
+    b.takedaRetainer->SetActed();
+    const int all = b.takedaMain->GetDefendingSoldiers(1);
+    const int idle = b.takedaMain->GetDefendingSoldiers(0);
+    ASSERT_LT(idle, 1200);
+    ASSERT_GE(all, 1200);
+
+    const struct {
+        int mode;
+        int direction;
+        const char* ids;
+    } cases[] = {
+        // Only the idle head defends against mode 0; the empty castle has no defence at all.
+        {0, 1, "5 10"},
+        {0, 0, "10 5"},
+        {0, -1, "5 10"},
+        // Counting the retainer too the castle holds out.
+        {1, 0, "10"},
+    };
+    for (const auto& c : cases) {
+        CShiroListEx list;
+        list.SelectWeakerThanGundanUnit(b.odaCorps, c.mode, c.direction, nullptr, 0);
+        EXPECT_EQ(Ids(list), c.ids) << "mode " << c.mode << ", direction " << c.direction;
+    }
+
+    // Equal is not weaker; appending keeps what was there.
+    b.takedaMain->SetSoldiers(idle);
+    members.GetHead()->SetSoldiers(idle - 500);
+    CShiroListEx list;
+    list.AddTail(b.odaBranch);
+    EXPECT_EQ(2, list.SelectWeakerThanGundanUnit(b.odaCorps, 0, -1, nullptr, 1));
+    EXPECT_EQ(Ids(list), "1 10");
+    // No corps, no strength: nothing is weaker, and the list is still replaced.
+    EXPECT_EQ(0, list.SelectWeakerThanGundanUnit(CGundanUnitHandle(), 0, -1, nullptr, 0));
+    (void)empty;
+}
+
+TEST(StrengthSearches, DaimyouKeysSumTheirCastleFigure)
+{
+    WorldBuilder b;
+    b.BuildStandard();
+    b.odaMain->SetSoldiers(50000);
+    b.odaBranch->SetSoldiers(300);
+    b.odaRetainer->SetActed();
+    CBushouList members;
+    ToUnitHandle(b.odaCorps)->GetMembers(members);
+    members.GetHead()->SetSoldiers(700);
+    members.GetTail()->SetSoldiers(500);
+    // Without watchtowers only the generals man the walls.
+    b.odaMain->SetDefense(0);
+
+    using Figure = int (*)(CShiroHandle);
+    const struct {
+        const char* name;
+        CDaimyouListEx::Key key;
+        Figure figure;
+    } keys[] = {
+        {"castle", CDaimyouListEx::KeyCastleStrength, [](CShiroHandle c) { return c->ComputeStrength(0); }},
+        {"defence", CDaimyouListEx::KeyDefenseStrength, [](CShiroHandle c) { return c->GetDefendingSoldiers(0); }},
+        {"garrison", CDaimyouListEx::KeyGarrisonStrength, [](CShiroHandle c) { return c->GetGarrisonCapacity(); }},
+        {"field", CDaimyouListEx::KeyFieldStrength, [](CShiroHandle c) { return c->GetCorpsSoldiers(); }},
+    };
+    std::vector<int> seen;
+    for (const auto& k : keys) {
+        const int sum = k.figure(b.odaMain) + k.figure(b.odaBranch);
+        EXPECT_EQ(k.key(b.oda, 0), sum) << k.name;
+        EXPECT_EQ(k.key(b.takeda, 0), 0) << k.name << ": Takeda's castle has no soldiers";
+        EXPECT_EQ(k.key(CDaimyouHandle(), 0), 0) << k.name;
+        seen.push_back(sum);
+    }
+    // The fixture tells the four figures apart.
+    EXPECT_EQ(seen[3], 1200);
+    for (size_t i = 0; i < seen.size(); ++i)
+        for (size_t j = i + 1; j < seen.size(); ++j)
+            EXPECT_NE(seen[i], seen[j]) << keys[i].name << " and " << keys[j].name;
+}

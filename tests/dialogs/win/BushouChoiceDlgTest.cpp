@@ -3,7 +3,7 @@
 // choose buttons and the destroy handler reaching a derived dialog, and the
 // modal run's results.
 #include "dialogs/win/BushouChoiceDlg.h"
-#include "tests/support/GameDlgPictures.h"
+#include "tests/dialogs/win/DialogTestApp.h"
 #include "tests/support/WorldBuilder.h"
 #include "world/Bushou.h"
 
@@ -19,38 +19,12 @@ namespace {
 
 using namespace dlgtest;
 
-class CChoiceTestApp : public CWinApp {
-public:
-    CChoiceTestApp() : CWinApp("BushouChoiceDlgTest") {}
-};
-CChoiceTestApp theApp;
-
-enum : int { kBackground = 60, kTitle = 61, kPictureCount = 1200 };
-const int kBackgroundW = 480, kBackgroundH = 360;
-// Generals 11-13 have the faces 1127-1129.
-const int kFaceW = 48, kFaceH = 60;
-const int kFaceIndex[3] = {Cube(4, 2, 0), Cube(0, 2, 4), Cube(2, 4, 0)};
+enum : int { kBackground = kChoiceBackground, kTitle = kChoiceTitle };
+const int kBackgroundW = kChoiceBackgroundW, kBackgroundH = kChoiceBackgroundH;
 const COLORREF kFaceColour[3] = {CubeColour(4, 2, 0), CubeColour(0, 2, 4), CubeColour(2, 4, 0)};
-// The normal frames of the OK and Cancel pictures.
 const COLORREF kOkColour = CubeColour(0, 3, 0), kCancelColour = CubeColour(3, 0, 0);
 
-void InitApp()
-{
-    static bool done = [] {
-        AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
-        theApp.SetRegistryKey("Vesk5Tests");
-        std::vector<PictureEntry> pics = GameDlgPictures(kPictureCount);
-        pics[kBackground] = Solid(kBackgroundW, kBackgroundH, Cube(1, 1, 2));
-        pics[kTitle] = Solid(40, 24, Cube(2, 2, 2));
-        pics[334] = Frames(24, 16, {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
-        pics[226] = Frames(24, 16, {Cube(3, 0, 0), Cube(4, 0, 0), Cube(5, 0, 0), Cube(1, 1, 1)});
-        for (int i = 0; i < 3; ++i)
-            pics[1127 + i] = Solid(kFaceW, kFaceH, kFaceIndex[i]);
-        StartTestPictures(pics);
-        return true;
-    }();
-    (void)done;
-}
+void InitApp() { InitDialogTests(); }
 
 // A derived dialog as the personnel commands write them: no message map of
 // its own, its own reactions to the two buttons and to destruction.
@@ -266,8 +240,8 @@ TEST(BushouChoiceDlg, ChooseButtonsReachTheDerivedDialog)
 TEST(BushouChoiceDlg, DestroyingRunsTheDerivedHandlerAndSavesThePlace)
 {
     InitApp();
-    theApp.WriteProfileInt("Window", "CTestChoiceDlg Pos", -1);
-    theApp.WriteProfileInt("Window", "CTestChoiceDlg Size", -1);
+    DialogTestApp().WriteProfileInt("Window", "CTestChoiceDlg Pos", -1);
+    DialogTestApp().WriteProfileInt("Window", "CTestChoiceDlg Size", -1);
     CRect closedAt;
     int destroyed = 0;
     {
@@ -279,8 +253,8 @@ TEST(BushouChoiceDlg, DestroyingRunsTheDerivedHandlerAndSavesThePlace)
     }
     EXPECT_EQ(destroyed, 1) << "the override ran, once";
     EXPECT_EQ(closedAt.TopLeft(), CPoint(123, 77));
-    EXPECT_EQ(int(theApp.GetProfileInt("Window", "CTestChoiceDlg Pos", -1)), PackProfilePoint(123, 77));
-    EXPECT_EQ(int(theApp.GetProfileInt("Window", "CTestChoiceDlg Size", -1)),
+    EXPECT_EQ(int(DialogTestApp().GetProfileInt("Window", "CTestChoiceDlg Pos", -1)), PackProfilePoint(123, 77));
+    EXPECT_EQ(int(DialogTestApp().GetProfileInt("Window", "CTestChoiceDlg Size", -1)),
               PackProfilePoint(closedAt.Width(), closedAt.Height()));
 }
 

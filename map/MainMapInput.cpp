@@ -1,0 +1,78 @@
+#include "map/MainMapInput.h"
+
+#include "map/MainMapArea.h"
+#include "map/MapCell.h"
+#include "world/Validity.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+MapPost CellPost(int32_t code, const CMapPoint& cell)
+{
+    MapPost post;
+    post.code = code;
+    post.a = static_cast<int32_t>(PackMapCell(cell));
+    return post;
+}
+
+CMapCellHandle RecordOf(const CMapPoint& cell)
+{
+    if (!cell.IsValid())
+        return CMapCellHandle();
+    return CMapCellHandle(cell);
+}
+}  // namespace
+
+bool CMainMapClicks::LeftUp(const CMapPoint& cell, MapPost& post) const
+{
+    if (cell != m_leftDown)
+        return false;
+    post = CellPost(kMapLeftClick, cell);
+    return true;
+}
+
+bool CMainMapClicks::RightDown(const CMapPoint& cell, const Buttons& held, MapPost& post)
+{
+    m_rightDown = cell;
+    if (!held.right || held.left || held.middle || held.shift || held.ctrl)
+        return false;
+    post = MapPost();
+    post.code = kMapRightPress;
+    post.a = 1;
+    return true;
+}
+
+bool CMainMapClicks::RightUp(const CMapPoint& cell, MapPost& post) const
+{
+    if (cell != m_rightDown)
+        return false;
+    post = CellPost(kMapRightClick, cell);
+    return true;
+}
+
+std::string FormatMapDebugPane(int mouseX, int mouseY, const CMapPoint& cell)
+{
+    int cost = -1;
+    unsigned flags = 0;
+    const CMapCellHandle record = RecordOf(cell);
+    if (IsValidMapCell(record)) {
+        cost = std::min(record->GetMoveCost(), 255);
+        flags = record->GetFlags() & 0xFF;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "(%4d,%4d)-(%3d,%3d),%3d,0x%04X", mouseX, mouseY, cell.x, cell.y, cost, flags);
+    return text;
+}
+
+const char* GetMapTerrainPaneText(const CMapPoint& cell)
+{
+    const CMapCellHandle record = RecordOf(cell);
+    return IsValidMapCell(record) ? record->GetTerrainName() : nullptr;
+}
+
+const char* GetMapNamePaneText(const CMapPoint& cell)
+{
+    const CMapCellHandle record = RecordOf(cell);
+    return IsValidMapCell(record) ? record->GetName() : nullptr;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// What the dialog window tests of this program share: the one application
+// object and the pictures, made once for every test.
+#include "tests/support/GameDlgPictures.h"
+
+#include "platform/win/AfxWin.h"
+
+namespace dlgtest {
+
+// The general choice dialog's background and title; generals 11-13 have the faces 1127-1129.
+enum : int { kChoiceBackground = 60, kChoiceTitle = 61 };
+const int kChoiceBackgroundW = 480, kChoiceBackgroundH = 360;
+const int kFaceW = 48, kFaceH = 60;
+const int kFaceIndex[3] = {Cube(4, 2, 0), Cube(0, 2, 4), Cube(2, 4, 0)};
+// The normal frames of the OK and Cancel pictures.
+const int kOkFrame = Cube(0, 3, 0), kCancelFrame = Cube(3, 0, 0);
+
+CWinApp& DialogTestApp();
+void InitDialogTests();
+
+}  // namespace dlgtest
