@@ -62,6 +62,11 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
   (
     flock 8
     d=$(cat "$build/xvfb.display" 2>/dev/null || true)
+    # A server still starting (a loaded machine can take many seconds) is
+    # waited for, never doubled: programs of one prefix must share one display.
+    if [ -n "$d" ] && kill -0 "$(cat "$build/xvfb.pid" 2>/dev/null || echo 0)" 2>/dev/null; then
+      for _ in $(seq 600); do [ -e "/tmp/.X11-unix/X${d#:}" ] && break; sleep 0.1; done
+    fi
     if [ -z "$d" ] || [ ! -e "/tmp/.X11-unix/X${d#:}" ] || ! kill -0 "$(cat "$build/xvfb.pid" 2>/dev/null || echo 0)" 2>/dev/null; then
       for n in $(seq 140 240); do
         if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
@@ -69,7 +74,9 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
           setsid Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 < /dev/null 8>&- &
           echo $! > "$build/xvfb.pid"
           echo ":$n" > "$build/xvfb.display"
-          for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+          # Wine binds a prefix's desktop to the display it first sees: never
+          # hand out one that is not listening yet.
+          for _ in $(seq 600); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
           break
         fi
       done

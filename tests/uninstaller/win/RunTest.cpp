@@ -16,7 +16,10 @@ using namespace undroa_test;
 
 const char kUninstallList[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 // Every process start is slow when Wine itself runs under emulation.
-constexpr DWORD kStartWait = 15 * 60 * 1000;
+// Generous for a loaded machine, yet a hung program fails the test in minutes.
+constexpr DWORD kStartWait = 3 * 60 * 1000;
+// A box that has not come up by then never will.
+constexpr DWORD kBoxWait = 60 * 1000;
 
 std::string ReadAll(const std::string& path)
 {
@@ -127,6 +130,8 @@ protected:
         DWORD code = static_cast<DWORD>(-1);
         if (WaitForSingleObject(process.hProcess, kStartWait) == WAIT_OBJECT_0)
             GetExitCodeProcess(process.hProcess, &code);
+        else
+            TerminateProcess(process.hProcess, code);
         CloseHandle(process.hProcess);
         return static_cast<int>(code);
     }
@@ -245,7 +250,7 @@ BOOL CALLBACK FindBox(HWND window, LPARAM out)
 // A message box of the process's thread, once one is up.
 HWND WaitForBox(DWORD thread)
 {
-    for (DWORD waited = 0; waited < kStartWait; waited += 200) {
+    for (DWORD waited = 0; waited < kBoxWait; waited += 200) {
         HWND found = nullptr;
         EnumThreadWindows(thread, FindBox, reinterpret_cast<LPARAM>(&found));
         if (found != nullptr)
@@ -262,6 +267,8 @@ TEST_F(UninstallerRun, ShippedProgramAsksThePersonWhateverItsEnvironmentSays)
     PROCESS_INFORMATION process;
     ASSERT_TRUE(Start(shipped, info, process));
     HWND box = WaitForBox(process.dwThreadId);
+    if (box == nullptr)
+        TerminateProcess(process.hProcess, static_cast<UINT>(-1));
     ASSERT_NE(box, nullptr) << "the question is a real box";
     // No: nothing is removed and the run ends.
     PostMessageA(box, WM_COMMAND, IDNO, 0);
