@@ -3,6 +3,7 @@
 #include "framework/PictureHost.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
+#include "platform/core/Geometry.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -12,15 +13,6 @@ IMPLEMENT_DYNCREATE(CMapInfo, CObject)
 IMPLEMENT_SERIAL(CMapDIB, CBufferedDIB, 1)
 
 namespace {
-bool Intersect(RECT* out, const RECT& a, const RECT& b)
-{
-    out->left = a.left > b.left ? a.left : b.left;
-    out->top = a.top > b.top ? a.top : b.top;
-    out->right = a.right < b.right ? a.right : b.right;
-    out->bottom = a.bottom < b.bottom ? a.bottom : b.bottom;
-    return out->left < out->right && out->top < out->bottom;
-}
-
 void ReadExactly(CFile* file, void* buffer, UINT n)
 {
     if (file->Read(buffer, n) != n)
@@ -135,7 +127,7 @@ void CBufferedDIB::ReadWindow(CFile* file, void* buffer, const RECT* part)
 {
     RECT picture = {0, 0, GetInfoWidth(), GetInfoHeight()};
     RECT r;
-    if (!file || !buffer || !part || !Intersect(&r, *part, m_rcWindow) || !Intersect(&r, r, picture))
+    if (!file || !buffer || !part || !IntersectRects(&r, *part, m_rcWindow) || !IntersectRects(&r, r, picture))
         return;
     int bpp = GetBitCount();
     int n = r.bottom - r.top;
@@ -169,7 +161,7 @@ int CBufferedDIB::ScrollBuffer(int dx, int dy)
         return 0;
     try {
         RECT overlap;
-        if (!Intersect(&overlap, old, now)) {
+        if (!IntersectRects(&overlap, old, now)) {
             m_rcWindow = now;
             ReadWindow(m_pFile, m_pBits, &m_rcWindow);
             return 1;
@@ -382,7 +374,7 @@ void CMapDIB::ReadWindow(CFile* file, void* buffer, const RECT* part)
         for (int column = range.left; column < range.right; ++column) {
             RECT tile, overlap;
             m_info.GetTileRect(column, row, &tile);
-            if (!Intersect(&overlap, tile, *part) || !Intersect(&overlap, overlap, m_rcWindow))
+            if (!IntersectRects(&overlap, tile, *part) || !IntersectRects(&overlap, overlap, m_rcWindow))
                 continue;
             int number;
             if (!m_info.GetTileNumber(column, row, &number))

@@ -1,6 +1,7 @@
 // Row-by-row copies between pictures, with a transparent key and blending.
 #include "framework/DIB.h"
 
+#include <cstddef>
 #include <cstring>
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -81,22 +82,19 @@ bool HasSse2()
     return has;
 }
 
-// Sixteen bytes at a time; returns how many bytes it did.
+// Sixteen bytes at a time; returns how many bytes it did. Branch-free: the
+// mix of key and picture bytes in a sprite's row is too irregular for a
+// branch to guess.
 __attribute__((target("sse2"))) int Copy8KeySse2(BYTE* d, const BYTE* s, int n, BYTE key)
 {
     const __m128i keys = _mm_set1_epi8(static_cast<char>(key));
     int i = 0;
     for (; i + 16 <= n; i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        __m128i isKey = _mm_cmpeq_epi8(v, keys);
-        int m = _mm_movemask_epi8(isKey);
-        if (m == 0xFFFF)
-            continue;
-        if (m != 0) {
-            __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-            v = _mm_or_si128(_mm_and_si128(isKey, old), _mm_andnot_si128(isKey, v));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i isKey = _mm_cmpeq_epi8(v, keys);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_or_si128(_mm_and_si128(isKey, old), _mm_andnot_si128(isKey, v)));
     }
     return i;
 }
@@ -253,9 +251,19 @@ void CDIB::Blit(CDIB* dest, int x, int y, int w, int h, int sx, int sy, int key)
             std::memcpy(table, m_pInfo->bmiColors, 4u * colours);
     }
 
+    // Rows are a fixed step apart in both pictures when the first and last
+    // rows of the block are there (a buffered picture holds a band of rows):
+    // step through them instead of asking for every row's address.
+    const BYTE* sFirst = PixelAddress(sx, sy);
+    const BYTE* sLast = PixelAddress(sx, sy + h - 1);
+    BYTE* dFirst = dest->PixelAddress(x, y);
+    BYTE* dLast = dest->PixelAddress(x, y + h - 1);
+    const bool stepped = sFirst && sLast && dFirst && dLast;
+    const ptrdiff_t sStep = stepped && h > 1 ? (sLast - sFirst) / (h - 1) : 0;
+    const ptrdiff_t dStep = stepped && h > 1 ? (dLast - dFirst) / (h - 1) : 0;
     for (int row = y + h - 1; row >= y; --row) {
-        const BYTE* s = PixelAddress(sx, sy + row - y);
-        BYTE* d = dest->PixelAddress(x, row);
+        const BYTE* s = stepped ? sFirst + sStep * (row - y) : PixelAddress(sx, sy + row - y);
+        BYTE* d = stepped ? dFirst + dStep * (row - y) : dest->PixelAddress(x, row);
         if (!s || !d)
             continue;
         if (dstBits == 8 && srcBits == 8)

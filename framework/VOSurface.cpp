@@ -4,51 +4,11 @@
 #include "framework/GamePalette.h"
 #include "framework/PictureHost.h"
 #include "framework/VisualObject.h"
+#include "platform/core/Geometry.h"
 
 #include <cstdint>
 
 namespace {
-bool Overlap(const RECT& a, const RECT& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-bool Intersect(RECT* out, const RECT& a, const RECT& b)
-{
-    RECT r;
-    r.left = a.left > b.left ? a.left : b.left;
-    r.top = a.top > b.top ? a.top : b.top;
-    r.right = a.right < b.right ? a.right : b.right;
-    r.bottom = a.bottom < b.bottom ? a.bottom : b.bottom;
-    if (r.left >= r.right || r.top >= r.bottom) {
-        out->left = out->top = out->right = out->bottom = 0;
-        return false;
-    }
-    *out = r;
-    return true;
-}
-
-void Union(RECT* io, const RECT& b)
-{
-    if (b.left < io->left) io->left = b.left;
-    if (b.top < io->top) io->top = b.top;
-    if (b.right > io->right) io->right = b.right;
-    if (b.bottom > io->bottom) io->bottom = b.bottom;
-}
-
-void Offset(RECT* r, LONG dx, LONG dy)
-{
-    r->left += dx;
-    r->right += dx;
-    r->top += dy;
-    r->bottom += dy;
-}
-
-bool Same(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 int MaxI(int a, int b) { return a > b ? a : b; }
 int MinI(int a, int b) { return a < b ? a : b; }
 
@@ -104,7 +64,7 @@ void CVOSurface::ShowDirtyRects()
 {
     while (!m_dirty.IsEmpty()) {
         RECT* r = static_cast<RECT*>(m_dirty.RemoveHead());
-        Offset(r, -m_rcView.left, -m_rcView.top);
+        OffsetRects(r, -m_rcView.left, -m_rcView.top);
         PaintClient(r);
         delete r;
     }
@@ -156,30 +116,31 @@ void CVOSurface::BuildPalette(CDIB* picture)
     }
 }
 
-int CVOSurface::CreateBackBuffer(CDIB* picture)
+SIZE CVOSurface::PrepareBackBuffer(CDIB* picture)
 {
-    if (!picture || !picture->GetInfo())
-        return 0;
     BuildPalette(picture);
-    delete m_pBackBuffer;
-    m_pBackBuffer = nullptr;
     if (m_bFrozen) {
         EndFade();
         BeginUpdate();
     }
-    int w, h;
     if (m_nBufferMode == 2) {
         RECT r;
         picture->GetRect(&r);
-        w = r.right - r.left;
-        h = r.bottom - r.top;
-    } else {
-        SIZE screen = GetScreenSize();
-        w = MinI(picture->GetWidth(), screen.cx);
-        h = MinI(picture->GetHeight(), screen.cy);
+        return SIZE{r.right - r.left, r.bottom - r.top};
     }
+    const SIZE screen = GetScreenSize();
+    return SIZE{MinI(picture->GetWidth(), screen.cx), MinI(picture->GetHeight(), screen.cy)};
+}
+
+int CVOSurface::CreateBackBuffer(CDIB* picture)
+{
+    if (!picture || !picture->GetInfo())
+        return 0;
+    delete m_pBackBuffer;
+    m_pBackBuffer = nullptr;
+    const SIZE size = PrepareBackBuffer(picture);
     CDIB* buffer = new CDIB;
-    if (!buffer->CreateFromInfo(picture->GetInfo(), w, h, DIB_INDEX_FLAG)) {
+    if (!buffer->CreateFromInfo(picture->GetInfo(), size.cx, size.cy, DIB_INDEX_FLAG)) {
         delete buffer;
         return 0;
     }
@@ -285,12 +246,12 @@ void CVOSurface::AddDirtyRect(const RECT* r)
 {
     if (!r)
         return;
-    if (m_nBufferMode == 1 && !Overlap(*r, m_rcView))
+    if (m_nBufferMode == 1 && !RectsOverlap(*r, m_rcView))
         return;
     if (!m_dirty.IsEmpty()) {
         RECT* head = static_cast<RECT*>(m_dirty.GetHead());
-        if (Overlap(*r, *head)) {
-            Union(head, *r);
+        if (RectsOverlap(*r, *head)) {
+            UnionRects(head, *r);
             return;
         }
     }
@@ -346,7 +307,7 @@ void CVOSurface::FlushDirtyRects()
         return;
     for (POSITION pos = m_dirty.GetHeadPosition(); pos;) {
         RECT c = *static_cast<RECT*>(m_dirty.GetNext(pos));
-        Offset(&c, -m_rcView.left, -m_rcView.top);
+        OffsetRects(&c, -m_rcView.left, -m_rcView.top);
         RenderRegion(&c);
     }
     ShowDirtyRects();
@@ -363,12 +324,12 @@ int CVOSurface::RenderRegion(const RECT* r)
     bg->GetRect(&picture);
     RECT clip = picture;
     if (m_nBufferMode == 1)
-        Intersect(&clip, picture, m_rcView);
+        IntersectRects(&clip, picture, m_rcView);
     const LONG originX = clip.left, originY = clip.top;
     if (r) {
         RECT moved = *r;
-        Offset(&moved, m_rcView.left, m_rcView.top);
-        Intersect(&clip, moved, clip);
+        OffsetRects(&moved, m_rcView.left, m_rcView.top);
+        IntersectRects(&clip, moved, clip);
     }
     if (clip.left >= clip.right || clip.top >= clip.bottom)
         return 0;
@@ -461,8 +422,8 @@ int CVOSurface::FindObjects(CObList* out, int tag, CObject* data, int)
 int CVOSurface::GetViewRect(RECT* out)
 {
     GetClientArea(out);
-    Offset(out, m_rcView.left, m_rcView.top);
-    if (Same(*out, m_rcView))
+    OffsetRects(out, m_rcView.left, m_rcView.top);
+    if (SameRect(*out, m_rcView))
         return 1;
     *out = m_rcView;
     return 0;
@@ -470,7 +431,7 @@ int CVOSurface::GetViewRect(RECT* out)
 
 void CVOSurface::SetViewRect(const RECT* r)
 {
-    if (!r || Same(*r, m_rcView))
+    if (!r || SameRect(*r, m_rcView))
         return;
     m_rcView = *r;
     ApplyScroll();
@@ -507,7 +468,7 @@ void CVOSurface::SetScrollOrigin(const POINT* p)
         return;
     if (p->x == m_rcView.left && p->y == m_rcView.top)
         return;
-    Offset(&m_rcView, p->x - m_rcView.left, p->y - m_rcView.top);
+    OffsetRects(&m_rcView, p->x - m_rcView.left, p->y - m_rcView.top);
     ApplyScroll();
 }
 
@@ -516,11 +477,17 @@ void CVOSurface::OnClientResized(int cx, int cy)
     RECT r = {m_rcView.left, m_rcView.top, m_rcView.left + cx, m_rcView.top + cy};
     POINT limit;
     GetScrollLimits(&limit);
-    // Growing at the far edge pulls the origin back so the view stays inside.
-    if (r.top > limit.y && r.top - (r.top - limit.y) >= 0)
-        Offset(&r, 0, limit.y - r.top);
-    if (r.left > limit.x && r.left - (r.left - limit.x) >= 0)
-        Offset(&r, limit.x - r.left, 0);
+    // How far the view can reach: the scroll range plus the client, or the
+    // picture itself when it does not scroll.
+    CDIB* bg = GetBackground();
+    const int reachX = limit.x > 0 || !bg ? limit.x + cx : bg->GetWidth();
+    const int reachY = limit.y > 0 || !bg ? limit.y + cy : bg->GetHeight();
+    // A view grown past the far edge moves back by the excess, unless that
+    // would take it past the near edge.
+    if (r.bottom > reachY && r.top - (r.bottom - reachY) >= 0)
+        OffsetRects(&r, 0, reachY - r.bottom);
+    if (r.right > reachX && r.left - (r.right - reachX) >= 0)
+        OffsetRects(&r, reachX - r.right, 0);
     if (m_pBackBuffer)
         SetViewRect(&r);
     else
@@ -530,7 +497,7 @@ void CVOSurface::OnClientResized(int cx, int cy)
 void CVOSurface::ComputeBufferShift(const RECT& view, const RECT& win, const SIZE& extent, int* dx,
                                     int* dy)
 {
-    bool any = Overlap(view, win);
+    bool any = RectsOverlap(view, win);
     *dx = AxisShift(any, view.left, view.right, win.left, win.right, extent.cx);
     *dy = AxisShift(any, view.top, view.bottom, win.top, win.bottom, extent.cy);
 }
@@ -543,7 +510,7 @@ void CVOSurface::ApplyScroll()
     RECT view;
     GetViewRect(&view);
     RECT pictureRect = {0, 0, bg->GetWidth(), bg->GetHeight()};
-    Intersect(&view, view, pictureRect);
+    IntersectRects(&view, view, pictureRect);
     RECT win;
     bg->GetRect(&win);
     SIZE extent = {bg->GetWidth(), bg->GetHeight()};

@@ -51,6 +51,11 @@ public:
     virtual void ApplyScroll();
     virtual void GetScrollLimits(POINT* out);
     virtual int CreateBackBuffer(CDIB* picture);
+    // What every back buffer starts with, once the old one is gone: the
+    // palette built from the picture and a running fade ended. Answers the
+    // buffer's size: the buffered part in buffer mode 2, else the picture
+    // cut to the screen.
+    SIZE PrepareBackBuffer(CDIB* picture);
     virtual void EndFade();
 
     // Update batches: only the outermost EndUpdate draws.

@@ -2,26 +2,11 @@
 
 #include "framework/DIB.h"
 #include "platform/core/Archive.h"
+#include "platform/core/Geometry.h"
 
 IMPLEMENT_DYNAMIC(CVisualObjectNotify, CObject)
 IMPLEMENT_DYNCREATE(CVisualObject, CObject)
 IMPLEMENT_SERIAL(CVisualObjectList, CObList, 1)
-
-namespace {
-bool SameRect(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-bool Intersect(RECT* out, const RECT& a, const RECT& b)
-{
-    out->left = a.left > b.left ? a.left : b.left;
-    out->top = a.top > b.top ? a.top : b.top;
-    out->right = a.right < b.right ? a.right : b.right;
-    out->bottom = a.bottom < b.bottom ? a.bottom : b.bottom;
-    return out->left < out->right && out->top < out->bottom;
-}
-}  // namespace
 
 // --- CVisualObject ----------------------------------------------------------
 
@@ -136,10 +121,10 @@ void CVisualObject::Draw(CDIB* dest, const RECT* clip, const RECT* origin)
     r.top += m_y;
     r.bottom += m_y;
     RECT full = r;
-    if (clip && !Intersect(&r, r, *clip))
+    if (clip && !IntersectRects(&r, r, *clip))
         return;
     if (origin) {
-        if (!Intersect(&r, r, *origin))
+        if (!IntersectRects(&r, r, *origin))
             return;
         r.left -= origin->left;
         r.right -= origin->left;

@@ -16,7 +16,7 @@
 #include "runtime/DerivedPictures.h"
 #include "runtime/GraphicManager.h"
 #include "runtime/LayoutRect.h"
-#include "runtime/MessagePictureFactory.h"
+#include "messages/MessagePictureFactory.h"
 #include "runtime/UnitAnimations.h"
 #include "runtime/WanderAnimationVO.h"
 #include "world/Bushou.h"

@@ -2,6 +2,7 @@
 
 #include "messages/MapPanelLayout.h"
 #include "messages/MessageGraphics.h"
+#include "platform/core/Geometry.h"
 #include "runtime/LayoutRect.h"
 
 #include <new>
@@ -25,11 +26,6 @@ T* MakeEmpty()
     p->SetKeyColour(0);
     p->Retain();
     return p;
-}
-
-bool Intersects(const RECT& a, const RECT& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
 }  // namespace
@@ -62,7 +58,7 @@ int CBalloonVO::PlaceAt(const CMapPoint& point)
     CBalloonDIB* balloon = GetBalloon();
     RECT cell = {0, 0, 0, 0};
     point.GetPixelRect(cell);
-    if (!balloon || !Intersects(cell, m_view)) {
+    if (!balloon || !RectsOverlap(cell, m_view)) {
         SetLayer(-1);
         return 0;
     }

@@ -31,62 +31,73 @@ const char kEmpty[] = "";
 
 uint32_t WordOf(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
-// The record of the world whose handle word is w: a word from a message file
-// is never turned into a pointer, only matched against real records.
+// What the binding needs of each kind of record a message refers to: its
+// record kind, validity, lookup by id and the last id a word may name.
+template <class H> struct RefKind;
+#define VK_REF_KIND(H, R, KIND, VALID, LOOKUP, NULLREC, LAST)               \
+    template <> struct RefKind<H> {                                         \
+        using Record = R;                                                   \
+        static const int kRecord = KIND;                                    \
+        static const int kLastId = LAST;                                    \
+        static bool Valid(H h) { return VALID(h) != 0; }                    \
+        static H ById(CWorld* w, int id)                                    \
+        {                                                                   \
+            H h;                                                            \
+            return w->LOOKUP(id, h);                                        \
+        }                                                                   \
+        static const void* Null() { return &NULLREC; }                      \
+    };
+VK_REF_KIND(CBushouHandle, CBushou, kRecordBushou, IsValidBushou, GetBushou, NullBushou, 1441)
+VK_REF_KIND(CHimeHandle, CHime, kRecordHime, IsValidHime, GetHime, NullHime, 63)
+VK_REF_KIND(CDaimyouHandle, CDaimyou, kRecordDaimyou, IsValidDaimyou, GetDaimyou, NullDaimyou, 63)
+VK_REF_KIND(CShiroHandle, CShiro, kRecordShiro, IsValidShiro, GetShiro, NullShiro, 319)
+VK_REF_KIND(CCountryHandle, CCountry, kRecordCountry, IsValidCountry, GetCountry, NullCountry, 63)
+VK_REF_KIND(CKaniHandle, CKani, kRecordKani, IsValidKani, GetKani, NullKani, 249)
+VK_REF_KIND(CItemHandle, CItem, kRecordItem, IsValidItem, GetItem, NullItem, 349)
+VK_REF_KIND(CYakushokuHandle, CYakushoku, kRecordYakushoku, IsValidYakushoku, GetYakushoku, NullYakushoku, 58)
+VK_REF_KIND(CGameStateHandle, CGameState, kRecordGameState, IsValidGameState, GetGameState, NullGameState, 0)
+#undef VK_REF_KIND
+
+// Appends r to the slots when it is a valid record of that kind; answers
+// whether r was of that kind at all.
 template <class H>
-bool FindByWord(uint32_t w, H (*byId)(CWorld*, int), int first, int last, const void* nullRecord, H* out)
+bool BindSlot(CDataObject* r, H* slots, int* count)
 {
-    if (w == WordOf(nullRecord)) {
-        *out = H();
+    if (r->GetTypeId() != RefKind<H>::kRecord)
+        return false;
+    H h(static_cast<typename RefKind<H>::Record*>(r));
+    if (RefKind<H>::Valid(h) && *count < CMessageManager::kSlots)
+        slots[(*count)++] = h;
+    return true;
+}
+
+template <class H>
+const CDataObject* SlotRecord(const H* slots, int n)
+{
+    return RefKind<H>::Valid(slots[n]) ? slots[n].Get() : nullptr;
+}
+
+// Stores the record of the world whose handle word is w: a word from a
+// message file is never turned into a pointer, only matched against real
+// records (or the kind's null record).
+template <class H>
+bool StoreSlotByWord(H* slots, int n, uint32_t w)
+{
+    if (w == WordOf(RefKind<H>::Null())) {
+        slots[n] = H();
         return true;
     }
     CWorld* world = GetCurrentWorld();
     if (!world)
         return false;
-    for (int id = first; id <= last; ++id) {
-        H h = byId(world, id);
-        if (h.IsNotPointer(nullRecord) && WordOf(h.Get()) == w) {
-            *out = h;
+    for (int id = 0; id <= RefKind<H>::kLastId; ++id) {
+        H h = RefKind<H>::ById(world, id);
+        if (h.IsNotPointer(RefKind<H>::Null()) && WordOf(h.Get()) == w) {
+            slots[n] = h;
             return true;
         }
     }
     return false;
-}
-
-CBushouHandle BushouById(CWorld* w, int id)
-{
-    CBushouHandle h;
-    return w->GetBushou(id, h);
-}
-CShiroHandle ShiroById(CWorld* w, int id)
-{
-    CShiroHandle h;
-    return w->GetShiro(id, h);
-}
-CItemHandle ItemById(CWorld* w, int id)
-{
-    CItemHandle h;
-    return w->GetItem(id, h);
-}
-CYakushokuHandle YakushokuById(CWorld* w, int id)
-{
-    CYakushokuHandle h;
-    return w->GetYakushoku(id, h);
-}
-CCountryHandle CountryById(CWorld* w, int id)
-{
-    CCountryHandle h;
-    return w->GetCountry(id, h);
-}
-CKaniHandle KaniById(CWorld* w, int id)
-{
-    CKaniHandle h;
-    return w->GetKani(id, h);
-}
-CDaimyouHandle DaimyouById(CWorld* w, int id)
-{
-    CDaimyouHandle h;
-    return w->GetDaimyou(id, h);
 }
 
 CGameStateHandle CurrentGameState()
@@ -194,70 +205,34 @@ void CMessageManager::SetNumberArguments(const int32_t* numbers, int n)
 
 void CMessageManager::Bind(int count, CDataObject* const* records)
 {
+    // Generals and princesses share the person slots.
     int persons = 0;
     int castles = 0, daimyo = 0, provinces = 0, ranks = 0, treasures = 0, posts = 0, states = 0;
     for (int i = 0; i < count; ++i) {
         CDataObject* r = records[i];
-        if (!r)
-            continue;
-        switch (r->GetTypeId()) {
-        case kRecordBushou: {
-            CBushouHandle h(static_cast<CBushou*>(r));
-            if (IsValidBushou(h) && persons < kSlots)
-                m_generals[persons++] = h;
-            break;
-        }
-        case kRecordHime: {
-            CHimeHandle h(static_cast<CHime*>(r));
-            if (IsValidHime(h) && persons < kSlots)
-                m_princesses[persons++] = h;
-            break;
-        }
-        case kRecordDaimyou: {
-            CDaimyouHandle h(static_cast<CDaimyou*>(r));
-            if (IsValidDaimyou(h) && daimyo < kSlots)
-                m_daimyo[daimyo++] = h;
-            break;
-        }
-        case kRecordShiro: {
-            CShiroHandle h(static_cast<CShiro*>(r));
-            if (IsValidShiro(h) && castles < kSlots)
-                m_castles[castles++] = h;
-            break;
-        }
-        case kRecordCountry: {
-            CCountryHandle h(static_cast<CCountry*>(r));
-            if (IsValidCountry(h) && provinces < kSlots)
-                m_provinces[provinces++] = h;
-            break;
-        }
-        case kRecordKani: {
-            CKaniHandle h(static_cast<CKani*>(r));
-            if (IsValidKani(h) && ranks < kSlots)
-                m_ranks[ranks++] = h;
-            break;
-        }
-        case kRecordItem: {
-            CItemHandle h(static_cast<CItem*>(r));
-            if (IsValidItem(h) && treasures < kSlots)
-                m_treasures[treasures++] = h;
-            break;
-        }
-        case kRecordYakushoku: {
-            CYakushokuHandle h(static_cast<CYakushoku*>(r));
-            if (IsValidYakushoku(h) && posts < kSlots)
-                m_posts[posts++] = h;
-            break;
-        }
-        case kRecordGameState: {
-            CGameStateHandle h(static_cast<CGameState*>(r));
-            if (IsValidGameState(h) && states < kSlots)
-                m_gameStates[states++] = h;
-            break;
-        }
-        default:
-            break;
-        }
+        if (r)
+            BindSlot(r, m_generals, &persons) || BindSlot(r, m_princesses, &persons)
+                || BindSlot(r, m_daimyo, &daimyo) || BindSlot(r, m_castles, &castles)
+                || BindSlot(r, m_provinces, &provinces) || BindSlot(r, m_ranks, &ranks)
+                || BindSlot(r, m_treasures, &treasures) || BindSlot(r, m_posts, &posts)
+                || BindSlot(r, m_gameStates, &states);
+    }
+}
+
+// The slots a reference code names by its tens: 0 persons (the general
+// slots; princesses are read beside them), 1 castles, 2 treasures, 3 posts,
+// 4 provinces, 5 ranks, 6 daimyo.
+template <class F>
+bool CMessageManager::WithReferenceSlots(uint8_t code, F&& f)
+{
+    switch (code / 10) {
+    case 0: return f(m_generals);
+    case 1: return f(m_castles);
+    case 2: return f(m_treasures);
+    case 3: return f(m_posts);
+    case 4: return f(m_provinces);
+    case 5: return f(m_ranks);
+    default: return f(m_daimyo);
     }
 }
 
@@ -301,38 +276,9 @@ uint32_t CMessageManager::ReferenceTerm(uint8_t code, char* text)
 {
     const int n = code % 10 - 1;
     const CDataObject* record = nullptr;
-    switch (code / 10) {
-    case 0:
-        if (IsValidBushou(m_generals[n]))
-            record = m_generals[n].Get();
-        else if (IsValidHime(m_princesses[n]))
-            record = m_princesses[n].Get();
-        break;
-    case 1:
-        if (IsValidShiro(m_castles[n]))
-            record = m_castles[n].Get();
-        break;
-    case 2:
-        if (IsValidItem(m_treasures[n]))
-            record = m_treasures[n].Get();
-        break;
-    case 3:
-        if (IsValidYakushoku(m_posts[n]))
-            record = m_posts[n].Get();
-        break;
-    case 4:
-        if (IsValidCountry(m_provinces[n]))
-            record = m_provinces[n].Get();
-        break;
-    case 5:
-        if (IsValidKani(m_ranks[n]))
-            record = m_ranks[n].Get();
-        break;
-    default:
-        if (IsValidDaimyou(m_daimyo[n]))
-            record = m_daimyo[n].Get();
-        break;
-    }
+    WithReferenceSlots(code, [&](const auto* slots) { return (record = SlotRecord(slots, n)) != nullptr; });
+    if (!record && code / 10 == 0)
+        record = SlotRecord(m_princesses, n);
     if (!record)
         RaiseError(kMissingReference);
     const uint8_t b = ReadByte();
@@ -460,57 +406,7 @@ uint32_t CMessageManager::SystemValue(uint8_t code)
 bool CMessageManager::StoreReference(uint8_t code, uint32_t word)
 {
     const int n = code % 10 - 1;
-    switch (code / 10) {
-    case 0: {
-        CBushouHandle h;
-        if (!FindByWord<CBushouHandle>(word, BushouById, 0, 1441, &NullBushou, &h))
-            return false;
-        m_generals[n] = h;
-        return true;
-    }
-    case 1: {
-        CShiroHandle h;
-        if (!FindByWord<CShiroHandle>(word, ShiroById, 0, 319, &NullShiro, &h))
-            return false;
-        m_castles[n] = h;
-        return true;
-    }
-    case 2: {
-        CItemHandle h;
-        if (!FindByWord<CItemHandle>(word, ItemById, 0, 349, &NullItem, &h))
-            return false;
-        m_treasures[n] = h;
-        return true;
-    }
-    case 3: {
-        CYakushokuHandle h;
-        if (!FindByWord<CYakushokuHandle>(word, YakushokuById, 0, 58, &NullYakushoku, &h))
-            return false;
-        m_posts[n] = h;
-        return true;
-    }
-    case 4: {
-        CCountryHandle h;
-        if (!FindByWord<CCountryHandle>(word, CountryById, 0, 63, &NullCountry, &h))
-            return false;
-        m_provinces[n] = h;
-        return true;
-    }
-    case 5: {
-        CKaniHandle h;
-        if (!FindByWord<CKaniHandle>(word, KaniById, 0, 249, &NullKani, &h))
-            return false;
-        m_ranks[n] = h;
-        return true;
-    }
-    default: {
-        CDaimyouHandle h;
-        if (!FindByWord<CDaimyouHandle>(word, DaimyouById, 0, 63, &NullDaimyou, &h))
-            return false;
-        m_daimyo[n] = h;
-        return true;
-    }
-    }
+    return WithReferenceSlots(code, [&](auto* slots) { return StoreSlotByWord(slots, n, word); });
 }
 
 // The reference command stores a record's handle word; the word must name

@@ -43,6 +43,8 @@ private:
     void ReadPerson(CBushouHandle* general, CHimeHandle* princess);
     void SeedIds(int32_t* a, int32_t* b) const;
     bool StoreReference(uint8_t code, uint32_t word);
+    template <class F>
+    bool WithReferenceSlots(uint8_t code, F&& f);
 
     CBushouHandle* m_generals = nullptr;
     CHimeHandle* m_princesses = nullptr;

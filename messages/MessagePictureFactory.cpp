@@ -1,5 +1,5 @@
 // The picture manager's factories of text pictures.
-#include "runtime/MessagePictureFactory.h"
+#include "messages/MessagePictureFactory.h"
 
 #include "messages/MessageDIB.h"
 #include "messages/MessageGraphics.h"

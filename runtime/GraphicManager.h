@@ -146,4 +146,4 @@ CDIB* CreateSolidDIB(int width, int height, COLORREF colour);
 // Half of the pixels, in a checkerboard, take the colour; the others stay at
 // the transparent index 0.
 CSprite* CreateSolidSprite(int width, int height, COLORREF colour);
-// The text-picture factories are declared in runtime/MessagePictureFactory.h.
+// The text-picture factories live with the message pictures, in messages/MessagePictureFactory.h.

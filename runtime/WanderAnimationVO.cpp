@@ -13,6 +13,8 @@
 #include <iterator>
 
 namespace {
+// Unlike a rectangle intersection, an object without pictures (no extent)
+// still counts as on screen at its point.
 bool Overlaps(const RECT& a, const RECT& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;

@@ -370,30 +370,11 @@ void CBushou::SetMerit(int merit)
     m_merit = static_cast<uint16_t>(ClampInt(merit, 0, 999));
 }
 
-int CBushou::GetGold() const
-{
-    switch (m_orderCode) {
-    case 25: case 28: case 33: case 34: case 36: case 38:
-        return 0;
-    default:
-        return m_orderParam[0];
-    }
-}
-
-int CBushou::GetProvisions() const
-{
-    return m_orderCode >= 7 && m_orderCode <= 17 ? 0 : m_orderParam[1];
-}
-
-int CBushou::GetHorses() const
-{
-    return m_orderCode == 13 || m_orderCode == 16 ? 0 : m_orderParam[2];
-}
-
-int CBushou::GetGuns() const
-{
-    return m_orderCode == 13 || m_orderCode == 16 ? 0 : m_orderParam[3];
-}
+// A store whose parameter the current order owns reads as none.
+int CBushou::GetGold() const { return IsStoreBlocked(0) ? 0 : m_orderParam[0]; }
+int CBushou::GetProvisions() const { return IsStoreBlocked(1) ? 0 : m_orderParam[1]; }
+int CBushou::GetHorses() const { return IsStoreBlocked(2) ? 0 : m_orderParam[2]; }
+int CBushou::GetGuns() const { return IsStoreBlocked(3) ? 0 : m_orderParam[3]; }
 
 int CBushou::GetPorters() const { return m_orderParam[4]; }
 

@@ -36,10 +36,16 @@ int KinOfDeparted(CBushouHandle c, int32_t id)
     return d->IsChildOfEither(c) || d->IsSiblingOf(c) || c->IsChildOfEither(d);
 }
 
-int32_t g_departedHouseId;
-int KinInHouse(CBushouHandle c, int32_t id)
+// The filter takes one word: the departed's id below, his house id + 1 above.
+int32_t KinInHouseKey(unsigned departedId, CDaimyouHandle house)
 {
-    return KinOfDeparted(c, id) && c->GetDaimyou().IsEqual(CDaimyouHandle(g_departedHouseId));
+    const int32_t houseKey = IsValidDaimyou(house) ? house->GetId() + 1 : 0;
+    return static_cast<int32_t>(departedId & 0xFFFFu) | (houseKey << 16);
+}
+int KinInHouse(CBushouHandle c, int32_t key)
+{
+    const int32_t houseId = (key >> 16) - 1;
+    return KinOfDeparted(c, key & 0xFFFF) && c->GetDaimyou().IsEqual(CDaimyouHandle(houseId));
 }
 int DirectLineOfDeparted(CBushouHandle c, int32_t id) { return IsParentOrChild(c, CBushouHandle(static_cast<int>(id))); }
 int SiblingOfDeparted(CBushouHandle c, int32_t id) { return c->IsSiblingOf(CBushouHandle(static_cast<int>(id))); }
@@ -245,8 +251,7 @@ int CBushou::RemoveFromPlay(CDaimyouHandle house, CBushouHandle successor, int q
         CBushouHandle heir = successor;
         if (!IsValidBushou(heir)) {
             CBushouList kin;
-            g_departedHouseId = IsValidDaimyou(house) ? house->GetId() : -1;
-            kin.CollectIf(KinInHouse, static_cast<int32_t>(m_id));
+            kin.CollectIf(KinInHouse, KinInHouseKey(m_id, house));
             CBushouList narrowed;
             narrowed.SelectFrom(kin, DirectLineOfDeparted, static_cast<int32_t>(m_id));
             if (narrowed.GetCount() < 1)

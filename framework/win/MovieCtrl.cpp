@@ -1,6 +1,9 @@
 #include "framework/win/MovieCtrl.h"
 
+#include "framework/win/WindowFit.h"
 #include "platform/win/WinApp.h"
+
+#include <mutex>
 
 #include <windows.h>
 #include <mmsystem.h>
@@ -37,9 +40,14 @@ namespace {
 const char kClassName[] = "MovieCtrl";
 constexpr int kOpenAttempts = 5;
 
-// One message hook at a time, on the playback window's thread.
+// One message hook at a time. It runs on the playback window's thread,
+// which need not be the control's: it reads only window handles, taken
+// together under the lock, never the control object.
 HHOOK g_hook;
-CMovieCtrl* g_hookTarget;
+CMovieCtrl* g_hookTarget;  // the control's thread only
+std::mutex g_hookLock;
+HWND g_hookControl;
+HWND g_hookPlayback;
 
 bool IsMouseMessage(UINT m)
 {
@@ -49,17 +57,23 @@ bool IsMouseMessage(UINT m)
 
 LRESULT CALLBACK MovieMessageHook(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code >= 0 && wParam == PM_REMOVE && g_hookTarget) {
+    HWND control, playback;
+    HHOOK hook;
+    {
+        std::lock_guard<std::mutex> lock(g_hookLock);
+        control = g_hookControl;
+        playback = g_hookPlayback;
+        hook = g_hook;
+    }
+    if (code >= 0 && wParam == PM_REMOVE && control && playback) {
         MSG* msg = reinterpret_cast<MSG*>(lParam);
-        HWND playback = g_hookTarget->GetPlaybackWindow();
-        if (IsMouseMessage(msg->message) && playback
-            && (msg->hwnd == playback || ::IsChild(playback, msg->hwnd))) {
+        if (IsMouseMessage(msg->message) && (msg->hwnd == playback || ::IsChild(playback, msg->hwnd))) {
             POINT p = {static_cast<short>(LOWORD(msg->lParam)), static_cast<short>(HIWORD(msg->lParam))};
-            ::MapWindowPoints(msg->hwnd, g_hookTarget->m_hWnd, &p, 1);
-            ::PostMessageA(g_hookTarget->m_hWnd, msg->message, msg->wParam, MAKELPARAM(p.x, p.y));
+            ::MapWindowPoints(msg->hwnd, control, &p, 1);
+            ::PostMessageA(control, msg->message, msg->wParam, MAKELPARAM(p.x, p.y));
         }
     }
-    return ::CallNextHookEx(g_hook, code, wParam, lParam);
+    return ::CallNextHookEx(hook, code, wParam, lParam);
 }
 
 // On the Windows 95 family the playback window is subclassed instead.
@@ -182,9 +196,13 @@ int CMovieCtrl::Open(LPCSTR path)
         } else {
             RemoveHook();
             DWORD thread = ::GetWindowThreadProcessId(m_hPlayback, nullptr);
+            std::lock_guard<std::mutex> lock(g_hookLock);
             g_hook = ::SetWindowsHookExA(WH_GETMESSAGE, MovieMessageHook, nullptr, thread);
-            if (g_hook)
+            if (g_hook) {
                 g_hookTarget = this;
+                g_hookControl = m_hWnd;
+                g_hookPlayback = m_hPlayback;
+            }
         }
     }
     if (m_nOptions & (MOVIE_VIDEO_RECT | MOVIE_STRETCH)) {
@@ -209,11 +227,14 @@ int CMovieCtrl::Open(LPCSTR path)
 
 void CMovieCtrl::RemoveHook()
 {
+    std::lock_guard<std::mutex> lock(g_hookLock);
     if (g_hook) {
         ::UnhookWindowsHookEx(g_hook);
         g_hook = nullptr;
     }
     g_hookTarget = nullptr;
+    g_hookControl = nullptr;
+    g_hookPlayback = nullptr;
 }
 
 int CMovieCtrl::Close()
@@ -320,27 +341,8 @@ void CMovieCtrl::CentreVideo(const RECT* client)
 void CMovieCtrl::FitWindowToVideo(int flags)
 {
     RECT v;
-    if (!m_bOpen || !GetVideoRect(&v))
-        return;
-    RECT want = {0, 0, v.right - v.left, v.bottom - v.top};
-    DWORD style = GetStyle();
-    ::AdjustWindowRectEx(&want, style, FALSE, GetExStyle());
-    if (style & WS_VSCROLL)
-        want.right += ::GetSystemMetrics(SM_CXVSCROLL);
-    if (style & WS_HSCROLL)
-        want.bottom += ::GetSystemMetrics(SM_CYHSCROLL);
-    RECT now;
-    ::GetWindowRect(m_hWnd, &now);
-    int w = want.right - want.left, h = want.bottom - want.top;
-    POINT p = {now.left, now.top};
-    if (flags & 4)
-        p.x -= (w - (now.right - now.left)) / 2;
-    if (flags & 2)
-        p.y -= (h - (now.bottom - now.top)) / 2;
-    HWND parent = ::GetParent(m_hWnd);
-    if (parent && (style & WS_CHILD))
-        ::ScreenToClient(parent, &p);
-    ::SetWindowPos(m_hWnd, nullptr, p.x, p.y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (m_bOpen && GetVideoRect(&v))
+        FitWindowToClientSize(m_hWnd, v.right - v.left, v.bottom - v.top, flags);
 }
 
 LRESULT CMovieCtrl::OnMciNotify(WPARAM wParam, LPARAM lParam)
@@ -427,9 +429,7 @@ int CMovieCtrl::UnregisterMovieCtrlClass() { return ::UnregisterClassA(kClassNam
 
 BOOL CDynamicMovieCtrl::OnNcCreate(LPCREATESTRUCT cs)
 {
-    m_nControlFlags = static_cast<UINT>(cs->style) & 0xFFFF;
-    cs->style &= static_cast<LONG>(0xFFFF0000);
-    ::SetWindowLongA(m_hWnd, GWL_STYLE, cs->style);
+    m_nControlFlags = AfxTakeControlStyleWord(m_hWnd, cs);
     return static_cast<BOOL>(Default());
 }
 

@@ -212,9 +212,7 @@ int CVOCtrl::UnregisterVOCtrlClass() { return ::UnregisterClassA(kClassName, Ins
 BOOL CDynamicVOCtrl::OnNcCreate(LPCREATESTRUCT cs)
 {
     // The template's style word carries the control flags in its low half.
-    m_nControlFlags = static_cast<UINT>(cs->style) & 0xFFFF;
-    cs->style &= static_cast<LONG>(0xFFFF0000);
-    ::SetWindowLongA(m_hWnd, GWL_STYLE, cs->style);
+    m_nControlFlags = AfxTakeControlStyleWord(m_hWnd, cs);
     m_nWindowId = static_cast<UINT>(reinterpret_cast<UINT_PTR>(cs->hMenu));
     return static_cast<BOOL>(Default());
 }

@@ -5,6 +5,8 @@
 #include "framework/GamePalette.h"
 #include "framework/PictureHost.h"
 #include "framework/VisualObject.h"
+#include "framework/win/WindowFit.h"
+#include "platform/core/Geometry.h"
 #include "platform/win/FrameWnd.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/WinApp.h"
@@ -42,11 +44,6 @@ void CALLBACK FadeTimerProc(HWND hwnd, UINT, UINT_PTR, DWORD)
     } catch (...) {
         ::KillTimer(hwnd, FADE_TIMER_ID);
     }
-}
-
-bool IntersectR(RECT* out, const RECT& a, const RECT& b)
-{
-    return ::IntersectRect(out, &a, &b) != 0;
 }
 
 char g_viewClassName[64];
@@ -205,7 +202,7 @@ int CVOWindow::PaintDC(HDC given, const RECT* r)
         ::GetClientRect(m_hWnd, &rc);
     RECT box;
     if (::GetClipBox(dc, &box) != ERROR)
-        IntersectR(&rc, rc, box);
+        IntersectRects(&rc, rc, box);
     RECT bb = {0, 0, m_pBackBuffer->GetWidth(), m_pBackBuffer->GetHeight()};
     POINT src = {0, 0};
     if (m_nBufferMode == 2) {
@@ -217,7 +214,7 @@ int CVOWindow::PaintDC(HDC given, const RECT* r)
         src.y = m_rcView.top - picture.top;
         ::OffsetRect(&bb, -src.x, -src.y);
     }
-    if (!IntersectR(&rc, rc, bb)) {
+    if (!IntersectRects(&rc, rc, bb)) {
         if (!given)
             ::ReleaseDC(m_hWnd, dc);
         return 0;
@@ -258,12 +255,8 @@ int CVOWindow::CreateBackBuffer(CDIB* picture)
 {
     if (!picture || !picture->GetInfo())
         return 0;
-    BuildPalette(picture);
     DeleteBuffers();
-    if (m_bFrozen) {
-        EndFade();
-        BeginUpdate();
-    }
+    const SIZE size = PrepareBackBuffer(picture);
     HDC dc = ::GetDC(m_hWnd);
     HPALETTE pal = m_pPalette ? static_cast<HPALETTE>(m_pPalette->GetSafeHandle()) : nullptr;
     HPALETTE old = nullptr;
@@ -283,20 +276,9 @@ int CVOWindow::CreateBackBuffer(CDIB* picture)
         m_pPalette->TargetTable(table);
         std::memcpy(header.data() + sizeof(BITMAPINFOHEADER), table, 4 * static_cast<size_t>(colours));
     }
-    int w, ht;
-    if (m_nBufferMode == 2) {
-        RECT r;
-        picture->GetRect(&r);
-        w = r.right - r.left;
-        ht = r.bottom - r.top;
-    } else {
-        SIZE screen = GetScreenSize();
-        w = picture->GetWidth() < screen.cx ? picture->GetWidth() : screen.cx;
-        ht = picture->GetHeight() < screen.cy ? picture->GetHeight() : screen.cy;
-    }
     h->biSize = sizeof(BITMAPINFOHEADER);
-    h->biWidth = w;
-    h->biHeight = ht;
+    h->biWidth = size.cx;
+    h->biHeight = size.cy;
     h->biCompression = BI_RGB;
     h->biSizeImage = 0;
     void* bits = nullptr;
@@ -577,30 +559,8 @@ int CVOWindow::OnMouseActivate(CWnd* desktop, UINT hitTest, UINT message)
 void CVOWindow::FitToPicture(int flags)
 {
     CDIB* bg = GetBackground();
-    if (!bg || !m_hWnd)
-        return;
-    DWORD style = GetStyle();
-    RECT want = {0, 0, bg->GetWidth(), bg->GetHeight()};
-    ::AdjustWindowRectEx(&want, style, FALSE, GetExStyle());
-    if (style & WS_VSCROLL)
-        want.right += ::GetSystemMetrics(SM_CXVSCROLL);
-    if (style & WS_HSCROLL)
-        want.bottom += ::GetSystemMetrics(SM_CYHSCROLL);
-    RECT now;
-    ::GetWindowRect(m_hWnd, &now);
-    int w = want.right - want.left, h = want.bottom - want.top;
-    int x = now.left, y = now.top;
-    if (flags & 4)
-        x -= (w - (now.right - now.left)) / 2;
-    if (flags & 2)
-        y -= (h - (now.bottom - now.top)) / 2;
-    if (HWND parent = ::GetParent(m_hWnd); parent && (style & WS_CHILD)) {
-        POINT p = {x, y};
-        ::ScreenToClient(parent, &p);
-        x = p.x;
-        y = p.y;
-    }
-    ::SetWindowPos(m_hWnd, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (bg && m_hWnd)
+        FitWindowToClientSize(m_hWnd, bg->GetWidth(), bg->GetHeight(), flags);
 }
 
 void CVOWindow::SmoothScrollTo(const POINT* point, const POINT* step, int centre)

@@ -1,6 +1,6 @@
 #include "messages/win/MessageBoxDlg.h"
 
-#include "runtime/MessagePictureFactory.h"
+#include "messages/MessagePictureFactory.h"
 #include "runtime/SoundManager.h"
 
 #include <windows.h>

@@ -5,7 +5,7 @@
 #include "messages/MessageWait.h"
 #include "records/Hime.h"
 #include "runtime/GraphicManager.h"
-#include "runtime/MessagePictureFactory.h"
+#include "messages/MessagePictureFactory.h"
 #include "runtime/SoundManager.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"

@@ -7,7 +7,7 @@
 #include "records/Hime.h"
 #include "runtime/DerivedPictures.h"
 #include "runtime/GraphicManager.h"
-#include "runtime/MessagePictureFactory.h"
+#include "messages/MessagePictureFactory.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
 

@@ -180,3 +180,36 @@ inline CRect CPoint::operator-(const RECT* lpRect) const
 {
     return CRect(lpRect) - *this;
 }
+
+// The same operations on plain RECTs, for code that keeps its rectangles in
+// Win32 structures. Intersect and union follow CRect: an empty result is
+// (0, 0, 0, 0) and the answer says whether it has area.
+inline BOOL IntersectRects(RECT* out, const RECT& a, const RECT& b)
+{
+    CRect r;
+    const BOOL any = r.IntersectRect(&a, &b);
+    *out = r;
+    return any;
+}
+inline BOOL RectsOverlap(const RECT& a, const RECT& b)
+{
+    RECT r;
+    return IntersectRects(&r, a, b);
+}
+inline void UnionRects(RECT* io, const RECT& b)
+{
+    CRect r;
+    r.UnionRect(io, &b);
+    *io = r;
+}
+inline void OffsetRects(RECT* r, LONG dx, LONG dy)
+{
+    r->left += dx;
+    r->right += dx;
+    r->top += dy;
+    r->bottom += dy;
+}
+inline bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}

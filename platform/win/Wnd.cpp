@@ -154,6 +154,14 @@ BOOL AfxRegisterClass(WNDCLASSA* lpWndClass)
     return ::RegisterClassA(lpWndClass) != 0;
 }
 
+UINT AfxTakeControlStyleWord(HWND hWnd, LPCREATESTRUCT cs)
+{
+    const UINT flags = static_cast<UINT>(cs->style) & 0xFFFF;
+    cs->style &= static_cast<LONG>(0xFFFF0000);
+    ::SetWindowLongA(hWnd, GWL_STYLE, cs->style);
+    return flags;
+}
+
 BOOL AfxRegisterControlClass(LPCSTR lpszClassName, WNDPROC lpfnWndProc, HBRUSH hbrBackground)
 {
     HINSTANCE hInst = AfxGetInstanceHandle();

@@ -302,6 +302,10 @@ LRESULT CALLBACK AfxWrapNewControlProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPAR
 // when the class exists already, TRUE only if it has this procedure.
 BOOL AfxRegisterControlClass(LPCSTR lpszClassName, WNDPROC lpfnWndProc, HBRUSH hbrBackground = nullptr);
 
+// A custom control's creation style carries the control's own flags in its
+// low word: answers them and leaves the window only the system's high word.
+UINT AfxTakeControlStyleWord(HWND hWnd, LPCREATESTRUCT cs);
+
 // Registers a window class (nothing when it exists); FALSE on failure.
 BOOL AfxRegisterClass(WNDCLASSA* lpWndClass);
 // A generated class name for these looks, registered on first use with

@@ -478,9 +478,7 @@ void CCustomSlider::OnEnable(BOOL enable)
 BOOL CCustomSliderExported::OnNcCreate(LPCREATESTRUCT cs)
 {
     // The template's low style word is the control's own.
-    m_wStyle = static_cast<WORD>(cs->style & 0xFFFF);
-    cs->style &= static_cast<LONG>(0xFFFF0000);
-    ::SetWindowLongA(m_hWnd, GWL_STYLE, cs->style);
+    m_wStyle = static_cast<WORD>(AfxTakeControlStyleWord(m_hWnd, cs));
     return static_cast<BOOL>(Default());
 }
 

@@ -7,7 +7,7 @@
 #include "records/Unit.h"
 #include "runtime/GraphicManager.h"
 #include "runtime/LayoutRect.h"
-#include "runtime/MessagePictureFactory.h"
+#include "messages/MessagePictureFactory.h"
 #include "runtime/UnitAnimations.h"
 #include "shell/win/Vesk5View.h"
 #include "world/Validity.h"

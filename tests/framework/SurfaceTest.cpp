@@ -243,6 +243,40 @@ TEST_F(SurfaceFixture, ScrolledViewDrawsPictureCoordinatesAtTheOrigin)
     EXPECT_EQ(PixelAt(s.GetBackBuffer(), 0, 0), 1 + 83 % 9);
 }
 
+TEST_F(SurfaceFixture, ResizingKeepsTheOriginUnlessTheViewReachesPastThePicture)
+{
+    struct Case {
+        const char* what;
+        int w, h;            // the picture
+        int ox, oy;          // the origin at a 40 x 30 client
+        int cx, cy;          // the new client
+        int left, top;       // the origin after
+    } cases[] = {
+        {"inside the picture: the origin stays", 100, 80, 20, 10, 50, 40, 20, 10},
+        {"past the far edges: moved back by the excess", 100, 80, 60, 50, 60, 50, 40, 30},
+        {"only past the bottom", 100, 80, 10, 50, 40, 60, 10, 20},
+        {"taller than the picture: moving would pass the top, so it stays", 100, 80, 10, 40, 40, 100, 10, 40},
+    };
+    for (const Case& c : cases) {
+        TestSurface t;
+#if !VK_WIN32
+        SetHostScreenSize(800, 600);
+#endif
+        CDIB* picture = Background(c.w, c.h);
+        ASSERT_TRUE(t.SetSolidBackground(picture->GetInfo(), c.w, c.h, 0));
+        delete picture;
+        t.RedrawAll();
+        POINT origin = {c.ox, c.oy};
+        t.SetScrollOrigin(&origin);
+        ASSERT_EQ(t.GetStoredViewRect().left, c.ox) << c.what;
+        ASSERT_EQ(t.GetStoredViewRect().top, c.oy) << c.what;
+        t.SetClientSize(c.cx, c.cy);
+        t.OnClientResized(c.cx, c.cy);
+        const RECT v = t.GetStoredViewRect();
+        EXPECT_TRUE(v == MakeRect(c.left, c.top, c.left + c.cx, c.top + c.cy)) << c.what << ": " << RectText(v);
+    }
+}
+
 TEST(Surface, WithoutBackgroundNothingIsDrawnAndNothingFails)
 {
     TestSurface s;

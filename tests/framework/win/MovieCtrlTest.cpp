@@ -14,11 +14,13 @@
 namespace {
 
 std::vector<WPARAM> g_codes;
+std::vector<LPARAM> g_values;
 
 LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_COMMAND) {
         g_codes.push_back(wParam);
+        g_values.push_back(lParam);
         return 0;  // do not play again
     }
     return ::DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -35,8 +37,9 @@ HWND MakeParent()
                              wc.hInstance, nullptr);
 }
 
-// Pumps messages until the end code arrives or the time is up.
-bool WaitForEnd(DWORD ms)
+// Pumps messages until a notification arrives or the time is up.
+template <class Done>
+bool PumpUntil(Done done, DWORD ms)
 {
     DWORD start = ::timeGetTime();
     while (::timeGetTime() - start < ms) {
@@ -46,11 +49,21 @@ bool WaitForEnd(DWORD ms)
             ::DispatchMessageA(&msg);
         }
         for (WPARAM w : g_codes)
-            if (HIWORD(w) == MOVIE_ENDED && LOWORD(w) == 100)
+            if (done(w))
                 return true;
         ::Sleep(10);
     }
     return false;
+}
+
+bool WaitForCode(int code, DWORD ms)
+{
+    return PumpUntil([code](WPARAM w) { return HIWORD(w) == code; }, ms);
+}
+
+bool WaitForEnd(DWORD ms)
+{
+    return PumpUntil([](WPARAM w) { return HIWORD(w) == MOVIE_ENDED && LOWORD(w) == 100; }, ms);
 }
 
 TEST(MovieCtrl, PlaysTheGeneratedMovieAndReportsItsEnd)
@@ -80,11 +93,22 @@ TEST(MovieCtrl, PlaysTheGeneratedMovieAndReportsItsEnd)
     DWORD took = ::timeGetTime() - start;
     EXPECT_GE(took, 500u) << "ten frames at ten a second play for about a second";
 
-    // Clicks on the control outside the video report 0, on it 1.
+    // Clicks on the control outside the video report 0, on it 1; a click on
+    // the playback window itself comes back through the control.
     g_codes.clear();
+    g_values.clear();
     ::SendMessageA(movie->m_hWnd, WM_LBUTTONDOWN, 0, MAKELPARAM(2, 2));
-    ASSERT_EQ(g_codes.size(), 1u);
+    ::SendMessageA(movie->m_hWnd, WM_LBUTTONDOWN, 0, MAKELPARAM(100, 80));
+    ASSERT_EQ(g_codes.size(), 2u);
     EXPECT_EQ(HIWORD(g_codes[0]), MOVIE_LBUTTONDOWN);
+    EXPECT_EQ(g_values[0], 0) << "outside the video";
+    EXPECT_EQ(HIWORD(g_codes[1]), MOVIE_LBUTTONDOWN);
+    EXPECT_EQ(g_values[1], 1) << "on the video";
+    g_codes.clear();
+    g_values.clear();
+    ::PostMessageA(movie->GetPlaybackWindow(), WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    ASSERT_TRUE(WaitForCode(MOVIE_LBUTTONUP, 3000)) << "the playback window's click is relayed";
+    EXPECT_EQ(g_values.back(), 1) << "a click on the playback window is on the video";
 
     movie->Close();
     EXPECT_FALSE(movie->IsOpen());
@@ -96,6 +120,7 @@ TEST(MovieCtrl, PlaysTheGeneratedMovieAndReportsItsEnd)
 TEST(MovieCtrl, AMovieThatCannotOpenReportsItsEndAtOnce)
 {
     g_codes.clear();
+    g_values.clear();
     HWND parent = MakeParent();
     CMovieCtrl* movie = new CMovieCtrl;
     RECT r = {0, 0, 100, 80};
