@@ -1,6 +1,7 @@
 #include "shell/win/Views.h"
 
 #include "framework/DIB.h"
+#include "framework/GameDoc.h"
 #include "framework/GamePalette.h"
 #include "framework/VisualObject.h"
 #include "messages/MessageDIB.h"
@@ -152,7 +153,11 @@ void CLogoView::MakeBackground(int width, int height)
 CVisualObjectList* CLogoView::StartRedraw()
 {
     BeginUpdate();
+    // The document makes a pane's object list only when asked for it.
     CVisualObjectList* objects = GetObjectList();
+    if (!objects)
+        if (CGameDoc* doc = GetGameDocument())
+            objects = doc->GetObjectList(GetWindowId());
     if (objects)
         objects->DeleteAll(TRUE);
     return objects;

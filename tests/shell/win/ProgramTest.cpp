@@ -5,6 +5,7 @@
 
 #include "tests/runtime/TempDir.h"
 #include "tests/support/GameProgram.h"
+#include "tools/kit/Palette.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -62,10 +63,35 @@ TEST_F(ProgramTest, TheTitleComesUpOnTheSampleDataAndWaitsQuietly)
     ASSERT_NE(main, nullptr) << seen << " exit " << game.Wait(0);
     ::WaitForInputIdle(game.info.hProcess, 30000);
 
-    // No opening movie in the sample: the title comes at once, after its fades.
+    // No opening movie in the sample: the title comes at once, after its fade.
     HWND view = ::GetDlgItem(main, 0xE900);
     ASSERT_NE(view, nullptr) << "a game view is the main pane";
-    ::Sleep(5000);
+    // Another process's window is read through the screen.
+    RECT client;
+    ::GetClientRect(view, &client);
+    auto screenPixel = [view](int x, int y) {
+        POINT pt = {x, y};
+        ::ClientToScreen(view, &pt);
+        HDC dc = ::GetDC(nullptr);
+        const COLORREF c = ::GetPixel(dc, pt.x, pt.y);
+        ::ReleaseDC(nullptr, dc);
+        return c;
+    };
+    const vkkit::ColourTable palette = vkkit::SampleColourTable();
+    auto close = [](COLORREF c, const vkkit::Colour& want) {
+        return std::abs(GetRValue(c) - want.red) < 12 && std::abs(GetGValue(c) - want.green) < 12 &&
+               std::abs(GetBValue(c) - want.blue) < 12;
+    };
+    COLORREF centre = 0, corner = 0;
+    bool shown = false;
+    for (int i = 0; i < 100 && !shown; ++i) {
+        ::Sleep(100);
+        // The title's middle block, and the background in the title's own first colour.
+        centre = screenPixel(client.right / 2, client.bottom / 2 - 64);
+        corner = screenPixel(4, 4);
+        shown = close(centre, palette[120]) && close(corner, palette[40]);
+    }
+    EXPECT_TRUE(shown) << std::hex << "centre " << centre << ", corner " << corner;
 
     // Waiting on the title costs little processor time.
     const double before = game.CpuMs();
