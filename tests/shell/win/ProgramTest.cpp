@@ -1,6 +1,7 @@
-// The game program driven from outside: a start-up that fails, the title
-// on the sample data and the processor time while it waits there, and a
-// stored window place off the screen.
+// The game program driven from outside: start-ups that fail, the title on
+// the sample data, the processor time while it waits there and the fade
+// after it, a game text in the game's own box, and a stored window place off
+// the screen.
 #include <gtest/gtest.h>
 
 #include "tests/runtime/TempDir.h"
