@@ -129,6 +129,26 @@ TEST_F(CampaignRunTest, ASaveLoadedAndContinuedGivesTheUninterruptedMonths)
     EXPECT_TRUE(rest[0] == whole[2] && rest[1] == whole[3]) << Show(whole) << "| " << Show(rest);
 }
 
+// Two years of each scenario with the monthly consistency walk finding
+// nothing to repair.
+TEST(CampaignRun, TwoYearsOfEachScenarioStayConsistent)
+{
+    RegisterHeadlessFlowSteps();
+    for (int scenario = 0; scenario < 4; ++scenario) {
+        CWorld world;
+        CCampaignRun run(world);
+        const std::vector<uint8_t> bytes = kit::WriteCampaignFile(kit::SmallScenario(scenario));
+        std::string error;
+        ASSERT_TRUE(run.Load(bytes.data(), bytes.size(), error)) << error;
+        run.HandAllToComputer();
+        SetRandomSeed(static_cast<uint32_t>(1000 + scenario));
+        for (int month = 0; month < 24; ++month) {
+            ASSERT_TRUE(run.RunMonth()) << "scenario " << scenario << " month " << month;
+            ASSERT_EQ(-1, ConsistencyWalkRepairs(world)) << "scenario " << scenario << " month " << month;
+        }
+    }
+}
+
 TEST(CampaignRun, TheKitScenarioPlaysAndAGameWithoutClansEnds)
 {
     RegisterHeadlessFlowSteps();
