@@ -6,6 +6,7 @@
 // The game keeps its generator's seed outside the saved game, so a run that
 // continues a save passes the seed the saving run printed last.
 #include "records/SaveFormat.h"
+#include "records/SaveLoadTask.h"
 #include "runtime/Random.h"
 #include "shell/CampaignRun.h"
 #include "tools/kit/CampaignKit.h"
@@ -23,12 +24,15 @@ namespace {
 void Usage(std::FILE* out)
 {
     std::fprintf(out,
-                 "usage: vkcampaign (--load <file> | --kit <scenario 0-3>) [--months N] [--seed S] [--save <file>]\n"
-                 "  --load <file>   a scenario or saved-game file\n"
-                 "  --kit <n>       the data kit's small scenario n\n"
-                 "  --months N      months to play (default 12)\n"
-                 "  --seed S        the game's generator seed (default 0)\n"
-                 "  --save <file>   save the campaign at the end\n"
+                 "usage: vkcampaign <source> [--months N] [--seed S] [--save <file> | --save-slot <n>]\n"
+                 "  source: --load <file>     a scenario or saved-game file\n"
+                 "          --scenario <n>    scenario n (0-3) of the working folder\n"
+                 "          --load-slot <n>   saved game n (0-9) of the working folder\n"
+                 "          --kit <n>         the data kit's small scenario n (0-3)\n"
+                 "  --months N        months to play (default 12)\n"
+                 "  --seed S          the game's generator seed (default 0)\n"
+                 "  --save <file>     save the campaign at the end\n"
+                 "  --save-slot <n>   save it in slot n (0-9) of the working folder\n"
                  "prints per month: <year>-<month> <body hash> seed <seed>\n");
 }
 
@@ -44,7 +48,8 @@ bool Number(const char* text, long& out)
 int main(int argc, char** argv)
 {
     std::string load, save;
-    long kit = -1, months = 12, seed = 0;
+    long kit = -1, months = 12, seed = 0, n = 0;
+    auto slotFile = [](int code) { return std::string(static_cast<const char*>(CSaveLoadTask::GetFileName(code))); };
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -61,6 +66,12 @@ int main(int argc, char** argv)
             load = v;
         else if (a == "--save")
             save = v;
+        else if (a == "--scenario" && Number(v, n) && n >= 0 && n <= 3)
+            load = slotFile(CSaveLoadTask::StartScenario0 + static_cast<int>(n));
+        else if (a == "--load-slot" && Number(v, n) && n >= 0 && n <= 9)
+            load = slotFile(CSaveLoadTask::LoadSlot0 + static_cast<int>(n));
+        else if (a == "--save-slot" && Number(v, n) && n >= 0 && n <= 9)
+            save = slotFile(CSaveLoadTask::SaveSlot0 + static_cast<int>(n));
         else if ((a == "--kit" && Number(v, kit) && kit >= 0 && kit <= 3) ||
                  (a == "--months" && Number(v, months) && months >= 0) || (a == "--seed" && Number(v, seed)))
             continue;
