@@ -20,7 +20,11 @@ const long kStepsPerMonth = 20000000;
 
 }  // namespace
 
-void RegisterHeadlessFlowSteps() { RegisterTurnFlowStep(); }
+void RegisterHeadlessFlowSteps()
+{
+    RegisterSaveLoadTask();
+    RegisterTurnFlowStep();
+}
 
 CCampaignRun::CCampaignRun(CWorld& world)
     : m_world(world), m_previousWorld(GetCurrentWorld()),

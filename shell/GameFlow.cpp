@@ -1,5 +1,7 @@
 #include "shell/GameFlow.h"
 
+#include "records/SaveLoadTask.h"
+
 namespace {
 
 FlowStepFactory g_factories[static_cast<int>(FlowStep::Count)] = {};
@@ -46,6 +48,13 @@ SavedGameTaskFactory RegisterSavedGameTask(SavedGameTaskFactory factory)
 CProcess* MakeSavedGameTask(CProcess* parent, int operation)
 {
     return g_saveTask ? g_saveTask(parent, operation) : nullptr;
+}
+
+void RegisterSaveLoadTask()
+{
+    RegisterSavedGameTask([](CProcess* parent, int operation) -> CProcess* {
+        return new CSaveLoadTask(parent, operation);
+    });
 }
 
 CGameFlowProcess::CGameFlowProcess(CGameDoc* doc, CFlowContext* context) : CProcess(doc), m_context(context) {}

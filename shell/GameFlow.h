@@ -40,6 +40,8 @@ using SavedGameTaskFactory = CProcess* (*)(CProcess* parent, int operation);
 SavedGameTaskFactory RegisterSavedGameTask(SavedGameTaskFactory factory);
 // None while nobody supplies it.
 CProcess* MakeSavedGameTask(CProcess* parent, int operation);
+// The saved games' own task (records/SaveLoadTask.h) becomes the flow's.
+void RegisterSaveLoadTask();
 
 enum : int32_t {
     kFlowTypeId = 0x8000,

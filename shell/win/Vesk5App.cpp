@@ -453,6 +453,7 @@ int CVesk5App::ProcessCommandLine()
     SetUiSink(&g_sink);
     SetShellCasts(&g_casts);
     RegisterShellProcesses();
+    RegisterSaveLoadTask();
     RegisterTurnFlowStep();
     info.m_nShellCommand = CCommandLineInfo::FileNew;
     return ProcessShellCommand(info) ? 1 : 0;
