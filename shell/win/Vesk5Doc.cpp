@@ -129,11 +129,23 @@ BEGIN_MESSAGE_MAP(CVesk5Doc, CGameDoc)
     ON_COMMAND(ID_GAME_RETIRE_ALL, OnRetireAll)
     ON_COMMAND(ID_GAME_LAST_PLAYER_GONE, OnLastPlayerGone)
     ON_COMMAND(ID_GAME_CHOOSE_PLAYERS, OnChoosePlayers)
+    ON_COMMAND(ID_GAME_SETTINGS, OnSettings)
     ON_COMMAND(ID_GAME_BATTLE_RECORD, OnBattleRecord)
     ON_UPDATE_COMMAND_UI(ID_GAME_RETIRE_OWN, OnUpdatePlayerCommand)
     ON_UPDATE_COMMAND_UI(ID_GAME_RETIRE_ALL, OnUpdatePlayerCommand)
     ON_UPDATE_COMMAND_UI(ID_GAME_BATTLE_RECORD, OnUpdatePlayerCommand)
 END_MESSAGE_MAP()
+
+namespace {
+SettingsDialogRunner g_settingsDialog = nullptr;
+}  // namespace
+
+SettingsDialogRunner RegisterSettingsDialog(SettingsDialogRunner runner)
+{
+    SettingsDialogRunner previous = g_settingsDialog;
+    g_settingsDialog = runner;
+    return previous;
+}
 
 CVesk5Doc::CVesk5Doc()
     : m_world(new CWorld), m_flow(new CGameFlowProcess(this, this)), m_hub(new CSelectionHub(&g_hubWindows))
@@ -522,6 +534,12 @@ void CVesk5Doc::OnRetireAll()
 void CVesk5Doc::OnLastPlayerGone()
 {
     m_flow->StartTopLevel(new CFlowJumpProcess(this, kFlowLogo), true);
+}
+
+void CVesk5Doc::OnSettings()
+{
+    if (g_settingsDialog)
+        g_settingsDialog(AfxGetMainWnd());
 }
 
 void CVesk5Doc::OnChoosePlayers()

@@ -32,6 +32,11 @@ enum : UINT {
     ID_GAME_BATTLE_RECORD = 32930,
 };
 
+// The settings dialog comes with the player panels, which register how to run
+// it modally over a parent; until then the settings command does nothing.
+using SettingsDialogRunner = void (*)(CWnd* parent);
+SettingsDialogRunner RegisterSettingsDialog(SettingsDialogRunner runner);
+
 class CVesk5Doc : public CGameDoc, public CFlowContext {
     DECLARE_DYNCREATE(CVesk5Doc)
 public:
@@ -146,6 +151,7 @@ protected:
     afx_msg void OnRetireAll();
     afx_msg void OnLastPlayerGone();
     afx_msg void OnChoosePlayers();
+    afx_msg void OnSettings();
     afx_msg void OnBattleRecord();
     afx_msg void OnUpdatePlayerCommand(CCmdUI* ui);
     DECLARE_MESSAGE_MAP()
