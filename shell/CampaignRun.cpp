@@ -6,7 +6,6 @@
 #include "records/SaveFormat.h"
 #include "shell/EndTest.h"
 #include "shell/TurnOrder.h"
-#include "shell/TurnProcess.h"
 #include "world/Validity.h"
 #include "world/World.h"
 #include "world/WorldFile.h"
@@ -19,12 +18,6 @@ namespace {
 const long kStepsPerMonth = 20000000;
 
 }  // namespace
-
-void RegisterHeadlessFlowSteps()
-{
-    RegisterSaveLoadTask();
-    RegisterTurnFlowStep();
-}
 
 CCampaignRun::CCampaignRun(CWorld& world)
     : m_world(world), m_previousWorld(GetCurrentWorld()),

@@ -2,7 +2,8 @@
 // A campaign played without a window: a scenario or a saved game is loaded,
 // every clan is handed to the computer and the game flow runs month after
 // month through the sinks (whose defaults answer every question), as the
-// maintainer's headless runs and their tests drive it.
+// maintainer's headless runs and their tests drive it. The flow's steps are
+// those registered (RegisterGameFlowSteps).
 #include "shell/GameFlow.h"
 
 #include <cstddef>
@@ -50,7 +51,3 @@ private:
     std::unique_ptr<CGameFlowProcess> m_flow;
     bool m_over = false;
 };
-
-// The flow steps that exist without a window (the month's turns, and each
-// further one as it lands).
-void RegisterHeadlessFlowSteps();

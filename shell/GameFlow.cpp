@@ -1,6 +1,7 @@
 #include "shell/GameFlow.h"
 
 #include "records/SaveLoadTask.h"
+#include "shell/TurnProcess.h"
 
 namespace {
 
@@ -55,6 +56,12 @@ void RegisterSaveLoadTask()
     RegisterSavedGameTask([](CProcess* parent, int operation) -> CProcess* {
         return new CSaveLoadTask(parent, operation);
     });
+}
+
+void RegisterGameFlowSteps()
+{
+    RegisterSaveLoadTask();
+    RegisterTurnFlowStep();
 }
 
 CGameFlowProcess::CGameFlowProcess(CGameDoc* doc, CFlowContext* context) : CProcess(doc), m_context(context) {}

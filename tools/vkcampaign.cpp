@@ -87,7 +87,7 @@ int main(int argc, char** argv)
 
     CWorld world;
     CCampaignRun run(world);
-    RegisterHeadlessFlowSteps();
+    RegisterGameFlowSteps();
     std::string error;
     bool loaded;
     if (kit >= 0) {

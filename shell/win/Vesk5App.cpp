@@ -20,7 +20,6 @@
 #include "shell/GameHelp.h"
 #include "shell/ShellCasts.h"
 #include "shell/ShellRules.h"
-#include "shell/TurnProcess.h"
 #include "shell/win/AboutDlg.h"
 #include "shell/win/MainFrame.h"
 #include "shell/win/ShellProcesses.h"
@@ -452,9 +451,8 @@ int CVesk5App::ProcessCommandLine()
     SetDialogShell(&g_dialogs);
     SetUiSink(&g_sink);
     SetShellCasts(&g_casts);
+    RegisterGameFlowSteps();
     RegisterShellProcesses();
-    RegisterSaveLoadTask();
-    RegisterTurnFlowStep();
     info.m_nShellCommand = CCommandLineInfo::FileNew;
     return ProcessShellCommand(info) ? 1 : 0;
 }

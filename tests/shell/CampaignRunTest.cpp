@@ -44,7 +44,7 @@ class CampaignRunTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RegisterHeadlessFlowSteps();
+        RegisterGameFlowSteps();
         // Seven clans of different strengths, one of them a player's: enough
         // for the turn start to draw from the generator.
         WorldBuilder w;
@@ -133,7 +133,7 @@ TEST_F(CampaignRunTest, ASaveLoadedAndContinuedGivesTheUninterruptedMonths)
 // nothing to repair.
 TEST(CampaignRun, TwoYearsOfEachScenarioStayConsistent)
 {
-    RegisterHeadlessFlowSteps();
+    RegisterGameFlowSteps();
     for (int scenario = 0; scenario < 4; ++scenario) {
         CWorld world;
         CCampaignRun run(world);
@@ -151,7 +151,7 @@ TEST(CampaignRun, TwoYearsOfEachScenarioStayConsistent)
 
 TEST(CampaignRun, TheKitScenarioPlaysAndAGameWithoutClansEnds)
 {
-    RegisterHeadlessFlowSteps();
+    RegisterGameFlowSteps();
     CWorld world;
     {
         CCampaignRun run(world);
