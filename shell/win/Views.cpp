@@ -312,6 +312,8 @@ namespace {
 
 StartupPanelFactory g_panelFactories[static_cast<int>(StartupPanel::Count)] = {};
 
+const UINT kDeleteRetiredPanels = WM_APP + 0x160;
+
 // The background pictures that give the panels their sizes: when showing,
 // and when the view is resized.
 int ShowingPicture(StartupPanel which) { return which == StartupPanel::Slot ? 589 : 582; }
@@ -342,6 +344,7 @@ CVesk5StartupView::~CVesk5StartupView()
         delete panel;
         panel = nullptr;
     }
+    DeleteRetired();
 }
 
 void CVesk5StartupView::ClosePanels()
@@ -352,9 +355,20 @@ void CVesk5StartupView::ClosePanels()
             continue;
         if (panel->m_hWnd)
             panel->DestroyWindow();
-        delete panel;
+        m_retired.push_back(panel);
         panel = nullptr;
     }
+    // Deleted once the handler that may have asked for this has returned.
+    if (!m_retired.empty() && m_hWnd)
+        PostMessage(kDeleteRetiredPanels);
+}
+
+void CVesk5StartupView::DeleteRetired()
+{
+    std::vector<CWnd*> retired;
+    retired.swap(m_retired);
+    for (CWnd* panel : retired)
+        delete panel;
 }
 
 void CVesk5StartupView::CentrePanel(StartupPanel which)
@@ -395,6 +409,10 @@ void CVesk5StartupView::ShowPanel(StartupPanel which)
 
 LRESULT CVesk5StartupView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == kDeleteRetiredPanels) {
+        DeleteRetired();
+        return 0;
+    }
     // The panels draw in the palette too.
     if (message == WM_PALETTECHANGED || message == WM_QUERYNEWPALETTE)
         for (CWnd* panel : m_panels)
@@ -413,6 +431,7 @@ void CVesk5StartupView::OnSize(UINT type, int cx, int cy)
 void CVesk5StartupView::OnDestroy()
 {
     ClosePanels();
+    DeleteRetired();
     CVesk5View::OnDestroy();
 }
 

@@ -3,6 +3,8 @@
 // that hosts the start-up panels, and the movie.
 #include "shell/win/Vesk5View.h"
 
+#include <vector>
+
 class CGamePalette;
 
 class CLogoView : public CVesk5View {
@@ -64,7 +66,9 @@ protected:
 // which registers how to make it; a panel nobody registered is not shown.
 enum class StartupPanel : int { Scenario, Slot, Player, Count };
 // Makes the panel's window (a dialog) owned by the view, or none. The view
-// destroys and deletes it: a panel does not delete itself.
+// destroys and deletes it: a panel does not delete itself. A panel may ask
+// the view for another panel from its own handlers (the scenario panel's load
+// button shows the slot panel): the panel it replaces is deleted afterwards.
 using StartupPanelFactory = CWnd* (*)(CWnd* view);
 // Answers the factory it replaces; none unregisters.
 StartupPanelFactory RegisterStartupPanel(StartupPanel which, StartupPanelFactory factory);
@@ -95,7 +99,11 @@ protected:
     afx_msg void OnUpdateSettings(CCmdUI* ui);
     DECLARE_MESSAGE_MAP()
 
+    void DeleteRetired();
+
     CWnd* m_panels[static_cast<int>(StartupPanel::Count)] = {};
+    // Closed panels whose objects may still be in one of their handlers.
+    std::vector<CWnd*> m_retired;
 };
 
 class CVesk5MovieView : public CVesk5View {

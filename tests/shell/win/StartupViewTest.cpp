@@ -22,12 +22,38 @@ CStartupTestApp theApp;
 
 int g_alive = 0;
 
-// A panel as the dialogs make them: a popup with a caption, owned by the view.
+const UINT kAskForSlots = WM_APP + 7;
+
+// A panel as the dialogs make them: a popup with a caption, owned by the
+// view. Like the scenario panel's load button it can ask for the slot panel
+// from its own handler.
 class CTestPanel : public CWnd {
 public:
     CTestPanel() { ++g_alive; }
     ~CTestPanel() override { --g_alive; }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == kAskForSlots) {
+            CVesk5StartupView* view = DYNAMIC_DOWNCAST(CVesk5StartupView, GetParent());
+            if (view)
+                view->ShowSlotPanel();
+            // Still this panel's handler: its object must live on.
+            handled = 1;
+            return 1;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    int handled = 0;
 };
+
+void Pump()
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
 
 CWnd* MakePanel(CWnd* view)
 {
@@ -117,11 +143,14 @@ TEST_F(StartupViewTest, PanelsComeOneAtATimeAsCentredChildren)
     RECT at = PlaceOf(scenario), want = Centred(800, 600, scenarioSize);
     EXPECT_TRUE(::EqualRect(&at, &want)) << at.left << "," << at.top << " " << at.right << "," << at.bottom;
 
-    // The load button's slot panel takes the scenario panel's place.
-    view->ShowSlotPanel();
+    // The load button's slot panel takes the scenario panel's place, asked
+    // for from the scenario panel's own handler.
+    ::SendMessageA(scenario->m_hWnd, kAskForSlots, 0, 0);
+    EXPECT_EQ(1, static_cast<CTestPanel*>(scenario)->handled);
     EXPECT_EQ(nullptr, view->GetPanel(StartupPanel::Scenario));
     ASSERT_NE(nullptr, view->GetPanel(StartupPanel::Slot));
-    EXPECT_EQ(1, g_alive);
+    Pump();
+    EXPECT_EQ(1, g_alive) << "the scenario panel is deleted once its handler has returned";
     at = PlaceOf(view->GetPanel(StartupPanel::Slot));
     want = Centred(800, 600, slotSize);
     EXPECT_TRUE(::EqualRect(&at, &want));
@@ -136,6 +165,7 @@ TEST_F(StartupViewTest, PanelsComeOneAtATimeAsCentredChildren)
     EXPECT_TRUE(::EqualRect(&at, &want)) << at.left << "," << at.top;
 
     view->ClosePanels();
+    Pump();
     EXPECT_EQ(0, g_alive);
     for (int i = 0; i < static_cast<int>(StartupPanel::Count); ++i)
         EXPECT_EQ(nullptr, view->GetPanel(static_cast<StartupPanel>(i)));
