@@ -103,9 +103,11 @@ int main(int argc, char** argv)
     run.HandAllToComputer();
     SetRandomSeed(static_cast<uint32_t>(seed));
 
+    int status = 0;
     for (long m = 0; m < months; ++m) {
         if (!run.RunMonth()) {
             std::printf("%s\n", run.IsOver() ? "the game has ended" : "the month did not end");
+            status = run.IsOver() ? 0 : 1;
             break;
         }
         std::printf("%04d-%02d %016" PRIx64 " seed %" PRIu32 "\n", run.GetYear(), run.GetMonth(), run.HashBody(),
@@ -115,5 +117,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vkcampaign: cannot save: %s\n", error.c_str());
         return 1;
     }
-    return 0;
+    return status;
 }
