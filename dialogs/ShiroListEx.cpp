@@ -188,10 +188,13 @@ int CShiroListEx::SelectFrom(Filter filter, Key key, int32_t arg, int direction,
     return static_cast<int>(GetCount());
 }
 
+// A search that cannot be packed (no cell, no range) leaves the list as it was.
 int CShiroListEx::SelectNearPoint(const CMapPoint& point, int maxSteps, int direction, const CShiroList* source)
 {
-    return SelectFrom(IsWithinDistance, direction == -1 ? nullptr : PointDistanceKey, PackDistance(point, maxSteps),
-                      direction, source, 0);
+    const int32_t packed = PackDistance(point, maxSteps);
+    if (packed == -1)
+        return 0;
+    return SelectFrom(IsWithinDistance, direction == -1 ? nullptr : PointDistanceKey, packed, direction, source, 0);
 }
 
 int CShiroListEx::SelectNearGundanUnit(CGundanUnitHandle corps, int maxSteps, int direction, const CShiroList* source)
@@ -221,16 +224,16 @@ int CShiroListEx::SortByDistanceFromShiro(CShiroHandle castle, int direction)
 
 int CShiroListEx::SelectNearCountry(CShiroHandle castle, int maxHops, int direction, const CShiroList* source)
 {
-    if (!IsValidShiro(castle))
+    const int32_t packed = PackProvinces(castle, maxHops);
+    if (packed == -1)
         return 0;
-    return SelectFrom(IsWithinHops, direction == -1 ? nullptr : HopsKey, PackProvinces(castle, maxHops), direction,
-                      source, 0);
+    return SelectFrom(IsWithinHops, direction == -1 ? nullptr : HopsKey, packed, direction, source, 0);
 }
 
 int CShiroListEx::SelectReachable(CDaimyouHandle daimyou, const CMapPoint& point, int allowance, int checkRoute,
                                   int direction, const CShiroList* source, const CMapPointList* reachable)
 {
-    if (!IsValidDaimyou(daimyou))
+    if (!IsValidDaimyou(daimyou) || !point.IsValid())
         return 0;
     // 2 is the route search's cost of one plain cell.
     const int maxSteps = allowance / 2 + 1;
@@ -276,8 +279,10 @@ int CShiroListEx::SelectReachableByBushou(CBushouHandle general, int allowance, 
 int CShiroListEx::SelectByTravelTime(const CMapPoint& point, int maxTurns, int allowancePerTurn, int direction,
                                      const CShiroList* source)
 {
-    return SelectFrom(IsWithinTravelTime, direction == -1 ? nullptr : PointDistanceKey,
-                      PackTravelTime(point, maxTurns, allowancePerTurn), direction, source, 0);
+    const int32_t packed = PackTravelTime(point, maxTurns, allowancePerTurn);
+    if (packed == -1)
+        return 0;
+    return SelectFrom(IsWithinTravelTime, direction == -1 ? nullptr : PointDistanceKey, packed, direction, source, 0);
 }
 
 int CShiroListEx::SelectByTravelTimeOfBushou(CBushouHandle general, int maxTurns, int direction,

@@ -1,5 +1,8 @@
 #include "shell/GameFlow.h"
 
+#include "records/SaveLoadTask.h"
+#include "shell/TurnProcess.h"
+
 namespace {
 
 FlowStepFactory g_factories[static_cast<int>(FlowStep::Count)] = {};
@@ -46,6 +49,19 @@ SavedGameTaskFactory RegisterSavedGameTask(SavedGameTaskFactory factory)
 CProcess* MakeSavedGameTask(CProcess* parent, int operation)
 {
     return g_saveTask ? g_saveTask(parent, operation) : nullptr;
+}
+
+void RegisterSaveLoadTask()
+{
+    RegisterSavedGameTask([](CProcess* parent, int operation) -> CProcess* {
+        return new CSaveLoadTask(parent, operation);
+    });
+}
+
+void RegisterGameFlowSteps()
+{
+    RegisterSaveLoadTask();
+    RegisterTurnFlowStep();
 }
 
 CGameFlowProcess::CGameFlowProcess(CGameDoc* doc, CFlowContext* context) : CProcess(doc), m_context(context) {}

@@ -40,6 +40,11 @@ using SavedGameTaskFactory = CProcess* (*)(CProcess* parent, int operation);
 SavedGameTaskFactory RegisterSavedGameTask(SavedGameTaskFactory factory);
 // None while nobody supplies it.
 CProcess* MakeSavedGameTask(CProcess* parent, int operation);
+// The saved games' own task (records/SaveLoadTask.h) becomes the flow's.
+void RegisterSaveLoadTask();
+// Every step that needs no window: the saved-game task and the month's turns
+// (and each further one as it lands). The window build adds its screens.
+void RegisterGameFlowSteps();
 
 enum : int32_t {
     kFlowTypeId = 0x8000,

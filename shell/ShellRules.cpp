@@ -1,5 +1,6 @@
 #include "shell/ShellRules.h"
 
+#include "map/RouteFinder.h"
 #include "world/HandleLists.h"
 #include "world/Validity.h"
 
@@ -87,4 +88,17 @@ CBushouHandle ChooseFromOffer(const CBushouList& offer, bool confirm, COfferProm
         if (!confirm || prompts.Confirm(chosen))
             return chosen;
     }
+}
+
+int TravelTimeLeft(const CMapPoint& from, const CMapPoint& to, int spent)
+{
+    return std::max(CRouteFinder::GetDistanceCost(from, to) - spent, 0);
+}
+
+int AdjustTravelTimeLeft(const CMapPoint& oldPoint, const CMapPoint& newPoint, const CMapPoint& target,
+                         int remaining)
+{
+    const int left =
+        remaining + CRouteFinder::GetDistanceCost(newPoint, target) - CRouteFinder::GetDistanceCost(oldPoint, target);
+    return std::max(left, 0);
 }

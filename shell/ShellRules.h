@@ -46,3 +46,11 @@ public:
 // choice). An offer without a valid general has nothing to choose: none at
 // once instead of a list that can never be closed.
 CBushouHandle ChooseFromOffer(const CBushouList& offer, bool confirm, COfferPrompts& prompts);
+
+class CMapPoint;
+// The route cost between two cells less what was already spent, at least 0.
+int TravelTimeLeft(const CMapPoint& from, const CMapPoint& to, int spent);
+// What remains after a move from the old to the new cell on the way to the
+// target: the change in the route cost added, at least 0.
+int AdjustTravelTimeLeft(const CMapPoint& oldPoint, const CMapPoint& newPoint, const CMapPoint& target,
+                         int remaining);

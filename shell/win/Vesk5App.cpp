@@ -1,5 +1,6 @@
 #include "shell/win/Vesk5App.h"
 
+#include "dialogs/InfoWindows.h"
 #include "dialogs/win/RecordListDlgs.h"
 #include "messages/MessageDIB.h"
 #include "messages/MessageManager.h"
@@ -19,7 +20,6 @@
 #include "shell/GameHelp.h"
 #include "shell/ShellCasts.h"
 #include "shell/ShellRules.h"
-#include "shell/TurnProcess.h"
 #include "shell/win/AboutDlg.h"
 #include "shell/win/MainFrame.h"
 #include "shell/win/ShellProcesses.h"
@@ -294,6 +294,112 @@ public:
     {
         return ChooseUnitFromList(prompt, unitIds, count, AfxGetMainWnd());
     }
+    void ShowPopup(const char* text, int displayType, bool notice) override
+    {
+        if (CVesk5Doc* doc = ActiveGameDoc()) {
+            if (notice)
+                doc->ShowNotice(text, displayType);
+            else
+                doc->ShowMessage(text, displayType);
+        }
+    }
+    void ShowPortraitMessage(int kind, int id, const char* text, int displayType) override
+    {
+        CVesk5Doc* doc = ActiveGameDoc();
+        if (!doc)
+            return;
+        if (kind == 1) {
+            CHimeHandle princess;
+            doc->GetWorld()->GetHime(id, princess);
+            doc->ShowHimeMessage(princess, text, displayType);
+        } else {
+            CBushouHandle general;
+            doc->GetWorld()->GetBushou(id, general);
+            doc->ShowBushouMessage(general, text, displayType);
+        }
+    }
+    void ShowPictureMessage(int pictureId, const char* text, int displayType) override
+    {
+        if (CVesk5Doc* doc = ActiveGameDoc())
+            doc->ShowPictureMessage(pictureId, text, displayType);
+    }
+    bool AskYesNo(const char* text, bool fallback) override
+    {
+        if (!ActiveGameDoc())
+            return fallback;
+        return AfxMessageBox(text, MB_YESNO) == IDYES;
+    }
+    // The head of the house leaves: the candidates are of his house.
+    int ChooseSuccessor(const int* generalIds, int count) override
+    {
+        CVesk5Doc* doc = ActiveGameDoc();
+        if (!doc || count < 1)
+            return 0;
+        const CBushouList offer = Generals(doc, generalIds, count);
+        CBushouHandle first = offer.IsEmpty() ? CBushouHandle() : offer.GetHead();
+        CDaimyouHandle house = IsValidBushou(first) ? first->GetDaimyou() : CDaimyouHandle();
+        const CBushouHandle departing = IsValidDaimyou(house) ? house->GetGeneral() : CBushouHandle();
+        return IndexOf(generalIds, count, doc->ChooseSuccessor(offer, departing));
+    }
+    // The commander leaves his unit: the candidates are its other members.
+    int ChooseCommander(const int* generalIds, int count) override
+    {
+        CVesk5Doc* doc = ActiveGameDoc();
+        if (!doc || count < 1)
+            return 0;
+        const CBushouList offer = Generals(doc, generalIds, count);
+        CBushouHandle first = offer.IsEmpty() ? CBushouHandle() : offer.GetHead();
+        CUnitHandle unit = IsValidBushou(first) ? first->GetUnit() : CUnitHandle();
+        const CBushouHandle leaving = IsValidUnit(unit) ? unit->GetCommander() : CBushouHandle();
+        return IndexOf(generalIds, count, doc->ChooseUnitCommander(offer, leaving));
+    }
+    bool EnableMainWindowClose(bool enable) override
+    {
+        CVesk5App* app = GetVesk5App();
+        return app ? app->EnableClose(enable ? TRUE : FALSE) != FALSE : true;
+    }
+    void SetBusy(bool busy) override
+    {
+        if (busy)
+            AfxGetApp()->BeginWaitCursor();
+        else
+            AfxGetApp()->EndWaitCursor();
+    }
+    void ShowUnitInfo(int unitId) override
+    {
+        CVesk5Doc* doc = ActiveGameDoc();
+        if (!doc)
+            return;
+        CUnitHandle unit;
+        doc->GetWorld()->GetUnit(unitId, unit);
+        if (!IsValidUnit(unit))
+            return;
+        if (unit->IsGundanUnit())
+            doc->SelectGundanUnit(ToGundanUnitHandle(unit), GetInfoWindowClass(InfoWindow::GundanUnit));
+        else if (unit->IsNaiseiUnit())
+            doc->SelectNaiseiUnit(ToNaiseiUnitHandle(unit), GetInfoWindowClass(InfoWindow::NaiseiUnit));
+    }
+
+private:
+    static CBushouList Generals(CVesk5Doc* doc, const int* ids, int count)
+    {
+        CBushouList list;
+        for (int i = 0; i < count; ++i) {
+            CBushouHandle g;
+            doc->GetWorld()->GetBushou(ids[i], g);
+            list.AddTail(g);
+        }
+        return list;
+    }
+    // Nothing chosen keeps the first.
+    static int IndexOf(const int* ids, int count, CBushouHandle chosen)
+    {
+        if (IsValidBushou(chosen))
+            for (int i = 0; i < count; ++i)
+                if (ids[i] == chosen->GetId())
+                    return i;
+        return 0;
+    }
 };
 CShellSink g_sink;
 
@@ -345,8 +451,8 @@ int CVesk5App::ProcessCommandLine()
     SetDialogShell(&g_dialogs);
     SetUiSink(&g_sink);
     SetShellCasts(&g_casts);
+    RegisterGameFlowSteps();
     RegisterShellProcesses();
-    RegisterTurnFlowStep();
     info.m_nShellCommand = CCommandLineInfo::FileNew;
     return ProcessShellCommand(info) ? 1 : 0;
 }

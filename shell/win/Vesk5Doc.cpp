@@ -1,6 +1,9 @@
 #include "shell/win/Vesk5Doc.h"
 
 #include "commands/PlayerTurnProcess.h"
+#include "dialogs/win/RecordListDlgs.h"
+#include "map/MapPoint.h"
+#include "records/GameState.h"
 #include "messages/MessageManager.h"
 #include "messages/win/MessagePopupDlg.h"
 #include "runtime/SoundManager.h"
@@ -8,6 +11,8 @@
 #include "runtime/win/GameDlg.h"
 #include "shell/CompletionFlags.h"
 #include "shell/EndTest.h"
+#include "shell/PlayerMenu.h"
+#include "shell/ShellRules.h"
 #include "shell/TurnOrder.h"
 #include "shell/win/MainFrame.h"
 #include "shell/win/Vesk5App.h"
@@ -63,6 +68,43 @@ int AskOkCancel(uint32_t messageId)
     return AfxMessageBox(GetMessageText(messageId, 0), MB_OKCANCEL);
 }
 
+// Display type 58 ("no special display") means the plain box here.
+int PlainWhenUnset(int type) { return type == 58 ? -1 : type; }
+
+// The general list with one choice; after a choice, the confirmation of
+// message 1011 when asked for; after a close, message 1009 as a notice.
+class COfferDialogs : public COfferPrompts {
+public:
+    COfferDialogs(const char* prompt, bool confirm) : m_prompt(prompt ? prompt : ""), m_confirm(confirm) {}
+    CBushouHandle Pick(const CBushouList& offer) override
+    {
+        CBushouListDlg dlg(offer, 1, AfxGetMainWnd());
+        dlg.SetPrompt(m_prompt, FALSE);
+        CBushouList chosen;
+        if (dlg.DoModal() != IDOK || dlg.GetSelection(chosen) < 1)
+            return CBushouHandle();
+        return chosen.GetHead();
+    }
+    bool Confirm(CBushouHandle chosen) override
+    {
+        return !m_confirm || AfxMessageBox(GetMessageText(1011, 1, chosen), MB_YESNO) == IDYES;
+    }
+    void NoChoice() override
+    {
+        CMainFrame* frame = MainFrame();
+        CVesk5Doc* doc = frame ? DYNAMIC_DOWNCAST(CVesk5Doc, frame->GetActiveDocument()) : nullptr;
+        const char* text = GetMessageText(1009, 0);
+        if (doc)
+            doc->ShowNotice(text, 58);
+        else
+            AfxMessageBox(text, MB_OK);
+    }
+
+private:
+    CString m_prompt;
+    bool m_confirm;
+};
+
 // Waits while handling messages, so that the screen keeps painting.
 void WaitPumping(uint32_t ms)
 {
@@ -86,10 +128,24 @@ BEGIN_MESSAGE_MAP(CVesk5Doc, CGameDoc)
     ON_COMMAND(ID_GAME_RETIRE_OWN, OnRetireOwn)
     ON_COMMAND(ID_GAME_RETIRE_ALL, OnRetireAll)
     ON_COMMAND(ID_GAME_LAST_PLAYER_GONE, OnLastPlayerGone)
+    ON_COMMAND(ID_GAME_CHOOSE_PLAYERS, OnChoosePlayers)
+    ON_COMMAND(ID_GAME_SETTINGS, OnSettings)
+    ON_COMMAND(ID_GAME_BATTLE_RECORD, OnBattleRecord)
     ON_UPDATE_COMMAND_UI(ID_GAME_RETIRE_OWN, OnUpdatePlayerCommand)
     ON_UPDATE_COMMAND_UI(ID_GAME_RETIRE_ALL, OnUpdatePlayerCommand)
     ON_UPDATE_COMMAND_UI(ID_GAME_BATTLE_RECORD, OnUpdatePlayerCommand)
 END_MESSAGE_MAP()
+
+namespace {
+SettingsDialogRunner g_settingsDialog = nullptr;
+}  // namespace
+
+SettingsDialogRunner RegisterSettingsDialog(SettingsDialogRunner runner)
+{
+    SettingsDialogRunner previous = g_settingsDialog;
+    g_settingsDialog = runner;
+    return previous;
+}
 
 CVesk5Doc::CVesk5Doc()
     : m_world(new CWorld), m_flow(new CGameFlowProcess(this, this)), m_hub(new CSelectionHub(&g_hubWindows))
@@ -177,29 +233,62 @@ int CVesk5Doc::SetCommandCastle(CShiroHandle castle)
 
 CShiroHandle CVesk5Doc::GetCommandCastle() const { return ::GetCommandCastle(); }
 
-int CVesk5Doc::ShowMessage(const char* text, int)
+int CVesk5Doc::ShowMessage(const char* text, int type)
 {
-    CMessagePopupDlg dlg(text, -1, AfxGetMainWnd());
+    CMessagePopupDlg dlg(text, type, AfxGetMainWnd());
     return static_cast<int>(dlg.DoModal());
 }
 
-int CVesk5Doc::ShowNotice(const char* text, int)
+int CVesk5Doc::ShowNotice(const char* text, int type)
 {
-    CMessagePopupDlg dlg(text, -1, AfxGetMainWnd());
+    CMessagePopupDlg dlg(text, type == 58 ? 16 : type, AfxGetMainWnd());
     dlg.SetTextColor(RGB(255, 255, 0));
     return static_cast<int>(dlg.DoModal());
 }
 
-int CVesk5Doc::ShowBushouMessage(CBushouHandle general, const char* text, int)
+int CVesk5Doc::ShowBushouMessage(CBushouHandle general, const char* text, int type)
 {
-    CPortraitMessageDlg dlg(general, text, -1, AfxGetMainWnd());
+    CPortraitMessageDlg dlg(general, text, PlainWhenUnset(type), AfxGetMainWnd());
     return static_cast<int>(dlg.DoModal());
 }
 
-int CVesk5Doc::ShowHimeMessage(CHimeHandle princess, const char* text, int)
+int CVesk5Doc::ShowHimeMessage(CHimeHandle princess, const char* text, int type)
 {
-    CPortraitMessageDlg dlg(princess, text, -1, AfxGetMainWnd());
+    CPortraitMessageDlg dlg(princess, text, PlainWhenUnset(type), AfxGetMainWnd());
     return static_cast<int>(dlg.DoModal());
+}
+
+int CVesk5Doc::ShowPictureMessage(int, const char* text, int type)
+{
+    // The event box with its picture comes with the message dialogs; until
+    // then the text still reaches the player in the plain popup.
+    CMessagePopupDlg dlg(text, PlainWhenUnset(type), AfxGetMainWnd());
+    return static_cast<int>(dlg.DoModal());
+}
+
+CBushouHandle CVesk5Doc::ChooseSuccessor(const CBushouList& offer, CBushouHandle departing)
+{
+    COfferDialogs prompts(GetMessageText(1010, 1, departing), true);
+    return ChooseFromOffer(offer, true, prompts);
+}
+
+CBushouHandle CVesk5Doc::ChooseUnitCommander(const CBushouList& offer, CBushouHandle leaving)
+{
+    CUnitHandle unit = IsValidBushou(leaving) ? leaving->GetUnit() : CUnitHandle();
+    const uint32_t prompt = IsValidUnit(unit) && unit->IsNaiseiUnit() ? 1267 : 1016;
+    COfferDialogs prompts(GetMessageText(prompt, 1, leaving), false);
+    return ChooseFromOffer(offer, false, prompts);
+}
+
+int CVesk5Doc::GetTravelTime(const CMapPoint& from, const CMapPoint& to, int spent)
+{
+    return TravelTimeLeft(from, to, spent);
+}
+
+int CVesk5Doc::AdjustTravelTime(const CMapPoint& oldPoint, const CMapPoint& newPoint, const CMapPoint& target,
+                                int remaining)
+{
+    return AdjustTravelTimeLeft(oldPoint, newPoint, target, remaining);
 }
 
 bool CVesk5Doc::IsCompleted(int n)
@@ -445,6 +534,40 @@ void CVesk5Doc::OnRetireAll()
 void CVesk5Doc::OnLastPlayerGone()
 {
     m_flow->StartTopLevel(new CFlowJumpProcess(this, kFlowLogo), true);
+}
+
+void CVesk5Doc::OnSettings()
+{
+    if (g_settingsDialog)
+        g_settingsDialog(AfxGetMainWnd());
+}
+
+void CVesk5Doc::OnChoosePlayers()
+{
+    CGameStateHandle state;
+    m_world->GetGameState(0, state);
+    if (!IsValidGameState(state) || TakeOverRoom(*state.Get()) < 1)
+        return;
+    CDaimyouList offer;
+    if (CollectTakeOverOffer(*m_world, offer) < 1)
+        return;
+    CDaimyouListDlg dlg(offer, TakeOverRoom(*state.Get()), AfxGetMainWnd());
+    dlg.SetPrompt("請選擇作為玩家的大名。", FALSE);
+    if (dlg.DoModal() != IDOK)
+        return;
+    CDaimyouList chosen;
+    if (dlg.GetSelection(chosen) > 0)
+        TakeOverClans(*state.Get(), chosen);
+}
+
+void CVesk5Doc::OnBattleRecord()
+{
+    CGameStateHandle state;
+    m_world->GetGameState(0, state);
+    CDaimyouHandle d = GetTurnDaimyou();
+    if (!IsValidGameState(state) || !IsValidDaimyou(d) || !d->IsPlayer())
+        return;
+    AfxMessageBox(FormatBattleRecord(*state.Get(), d), MB_OK);
 }
 
 void CVesk5Doc::OnUpdatePlayerCommand(CCmdUI* ui) { ui->Enable(IsPlayerTurnRunning()); }

@@ -32,6 +32,11 @@ enum : UINT {
     ID_GAME_BATTLE_RECORD = 32930,
 };
 
+// The settings dialog comes with the player panels, which register how to run
+// it modally over a parent; until then the settings command does nothing.
+using SettingsDialogRunner = void (*)(CWnd* parent);
+SettingsDialogRunner RegisterSettingsDialog(SettingsDialogRunner runner);
+
 class CVesk5Doc : public CGameDoc, public CFlowContext {
     DECLARE_DYNCREATE(CVesk5Doc)
 public:
@@ -66,6 +71,17 @@ public:
     int ShowNotice(const char* text, int type);
     int ShowBushouMessage(CBushouHandle general, const char* text, int type);
     int ShowHimeMessage(CHimeHandle princess, const char* text, int type);
+    int ShowPictureMessage(int picture, const char* text, int type);
+
+    // Choices the player cannot refuse; an offer without anyone valid gives
+    // none at once.
+    CBushouHandle ChooseSuccessor(const CBushouList& offer, CBushouHandle departing);
+    CBushouHandle ChooseUnitCommander(const CBushouList& offer, CBushouHandle leaving);
+
+    // Route costs of the generals' journeys.
+    static int GetTravelTime(const CMapPoint& from, const CMapPoint& to, int spent);
+    static int AdjustTravelTime(const CMapPoint& oldPoint, const CMapPoint& newPoint, const CMapPoint& target,
+                                int remaining);
 
     // Completion flags in the profile.
     static bool IsCompleted(int n);
@@ -134,6 +150,9 @@ protected:
     afx_msg void OnRetireOwn();
     afx_msg void OnRetireAll();
     afx_msg void OnLastPlayerGone();
+    afx_msg void OnChoosePlayers();
+    afx_msg void OnSettings();
+    afx_msg void OnBattleRecord();
     afx_msg void OnUpdatePlayerCommand(CCmdUI* ui);
     DECLARE_MESSAGE_MAP()
 

@@ -3,6 +3,7 @@
 #include "framework/DIB.h"
 #include "framework/VisualObject.h"
 #include "runtime/GraphicManager.h"
+#include "records/Unit.h"
 #include "runtime/SoundManager.h"
 #include "shell/win/MainFrame.h"
 #include "shell/win/Vesk5App.h"
@@ -32,6 +33,16 @@ void CViewAnimationNotify::OnAnimationEvent(CAnimationVO* object, int code, int 
     case 1:
         StopSoundEffect(a);
         break;
+    case 2: {
+        int data = 0;
+        const int tag = object ? object->GetTag(&data) : 0;
+        if (tag >= 10 && tag <= 12 && data) {
+            CUnitHandle unit(reinterpret_cast<CUnit*>(static_cast<intptr_t>(data)));
+            if (IsValidUnit(unit))
+                unit->SetDirection(a);
+        }
+        break;
+    }
     default:
         CAnimationVONotify::OnAnimationEvent(object, code, a, b);
         break;
@@ -259,6 +270,44 @@ int CVesk5View::ReadViewInt(LPCSTR item, int defaultValue)
 {
     CVesk5App* app = GetVesk5App();
     return app ? app->ReadItemInt("View", GetRuntimeClass(), item, defaultValue) : defaultValue;
+}
+
+BOOL CVesk5View::WriteViewString(LPCSTR item, LPCSTR value)
+{
+    CVesk5App* app = GetVesk5App();
+    return app ? app->WriteItemString("View", GetRuntimeClass(), item, value) : FALSE;
+}
+
+BOOL CVesk5View::WriteViewPoint(POINT pt)
+{
+    CVesk5App* app = GetVesk5App();
+    return app ? app->WriteItemPoint("View", GetRuntimeClass(), pt) : FALSE;
+}
+
+BOOL CVesk5View::WriteViewSize(SIZE size)
+{
+    CVesk5App* app = GetVesk5App();
+    return app ? app->WriteItemSize("View", GetRuntimeClass(), size) : FALSE;
+}
+
+CString CVesk5View::ReadViewString(LPCSTR item, LPCSTR defaultValue)
+{
+    CVesk5App* app = GetVesk5App();
+    return app ? app->ReadItemString("View", GetRuntimeClass(), item, defaultValue) : CString(defaultValue);
+}
+
+POINT CVesk5View::ReadViewPoint()
+{
+    CVesk5App* app = GetVesk5App();
+    POINT none = {0, 0};
+    return app ? app->ReadItemPoint("View", GetRuntimeClass()) : none;
+}
+
+SIZE CVesk5View::ReadViewSize()
+{
+    CVesk5App* app = GetVesk5App();
+    SIZE none = {0, 0};
+    return app ? app->ReadItemSize("View", GetRuntimeClass()) : none;
 }
 
 BOOL CVesk5View::OnEraseBkgnd(CDC* dc)

@@ -10,6 +10,8 @@
 class CVesk5Doc;
 class CVesk5View;
 
+// Sound events of the animations, and the facing of the strategic unit an
+// animation shows (its tag the unit's kind 10-12, its data the unit).
 class CViewAnimationNotify : public CAnimationVONotify {
 public:
     void OnAnimationEvent(CAnimationVO* object, int code, int a, int b) override;
@@ -42,8 +44,15 @@ public:
     CAnimationList& GetAnimations() { return m_animations; }
     CVesk5Doc* GetDocument();
 
+    // Section "View", under the view's class name.
     BOOL WriteViewInt(LPCSTR item, int value);
+    BOOL WriteViewString(LPCSTR item, LPCSTR value);
+    BOOL WriteViewPoint(POINT pt);
+    BOOL WriteViewSize(SIZE size);
     int ReadViewInt(LPCSTR item, int defaultValue);
+    CString ReadViewString(LPCSTR item, LPCSTR defaultValue);
+    POINT ReadViewPoint();
+    SIZE ReadViewSize();
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnScrollBy(SIZE scroll, BOOL doScroll) override;

@@ -1,6 +1,7 @@
 #include "shell/win/Views.h"
 
 #include "framework/DIB.h"
+#include "framework/GameDoc.h"
 #include "framework/GamePalette.h"
 #include "framework/VisualObject.h"
 #include "messages/MessageDIB.h"
@@ -152,7 +153,11 @@ void CLogoView::MakeBackground(int width, int height)
 CVisualObjectList* CLogoView::StartRedraw()
 {
     BeginUpdate();
+    // The document makes a pane's object list only when asked for it.
     CVisualObjectList* objects = GetObjectList();
+    if (!objects)
+        if (CGameDoc* doc = GetGameDocument())
+            objects = doc->GetObjectList(GetWindowId());
     if (objects)
         objects->DeleteAll(TRUE);
     return objects;
@@ -302,6 +307,135 @@ void CTitleView::Redraw()
     RedrawAll();
     EndUpdate();
 }
+
+namespace {
+
+StartupPanelFactory g_panelFactories[static_cast<int>(StartupPanel::Count)] = {};
+
+const UINT kDeleteRetiredPanels = WM_APP + 0x160;
+
+// The background pictures that give the panels their sizes: when showing,
+// and when the view is resized.
+int ShowingPicture(StartupPanel which) { return which == StartupPanel::Slot ? 589 : 582; }
+int ResizePicture(StartupPanel which)
+{
+    return which == StartupPanel::Slot ? 589 : which == StartupPanel::Player ? 588 : 582;
+}
+
+}  // namespace
+
+StartupPanelFactory RegisterStartupPanel(StartupPanel which, StartupPanelFactory factory)
+{
+    StartupPanelFactory& slot = g_panelFactories[static_cast<int>(which)];
+    StartupPanelFactory previous = slot;
+    slot = factory;
+    return previous;
+}
+
+BEGIN_MESSAGE_MAP(CVesk5StartupView, CVesk5View)
+    ON_WM_SIZE()
+    ON_WM_DESTROY()
+    ON_UPDATE_COMMAND_UI(ID_GAME_SETTINGS, OnUpdateSettings)
+END_MESSAGE_MAP()
+
+CVesk5StartupView::~CVesk5StartupView()
+{
+    for (CWnd*& panel : m_panels) {
+        delete panel;
+        panel = nullptr;
+    }
+    DeleteRetired();
+}
+
+void CVesk5StartupView::ClosePanels()
+{
+    for (StartupPanel which : {StartupPanel::Slot, StartupPanel::Scenario, StartupPanel::Player}) {
+        CWnd*& panel = m_panels[static_cast<int>(which)];
+        if (!panel)
+            continue;
+        if (panel->m_hWnd)
+            panel->DestroyWindow();
+        m_retired.push_back(panel);
+        panel = nullptr;
+    }
+    // Deleted once the handler that may have asked for this has returned.
+    if (!m_retired.empty() && m_hWnd)
+        PostMessage(kDeleteRetiredPanels);
+}
+
+void CVesk5StartupView::DeleteRetired()
+{
+    std::vector<CWnd*> retired;
+    retired.swap(m_retired);
+    for (CWnd* panel : retired)
+        delete panel;
+}
+
+void CVesk5StartupView::CentrePanel(StartupPanel which)
+{
+    CWnd* panel = GetPanel(which);
+    if (!panel || !panel->m_hWnd)
+        return;
+    const SIZE size = GetGraphicSize(ResizePicture(which));
+    RECT client;
+    GetClientRect(&client);
+    panel->MoveWindow(client.right / 2 - size.cx / 2, client.bottom / 2 - size.cy / 2, size.cx, size.cy, TRUE);
+}
+
+void CVesk5StartupView::ShowPanel(StartupPanel which)
+{
+    ClosePanels();
+    StartupPanelFactory factory = g_panelFactories[static_cast<int>(which)];
+    CWnd* panel = factory ? factory(this) : nullptr;
+    if (!panel)
+        return;
+    if (!panel->m_hWnd) {
+        delete panel;
+        return;
+    }
+    m_panels[static_cast<int>(which)] = panel;
+    // A child of the view, centred by its background's size.
+    const LONG style = ::GetWindowLongA(panel->m_hWnd, GWL_STYLE);
+    ::SetWindowLongA(panel->m_hWnd, GWL_STYLE, (style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU)) | WS_CHILD | WS_VISIBLE);
+    ::SetParent(panel->m_hWnd, m_hWnd);
+    const SIZE size = GetGraphicSize(ShowingPicture(which));
+    RECT client;
+    GetClientRect(&client);
+    panel->SetWindowPos(nullptr, client.right / 2 - size.cx / 2, client.bottom / 2 - size.cy / 2, size.cx, size.cy,
+                        SWP_NOZORDER | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    panel->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    panel->UpdateWindow();
+}
+
+LRESULT CVesk5StartupView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kDeleteRetiredPanels) {
+        DeleteRetired();
+        return 0;
+    }
+    // The panels draw in the palette too.
+    if (message == WM_PALETTECHANGED || message == WM_QUERYNEWPALETTE)
+        for (CWnd* panel : m_panels)
+            if (panel && panel->m_hWnd && panel->IsWindowVisible())
+                panel->SendMessage(message, wParam, lParam);
+    return CVesk5View::WindowProc(message, wParam, lParam);
+}
+
+void CVesk5StartupView::OnSize(UINT type, int cx, int cy)
+{
+    CVesk5View::OnSize(type, cx, cy);
+    for (StartupPanel which : {StartupPanel::Scenario, StartupPanel::Slot, StartupPanel::Player})
+        CentrePanel(which);
+}
+
+void CVesk5StartupView::OnDestroy()
+{
+    ClosePanels();
+    DeleteRetired();
+    CVesk5View::OnDestroy();
+}
+
+void CVesk5StartupView::OnUpdateSettings(CCmdUI* ui) { ui->Enable(GetPanel(StartupPanel::Player) != nullptr); }
 
 void CVesk5StartupView::OnShow(BOOL shown)
 {

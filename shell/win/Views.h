@@ -3,6 +3,8 @@
 // that hosts the start-up panels, and the movie.
 #include "shell/win/Vesk5View.h"
 
+#include <vector>
+
 class CGamePalette;
 
 class CLogoView : public CVesk5View {
@@ -60,19 +62,48 @@ protected:
     CDIB* m_second = nullptr;
 };
 
+// The panels the start-up view hosts. Each comes with its own dialog code,
+// which registers how to make it; a panel nobody registered is not shown.
+enum class StartupPanel : int { Scenario, Slot, Player, Count };
+// Makes the panel's window (a dialog) owned by the view, or none. The view
+// destroys and deletes it: a panel does not delete itself. A panel may ask
+// the view for another panel from its own handlers (the scenario panel's load
+// button shows the slot panel): the panel it replaces is deleted afterwards.
+using StartupPanelFactory = CWnd* (*)(CWnd* view);
+// Answers the factory it replaces; none unregisters.
+StartupPanelFactory RegisterStartupPanel(StartupPanel which, StartupPanelFactory factory);
+
 class CVesk5StartupView : public CVesk5View {
     DECLARE_DYNCREATE(CVesk5StartupView)
 public:
-    // The panels of the start-up choice come with the saved games and the
-    // player-daimyo choice; until then there is nothing to show.
-    void ShowScenarioPanel() {}
-    void ShowPlayerPanel() {}
-    void ShowSlotPanel() {}
-    void ClosePanels() {}
+    ~CVesk5StartupView() override;
+
+    // Each closes the panel shown and shows its own, centred in the view.
+    void ShowScenarioPanel() { ShowPanel(StartupPanel::Scenario); }
+    void ShowPlayerPanel() { ShowPanel(StartupPanel::Player); }
+    void ShowSlotPanel() { ShowPanel(StartupPanel::Slot); }
+    void ClosePanels();
+    CWnd* GetPanel(StartupPanel which) const { return m_panels[static_cast<int>(which)]; }
 
     void OnShow(BOOL shown) override;
     void OnLeave() override { ClosePanels(); }
     int GetHelpContext() override { return 1010; }
+
+protected:
+    void ShowPanel(StartupPanel which);
+    void CentrePanel(StartupPanel which);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnDestroy();
+    afx_msg void OnUpdateSettings(CCmdUI* ui);
+    DECLARE_MESSAGE_MAP()
+
+    void DeleteRetired();
+
+    CWnd* m_panels[static_cast<int>(StartupPanel::Count)] = {};
+    // Closed panels whose objects may still be in one of their handlers.
+    std::vector<CWnd*> m_retired;
 };
 
 class CVesk5MovieView : public CVesk5View {

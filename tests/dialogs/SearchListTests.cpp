@@ -82,10 +82,18 @@ TEST_F(SearchLists, DistanceSearchDirectionsAndAllowance)
     five.SelectNearPoint(at, 5, 0, nullptr);
     EXPECT_EQ(Ids(five), Ids(reach));
 
-    // A point off the map or a maximum below 1 packs -1 and selects nothing.
+    // A point off the map or a maximum below 1 packs -1, selects nothing and
+    // leaves the list as it was.
     EXPECT_EQ(-1, CShiroListEx::PackDistance(CMapPoint(-1, -1), 5));
     EXPECT_EQ(-1, CShiroListEx::PackDistance(from, 0));
+    list.SelectNearPoint(from, steps, -1, nullptr);
+    const std::string before = Ids(list);
     EXPECT_EQ(0, list.SelectNearPoint(CMapPoint(-1, -1), 5, -1, nullptr));
+    EXPECT_EQ(0, list.SelectNearPoint(from, 0, -1, nullptr));
+    EXPECT_EQ(0, list.SelectByTravelTime(CMapPoint(-1, -1), 3, 4, -1, nullptr));
+    EXPECT_EQ(0, list.SelectNearCountry(c0, -1, -1, nullptr));
+    EXPECT_EQ(0, list.SelectReachable(clans[0], CMapPoint(-1, -1), 9, 1, 0, nullptr, nullptr));
+    EXPECT_EQ(before, Ids(list));
 }
 
 TEST_F(SearchLists, ProvinceAndHostilitySearches)

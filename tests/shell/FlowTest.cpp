@@ -1,6 +1,7 @@
 // The game flow's table: which child each state pushes and where it goes on.
 #include <gtest/gtest.h>
 
+#include "records/SaveLoadTask.h"
 #include "shell/GameFlow.h"
 
 #include <string>
@@ -107,6 +108,20 @@ TEST_F(FlowTest, AFinishedGameSavesInAutoSaveModeThenEndingLogoTitleStartup)
     };
     log.resize(9);
     EXPECT_EQ(log, expected);
+}
+
+TEST(SaveLoadTaskTest, TheSavedGamesTaskServesEveryOperation)
+{
+    RegisterSaveLoadTask();
+    for (int operation : {0, 9, 12, 23, 36}) {
+        CProcess* task = MakeSavedGameTask(nullptr, operation);
+        auto* saveLoad = dynamic_cast<CSaveLoadTask*>(task);
+        ASSERT_NE(nullptr, saveLoad) << operation;
+        EXPECT_EQ(operation, saveLoad->GetCode());
+        delete task;
+    }
+    RegisterSavedGameTask(nullptr);
+    EXPECT_EQ(nullptr, MakeSavedGameTask(nullptr, 0));
 }
 
 TEST_F(FlowTest, StepsNobodySuppliesAreSkipped)

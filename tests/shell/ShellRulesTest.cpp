@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "shell/GameHelp.h"
+#include "map/MapPoint.h"
+#include "map/RouteFinder.h"
 #include "shell/ShellRules.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -114,6 +116,22 @@ TEST(ShellRulesTest, AChoiceRepeatsAfterACloseOrARefusal)
     EXPECT_EQ(ChooseFromOffer(offer, true, prompts), w.odaRetainer);
     EXPECT_EQ(prompts.notices, 1);
     EXPECT_EQ(prompts.picks, 3);
+}
+
+TEST(ShellRulesTest, TravelTimeLeftNeverBelowZero)
+{
+    const CMapPoint a(10, 10), b(17, 10), c(20, 10);
+    const int ab = CRouteFinder::GetDistanceCost(a, b), ac = CRouteFinder::GetDistanceCost(a, c),
+              bc = CRouteFinder::GetDistanceCost(b, c);
+    ASSERT_GT(ab, 10);
+    EXPECT_EQ(ab, TravelTimeLeft(a, b, 0));
+    EXPECT_EQ(ab - 10, TravelTimeLeft(a, b, 10));
+    EXPECT_EQ(0, TravelTimeLeft(a, b, ab + 5));
+    EXPECT_EQ(0, TravelTimeLeft(CMapPoint(-1, -1), b, 0)) << "no cell, no cost";
+    // A step towards the target takes its gain off what remains; a step back adds.
+    EXPECT_EQ(bc, AdjustTravelTimeLeft(a, b, c, ac));
+    EXPECT_EQ(ac + 2, AdjustTravelTimeLeft(b, a, c, bc + 2));
+    EXPECT_EQ(0, AdjustTravelTimeLeft(a, b, c, 1));
 }
 
 struct HelpCall {

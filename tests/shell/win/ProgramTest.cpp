@@ -1,10 +1,12 @@
-// The game program driven from outside: a start-up that fails, the title
-// on the sample data and the processor time while it waits there, and a
-// stored window place off the screen.
+// The game program driven from outside: start-ups that fail, the title on
+// the sample data, the processor time while it waits there and the fade
+// after it, a game text in the game's own box, and a stored window place off
+// the screen.
 #include <gtest/gtest.h>
 
 #include "tests/runtime/TempDir.h"
 #include "tests/support/GameProgram.h"
+#include "tools/kit/Palette.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -51,27 +53,139 @@ TEST_F(ProgramTest, AStartUpWithoutItsMessageFileSaysSoAndKeepsTheStoredSeed)
     EXPECT_EQ(seed, 12345u) << "a seed never read is not written back";
 }
 
-TEST_F(ProgramTest, TheTitleComesUpOnTheSampleDataAndWaitsQuietly)
+// Another process's window is read through the screen.
+COLORREF ScreenPixel(HWND window, int x, int y)
+{
+    POINT pt = {x, y};
+    ::ClientToScreen(window, &pt);
+    HDC dc = ::GetDC(nullptr);
+    const COLORREF c = ::GetPixel(dc, pt.x, pt.y);
+    ::ReleaseDC(nullptr, dc);
+    return c;
+}
+
+bool Near(COLORREF c, int red, int green, int blue)
+{
+    return std::abs(GetRValue(c) - red) < 12 && std::abs(GetGValue(c) - green) < 12 &&
+           std::abs(GetBValue(c) - blue) < 12;
+}
+
+bool Near(COLORREF c, const vkkit::Colour& want) { return Near(c, want.red, want.green, want.blue); }
+
+// Polls until the test holds or the time is up.
+template <class Test>
+bool WaitFor(Test test, int ms)
+{
+    for (int waited = 0; waited < ms; waited += 100) {
+        if (test())
+            return true;
+        ::Sleep(100);
+    }
+    return test();
+}
+
+// Starts the game and waits for its main window; the main pane's view then
+// (the views change; the place of the pane stays).
+HWND StartToView(Process& game, const std::string& folder, HWND* mainOut)
+{
+    if (!game.Start(folder))
+        return nullptr;
+    HWND main = nullptr;
+    AnswerBoxes(game, true, 30000, &main);
+    if (!main)
+        return nullptr;
+    ::WaitForInputIdle(game.info.hProcess, 30000);
+    if (mainOut)
+        *mainOut = main;
+    return ::GetDlgItem(main, 0xE900);
+}
+
+// The title's middle block, and the background in the title's own first colour.
+bool TitleShows(HWND view, COLORREF* centreOut = nullptr, COLORREF* cornerOut = nullptr)
+{
+    const vkkit::ColourTable palette = vkkit::SampleColourTable();
+    RECT client;
+    ::GetClientRect(view, &client);
+    const COLORREF centre = ScreenPixel(view, client.right / 2, client.bottom / 2 - 64);
+    const COLORREF corner = ScreenPixel(view, 4, 4);
+    if (centreOut)
+        *centreOut = centre;
+    if (cornerOut)
+        *cornerOut = corner;
+    return Near(centre, palette[120]) && Near(corner, palette[40]);
+}
+
+// A game box of the process: a dialog with the game box's text picture.
+HWND FindGameBox(Process& game)
+{
+    HWND box = FindWindowOf(game, "#32770");
+    return box && ::GetDlgItem(box, 5260) ? box : nullptr;
+}
+
+TEST_F(ProgramTest, TheTitleComesUpOnTheSampleDataWaitsQuietlyAndFadesOutOnAClick)
 {
     Process game;
-    ASSERT_TRUE(game.Start(data.Root().string()));
     HWND main = nullptr;
-    std::string seen;
-    for (const std::string& t : AnswerBoxes(game, true, 30000, &main))
-        seen += "[" + t + "]";
-    ASSERT_NE(main, nullptr) << seen << " exit " << game.Wait(0);
-    ::WaitForInputIdle(game.info.hProcess, 30000);
+    HWND view = StartToView(game, data.Root().string(), &main);
+    ASSERT_NE(view, nullptr) << "a game view is the main pane; exit " << game.Wait(0);
 
-    // No opening movie in the sample: the title comes at once, after its fades.
-    HWND view = ::GetDlgItem(main, 0xE900);
-    ASSERT_NE(view, nullptr) << "a game view is the main pane";
-    ::Sleep(5000);
+    // No opening movie in the sample: the title comes at once, after its fade.
+    COLORREF centre = 0, corner = 0;
+    EXPECT_TRUE(WaitFor([&] { return TitleShows(view, &centre, &corner); }, 10000))
+        << std::hex << "centre " << centre << ", corner " << corner;
 
     // Waiting on the title costs little processor time.
     const double before = game.CpuMs();
     ::Sleep(2000);
     const double used = game.CpuMs() - before;
     EXPECT_LT(used, 600.0) << "ms of processor time in 2 s on the title";
+
+    // A click ends the title; its fade out and the start-up screen's fade in
+    // run to the end although the idle pass was resting: the screen goes black.
+    HWND title = ::GetDlgItem(main, 0xE900);
+    ::PostMessageA(title, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+    ::PostMessageA(title, WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            HWND pane = ::GetDlgItem(main, 0xE900);
+            return pane && pane != title && Near(ScreenPixel(pane, 4, 4), 0, 0, 0) &&
+                   Near(ScreenPixel(pane, 300, 200), 0, 0, 0);
+        },
+        10000))
+        << "the start-up screen after the title";
+}
+
+TEST_F(ProgramTest, AGameTextComesFromTheMessageFileInTheGamesOwnBox)
+{
+    Process game;
+    HWND main = nullptr;
+    HWND view = StartToView(game, data.Root().string(), &main);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return TitleShows(view); }, 10000));
+
+    // "Back to the start" asks its question, a text of the message file.
+    ::PostMessageA(main, WM_COMMAND, 32904, 0);
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = FindGameBox(game)) != nullptr; }, 10000)) << "the game's box";
+    HWND text = ::GetDlgItem(box, 5260);
+    RECT r;
+    ::GetClientRect(text, &r);
+    int lit = 0;
+    WaitFor(
+        [&] {
+            lit = 0;
+            for (int y = 0; y < r.bottom; y += 2)
+                for (int x = 0; x < r.right; x += 2)
+                    lit += Near(ScreenPixel(text, x, y), 248, 248, 248) ? 1 : 0;
+            return lit > 20;
+        },
+        5000);
+    EXPECT_GT(lit, 20) << "the text is drawn in the box's text colour";
+
+    // Cancel: the box goes, the game stays.
+    ::PostMessageA(box, WM_COMMAND, 5261, 0);
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindow(box); }, 5000));
+    EXPECT_EQ(game.Wait(0), DWORD(STILL_ACTIVE));
 }
 
 TEST_F(ProgramTest, AStoredPlaceOffTheScreenOpensOnTheScreen)

@@ -1,0 +1,53 @@
+#pragma once
+// A campaign played without a window: a scenario or a saved game is loaded,
+// every clan is handed to the computer and the game flow runs month after
+// month through the sinks (whose defaults answer every question), as the
+// maintainer's headless runs and their tests drive it. The flow's steps are
+// those registered (RegisterGameFlowSteps).
+#include "shell/GameFlow.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CWorld;
+
+class CCampaignRun : public CFlowContext {
+public:
+    // The run keeps the world current while it lives.
+    explicit CCampaignRun(CWorld& world);
+    ~CCampaignRun() override;
+    CCampaignRun(const CCampaignRun&) = delete;
+    CCampaignRun& operator=(const CCampaignRun&) = delete;
+
+    // A scenario or saved-game file, whole; false with the reason.
+    bool Load(const uint8_t* bytes, size_t length, std::string& error);
+    bool LoadFile(const char* path, std::string& error);
+    bool Save(const char* path, std::string& error);
+    // No clan stays with a player.
+    void HandAllToComputer();
+
+    // One month: its end test, month change, events and every clan's turn,
+    // stopping at the next month's end test. False when the game ended
+    // instead, or the month did not end within its bound of steps.
+    bool RunMonth();
+    bool IsOver() const { return m_over; }
+
+    int GetYear() const;
+    int GetMonth() const;
+    // A 64-bit FNV-1a hash of the saved body.
+    uint64_t HashBody() const;
+
+    // CFlowContext.
+    bool HasTurnDaimyou() override;
+    bool IsGameOver() override;
+    bool IsAutoSaveMode() override { return false; }
+    void StartGameMusic() override {}
+
+private:
+    CWorld& m_world;
+    CWorld* m_previousWorld;
+    std::unique_ptr<CGameFlowProcess> m_flow;
+    bool m_over = false;
+};
