@@ -265,6 +265,19 @@ public:
         (void)backgroundPicture;
         return -1;
     }
+
+    // --- the month change: the main view, sounds and music
+    // (first group)
+
+
+    // --- the month change: the houses' questions
+    // (second group)
+
+
+    // --- the month change: castles, ronin and trade
+    // (third group)
+
+
 };
 
 // The sink in use; never null.

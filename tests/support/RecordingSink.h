@@ -232,6 +232,19 @@ public:
         saveSlotAnswers.pop_front();
         return a;
     }
+
+    // --- the month change: the main view, sounds and music
+    // (first group)
+
+
+    // --- the month change: the houses' questions
+    // (second group)
+
+
+    // --- the month change: castles, ronin and trade
+    // (third group)
+
+
 };
 
 // Installs a sink for the lifetime of a scope.

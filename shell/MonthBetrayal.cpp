@@ -1,0 +1,4 @@
+// Stand-in until this group of month updates is written.
+#include "shell/MonthChange.h"
+
+void CMonthChangeProcess::BetrayBushou() {}
