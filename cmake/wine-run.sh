@@ -86,6 +86,13 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
   export DISPLAY
 fi
 
+# A program that makes real windows in a prefix other programs used may ask
+# for a server of its own: a server kept alive keeps the desktop of the program
+# that started it, whatever display that one had.
+if [ -n "${VK_FRESH_SERVER:-}" ]; then
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+fi
 # Keep the prefix's server (and the services it starts) alive between programs:
 # a test run starts many short programs one after another.
 wineserver -p60 >/dev/null 2>&1 || true
