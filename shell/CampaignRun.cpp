@@ -32,36 +32,39 @@ CCampaignRun::~CCampaignRun()
     SetCurrentWorld(m_previousWorld);
 }
 
-bool CCampaignRun::Load(const uint8_t* bytes, size_t length, std::string& error)
+namespace {
+
+// A file taken whole (taken says whether it was) applied to the world.
+bool ApplyImage(CWorld& world, CCampaignImage& image, bool taken, const CString& status, std::string& error)
 {
-    CCampaignImage image;
-    CString status;
-    if (!image.Take(bytes, length, CCampaignImage::AnyScenario, status)) {
+    if (!taken) {
         error = static_cast<const char*>(status);
         return false;
     }
-    m_world.AssignIds();
-    if (!image.Apply(m_world)) {
+    world.AssignIds();
+    if (!image.Apply(world)) {
         error = "a record of the file could not be read";
         return false;
     }
     return true;
 }
 
+}  // namespace
+
+bool CCampaignRun::Load(const uint8_t* bytes, size_t length, std::string& error)
+{
+    CCampaignImage image;
+    CString status;
+    const bool taken = image.Take(bytes, length, CCampaignImage::AnyScenario, status);
+    return ApplyImage(m_world, image, taken, status, error);
+}
+
 bool CCampaignRun::LoadFile(const char* path, std::string& error)
 {
     CCampaignImage image;
     CString status;
-    if (!image.Read(path, CCampaignImage::AnyScenario, status)) {
-        error = static_cast<const char*>(status);
-        return false;
-    }
-    m_world.AssignIds();
-    if (!image.Apply(m_world)) {
-        error = "a record of the file could not be read";
-        return false;
-    }
-    return true;
+    const bool taken = image.Read(path, CCampaignImage::AnyScenario, status);
+    return ApplyImage(m_world, image, taken, status, error);
 }
 
 bool CCampaignRun::Save(const char* path, std::string& error)

@@ -41,8 +41,6 @@ int32_t CDaimyouWalkProcess::KeyGundanSoldiers(CGundanUnitHandle corps, int32_t)
 
 int32_t CDaimyouWalkProcess::KeyShiroGenerals(CShiroHandle castle, int32_t) { return castle->CountGenerals(); }
 
-void CDaimyouWalkProcess::ReturnToParent() { SwitchTo(GetParent(), false); }
-
 void CDaimyouWalkProcess::PrepareCastles(CShiroListEx& castles)
 {
     for (POSITION pos = castles.GetHeadPosition(); pos;) {

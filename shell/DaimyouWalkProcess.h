@@ -67,8 +67,6 @@ public:
     int GetSubState() const { return m_subState; }
 
 private:
-    void ReturnToParent();
-
     int32_t m_state;
     int m_subState;
     CShiroListEx m_castles;

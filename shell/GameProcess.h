@@ -39,6 +39,16 @@ public:
     void ShowHimeMessage(CHimeHandle princess, const char* text, int displayType);
     // The event message box with a picture (graphic id); type 58 is shown as -1.
     void ShowPictureMessage(int pictureId, const char* text, int displayType);
+
+protected:
+    // Hands the chain back to the parent; the state form also marks this
+    // process finished (state 2), so a later step returns again at once.
+    void ReturnToParent() { SwitchTo(GetParent(), false); }
+    void ReturnToParent(int32_t& state)
+    {
+        state = 2;
+        ReturnToParent();
+    }
 };
 
 // The same popups for code that is no process (the document's own calls from

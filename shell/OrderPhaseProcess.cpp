@@ -204,8 +204,7 @@ void CPostTurnOrderProcess::Step()
     case 0:
     case 1:
     case 2:
-        m_state = 2;
-        SwitchTo(GetParent(), false);
+        ReturnToParent(m_state);
         break;
     default:
         m_state = kStart;

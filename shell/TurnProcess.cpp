@@ -220,9 +220,8 @@ void CTurnProcess::Step()
     case 0:
     case 1:
     case 2:
-        m_state = 2;
         GetUiSink().UpdateInfoBar(kInfoBarNoTurn);
-        SwitchTo(GetParent(), false);
+        ReturnToParent(m_state);
         break;
     default:
         m_state = kStart;

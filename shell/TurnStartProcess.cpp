@@ -65,14 +65,12 @@ void CTurnStartProcess::Step()
         break;
     case 1002:
         FormCoalition(m_daimyou);
-        m_state = 2;
-        SwitchTo(GetParent(), false);
+        ReturnToParent(m_state);
         break;
     case 0:
     case 1:
     case 2:
-        m_state = 2;
-        SwitchTo(GetParent(), false);
+        ReturnToParent(m_state);
         break;
     default:
         m_state = 1000;
