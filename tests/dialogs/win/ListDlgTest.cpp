@@ -223,11 +223,13 @@ TEST_F(ListDlgs, TabsCustomSetAndRefillsKeepTheShownSet)
     EXPECT_EQ(d->GetListCtrl()->GetItemCount(), 0) << "no list: an empty one";
     d->DestroyWindow();
 
-    // A custom set comes first and shows first.
-    static const uint8_t kCustom[] = {13, 6};
+    // A custom set comes first and shows first. The dialog keeps its own copy:
+    // the caller's columns may be gone by the time it opens.
+    std::vector<uint8_t> custom = {13, 6};
     Scripted<CShiroListDlg> chooser(castles, 1, nullptr);
     EXPECT_FALSE(chooser.SetCustomColumnSet(nullptr, 2, "x"));
-    EXPECT_TRUE(chooser.SetCustomColumnSet(kCustom, 2, "兵力"));
+    EXPECT_TRUE(chooser.SetCustomColumnSet(custom.data(), 2, "兵力"));
+    custom.assign({0, 0});
     chooser.onInit = [&](Scripted<CShiroListDlg>& dlg) {
         EXPECT_EQ(dlg.GetTabs().GetItemCount(), 4);
         EXPECT_EQ(dlg.TabText(0), "兵力");

@@ -142,6 +142,14 @@ int Script(CSceneDlg* scene, CProcess*, int& step)
         scene->DissolveCorner(0);
         EXPECT_EQ(CountFlags(scene, kSceneFaceFlags[0] | kSceneNameFlags[0] | kSceneBalloonFlags[0] | kSceneDissolveFlag), 0) << "dissolved and gone";
         EXPECT_GT(CountFlags(scene, kSceneFaceFlags[1]), 0) << "other corners stay";
+        // A general vanishes in a burst, his face split in two: all of it goes.
+        EXPECT_GT(CountFlags(scene, kSceneFaceFlags[2]), 0);
+        scene->VanishAtCorner(2);
+        EXPECT_EQ(CountFlags(scene, kSceneFaceFlags[2] | kSceneNameFlags[2] | kSceneBalloonFlags[2]), 0);
+        EXPECT_EQ(CountFlags(scene, kSceneBurstFlag | kSceneSplitFlag | kSceneDissolveFlag), 0)
+            << "the burst and the halves go with him";
+        EXPECT_GT(CountFlags(scene, kSceneFaceFlags[1]), 0) << "other corners stay";
+        EXPECT_FALSE(scene->IsShownAtCorner(t.world.takedaHead.Get(), 2));
         scene->FadeOut(4, 10);
         scene->EndScene();
         return step;
