@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 dir=build/bench
 cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/host-m32.cmake \
   -DVK_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
-cmake --build "$dir" -j "$(nproc)"
+cmake --build "$dir" -j "$(nproc)" --target vk_benchmarks
 for b in "$dir"/tests/bench/bench_*; do
   [ -x "$b" ] || continue
   case "$(basename "$b")" in *${1:-}*) ;; *) continue ;; esac
