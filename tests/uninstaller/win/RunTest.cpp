@@ -196,10 +196,10 @@ TEST_F(UninstallerRun, RefusesWhileTheGameRuns)
     windowClass.lpfnWndProc = DefWindowProcA;
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = "DROA_VESK5WINDOW";
-    ASSERT_NE(RegisterClassA(&windowClass), 0);
+    ASSERT_NE(RegisterClassA(&windowClass), 0) << "error " << GetLastError();
     HWND game = CreateWindowA("DROA_VESK5WINDOW", "Vesk5", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
         windowClass.hInstance, nullptr);
-    ASSERT_NE(game, nullptr);
+    ASSERT_NE(game, nullptr) << "error " << GetLastError();
 
     const int code = Run(info);
     DestroyWindow(game);
@@ -250,7 +250,8 @@ BOOL CALLBACK FindBox(HWND window, LPARAM out)
 // A message box of the process's thread, once one is up.
 HWND WaitForBox(DWORD thread)
 {
-    for (DWORD waited = 0; waited < kBoxWait; waited += 200) {
+    // Timed by the clock: on a display that answers slowly each look can take long.
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < kBoxWait;) {
         HWND found = nullptr;
         EnumThreadWindows(thread, FindBox, reinterpret_cast<LPARAM>(&found));
         if (found != nullptr)
