@@ -94,6 +94,13 @@ int CGameHelp::ShowContents() { return m_engine ? m_engine(m_owner, m_path.c_str
 
 int CGameHelp::ShowSearch() { return m_engine ? m_engine(m_owner, m_path.c_str(), kHelpPartialKey, 0) : 0; }
 
+int CGameHelp::ShowForDialog(int helpContext, int templateId)
+{
+    return helpContext >= 0 ? ShowTopic(helpContext) : ShowDialogHelp(templateId);
+}
+
+int CGameHelp::ShowForView(int viewContext) { return viewContext < 0 ? ShowContents() : ShowTopic(viewContext); }
+
 int CGameHelp::SetCurrentTopic(int topic)
 {
     const int previous = m_currentTopic;

@@ -18,6 +18,14 @@ public:
     int ShowTopic(int topic);
     int ShowContents();
     int ShowSearch();
+    // A game dialog's help: its own topic when it gives one (0 or more),
+    // else the topic of its template.
+    int ShowForDialog(int helpContext, int templateId);
+    // Help with no dialog up: the view's topic, the contents when the view's
+    // topic is negative.
+    int ShowForView(int viewContext);
+    // The topic when no view fills the main pane.
+    static const int kNoViewTopic = 1010;
     int SetCurrentTopic(int topic);
     int GetCurrentTopic() const { return m_currentTopic; }
 

@@ -467,7 +467,14 @@ void CGameDlg::OnCloseButton() { SendMessage(WM_COMMAND, IDCANCEL); }
 BEGIN_MESSAGE_MAP(CVesk5Dlg, CGameDlg)
     ON_WM_DESTROY()
     ON_WM_RBUTTONDOWN()
+    ON_WM_HELPINFO()
 END_MESSAGE_MAP()
+
+BOOL CVesk5Dlg::OnHelpInfo(HELPINFO*)
+{
+    GetDialogShell().ShowDialogHelp(this);
+    return TRUE;
+}
 
 CVesk5Dlg::CVesk5Dlg(int backgroundId, int titleId, UINT style, UINT templateId, CWnd* parent)
     : CGameDlg(backgroundId, titleId, style, templateId, parent),
@@ -710,6 +717,7 @@ CVesk5Dlg* CDialogShell::SetCurrentDialog(CGameDoc*, CVesk5Dlg* dialog)
 CVesk5Dlg* CDialogShell::GetCurrentDialog(CGameDoc*) { return m_current; }
 void CDialogShell::RemoveInfoWindow(CGameDoc*, CVesk5Dlg*) {}
 void CDialogShell::SetMousePosition(CPoint) {}
+void CDialogShell::ShowDialogHelp(CVesk5Dlg*) {}
 
 CDialogShell& GetDialogShell() { return *g_shell; }
 void SetDialogShell(CDialogShell* shell) { g_shell = shell ? shell : &g_defaultShell; }

@@ -137,6 +137,7 @@ protected:
     void PostNcDestroy() override;
     afx_msg void OnDestroy();
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg BOOL OnHelpInfo(HELPINFO* info);
     DECLARE_MESSAGE_MAP()
 
     CGameDoc* m_document;
@@ -195,6 +196,8 @@ public:
     virtual void RemoveInfoWindow(CGameDoc* doc, CVesk5Dlg* dialog);
     // A control bar reports the cursor's screen position to the main frame.
     virtual void SetMousePosition(CPoint screen);
+    // The player asked for help in the dialog (F1); nothing without a shell.
+    virtual void ShowDialogHelp(CVesk5Dlg* dialog);
 
 private:
     CVesk5Dlg* m_current = nullptr;

@@ -49,7 +49,15 @@ BEGIN_MESSAGE_MAP(CMainFrame, CGameFrame)
     ON_MESSAGE(WM_NCMOUSEMOVE, OnNcMouseMoveMsg)
     ON_WM_QUERYNEWPALETTE()
     ON_WM_PALETTECHANGED()
+    ON_WM_HELPINFO()
 END_MESSAGE_MAP()
+
+// F1 outside a game dialog reaches the frame: the application's help command.
+BOOL CMainFrame::OnHelpInfo(HELPINFO*)
+{
+    SendMessage(WM_COMMAND, ID_HELP, 0);
+    return TRUE;
+}
 
 CMainFrame::CMainFrame() : m_mainBar(-1), m_battleBar(-1) { m_strTitle = kTitle; }
 

@@ -35,6 +35,7 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnDestroy();
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
+    afx_msg BOOL OnHelpInfo(HELPINFO* info);
     afx_msg LRESULT OnNcActivateMsg(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnNcMouseMoveMsg(WPARAM wParam, LPARAM lParam);
     afx_msg BOOL OnQueryNewPalette();

@@ -82,6 +82,11 @@ public:
         if (CMainFrame* frame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd()))
             frame->SetLastMousePoint(screen.x, screen.y);
     }
+    void ShowDialogHelp(CVesk5Dlg* dialog) override
+    {
+        if (CVesk5App* app = GetVesk5App())
+            app->ShowDialogHelp(dialog);
+    }
 };
 CShellDialogs g_dialogs;
 
@@ -418,6 +423,7 @@ void CVesk5CommandLineInfo::ParseParam(LPCSTR pszParam, BOOL bFlag, BOOL)
 
 BEGIN_MESSAGE_MAP(CVesk5App, CGameApp)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+    ON_COMMAND(ID_HELP, OnHelp)
     ON_UPDATE_COMMAND_UI(ID_APP_EXIT, OnUpdateAppExit)
 END_MESSAGE_MAP()
 
@@ -728,6 +734,27 @@ void CVesk5App::OnAppAbout()
 {
     CAboutDlg dlg(m_pMainWnd);
     dlg.DoModal();
+}
+
+int CVesk5App::ShowDialogHelp(CVesk5Dlg* dialog)
+{
+    if (!m_help || !dialog)
+        return 0;
+    return m_help->ShowForDialog(static_cast<int>(dialog->GetHelpId()), static_cast<int>(dialog->GetTemplateId()));
+}
+
+// The help command: the modal dialog up, else the view in the main pane.
+void CVesk5App::OnHelp()
+{
+    if (!m_help)
+        return;
+    CVesk5Doc* doc = ActiveGameDoc();
+    if (CVesk5Dlg* dialog = doc ? doc->GetCurrentDialog() : nullptr) {
+        ShowDialogHelp(dialog);
+        return;
+    }
+    CVesk5View* view = doc ? doc->GetMainView() : nullptr;
+    m_help->ShowForView(view ? view->GetHelpContext() : CGameHelp::kNoViewTopic);
 }
 
 void CVesk5App::OnUpdateAppExit(CCmdUI* ui) { ui->Enable(m_closeEnabled); }

@@ -7,6 +7,7 @@
 #include "shell/Switches.h"
 
 class CGameHelp;
+class CVesk5Dlg;
 class CMessageManager;
 
 // Resources of the default frame (menu 128, title string).
@@ -45,6 +46,8 @@ public:
     CMessageManager* GetMainMessages() const { return m_mainMessages; }
     CMessageManager* GetBattleMessages() const { return m_battleMessages; }
     CGameHelp* GetHelp() const { return m_help; }
+    // Help for a game dialog: its own topic, else its template's.
+    int ShowDialogHelp(CVesk5Dlg* dialog);
     CFont* GetInterfaceFont() const { return m_font; }
 
     // The profile: section, then "<name> <item>" (the name a window's class).
@@ -61,6 +64,7 @@ public:
 
 protected:
     afx_msg void OnAppAbout();
+    afx_msg void OnHelp();
     afx_msg void OnUpdateAppExit(CCmdUI* ui);
     DECLARE_MESSAGE_MAP()
 

@@ -176,4 +176,40 @@ TEST(GameHelpTest, TopicsOpenInTheirWindow)
     EXPECT_EQ(window, -1);
 }
 
+// What F1 opens: a dialog's own topic before its template's, and without a
+// dialog the view's topic or, for a view with none, the contents.
+TEST(GameHelpTest, DialogsAndViewsChooseTheirTopic)
+{
+    CGameHelp help(Engine);
+    int owner = 0;
+    ASSERT_TRUE(help.SetHelpFile(&owner, "Vesk5.hlp"));
+    const struct {
+        const char* what;
+        int dialogContext;  // -2: no dialog, the view's context is used
+        int templateId;
+        int viewContext;
+        HelpCommand command;
+        int topic;
+    } cases[] = {
+        {"a list dialog's own topic", 2870, 150, 0, kHelpContext, 2870},
+        {"the template's first row", -1, 150, 0, kHelpContext, 2500},
+        {"the main map view", -2, 0, 1020, kHelpContext, 1020},
+        {"no view", -2, 0, CGameHelp::kNoViewTopic, kHelpContext, 1010},
+        {"a view without a topic", -2, 0, -1, kHelpFinder, 0},
+    };
+    for (const auto& c : cases) {
+        g_help.clear();
+        if (c.dialogContext == -2)
+            help.ShowForView(c.viewContext);
+        else
+            help.ShowForDialog(c.dialogContext, c.templateId);
+        ASSERT_EQ(g_help.size(), 1u) << c.what;
+        EXPECT_EQ(g_help[0].command, c.command) << c.what;
+        EXPECT_EQ(g_help[0].data, c.topic) << c.what;
+    }
+    g_help.clear();
+    EXPECT_EQ(help.ShowForDialog(-1, 999), 0) << "a template without help opens nothing";
+    EXPECT_TRUE(g_help.empty());
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -511,8 +512,28 @@ namespace {
 class CRecordingShell : public CDialogShell {
 public:
     void SetMousePosition(CPoint screen) override { reported = screen; }
+    void ShowDialogHelp(CVesk5Dlg* dialog) override { helped.push_back(dialog); }
     CPoint reported = CPoint(-1, -1);
+    std::vector<CVesk5Dlg*> helped;
 };
+
+TEST(GameDlg, F1AsksTheShellForTheDialogsHelp)
+{
+    CRecordingShell shell;
+    SetDialogShell(&shell);
+    {
+        Modeless m(nullptr, 0);
+        // F1 on a control: the help request climbs to the dialog.
+        HELPINFO info = {};
+        info.cbSize = sizeof info;
+        info.iContextType = HELPINFO_WINDOW;
+        info.hItemHandle = m.dlg->GetDlgItem(1001)->m_hWnd;
+        ::SendMessageA(static_cast<HWND>(info.hItemHandle), WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        ASSERT_EQ(shell.helped.size(), 1u);
+        EXPECT_EQ(shell.helped[0], m.dlg.get());
+    }
+    SetDialogShell(nullptr);
+}
 
 const GameDlgControlPlace kBarLayout[] = {{1004, 70, 30, 40, 20}, {-1, 0, 0, 0, 0}};
 
