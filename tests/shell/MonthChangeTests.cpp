@@ -291,10 +291,10 @@ TEST_F(MonthChangeTest, PrestigeIsCachedForTheMonthChangeOnly)
     MonthRun run;
     ASSERT_TRUE(run.RunTo(1002));
     const int atStart = w.oda->GetPrestige();
-    w.oda->AddCastle(CShiroHandle(5));  // would change a computed prestige
+    w.oda->AddMerit(40);
     EXPECT_EQ(atStart, w.oda->GetPrestige()) << "the month sees the prestige of its start";
-    run.States();
-    w.oda->AddCastle(CShiroHandle(5));
+    run.Finish();
+    EXPECT_EQ(atStart + 40, w.oda->GetPrestige()) << "computed afresh once the month change ended";
 }
 
 // --- the automatic save -----------------------------------------------------------
@@ -927,7 +927,8 @@ TEST(MonthChangeSoak, ComputerOnlyYearsStayConsistentMonthByMonth)
         // The loaded month's turns come first; each later month starts with its change.
         ASSERT_TRUE(run.RunMonth());
         int lastMonth = run.GetMonth();
-        for (int month = 0; month < years * 12; ++month) {
+        int played = 0;
+        for (int month = 0; month < years * 12; ++month, ++played) {
             if (!run.RunMonth()) {
                 ASSERT_TRUE(run.IsOver()) << "scenario " << scenario << " month " << month << " did not end";
                 break;
@@ -936,6 +937,10 @@ TEST(MonthChangeSoak, ComputerOnlyYearsStayConsistentMonthByMonth)
             lastMonth = run.GetMonth();
             ASSERT_EQ(-1, ConsistencyWalkRepairs(world)) << "scenario " << scenario << " month " << month;
             ASSERT_EQ("", CheckWorldInvariants(world)) << "scenario " << scenario << " month " << month;
+        }
+        // Within the first decades the clans' heads outlive the run.
+        if (years <= 20) {
+            EXPECT_EQ(years * 12, played) << "scenario " << scenario << " ended early";
         }
     }
 }
