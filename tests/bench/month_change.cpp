@@ -59,3 +59,5 @@ void BM_MonthChange(benchmark::State& state)
 BENCHMARK(BM_MonthChange)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();
