@@ -387,6 +387,72 @@ TEST_F(MonthChangeTest, TheAblestGeneralIsNeverTheDaimyoAndTiesKeepTheCastleOrde
     EXPECT_FALSE(IsValidBushou(mc.FindAblestBushou(w.takedaMain))) << "a castle of its daimyo alone has nobody";
 }
 
+TEST_F(MonthChangeTest, MainCastlesAndCastlesOfOthersAreCountedOverTheWholeMap)
+{
+    EXPECT_EQ(1, CMonthChangeProcess::HasOneMainCastle(w.oda)) << "a main and a branch castle";
+    EXPECT_EQ(1, CMonthChangeProcess::HasCastleOfOthers(w.oda));
+    w.AddProvince(2, "美濃");
+    w.AddCastle(10, "稻葉山", 70, 80, w.oda);
+    EXPECT_EQ(0, CMonthChangeProcess::HasOneMainCastle(w.oda)) << "two provinces' main castles";
+    EXPECT_EQ(0, CMonthChangeProcess::HasOneMainCastle(CDaimyouHandle(20))) << "no clan, no castle";
+    // Takeda's one castle goes to Oda: every castle is Oda's.
+    w.takeda->RemoveCastle(w.takedaMain);
+    w.oda->AddCastle(w.takedaMain);
+    EXPECT_EQ(0, CMonthChangeProcess::HasCastleOfOthers(w.oda));
+    w.odaBranch->SetOwner(CDaimyouHandle());
+    EXPECT_EQ(1, CMonthChangeProcess::HasCastleOfOthers(w.oda)) << "a castle without owner is another's";
+}
+
+TEST_F(MonthChangeTest, FreeNeighbourCellsLeaveOutBlockedCellsAndCorps)
+{
+    Updates u;
+    const CMapPoint centre(100, 100);
+    std::vector<CMapPoint> around;
+    for (int d = 0; d < 4; ++d) {
+        CMapPoint p = centre;
+        p.StepInDirection(d);
+        around.push_back(p);
+    }
+    CMapPointList list;
+    u.mc.GetTrackList().AddTail(CMapPoint(1, 1));
+    EXPECT_EQ(0, u.mc.CollectFreeNeighbourCells(centre.x, centre.y, CDaimyouHandle(), list, 1));
+    EXPECT_TRUE(list.IsEmpty()) << "an invalid clan collects nothing";
+    EXPECT_TRUE(u.mc.GetTrackList().IsEmpty()) << "the working list is emptied all the same";
+
+    // One neighbour is water, one holds a castle, one a corps: one cell is free.
+    CMapCellHandle(around[0])->SetTerrainFeature(0);
+    CMapCellHandle(around[1])->SetKensetsu(19);
+    w.odaCorps->SetMapPosition(around[2].x, around[2].y);
+    list.RemoveAll();
+    EXPECT_EQ(0, u.mc.CollectFreeNeighbourCells(centre.x, centre.y, w.oda, list, 0));
+    ASSERT_EQ(1, list.GetCount());
+    EXPECT_TRUE(list.GetHead() == around[3]);
+    EXPECT_EQ(1, u.mc.GetTrackList().GetCount());
+
+    // A second corps on the last cell shuts the point in.
+    CBushouHandle g = w.AddGeneral(18, "池田", "恒興", 3, w.odaMain);
+    w.odaMain->RemoveGeneral(g);
+    w.AddCorps(w.odaMain, {g}, around[3].x, around[3].y);
+    list.RemoveAll();
+    EXPECT_EQ(1, u.mc.CollectFreeNeighbourCells(centre.x, centre.y, w.oda, list, 0));
+    EXPECT_TRUE(list.IsEmpty());
+}
+
+TEST_F(MonthChangeTest, WithoutAnyCorpsFreeCellsAreCollectedOnlyWhenAllowed)
+{
+    Updates u;
+    w.odaCorps->Delete(0);
+    CMapPointList list;
+    EXPECT_EQ(0, u.mc.CollectFreeNeighbourCells(100, 100, w.oda, list, 0));
+    EXPECT_TRUE(list.IsEmpty());
+    EXPECT_EQ(0, u.mc.CollectFreeNeighbourCells(100, 100, w.oda, list, 1));
+    EXPECT_EQ(4, list.GetCount());
+    // At the map's corner only two neighbours lie on the map.
+    list.RemoveAll();
+    EXPECT_EQ(0, u.mc.CollectFreeNeighbourCells(0, 0, w.oda, list, 1));
+    EXPECT_GT(4, list.GetCount());
+}
+
 // --- deaths of old age -------------------------------------------------------------
 
 TEST_F(MonthChangeTest, GeneralsDieOfAgeTenPointsAYearBeyondTheirSpan)
