@@ -821,6 +821,48 @@ TEST_F(TyphoonTest, WithoutAViewTheStormIsNotWaitedFor)
     EXPECT_EQ("stop sound", sink.sounds[sink.sounds.size() - 2]);
 }
 
+TEST_F(TyphoonTest, TheStormWalksEastFromItsStartStrikingCastlesAndCollectingFloodPoints)
+{
+    MonthRun run;
+    ASSERT_TRUE(run.RunTo(1014));
+    static int start;
+    SeedWhere([] {
+        if (PercentChance(90))
+            return false;
+        start = RandomBelow(270);
+        return start >= 60 && start < 150 && RandomBelow(3) >= 1;
+    });
+    const uint32_t seed = GetRandomSeed();
+    // A castle beside the start is struck again and again.
+    w.AddProvince(3, "國");
+    CShiroHandle beside = w.AddCastle(15, "城", 11, start);
+    SetRandomSeed(seed);
+    run.Pass();
+
+    const CMapPointList& track = run.mc->GetTrackList();
+    ASSERT_GT(track.GetCount(), 2);
+    CMapPoint previous(10, start);
+    for (POSITION pos = track.GetHeadPosition(); pos;) {
+        const CMapPoint p = track.GetNext(pos);
+        EXPECT_TRUE(p.IsValid());
+        EXPECT_EQ(previous.x + 1, p.x);
+        EXPECT_EQ(1, std::abs(p.y - previous.y));
+        previous = p;
+    }
+    EXPECT_TRUE(beside->IsTyphoonDamaged());
+    EXPECT_TRUE(CCountryHandle(3)->IsPoorHarvest() || CCountryHandle(3)->IsFamine()) << "struck more than once";
+
+    const CMapPointList& floods = run.mc->GetFloodList();
+    std::vector<CMapPoint> seen;
+    for (POSITION pos = floods.GetHeadPosition(); pos;) {
+        const CMapPoint p = floods.GetNext(pos);
+        EXPECT_NE(255, IsFloodPoint(p.x, p.y));
+        for (const CMapPoint& q : seen)
+            EXPECT_FALSE(q == p) << "a flood point is collected once";
+        seen.push_back(p);
+    }
+}
+
 TEST_F(TyphoonTest, NoTyphoonOutsideSummerOrInTheFirstMonths)
 {
     for (auto date : {std::pair<int, int>{5, 9}, {10, 9}, {7, 3}}) {
