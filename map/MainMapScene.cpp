@@ -923,6 +923,16 @@ int CMainMapScene::StartTyphoon(const CMapPointList& route, int kind)
     return 1;
 }
 
+int CMainMapScene::IsTyphoonPlaying() const
+{
+    CObList running;
+    m_objects->CollectByFlags(&running, kMapVoReportsEnd, 1);
+    for (POSITION pos = running.GetHeadPosition(); pos;)
+        if (static_cast<CObject*>(running.GetNext(pos))->IsKindOf(RUNTIME_CLASS(CTaifuuVO)))
+            return 1;
+    return 0;
+}
+
 // --- balloon, report, ambient life -------------------------------------------------
 
 void CMainMapScene::CreateBalloon()

@@ -153,6 +153,8 @@ public:
     int PlayStrikeEffect(const CMapPoint& cell);
     // A typhoon over the visible rectangle along the route; 0 when it does not start.
     int StartTyphoon(const CMapPointList& route, int kind);
+    // A typhoon started there still plays.
+    int IsTyphoonPlaying() const;
     // The cell to centre on so that the typhoon's picture, standing on the
     // route's first cell, shows at the bottom-left of the view.
     CMapPoint GetTyphoonCentre(const CMapPointList& route, int kind) const;

@@ -268,7 +268,47 @@ public:
 
     // --- the month change: the main view, sounds and music
     // (first group)
-
+    // The new month's date in the main view's report window, over the
+    // picture (a graphic id), at the placement code.
+    virtual void ShowMonthBanner(const char* text, int picture, unsigned placement)
+    {
+        (void)text;
+        (void)picture;
+        (void)placement;
+    }
+    // A sound effect, looped when asked; and the stop of the effect playing.
+    virtual void PlayMonthSound(int effect, bool loop)
+    {
+        (void)effect;
+        (void)loop;
+    }
+    virtual void StopMonthSound() {}
+    // The music stops; answers the track that played (-1 none), which
+    // ResumeMonthMusic plays again.
+    virtual int StopMonthMusic() { return -1; }
+    virtual void ResumeMonthMusic(int track) { (void)track; }
+    // The main view centres on the cell even when it is in view already.
+    virtual void CenterMapOnForced(int x, int y)
+    {
+        (void)x;
+        (void)y;
+    }
+    // The small-map window: open or not, and opening or closing it.
+    virtual bool IsSmallMapShown() { return false; }
+    virtual void ShowSmallMap(bool show) { (void)show; }
+    // The main view's scrolling at the window's edges.
+    virtual void SetMapScrollEnabled(bool on) { (void)on; }
+    // The storm along the track (map points, in order) with its size 1-3,
+    // the view centred on the track first. False when it did not start (no
+    // view: the default).
+    virtual bool StartTyphoonAnimation(const CMapPointList& track, int size)
+    {
+        (void)track;
+        (void)size;
+        return false;
+    }
+    // Whether that storm still plays; without a view nothing plays.
+    virtual bool IsTyphoonAnimationRunning() { return false; }
 
     // --- the month change: the houses' questions
     // (second group)

@@ -1,6 +1,7 @@
 #include "shell/GameFlow.h"
 
 #include "records/SaveLoadTask.h"
+#include "shell/MonthChange.h"
 #include "shell/TurnProcess.h"
 
 namespace {
@@ -61,6 +62,7 @@ void RegisterSaveLoadTask()
 void RegisterGameFlowSteps()
 {
     RegisterSaveLoadTask();
+    RegisterMonthChange();
     RegisterTurnFlowStep();
 }
 

@@ -70,6 +70,7 @@ public:
 
     int32_t GetState() const { return m_state; }
     int GetFreshStart() const { return m_freshStart; }
+    CFlowContext* GetContext() const { return m_context; }
 
 private:
     void Push(FlowStep step, const CFlowStepArgs& args);

@@ -99,6 +99,23 @@ private:
     void Finish();
 
     // --- private helpers of the deaths, corps and weather
+    // The month's texts: a popup, or a face message when a speaker is given.
+    void ShowMonthMessage(uint32_t id, const char* text, CBushouHandle speaker = CBushouHandle());
+    // Automatic saving, as the game flow's owner answers it.
+    bool IsAutoSaveWanted() const;
+    void CancelMarriageOrders(CHimeHandle princess);
+    static int CountMarriageLinks(CDaimyouHandle a, CDaimyouHandle b);
+    static void SendCorpsMemberHome(CGundanUnitHandle corps, CBushouHandle general, CShiroHandle home);
+    CMapPoint PickTyphoonStart();
+    int TraceTyphoonPath(int x, int y, int strength);
+    int StrikeTyphoonCells(int x, int y, int strength);
+    void AnimateTyphoon(int size);
+    // The storm's sound and the music it stopped come back when its wait ends.
+    void EndStormSound();
+    int m_stormSound = 0;
+    int m_stormMusic = -1;
+    // The storm's wait ends at the latest then (tick count), however the view fares.
+    uint32_t m_typhoonDeadline = 0;
 
     // --- private helpers of the generals' and houses' year
 

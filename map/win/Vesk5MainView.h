@@ -40,6 +40,7 @@ public:
     int PlayAftermathEffect(const CMapPoint& cell) { return m_scene.PlayAftermathEffect(cell); }
     int PlayStrikeEffect(const CMapPoint& cell) { return m_scene.PlayStrikeEffect(cell); }
     int ShowTyphoon(const CMapPointList& route, int kind, int centreFirst);
+    int IsTyphoonPlaying() const { return m_scene.IsTyphoonPlaying(); }
     int ShowMarkerLists(const CMapPointList* l0, const CMapPointList* l1, const CMapPointList* l2,
                         const CMapPointList* l3, int showImpassable);
     void ClearMarkers() { m_scene.ClearMarkers(); }

@@ -370,6 +370,49 @@ public:
         else
             AfxGetApp()->EndWaitCursor();
     }
+    void ShowMonthBanner(const char* text, int picture, unsigned placement) override
+    {
+        if (CVesk5MainView* view = ActiveMainView())
+            view->ShowReport(text, picture, placement);
+    }
+    void PlayMonthSound(int effect, bool loop) override { ::PlaySoundEffect(effect, loop ? 1 : 0); }
+    void StopMonthSound() override { ::StopSoundEffect(0); }
+    int StopMonthMusic() override { return ::ChangeMusic(-1, 0); }
+    void ResumeMonthMusic(int track) override
+    {
+        if (track >= 0)
+            ::ChangeMusic(track, kMusicRepeat);
+    }
+    void CenterMapOnForced(int x, int y) override
+    {
+        if (CVesk5MainView* view = ActiveMainView())
+            view->CenterOn(x, y, 1, 0);
+    }
+    bool IsSmallMapShown() override
+    {
+        CVesk5MainView* view = ActiveMainView();
+        return view && view->IsSmallMapShown();
+    }
+    void ShowSmallMap(bool show) override
+    {
+        if (CVesk5MainView* view = ActiveMainView())
+            view->ShowSmallMap(show ? 1 : 0);
+    }
+    void SetMapScrollEnabled(bool on) override
+    {
+        if (CVesk5MainView* view = ActiveMainView())
+            view->SetScrollEnabled(on ? 1 : 0);
+    }
+    bool StartTyphoonAnimation(const CMapPointList& track, int size) override
+    {
+        CVesk5MainView* view = ActiveMainView();
+        return view && view->ShowTyphoon(track, size, 1) != 0;
+    }
+    bool IsTyphoonAnimationRunning() override
+    {
+        CVesk5MainView* view = ActiveMainView();
+        return view && view->IsTyphoonPlaying() != 0;
+    }
     void ShowUnitInfo(int unitId) override
     {
         CVesk5Doc* doc = ActiveGameDoc();

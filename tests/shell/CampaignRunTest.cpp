@@ -59,7 +59,9 @@ protected:
             if (id == 2)
                 clan->SetPlayer();
         }
-        CGameStateHandle(0)->SetDate(1560, 5);
+        // The first month change leads into an odd month, whose turn start
+        // draws from the generator.
+        CGameStateHandle(0)->SetDate(1560, 4);
         // A file takes no edge that leads off the map.
         for (int i = 0; i < CWorld::MapCellCount; ++i) {
             CMapCellHandle cell;
@@ -141,6 +143,12 @@ TEST(CampaignRun, TwoYearsOfEachScenarioStayConsistent)
         std::string error;
         ASSERT_TRUE(run.Load(bytes.data(), bytes.size(), error)) << error;
         run.HandAllToComputer();
+        // The kit's generals are at the end of their natural span; these two
+        // years are not about their deaths.
+        CBushouList generals;
+        generals.CollectAll();
+        for (POSITION pos = generals.GetHeadPosition(); pos;)
+            generals.GetNext(pos)->SetLifespan(10);
         SetRandomSeed(static_cast<uint32_t>(1000 + scenario));
         for (int month = 0; month < 24; ++month) {
             ASSERT_TRUE(run.RunMonth()) << "scenario " << scenario << " month " << month;

@@ -235,7 +235,60 @@ public:
 
     // --- the month change: the main view, sounds and music
     // (first group)
-
+    struct Banner {
+        std::string text;
+        int picture;
+        unsigned placement;
+    };
+    std::vector<Banner> banners;
+    void ShowMonthBanner(const char* text, int picture, unsigned placement) override
+    {
+        banners.push_back({text ? text : "", picture, placement});
+    }
+    // Sounds and music in order: "sound:17:loop", "sound:47", "stop sound",
+    // "stop music", "music:5".
+    std::vector<std::string> sounds;
+    int playingMusic = -1;
+    void PlayMonthSound(int effect, bool loop) override
+    {
+        sounds.push_back("sound:" + std::to_string(effect) + (loop ? ":loop" : ""));
+    }
+    void StopMonthSound() override { sounds.push_back("stop sound"); }
+    int StopMonthMusic() override
+    {
+        sounds.push_back("stop music");
+        const int was = playingMusic;
+        playingMusic = -1;
+        return was;
+    }
+    void ResumeMonthMusic(int track) override
+    {
+        sounds.push_back("music:" + std::to_string(track));
+        playingMusic = track;
+    }
+    std::vector<std::pair<int, int>> forcedCentres;
+    void CenterMapOnForced(int x, int y) override { forcedCentres.emplace_back(x, y); }
+    bool smallMapShown = false;
+    bool IsSmallMapShown() override { return smallMapShown; }
+    std::vector<bool> smallMapCalls;
+    void ShowSmallMap(bool show) override
+    {
+        smallMapCalls.push_back(show);
+        smallMapShown = show;
+    }
+    std::vector<bool> scrollCalls;
+    void SetMapScrollEnabled(bool on) override { scrollCalls.push_back(on); }
+    // Whether the view starts the storm, and whether it is still playing.
+    bool typhoonStarts = false;
+    bool typhoonRunning = false;
+    std::vector<std::pair<int, int>> typhoonStarted;  // track points and size, per start
+    bool StartTyphoonAnimation(const CMapPointList& track, int size) override
+    {
+        typhoonStarted.emplace_back(static_cast<int>(track.GetCount()), size);
+        typhoonRunning = typhoonStarts;
+        return typhoonStarts;
+    }
+    bool IsTyphoonAnimationRunning() override { return typhoonRunning; }
 
     // --- the month change: the houses' questions
     // (second group)
