@@ -138,6 +138,19 @@ void CHime::Create(const uint8_t templ[6], CBushouHandle father, CDaimyouHandle 
     m_status = 8;
 }
 
+void CHime::Init(const uint8_t templ[6], CBushouHandle father, CDaimyouHandle clan)
+{
+    Create(templ, father, clan);
+    m_status = 9;
+}
+
+void CHime::Reset()
+{
+    Clear();
+    m_daimyou = NullDaimyouHandle;
+    m_status = 14;
+}
+
 int CHime::LoadRecord(const uint8_t* record)
 {
     const unsigned computed = RecordChecksum(record, SavedSize, 0);

@@ -13,8 +13,6 @@ void CMonthChangeProcess::OnNotify(int32_t code, int32_t a, int32_t b)
     if (code == kAnimationFinishedNotice)
         m_animationFinished = 1;
 }
-CBushouHandle CMonthChangeProcess::FindAblestBushou(CShiroHandle castle) { (void)castle; return CBushouHandle(); }
-int CMonthChangeProcess::HasOneMainCastle(CDaimyouHandle daimyou) { (void)daimyou; return 0; }
 int CMonthChangeProcess::HasCastleOfOthers(CDaimyouHandle daimyou) { (void)daimyou; return 0; }
 int CMonthChangeProcess::CollectFreeNeighbourCells(int x, int y, CDaimyouHandle daimyou, CMapPointList& list, int allow)
 {
