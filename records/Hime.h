@@ -80,6 +80,10 @@ public:
     // A princess entering play from a template {face (16 bits), birth year,
     // appearance year, lifespan, given name} with her father and clan.
     void Create(const uint8_t templ[6], CBushouHandle father, CDaimyouHandle clan);
+    // A daughter born into a house: as Create, but a minor until she comes of age.
+    void Init(const uint8_t templ[6], CBushouHandle father, CDaimyouHandle clan);
+    // Empties the record and frees its slot for a later princess.
+    void Reset();
     static const char* GetGivenNameText(int index);
     const char* GetGivenName() const { return GetGivenNameText(m_givenName); }
     void SetGivenNameIndex(int index) { m_givenName = static_cast<uint8_t>(index); }

@@ -313,6 +313,28 @@ public:
     // --- the month change: the houses' questions
     // (second group)
 
+    // The player names a new princess (an id) from the name dialog's proposals.
+    // Answers 1 with the chosen given-name index, 0 when he cancels (with the
+    // index of the name the dialog proposed), -1 when there is no dialog to
+    // show (she keeps the name she was given).
+    virtual int ChoosePrincessName(int princessId, int* nameIndex)
+    {
+        (void)princessId;
+        (void)nameIndex;
+        return -1;
+    }
+    // The same for a daughter who becomes a general (an id): 1 with the name
+    // entered in `name` (nameSize bytes with its end), 0 when he cancels (with
+    // the index of the proposed name), -1 without a dialog (her name stays).
+    virtual int EnterPrincessGeneralName(int generalId, char* name, int nameSize, int* proposedIndex)
+    {
+        (void)generalId;
+        (void)name;
+        (void)nameSize;
+        (void)proposedIndex;
+        return -1;
+    }
+
 
     // --- the month change: castles, ronin and trade
     // (third group)

@@ -68,6 +68,23 @@ public:
     void ReviewCourtStanding();
     void PromoteBushou();
     void KeepUpBushou();
+    // 0 nothing, 1 defection with the castle, 2 with the corps, 3 alone, 4 revolt, 5 desertion.
+    int ClassifyBetrayal(CBushouHandle general);
+    void ComeOfAgeInHouse(CBushouHandle minor, CDaimyouHandle house);
+    void ComeOfAgeWithRelative(CBushouHandle minor, CBushouHandle relative);
+    static CBushouHandle FindSiblingDaimyou(CBushouHandle minor);
+    static CBushouHandle FindWifesFather(CBushouHandle general);
+    static int InheritAbility(CBushouHandle father, int attribute);
+    static int InheritRighteousness(CBushouHandle father, int attribute);
+    static int InheritAptitude(CBushouHandle father, int attribute);
+    static int InheritSkill(CBushouHandle father, int attribute);
+    static void InheritSkills(CBushouHandle father, CBushouHandle princessGeneral);
+    int AskPrincessGeneral();
+    // Exactly one of the two is valid; answers the name index chosen.
+    int NamePrincess(CBushouHandle princessGeneral, CHimeHandle princess);
+    static int IsExtraPoolBushou(CBushouHandle general, int32_t unused);
+    // The new general's rank (1-4) after a promotion, else 255.
+    static int RankByMerit(CBushouHandle general);
 
     // --- castles, ronin and trade (MonthHarvests.cpp, MonthCastles.cpp, MonthRonin.cpp, MonthTrade.cpp)
     void DoPoorHarvests();
@@ -90,6 +107,14 @@ public:
     int GetAnimationFinished() const { return m_animationFinished; }
     void SetSmallMapShown(int shown) { m_smallMapShown = shown; }
     void SetSubjectBushou(CBushouHandle general) { m_subject = general; }
+    // The calendar the updates read; the advance sets it, and a caller that
+    // runs one update on its own (a replay, a test) gives it.
+    void SetCalendar(int monthsPlayed, int month, int year)
+    {
+        m_monthsPlayed = monthsPlayed;
+        m_month = month;
+        m_year = year;
+    }
 
 private:
     void StartOfMonth();
@@ -118,6 +143,14 @@ private:
     uint32_t m_typhoonDeadline = 0;
 
     // --- private helpers of the generals' and houses' year
+    void ReportBetrayal(int kind, CBushouHandle general, CBushouHandle lord, CDaimyouHandle linked);
+    void ComeOfAgeAdopted(CBushouHandle minor, CBushouHandle adoptiveFather);
+    void AnnounceRetainer(CBushouHandle minor, CBushouHandle newLord);
+    void ComeOfAgePrincesses(CDaimyouList& gained);
+    void BearDaughter(CDaimyouHandle house, CBushouHandle head);
+    void MakePrincessGeneral(CHimeHandle princess, CBushouHandle head, int forPlayer);
+    void ReportPromotion(CBushouHandle general, int rank);
+    void RecoverCorps(CGundanUnitHandle corps);
 
     // --- private helpers of the castles, ronin and trade
 

@@ -293,6 +293,42 @@ public:
     // --- the month change: the houses' questions
     // (second group)
 
+    // Each naming answer: the result and the index (and, for a general, the
+    // name); the default (no dialog) when the queue is empty.
+    struct NamingAnswer {
+        int result;
+        int index;
+        std::string name;
+    };
+    std::deque<NamingAnswer> namingAnswers;
+    std::vector<std::pair<int, int>> namings;  // kind (1 princess, 0 general), id
+    int ChoosePrincessName(int princessId, int* nameIndex) override
+    {
+        namings.emplace_back(1, princessId);
+        return NextNaming(nameIndex, nullptr, 0);
+    }
+    int EnterPrincessGeneralName(int generalId, char* name, int nameSize, int* proposedIndex) override
+    {
+        namings.emplace_back(0, generalId);
+        return NextNaming(proposedIndex, name, nameSize);
+    }
+    int NextNaming(int* index, char* name, int nameSize)
+    {
+        if (namingAnswers.empty())
+            return -1;
+        NamingAnswer a = namingAnswers.front();
+        namingAnswers.pop_front();
+        if (index)
+            *index = a.index;
+        if (name && nameSize > 0) {
+            const size_t n = a.name.size() < static_cast<size_t>(nameSize - 1) ? a.name.size()
+                                                                               : static_cast<size_t>(nameSize - 1);
+            a.name.copy(name, n);
+            name[n] = 0;
+        }
+        return a.result;
+    }
+
 
     // --- the month change: castles, ronin and trade
     // (third group)
