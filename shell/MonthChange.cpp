@@ -13,19 +13,6 @@ void CMonthChangeProcess::OnNotify(int32_t code, int32_t a, int32_t b)
     if (code == kAnimationFinishedNotice)
         m_animationFinished = 1;
 }
-CBushouHandle CMonthChangeProcess::FindAblestBushou(CShiroHandle castle) { (void)castle; return CBushouHandle(); }
-int CMonthChangeProcess::HasOneMainCastle(CDaimyouHandle daimyou) { (void)daimyou; return 0; }
-int CMonthChangeProcess::HasCastleOfOthers(CDaimyouHandle daimyou) { (void)daimyou; return 0; }
-int CMonthChangeProcess::CollectFreeNeighbourCells(int x, int y, CDaimyouHandle daimyou, CMapPointList& list, int allow)
-{
-    (void)x; (void)y; (void)daimyou; (void)list; (void)allow;
-    return 0;
-}
-int CMonthChangeProcess::SubjectTextCallback(CMonthChangeProcess* process, int request, CString& text)
-{
-    (void)process; (void)request; (void)text;
-    return 1;
-}
 void CMonthChangeProcess::KillOldBushou() {}
 void CMonthChangeProcess::KillOldHime() {}
 void CMonthChangeProcess::FeedCorps() {}
