@@ -165,7 +165,7 @@ void CMonthChangeProcess::DoReligiousUprising()
     const CMapPoint site = GetUprisingPoint(RandomBelow(UprisingPointCount));
     CCountryHandle province = CMapCellHandle(site)->GetCountry();
     CMapPointList freeCells;
-    if (CollectFreeNeighbourCells(site.x, site.y, sect, freeCells, 1))
+    if (CollectFreeNeighbourCells(site.x, site.y, sect, freeCells, 0))
         return;
     // The corps needs a cell to stand on beside the site.
     if (freeCells.IsEmpty())
