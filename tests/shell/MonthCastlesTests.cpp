@@ -8,6 +8,8 @@
 #include "records/Country.h"
 #include "records/Daimyou.h"
 #include "records/GundanUnit.h"
+#include "records/Hime.h"
+#include "records/Kani.h"
 #include "records/Shiro.h"
 #include "runtime/Random.h"
 #include "shell/MonthChange.h"
@@ -229,6 +231,42 @@ TEST_F(MonthCastles, UnpaidWagesWearDownRighteousness)
     EXPECT_EQ(5, own->GetGold());
 }
 
+TEST_F(MonthCastles, UnpaidMarriedRetainerOfStandingFiveMayTurn)
+{
+    // A retainer married to a princess of the house, no kin of its head.
+    CBushouHandle officer = b.odaOfficer;
+    officer->SetBloodline(200);
+    b.odaHead->SetBloodline(201);
+    CHimeHandle wife(5);
+    wife->SetStatus(8);
+    wife->SetDaimyou(b.oda);
+    wife->SetHusband(officer);
+    officer->SetWife(wife);
+    ASSERT_EQ(5, officer->GetClanStanding(b.odaHead, CDaimyouHandle()));
+    b.odaMain->SetGold(0);
+    b.odaMain->SetSoldiers(0);
+    // Every general of the castle in turn: the retainer first, then the officer
+    // (the corps' members are out of the castle's in-castle list but paid here).
+    CBushouList generals;
+    b.odaMain->CollectAllGenerals(generals);
+    std::vector<Draw> rolls;
+    for (POSITION pos = generals.GetHeadPosition(); pos;) {
+        CBushouHandle g = generals.GetNext(pos);
+        if (g->IsDaimyou())
+            continue;
+        if (g.IsEqual(officer)) {
+            // Standing 5 rolls as standing 6 would: distance + 6.
+            const int chance = officer->GetAffinityDistance(b.odaHead) + 6;
+            rolls.push_back({100, chance - 1, chance - 1});
+            break;
+        }
+        rolls.push_back({100, 99, 99});
+    }
+    SeedFor(rolls);
+    month.UpdateCastle(b.odaMain);
+    EXPECT_TRUE(officer->IsTurned());
+}
+
 TEST_F(MonthCastles, FamineInSeptemberHalvesTheGarrison)
 {
     b.oda->SetPlayer();
@@ -427,15 +465,13 @@ TEST_F(MonthCastles, CirculationGrowsBelowItsThresholdAndShrinksAbove)
 
 TEST_F(MonthCastles, ShrinkingStopsAtZero)
 {
-    month.SetCalendar(12, 9, 1561);
     CCountryHandle p(1);
-    p->AddHorseCirculation(1305);
-    p->AddHorseIncrease(255);
-    // Every draw high: the shrink is as large as it gets.
-    for (int i = 0; i < 20; ++i)
-        month.UpdateCirculation();
-    EXPECT_GE(p->GetHorseCirculation(), 0);
-    EXPECT_LE(p->GetHorseCirculation(), 1300 + 255);
+    p->AddGunCirculation(151);
+    p->AddGunIncrease(255);
+    // Province 0 has no growth and draws nothing; the guns' shrink draws its most.
+    SeedFor({{256, 200, 255}});
+    month.UpdateCirculation();
+    EXPECT_EQ(0, p->GetGunCirculation());
 }
 
 // ---------------------------------------------------------------- ronin
@@ -537,6 +573,9 @@ TEST_F(MonthCastles, RoninJoinsHisFormerLordAndThePlayerDecides)
     ASSERT_EQ(1u, sink.roninDecisions.size());
     EXPECT_EQ(b.odaRonin->GetId(), sink.roninDecisions[0].general);
     EXPECT_EQ(120, sink.roninDecisions[0].mode);
+    EXPECT_EQ("4025", sink.roninDecisions[0].asking);
+    EXPECT_EQ("4026", sink.roninDecisions[0].accepted);
+    EXPECT_EQ("4027", sink.roninDecisions[0].refused);
     EXPECT_TRUE(b.odaRonin->IsRonin());
     EXPECT_FALSE(IsValidBushou(b.odaRonin->GetServedLord()));
     EXPECT_EQ((Strings{Face(4025, b.odaRonin), Face(4027, b.odaRonin)}), Faces());
@@ -659,6 +698,32 @@ TEST_F(MonthUprisings, TheSectRisesAgainstTheLeastFriendlyCastle)
     EXPECT_EQ(Face(4094, leader), Faces()[0]);
 }
 
+TEST_F(MonthUprisings, TheDesignatedEnemyIsTargetedFirst)
+{
+    // A third clan's castle in Owari, listed after Oda's, is the sect's enemy.
+    CBushouHandle head = b.AddGeneral(50, "今川", "義元", BUSHOU_DAIMYOU);
+    CDaimyouHandle imagawa = b.AddClan(9, head);
+    CShiroHandle castle = b.AddCastle(4, "丸根", 48, 48, imagawa);
+    castle->AddGeneral(head);
+    head->SetCastle(castle);
+    b.takeda->SetFriendship(b.oda, 0);
+    b.takeda->SetFriendship(imagawa, 20);
+    b.takeda->SetEnemy(imagawa);
+    // Three clans: the one-pass shuffle makes three swaps.
+    SeedFor({{10, 5, 5}, {3, 0, 2}, {3, 0, 2}, {3, 0, 2}, {3, 0, 2}, {3, 0, 2}, {3, 0, 2}, {100, 0, 4}});
+    month.DoReligiousUprising();
+    CGundanUnitList corps;
+    b.World().CollectGundanUnits(corps);
+    CGundanUnitHandle rising;
+    for (POSITION pos = corps.GetHeadPosition(); pos;) {
+        CGundanUnitHandle u = corps.GetNext(pos);
+        if (u->IsIkkoRebel())
+            rising = u;
+    }
+    ASSERT_TRUE(IsValidGundanUnit(rising));
+    EXPECT_TRUE(rising->GetTargetCastle().IsEqual(castle));
+}
+
 TEST_F(MonthUprisings, NoFreeCellBesideTheSiteMeansNoRising)
 {
     // No corps on the whole map: the site has no cell to offer.
@@ -726,6 +791,35 @@ TEST_F(MonthCastles, ForeignTradeOnlyInItsMonths)
         month.DoForeignTrade();
         EXPECT_EQ(seed, GetRandomSeed()) << "month " << m;
     }
+}
+
+TEST_F(MonthCastles, JuneGivesAComputerHeadACourtRankByPrestige)
+{
+    month.SetCalendar(12, 6, 1561);
+    for (int k = 0; k < 4; ++k)
+        CKaniHandle(10 + k)->SetLevel(k + 1);
+    b.oda->SetMerit(0);
+    b.oda->SetMerit(70 - b.oda->GetPrestige());
+    ASSERT_EQ(70, b.oda->GetPrestige());
+    // Oda's ship roll fails, then the rank's grade is drawn: 3.
+    SeedFor({{100, 99, 99}, {4, 2, 2}});
+    month.DoForeignTrade();
+    EXPECT_TRUE(CKaniHandle(12)->GetHolder().IsEqual(b.odaHead));
+    EXPECT_EQ(3, b.odaHead->GetKaniGrade());
+
+    // A head who holds a rank already gets no low one at that prestige.
+    b.oda->SetMerit(0);
+    b.oda->SetMerit(70 - b.oda->GetPrestige());
+    SeedFor({{100, 99, 99}, {4, 0, 0}});
+    month.DoForeignTrade();
+    EXPECT_FALSE(IsValidBushou(CKaniHandle(10)->GetHolder()));
+
+    // A player's clan gets none.
+    CKaniHandle(12)->SetHolder(CBushouHandle());
+    b.oda->SetPlayer();
+    SeedFor({{100, 99, 99}, {4, 2, 2}});
+    month.DoForeignTrade();
+    EXPECT_FALSE(IsValidBushou(CKaniHandle(12)->GetHolder()));
 }
 
 class MonthShipyard : public MonthCastles {
