@@ -482,7 +482,6 @@ TEST_F(MonthCastles, RoninInAProvinceWithoutNeighboursStaysPut)
     month.SetCalendar(12, 3, 1561);
     CBushouHandle ronin = b.odaRonin;
     ronin->SetPrestigeStanceBase(0);
-    b.odaMain->AddGeneral(b.odaRetainer);  // the main castle is guarded: no rising
     month.MoveRonin();
     EXPECT_TRUE(ronin->IsRonin());
     EXPECT_TRUE(ronin->GetCastle().IsEqual(b.odaMain));
@@ -555,7 +554,6 @@ TEST_F(MonthCastles, RoninRiseAtAnUnguardedMainCastleOnlyFourStrong)
 
 TEST_F(MonthCastles, RoninForgetsALordWhoBecameARonin)
 {
-    b.odaMain->AddGeneral(b.odaRetainer);
     CBushouHandle lord = b.AddGeneral(31, "舊", "主", BUSHOU_RONIN, b.takedaMain);
     b.odaRonin->SetServedLord(lord);
     month.MoveRonin();
@@ -605,6 +603,46 @@ TEST_F(MonthCastles, RecruitersWinRoninAndEachOnlyOnce)
     SeedFor({{100, 0, 0}, {100, 0, 0}});
     month.RecruitRonin();
     EXPECT_TRUE(second->IsRonin());
+}
+
+TEST_F(MonthCastles, APlayerRecruiterIsHeardAndRewarded)
+{
+    b.oda->SetPlayer();
+    CBushouHandle recruiter = b.odaRetainer;
+    recruiter->SetRecruitSkill();
+    const int merit = recruiter->GetMerit();
+    SeedFor({{100, 0, 0}, {100, 0, 0}});
+    month.RecruitRonin();
+    ASSERT_EQ(1u, sink.roninDecisions.size());
+    EXPECT_EQ(135, sink.roninDecisions[0].mode);
+    EXPECT_EQ((Strings{Face(4029, recruiter), Face(4131, recruiter), Face(4134, b.odaRonin)}), Faces());
+    // The best of intelligence 50, battle 70 and command 40, over seven, and one.
+    EXPECT_EQ(merit + 11, recruiter->GetMerit());
+    EXPECT_TRUE(b.odaRonin->GetServedLord().IsEqual(recruiter));
+
+    // Turned away at the sheet: the recruiter says so and is not used again.
+    sink.portraits.clear();
+    CBushouHandle other = b.AddGeneral(35, "浪", "三", BUSHOU_RONIN, b.odaMain);
+    sink.roninAnswers.push_back(3);
+    SeedFor({{100, 0, 0}, {100, 0, 0}});
+    month.RecruitRonin();
+    EXPECT_TRUE(other->IsRonin());
+    EXPECT_EQ((Strings{Face(4029, recruiter), Face(4142, recruiter)}), Faces());
+}
+
+TEST_F(MonthCastles, ARoninOfADeadLordLooksToTheLordsFatherInLaw)
+{
+    CBushouHandle lord = b.AddGeneral(34, "故", "主", 3, b.takedaMain);
+    lord->SetStatus(BUSHOU_DEAD);
+    CHimeHandle wife(6);
+    wife->SetStatus(8);
+    wife->SetFather(b.takedaRetainer);
+    wife->SetHusband(lord);
+    b.odaRonin->SetBloodline(222);
+    b.odaRonin->SetServedLord(lord);
+    month.MoveRonin();
+    EXPECT_TRUE(b.odaRonin->GetServedLord().IsEqual(b.takedaRetainer));
+    EXPECT_TRUE(b.odaRonin->IsRonin());
 }
 
 // ---------------------------------------------------------------- defections
