@@ -136,7 +136,6 @@ TEST_F(MonthCastles, CastleAccountsFeedHealAndStarve)
     };
     CShiroHandle castle = b.odaBranch;
     const CMapPoint at = castle->GetPosition();
-    CBushouList enemies;
     for (const Case& c : cases) {
         for (POSITION pos = b.World().GetUnitList().GetHeadPosition(); pos;) {
             CUnitHandle u = b.World().GetUnitList().GetNext(pos);
