@@ -551,6 +551,38 @@ TEST_F(MonthCastles, RoninRiseAtAnUnguardedMainCastleOnlyFourStrong)
     EXPECT_TRUE(ronin[1]->GetDaimyou().IsEqual(ronin[0]->GetDaimyou()));
 }
 
+TEST_F(MonthCastles, ARoninLordIsRaisedAtAnEmptyMainCastle)
+{
+    CShiroHandle empty = b.AddCastle(10, "空城", 90, 90);
+    b.AddProvince(2, "空國");
+    CShiroHandle branch = b.AddCastle(11, "支城", 94, 94);
+    CBushouHandle lord = b.AddGeneral(36, "舊", "主", BUSHOU_RONIN, b.takedaMain);
+    CBushouHandle ronin = b.AddGeneral(37, "家", "臣", BUSHOU_RONIN, branch);
+    ronin->SetServedLord(lord);
+    month.MoveRonin();
+    EXPECT_EQ(Face(4039, ronin), Faces().empty() ? "" : Faces()[0]);
+    EXPECT_TRUE(lord->IsDaimyou());
+    EXPECT_TRUE(empty->GetOwner()->GetGeneral().IsEqual(lord));
+    EXPECT_EQ(2, ronin->GetStatus());
+    EXPECT_EQ(600, ronin->GetMerit());
+    EXPECT_EQ(1561, ronin->GetServiceYear());
+    EXPECT_TRUE(ronin->GetDaimyou().IsEqual(empty->GetOwner()));
+    EXPECT_FALSE(IsValidDaimyou(ronin->GetLinkedDaimyou()));
+}
+
+TEST_F(MonthCastles, ARoninWhoseLordIsFarAwayWandersToANeighbour)
+{
+    // Owari borders Mino only; the lord serves in Kai.
+    b.AddProvince(2, "美濃");
+    CShiroHandle mino = b.AddCastle(10, "稻葉山", 70, 20, b.takeda);
+    mino->AddGeneral(b.AddGeneral(38, "齋藤", "道三", 2));
+    CCountryHandle(0)->SetNeighbour(0, 2);
+    b.odaRonin->SetServedLord(b.takedaRetainer);
+    month.MoveRonin();
+    EXPECT_TRUE(b.odaRonin->GetCastle().IsEqual(mino));
+    EXPECT_TRUE(b.odaRonin->IsRonin());
+}
+
 TEST_F(MonthCastles, RoninForgetsALordWhoBecameARonin)
 {
     CBushouHandle lord = b.AddGeneral(31, "舊", "主", BUSHOU_RONIN, b.takedaMain);
@@ -951,6 +983,29 @@ TEST_F(MonthShipyard, AVisitorWithoutAFreeSlotStillBringsHisCannon)
     EXPECT_STREQ("丙", second->GetSurname());
     EXPECT_FALSE(IsValidBushou(CBushouHandle()));
     EXPECT_EQ(Strings{"4145"}, Popups()) << "the news comes without a face";
+}
+
+TEST_F(MonthShipyard, AMissionaryBringsACannonToTheHeadsCastle)
+{
+    month.SetCalendar(12, 8, 1561);
+    // No foundry village: only the missionary may come.
+    CMapCellHandle(CMapPoint(51, 60))->SetKensetsu(0);
+    b.oda->SetWesternMark();
+    b.oda->SetPlayer();
+    const int cannons = b.oda->GetCannons();
+    SeedFor({{100, 0, 4}});
+    month.DoForeignTrade();
+    EXPECT_EQ(cannons + 1, b.oda->GetCannons());
+    ASSERT_EQ(1u, sink.portraits.size());
+    EXPECT_EQ("4146", sink.portraits[0].text);
+    // The visitor only lent his face: his slot is free again.
+    EXPECT_FALSE(IsValidBushou(CBushouHandle(sink.portraits[0].id)));
+
+    // A clan with more than 30 cannons receives none.
+    b.oda->SetCannons(31);
+    SeedFor({{100, 0, 4}});
+    month.DoForeignTrade();
+    EXPECT_EQ(31, b.oda->GetCannons());
 }
 
 }  // namespace
