@@ -339,6 +339,29 @@ public:
     // --- the month change: castles, ronin and trade
     // (third group)
 
+    // A ronin asks to serve at a player's castle: the general's sheet in its
+    // decision use (`mode` 120 or 135) with the three texts of the request.
+    // Answers the sheet's result: 3 turns him away, any other takes him in
+    // (the default, as at every castle no player decides for).
+    virtual int DecideOnRonin(int generalId, int mode, const char* asking, const char* accepted,
+                              const char* refused)
+    {
+        (void)generalId;
+        (void)mode;
+        (void)asking;
+        (void)accepted;
+        (void)refused;
+        return 1;
+    }
+    // The player picks one castle of the list (castle ids) in the castle list
+    // dialog. Answers an index, or -1 when cancelled (the default).
+    virtual int ChooseCastle(const int* castleIds, int count)
+    {
+        (void)castleIds;
+        (void)count;
+        return -1;
+    }
+
 
 };
 

@@ -153,6 +153,53 @@ private:
     void RecoverCorps(CGundanUnitHandle corps);
 
     // --- private helpers of the castles, ronin and trade
+public:
+    // The calendar the updates read, as the advance left it (tests set it).
+    void SetCalendar(int monthsPlayed, int month, int year)
+    {
+        m_monthsPlayed = monthsPlayed;
+        m_month = month;
+        m_year = year;
+    }
+
+private:
+    // Harvests (MonthHarvests.cpp).
+    int CheckHarvests(int mode);
+    void ReportHarvestToClans(const CDaimyouList& clans, uint32_t adviserText, uint32_t replyText,
+                              uint32_t aloneText);
+    // Castle accounts (MonthCastles.cpp).
+    int CollectCastleIncome(CShiroHandle castle);
+    void HealCastleWounded(CShiroHandle castle);
+    void PayCastleUpkeep(CShiroHandle castle, int besieged);
+    // Ronin (MonthRonin.cpp).
+    static CDaimyouHandle FindTopDaimyou();
+    void MoveRoninTo(CBushouHandle ronin, CShiroHandle from, CShiroHandle to);
+    int JoinCastle(CBushouHandle ronin, CShiroHandle castle, int flag);
+    void TakeCastle(CDaimyouHandle previousOwner, CBushouHandle general, CShiroHandle castle);
+    CShiroHandle PickRisingCastle(CBushouHandle ronin);
+    int TryRoninRising(CShiroHandle castle, CBushouHandle ronin);
+    void LordTakesCastle(CBushouHandle ronin, CBushouHandle lord, CShiroHandle castle);
+    int FollowFormerLord(CBushouHandle ronin);
+    static CBushouHandle FindSuccessor(CBushouHandle deadLord, CBushouHandle ronin);
+    static int GetKinshipScore(CBushouHandle ronin, CBushouHandle general);
+    int FollowLordTowards(CBushouHandle ronin, CCountryHandle province);
+    int WanderRonin(CBushouHandle ronin);
+    int MoveRoninInProvince(CBushouHandle ronin);
+    int SeekPrestigiousClan(CBushouHandle ronin, CDaimyouHandle top);
+    void TryRecruitRonin(CBushouHandle ronin, CShiroHandle castle);
+    // Uprisings and foreign trade (MonthTrade.cpp).
+    static CDaimyouHandle FindDaimyouByBloodline(int bloodline);
+    static CDaimyouHandle FindSectDaimyou();
+    CShiroHandle AskUprisingTarget(CCountryHandle province, CDaimyouHandle sect);
+    CShiroHandle AskCastleInProvince(CCountryHandle province);
+    static int CastleHasFoundry(CShiroHandle castle, int withPort);
+    void TryIronShip(CDaimyouHandle daimyou);
+    int TryForeignVisitor(CDaimyouHandle daimyou);
+    static CBushouHandle FindNavyBushou(CDaimyouHandle daimyou);
+    static CShiroHandle FindShipyardCastle(CDaimyouHandle daimyou);
+    static CShiroHandle FindFoundryCastle(CDaimyouHandle daimyou);
+    static void GrantJuneCourtRank(CDaimyouHandle daimyou);
+    static CKaniHandle FindFreeKani(int grade);
 
     int32_t m_state = kMonthStart;
     CMapPointList m_track;

@@ -389,6 +389,8 @@ public:
     int IsKinOfHime(CHimeHandle hime) const;
     int GetUnmarriedDaughters(CHimeList& list) const;
     int GetWives(CHimeList& list) const;
+    // The father of his first wife (the first of his wives by id); none without.
+    CBushouHandle GetFirstWifesFather() const;
     int GetHousePrincesses(CHimeList& list) const;
     int CountRelatedPrincesses() const;
 
@@ -577,6 +579,9 @@ public:
     CDaimyouHandle FoundHouse(CDaimyouHandle oldHouse, CShiroHandle castle, int takeGarrison);
     void SeizeMainCastle(CBushouHandle lordLeft, CDaimyouHandle houseLeft, CShiroHandle castle);
     void SeizeBranchCastle(CBushouHandle lordLeft, CDaimyouHandle houseLeft, CShiroHandle castle);
+    // He takes the castle by force and founds a house there (without a free
+    // house record he holds it as an independent force); answers the new house.
+    CDaimyouHandle SeizeCastle(CShiroHandle castle, CDaimyouHandle previousOwner);
 
     // Leaving play.
     int RemoveFromPlay(CDaimyouHandle house, CBushouHandle successor, int quiet);

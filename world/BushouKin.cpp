@@ -342,6 +342,14 @@ int CBushou::GetUnmarriedDaughters(CHimeList& list) const { return list.CollectI
 
 int CBushou::GetWives(CHimeList& list) const { return list.CollectIf(WifeOf, m_id); }
 
+CBushouHandle CBushou::GetFirstWifesFather() const
+{
+    CHimeList wives;
+    if (GetWives(wives) < 1)
+        return NullBushouHandle;
+    return wives.GetHead()->GetFather();
+}
+
 int CBushou::GetHousePrincesses(CHimeList& list) const
 {
     list.RemoveAll();

@@ -207,6 +207,24 @@ void CBushou::SeizeBranchCastle(CBushouHandle lordLeft, CDaimyouHandle houseLeft
     BecomeIndependent(houseLeft);
 }
 
+CDaimyouHandle CBushou::SeizeCastle(CShiroHandle castle, CDaimyouHandle previousOwner)
+{
+    if (!IsValidShiro(castle))
+        return NullDaimyouHandle;
+    MoveFocusOff(castle);
+    CDaimyouHandle founded = FoundHouse(previousOwner, castle, 0);
+    if (!IsValidDaimyou(founded)) {
+        SeizeBranchCastle(NullBushouHandle, previousOwner, castle);
+        return NullDaimyouHandle;
+    }
+    CDaimyouHandle owner = castle->GetOwner();
+    if (IsValidDaimyou(owner) && !owner.IsEqual(founded) && owner->HasCastle(castle))
+        owner->RemoveCastle(castle);
+    if (!founded->HasCastle(castle))
+        founded->AddCastle(castle);
+    return founded;
+}
+
 CDaimyouHandle CBushou::FoundHouse(CDaimyouHandle oldHouse, CShiroHandle castle, int takeGarrison)
 {
     CWorld* world = GetCurrentWorld();

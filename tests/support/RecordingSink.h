@@ -332,6 +332,34 @@ public:
 
     // --- the month change: castles, ronin and trade
     // (third group)
+    struct RoninDecision {
+        int general;
+        int mode;
+        std::string asking, accepted, refused;
+    };
+    std::vector<RoninDecision> roninDecisions;
+    std::deque<int> roninAnswers;  // 1 (take him in) when empty
+    int DecideOnRonin(int generalId, int mode, const char* asking, const char* accepted, const char* refused) override
+    {
+        roninDecisions.push_back({generalId, mode, asking ? asking : "", accepted ? accepted : "",
+                                  refused ? refused : ""});
+        if (roninAnswers.empty())
+            return 1;
+        int a = roninAnswers.front();
+        roninAnswers.pop_front();
+        return a;
+    }
+    std::vector<std::vector<int>> castleChoices;  // the castle ids offered each time
+    std::deque<int> castleAnswers;                // -1 (cancel) when empty
+    int ChooseCastle(const int* castleIds, int count) override
+    {
+        castleChoices.emplace_back(castleIds, castleIds + count);
+        if (castleAnswers.empty())
+            return -1;
+        int a = castleAnswers.front();
+        castleAnswers.pop_front();
+        return a;
+    }
 
 
 };
