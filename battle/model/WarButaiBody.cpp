@@ -2,6 +2,7 @@
 
 #include "battle/model/WarAreaMask.h"
 #include "battle/model/WarButaiController.h"
+#include "battle/model/WarSituation.h"
 #include "battle/model/WarButaiKind.h"
 #include "battle/model/WarButaiList.h"
 #include "battle/model/WarCurrent.h"
@@ -99,7 +100,7 @@ void ShowUnitMessage(CWarStateMachine* sm, CWarButai* unit, const char* text)
 } // namespace
 
 CWarButaiBody::CWarButaiBody(CWarGundan* army, CBushouHandle general, int reinforcement)
-    : m_general(general), m_reinforcement(reinforcement ? 1 : 0), m_army(army)
+    : m_general(general), m_reinforcement(reinforcement ? 1 : 0), m_situation(new CWarSituation(this)), m_army(army)
 {
     if (IsValidBushou(general)) {
         m_soldiers = general->GetSoldiers();
@@ -138,6 +139,7 @@ int CWarButaiBody::ChooseKind(CBushouHandle general)
 bool CWarButaiBody::SetHead(CWarButai* head)
 {
     m_head = head;
+    m_situation->SetButai(Self());
     return head != nullptr;
 }
 
