@@ -307,13 +307,16 @@ void CWarButaiBody::DetectSupplyUnit()
 
 void CWarButaiBody::MoveTo(int x, int y, int withFormation)
 {
-    (void)withFormation;
     CWarMap* map = CWarMap::Get();
     if (!map || !map->IsInside(x, y) || !map->IsValidCell(m_cell))
         return;
     CWarButai* self = Self();
     CWarRouteSearch& reach = map->GetReachSearch();
-    reach.SearchReach(m_cell.x, m_cell.y, GetKindClass(), self);
+    // A leader moving with its formation goes as far as the formation's reach.
+    if (withFormation && self->CanLeadJinkei() && self->GetJinkei())
+        map->ComputeReachOf(m_cell.x, m_cell.y, self, nullptr);
+    else
+        reach.SearchReach(m_cell.x, m_cell.y, GetKindClass(), self);
     const int32_t cost = reach.GetCost(x, y);
     if (cost == kWarUnreached)
         return;

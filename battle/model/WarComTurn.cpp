@@ -85,6 +85,10 @@ bool CWarComTurn::Run()
     CWarManager* manager = CurrentWarManager();
     if (!manager)
         return true;
+    // The day's start cleared the command areas; the plan needs where the
+    // leaders' formations stand now.
+    if (CWarMap* map = CWarMap::Get())
+        map->ShowAllMeireiAreas();
     if (CWarPlanner* planner = manager->GetPlanner())
         planner->Refresh();
     PartitionButai(manager->GetActingList(), 0);
