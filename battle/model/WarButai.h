@@ -21,6 +21,7 @@ class CWarButaiWrapper;
 class CWarGundan;
 class CWarMeireiMap;
 class CWarPointList;
+class CWarSituation;
 class CWarStateMachine;
 class CWarViewButai;
 class CWarViewManager;

@@ -2,6 +2,7 @@
 
 #include "battle/model/WarAreaMask.h"
 #include "battle/model/WarButaiController.h"
+#include "battle/model/WarSituation.h"
 #include "battle/model/WarButaiKind.h"
 #include "battle/model/WarButaiList.h"
 #include "battle/model/WarCurrent.h"
@@ -99,7 +100,7 @@ void ShowUnitMessage(CWarStateMachine* sm, CWarButai* unit, const char* text)
 } // namespace
 
 CWarButaiBody::CWarButaiBody(CWarGundan* army, CBushouHandle general, int reinforcement)
-    : m_general(general), m_reinforcement(reinforcement ? 1 : 0), m_army(army)
+    : m_general(general), m_reinforcement(reinforcement ? 1 : 0), m_situation(new CWarSituation(this)), m_army(army)
 {
     if (IsValidBushou(general)) {
         m_soldiers = general->GetSoldiers();
@@ -138,6 +139,7 @@ int CWarButaiBody::ChooseKind(CBushouHandle general)
 bool CWarButaiBody::SetHead(CWarButai* head)
 {
     m_head = head;
+    m_situation->SetButai(Self());
     return head != nullptr;
 }
 
@@ -305,13 +307,16 @@ void CWarButaiBody::DetectSupplyUnit()
 
 void CWarButaiBody::MoveTo(int x, int y, int withFormation)
 {
-    (void)withFormation;
     CWarMap* map = CWarMap::Get();
     if (!map || !map->IsInside(x, y) || !map->IsValidCell(m_cell))
         return;
     CWarButai* self = Self();
     CWarRouteSearch& reach = map->GetReachSearch();
-    reach.SearchReach(m_cell.x, m_cell.y, GetKindClass(), self);
+    // A leader moving with its formation goes as far as the formation's reach.
+    if (withFormation && self->CanLeadJinkei() && self->GetJinkei())
+        map->ComputeReachOf(m_cell.x, m_cell.y, self, nullptr);
+    else
+        reach.SearchReach(m_cell.x, m_cell.y, GetKindClass(), self);
     const int32_t cost = reach.GetCost(x, y);
     if (cost == kWarUnreached)
         return;

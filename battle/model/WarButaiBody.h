@@ -11,6 +11,7 @@
 #include <vector>
 
 class CWarButaiController;
+class CWarSituation;
 
 class CWarButaiBody : public CWarButai {
 public:
@@ -213,6 +214,7 @@ public:
     int Act(CWarStateMachine* sm) override;
     int AutoAct(CWarStateMachine* sm) override;
     bool IsUserCommandable() const override;
+    CWarSituation* GetSituation() const override { return m_situation.get(); }
     void UseComputerController() override;
     void UseUserController() override;
     void SetActing(int flag) override { m_acting = flag ? 1 : 0; }
@@ -291,6 +293,7 @@ private:
     CWarButaiStatus m_status;
     std::unique_ptr<CWarButaiOrder> m_order;
     std::unique_ptr<CWarButaiController> m_controller;
+    std::unique_ptr<CWarSituation> m_situation;
     CWarGundan* m_army;
     CWarViewButai* m_drawn = nullptr;
     CWarButai* m_head = nullptr;

@@ -628,11 +628,10 @@ bool CWarButaiBody::CanHakai() const
 int CWarButaiBody::DoHakai(int d)
 {
     CWarMap* map = CWarMap::Get();
-    CWarBattleView* view = CurrentWarView();
-    if (map && view) {
-        CWarBattleViewBatch batch(view);
+    // The works are struck whether or not the battle is shown.
+    CWarBattleViewBatch batch(CurrentWarView());
+    if (map)
         map->AttackWorks(m_cell, d);
-    }
     return 0;
 }
 

@@ -214,6 +214,7 @@ VK_BUTAI_OP(bool, IsCellAhead, (CPoint cell), (cell), const, (void)cell; return 
 VK_BUTAI_OP(int, Act, (CWarStateMachine * sm), (sm), , (void)sm; return 0;)
 VK_BUTAI_OP(int, AutoAct, (CWarStateMachine * sm), (sm), , (void)sm; return 0;)
 VK_BUTAI_OP(bool, IsUserCommandable, (), (), const, return false;)
+VK_BUTAI_OP(CWarSituation*, GetSituation, (), (), const, return nullptr;)
 VK_BUTAI_OP(void, UseComputerController, (), (), , )
 VK_BUTAI_OP(void, UseUserController, (), (), , )
 VK_BUTAI_OP(void, SetActing, (int flag), (flag), , (void)flag;)

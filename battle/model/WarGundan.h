@@ -86,6 +86,7 @@ public:
     // List n (0..4), or null.
     CWarButaiPtrList* GetList(int n) { return n >= 0 && n < ListCount ? &m_lists[n] : nullptr; }
     CWarButaiPtrList& GetFieldList() { return m_lists[FieldList]; }
+    const CWarButaiPtrList& GetFieldList() const { return m_lists[FieldList]; }
     CWarButaiPtrList& GetCapturedList() { return m_lists[CapturedList]; }
     CWarButaiPtrList& GetReserveList() { return m_lists[ReserveList]; }
     CWarButaiPtrList& GetDefeatedList() { return m_lists[DefeatedList]; }

@@ -14,6 +14,10 @@
 #include "battle/model/WarMap.h"
 #include "battle/model/WarViewManager.h"
 #include "records/Daimyou.h"
+#include "records/Shiro.h"
+#include "runtime/Random.h"
+#include "runtime/UiSink.h"
+#include "world/Bushou.h"
 #include "records/GundanUnit.h"
 #include "world/Validity.h"
 
@@ -64,13 +68,11 @@ bool IsFreeCell(const CWarMap& map, CPoint cell)
     return map.IsValidCell(cell) && !(manager && manager->IsAnyButaiAt(cell));
 }
 
-// Cells of the army's command areas. The areas are registered by the leaders
-// on the command-area map; until it is kept no cell lies in one.
+// Cells of the army's command areas, as its leaders registered them on its command-area map.
 bool IsInCommandArea(const CWarGundan& army, CPoint cell)
 {
-    (void)army;
-    (void)cell;
-    return false;
+    const CWarMap* map = CWarMap::Get();
+    return map && map->IsInMeireiArea(cell.x, cell.y, army.GetIndex());
 }
 } // namespace
 
@@ -209,6 +211,7 @@ void CWarGundanController::PlaceLeaders(CWarGundan& army)
         return;
     const CSize size = map->GetSize();
     const int side = army.GetDirection();
+    CWarMap::Get()->ShowMeireiArea(army.GetIndex(), &army);
     auto inZone = [&](CPoint c) {
         return map->IsValidCell(c) && map->GetDeployFacing(c.x, c.y) == side && !IsInCommandArea(army, c);
     };
@@ -240,6 +243,7 @@ void CWarGundanController::PlaceLeaders(CWarGundan& army)
         if (bestScore <= 0)
             return;
         PlaceButai(army, best);
+        CWarMap::Get()->ShowMeireiArea(army.GetIndex(), &army);
     }
 }
 
@@ -303,4 +307,73 @@ void CWarGundanController::EndPlacementPhase(CWarGundan& army)
     if (CWarBattleView* view = manager->GetView())
         view->ShowPlaceMap();
     manager->NextPhase();
+}
+
+// Surrender.
+
+namespace {
+const char kSurrenderQuestion[] = "開城嗎？";
+
+bool IsIndependentForce(const CWarGundan& army, CBushouHandle commander)
+{
+    const CGundanUnitHandle corps = army.GetUnitHandle();
+    return (IsValidGundanUnit(corps) && corps->IsIndependent()) || commander->IsIndependent();
+}
+} // namespace
+
+bool CWarComGundanController::AskSurrender(CWarGundan& army)
+{
+    CWarManager* manager = army.GetManager();
+    const CShiroHandle castle = army.GetCastleHandle();
+    if (IsValidShiro(castle) && castle->IsMainCastle()) {
+        const CDaimyouHandle owner = castle->GetOwner();
+        if (IsValidDaimyou(owner) && owner->CountCountries() == 1)
+            return false;
+    }
+    CWarGundan* enemy = manager ? manager->GetOtherGundan(&army) : nullptr;
+    const CWarButai* own = army.FindShushou();
+    const CWarButai* other = enemy ? enemy->FindShushou() : nullptr;
+    const CBushouHandle g = own ? own->GetBushou() : CBushouHandle();
+    const CBushouHandle e = other ? other->GetBushou() : CBushouHandle();
+    if (!enemy || !IsValidBushou(g) || !IsValidBushou(e) || IsIndependentForce(*enemy, e))
+        return false;
+    int f = 20;
+    int a = 30;
+    if (!IsIndependentForce(army, g)) {
+        const CDaimyouHandle mine = g->GetDaimyou();
+        const CDaimyouHandle theirs = e->GetDaimyou();
+        const CBushouHandle lord = g->GetLordBushou();
+        const CBushouHandle enemyLord = e->GetLordBushou();
+        if (!IsValidDaimyou(mine) || !IsValidDaimyou(theirs) || !IsValidBushou(lord) || !IsValidBushou(enemyLord))
+            return false;
+        f = mine->GetFriendship(theirs) / 2;
+        a = lord->GetAffinityDistance(enemyLord);
+    }
+    return SurrendersAt(SurrenderScore(army.GetMorale(), a, f, manager->GetDaysLeft(),
+                                       army.CountList(CWarGundan::FieldList),
+                                       enemy->CountList(CWarGundan::FieldList),
+                                       manager->IsAdvancedPlayerVsComputer(enemy, &army)));
+}
+
+int CWarComGundanController::SurrenderScore(int morale, int affinity, int friendship, int daysLeft, int ownField,
+                                            int enemyField, bool handicap)
+{
+    const int b = handicap ? 15 : 10;
+    const int score = (morale + affinity - friendship) * 3 + (daysLeft + b) * ownField - enemyField;
+    return score > 100 ? 100 : score;
+}
+
+bool CWarComGundanController::SurrendersAt(int score)
+{
+    // The castle holds with the score's chance.
+    if (score <= 0)
+        return true;
+    return !PercentChance(score);
+}
+
+bool CWarUserGundanController::AskSurrender(CWarGundan& army)
+{
+    (void)army;
+    // Without a window the castle holds.
+    return GetUiSink().AskYesNo(kSurrenderQuestion, false);
 }

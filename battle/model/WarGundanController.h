@@ -24,14 +24,8 @@ public:
     // Places the unit at the cursor and advances; true while units remain.
     virtual bool PlaceButai(CWarGundan& army, CPoint cell);
     virtual void OnPlaced(CWarButai* unit, CPoint cell) = 0;
-    // True when the castle surrenders. The computer's decision and the
-    // player's question are their controllers' own rules; until they are in
-    // place the castle holds.
-    virtual bool AskSurrender(CWarGundan& army)
-    {
-        (void)army;
-        return false;
-    }
+    // True when the castle surrenders.
+    virtual bool AskSurrender(CWarGundan& army) = 0;
     virtual bool IsPlayerController() const = 0;
 
     // The size class's hook for this kind of controller, after the units are made.
@@ -56,12 +50,22 @@ class CWarComGundanController : public CWarGundanController {
 public:
     void OnStaffSetup(CWarGundan& army) override;
     void OnPlaced(CWarButai* unit, CPoint cell) override;
+    bool AskSurrender(CWarGundan& army) override;
     bool IsPlayerController() const override { return false; }
+
+    // (morale + affinity - friendship) x 3 + (days left + 10, or 15 under the
+    // advanced level's handicap) x own field units - enemy field units, at most 100.
+    static int SurrenderScore(int morale, int affinity, int friendship, int daysLeft, int ownField, int enemyField,
+                              bool handicap);
+    // The castle holds with the score's chance; at 0 or below it always gives up.
+    static bool SurrendersAt(int score);
 };
 
 class CWarUserGundanController : public CWarGundanController {
 public:
     void OnStaffSetup(CWarGundan& army) override;
     void OnPlaced(CWarButai* unit, CPoint cell) override;
+    // The player is asked; without a window the castle holds.
+    bool AskSurrender(CWarGundan& army) override;
     bool IsPlayerController() const override { return true; }
 };

@@ -545,9 +545,12 @@ void CWarAfterCommandState::Apply(CWarManager& manager, CWarStateMachine* sm)
         return;
     while (CWarButai* unit = manager.NextActingButai()) {
         unit->SetActing(1);
-        if (unit->AutoAct(sm))
+        unit->Act(sm);
+        if (manager.HasQueuedState())
             return;
-        unit->FinishAction();
+        // A decision that queued nothing has ended the unit's action.
+        if (manager.IsOnField(unit) && !unit->HasActed())
+            unit->FinishAction();
         if (manager.IsBattleOver())
             return;
     }
@@ -558,8 +561,10 @@ void CWarEveryTurnState::Apply(CWarManager& manager, CWarStateMachine* sm)
 {
     manager.StartDay(sm);
     if (!manager.IsBattleOver())
-        if (CWarMap* map = CWarMap::Get())
+        if (CWarMap* map = CWarMap::Get()) {
             map->StartDay();
+            map->ClearAllMeireiAreas();
+        }
     if (!manager.CheckEnd())
         manager.NextPhaseWithTurn();
 }

@@ -169,6 +169,7 @@ public:
     // Hands the pending state over (null when none).
     CWarState* TakeQueuedState();
     CWarState* GetLastState() const { return m_lastState; }
+    bool HasQueuedState() const { return m_pending != nullptr; }
     bool IsInputBlocked() const;
 
     // Hands a battle message to the state machine; dropped without one.

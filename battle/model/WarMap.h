@@ -14,8 +14,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+class CWarAreaMask;
 class CWarButai;
+class CWarPointList;
 class CWarGundan;
 class CWarMeireiMap;
 class CWarFileHaichiMapData;
@@ -171,6 +174,34 @@ public:
     int AttackWorks(CPoint p, int d);
     void SetEdgeOpenGate(int x, int y, int d);
     int CheckCapture(const CWarButai* unit) { return m_bases->CheckCapture(*this, unit); }
+
+    // Reach, routes and targets over the three searches. Cells are scanned
+    // row by row; (-1, -1) or null answers "none".
+    int ComputeReachOf(int x, int y, CWarButai* unit, CWarAreaMask* formation);
+    int ComputeReach(int x, int y);
+    int IsInReach(int x, int y) const;
+    int32_t GetReachCost(CPoint p) const;
+    void SearchRoute(int x1, int y1, int x2, int y2, CWarButai* unit);
+    void SearchRouteSelected(int x1, int y1, int x2, int y2);
+    void FindPath(int x1, int y1, int x2, int y2, CWarPointList& path);
+    int ComputeDistanceFrom(CWarButai* unit);
+    // The free cell in reach nearest the target by route cost, and strictly
+    // cheaper than the unit's own cell.
+    CPoint FindCellToward(CWarButai* unit, CPoint target);
+    // The same, leaving out the cells the enemy can strike.
+    CPoint FindSafeCellToward(CWarButai* unit, CPoint target);
+    CPoint FindSafeCell(CWarButai* unit);
+    // Behind, then the flank, then in front of the target.
+    CPoint FindAttackPosition(CWarButai* unit, CWarButai* target);
+    CPoint FindAttackCell(CWarButai* unit, CWarButai* target);
+    // A cell toward the target from which the leader's whole group stays under its command.
+    CPoint FindGroupCellToward(CWarButai* leader, CWarButai* target);
+    CPoint FindBestOfList(CWarButai* unit, CPoint target, const CWarPointList& cells);
+    CPoint FindNearestOfList(CWarButai* unit, const CWarPointList& cells);
+    CPoint FindNearestBorderCell(CWarButai* unit);
+    CWarButai* FindNearestEnemy(CWarButai* unit);
+    // Cells that the enemy's field units can strike from where they stand.
+    void MarkEnemyStrikeCells(const CWarButai* unit, std::vector<uint8_t>& marks);
 
     // Command areas, one map per army; none are kept in a castle battle.
     void ShowMeireiArea(int i, CWarGundan* army);

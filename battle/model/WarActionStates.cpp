@@ -1,0 +1,155 @@
+#include "battle/model/WarActionStates.h"
+
+#include "battle/model/WarAttackPattern.h"
+#include "battle/model/WarButai.h"
+#include "battle/model/WarGundan.h"
+#include "battle/model/WarManager.h"
+#include "battle/model/WarMap.h"
+
+CWarButaiActionState::CWarButaiActionState()
+    : m_unit(CWarManager::Exists() ? CWarManager::Get()->GetSelectedButai() : nullptr)
+{
+}
+
+void CWarButaiActionState::Apply(CWarManager& manager, CWarStateMachine* sm)
+{
+    if (manager.IsBattleOver())
+        return;
+    CWarButai* unit = m_unit;
+    if (unit)
+        manager.SetSelectedButai(unit);
+    Effect(manager, sm);
+    const bool player = manager.IsFirstActingButaiPlayer() && !(unit && unit->IsActing());
+    // A unit whose action queued nothing more has finished it, so the phase moves on.
+    if (unit && manager.IsOnField(unit) && !unit->HasActed() && !manager.HasQueuedState()
+        && (FinishesButai() || !player))
+        unit->FinishAction();
+    if (manager.IsBattleOver() || manager.HasQueuedState())
+        return;
+    if (player)
+        manager.QueueState(new CWarCommandState);
+    else
+        manager.QueueState(new CWarAfterCommandState);
+}
+
+void CWarButaiMovingState::Effect(CWarManager& manager, CWarStateMachine* sm)
+{
+    CWarButai* unit = GetButai();
+    if (!unit || !manager.IsOnField(unit))
+        return;
+    unit->MoveTo(m_target.x, m_target.y, 1);
+    CWarMap* map = CWarMap::Get();
+    unit->EndMove(map ? map->GetViewManager() : nullptr);
+    if (!manager.IsFirstActingButaiPlayer() || unit->IsActing())
+        unit->AutoAct(sm);
+}
+
+void CWarAttackState::Set(CWarAttackPattern* pattern, CWarButai* attacker, CPoint target)
+{
+    m_pattern = pattern;
+    SetButai(attacker);
+    m_target = target;
+}
+
+void CWarAttackState::Effect(CWarManager& manager, CWarStateMachine* sm)
+{
+    (void)sm;
+    CWarButai* attacker = GetButai();
+    CWarButai* defender = manager.GetButaiAt(m_target);
+    if (!attacker || !defender || !m_pattern || !manager.IsOnField(attacker)
+        || defender->GetOwnGundan() == attacker->GetOwnGundan())
+        return;
+    manager.ResolveAttack(attacker, defender, m_pattern);
+}
+
+namespace {
+bool OnField(CWarManager& manager, CWarButai* unit) { return unit && manager.IsOnField(unit); }
+} // namespace
+
+void CWarKonranState::Effect(CWarManager& manager, CWarStateMachine* sm)
+{
+    (void)sm;
+    if (OnField(manager, GetButai()) && OnField(manager, GetTarget()))
+        GetButai()->DoKonran(GetTarget());
+}
+
+void CWarChouhatsuState::Effect(CWarManager& manager, CWarStateMachine* sm)
+{
+    (void)sm;
+    if (OnField(manager, GetButai()) && OnField(manager, GetTarget()))
+        GetButai()->DoChouhatsu(GetTarget());
+}
+
+void CWarHayaumaNaiouState::Effect(CWarManager& manager, CWarStateMachine* sm)
+{
+    (void)sm;
+    if (OnField(manager, GetButai()) && OnField(manager, GetTarget()))
+        GetButai()->DoNaiou(GetTarget());
+}
+
+void CWarHayaumaIkkatsuState::Effect(CWarManager& manager, CWarStateMachine* sm)
+{
+    (void)sm;
+    if (OnField(manager, GetButai()) && OnField(manager, GetTarget()))
+        GetButai()->DoIkkatsu(GetTarget());
+}
+
+void CWarShikiteikaState::Effect(CWarManager& manager, CWarStateMachine* sm)
+{
+    (void)sm;
+    if (OnField(manager, GetButai()))
+        GetButai()->DoShikiteika();
+}
+
+void CWarKousakuSakuState::Effect(CWarManager& manager, CWarStateMachine* sm)
+{
+    (void)sm;
+    if (OnField(manager, GetButai()))
+        GetButai()->DoSaku();
+}
+
+void CWarKousakuDoteState::Effect(CWarManager& manager, CWarStateMachine* sm)
+{
+    (void)sm;
+    if (OnField(manager, GetButai()))
+        GetButai()->DoDote();
+}
+
+void CWarHayaumaKobuState::Effect(CWarManager& manager, CWarStateMachine* sm)
+{
+    (void)sm;
+    if (OnField(manager, GetButai()))
+        GetButai()->DoKobu();
+}
+
+void CWarHayaumaKouyuuState::Effect(CWarManager& manager, CWarStateMachine* sm)
+{
+    (void)sm;
+    if (OnField(manager, GetButai()))
+        GetButai()->DoKouyuu();
+}
+
+void CWarKousakuHakaiState::Effect(CWarManager& manager, CWarStateMachine* sm)
+{
+    (void)sm;
+    if (OnField(manager, GetButai()) && GetDirection() >= 0 && GetDirection() < 4)
+        GetButai()->DoHakai(GetDirection());
+}
+
+void CWarKousakuKabegoeState::Effect(CWarManager& manager, CWarStateMachine* sm)
+{
+    (void)sm;
+    if (OnField(manager, GetButai()) && GetDirection() >= 0 && GetDirection() < 4)
+        GetButai()->DoKabegoe(GetDirection());
+}
+
+void CWarHayaumaShutsujinState::Effect(CWarManager& manager, CWarStateMachine* sm)
+{
+    (void)sm;
+    CWarButai* unit = GetButai();
+    CWarGundan* army = unit ? unit->GetOwnGundan() : nullptr;
+    if (!OnField(manager, unit) || !army || !m_reserve || !army->IsReserve(m_reserve) || manager.IsAnyButaiAt(m_cell))
+        return;
+    unit->UseHayauma();
+    army->DeployReserve(m_reserve, m_cell);
+}

@@ -1,0 +1,134 @@
+#pragma once
+// The battle states a unit's decision queues: a move, an attack, a stratagem,
+// works, a fast-horse order. The battle flow runs their steps with the view;
+// their rule effect is here, so a battle without the view applies the same.
+// Every one ends the acting unit's action, and in a phase without the
+// player's commands hands on to the next unit.
+
+#include "battle/model/WarState.h"
+#include "platform/core/Geometry.h"
+
+class CWarAttackPattern;
+class CWarButai;
+
+enum {
+    kWarStateMoving = 10,
+    kWarStateAttack,
+    kWarStateKonran,
+    kWarStateChouhatsu,
+    kWarStateShikiteika,
+    kWarStateSaku,
+    kWarStateDote,
+    kWarStateHakai,
+    kWarStateKabegoe,
+    kWarStateShutsujin,
+    kWarStateKobu,
+    kWarStateNaiou,
+    kWarStateKouyuu,
+    kWarStateIkkatsu,
+};
+
+// A state acted out by one unit: the manager's selected unit when made.
+class CWarButaiActionState : public CWarState {
+public:
+    CWarButaiActionState();
+    CWarButai* GetButai() const { return m_unit; }
+    void SetButai(CWarButai* unit) { m_unit = unit; }
+    void Apply(CWarManager& manager, CWarStateMachine* sm) override;
+
+protected:
+    virtual void Effect(CWarManager& manager, CWarStateMachine* sm) = 0;
+    // The move asks the unit's controller what follows instead.
+    virtual bool FinishesButai() const { return true; }
+
+private:
+    CWarButai* m_unit;
+};
+
+class CWarButaiMovingState : public CWarButaiActionState {
+public:
+    int GetStateKind() const override { return kWarStateMoving; }
+    void SetTarget(CPoint cell) { m_target = cell; }
+    CPoint GetTarget() const { return m_target; }
+
+protected:
+    void Effect(CWarManager& manager, CWarStateMachine* sm) override;
+    bool FinishesButai() const override { return false; }
+
+private:
+    CPoint m_target = CPoint(-1, -1);
+};
+
+class CWarAttackState : public CWarButaiActionState {
+public:
+    int GetStateKind() const override { return kWarStateAttack; }
+    void Set(CWarAttackPattern* pattern, CWarButai* attacker, CPoint target);
+    CWarAttackPattern* GetPattern() const { return m_pattern; }
+    CPoint GetTarget() const { return m_target; }
+
+protected:
+    void Effect(CWarManager& manager, CWarStateMachine* sm) override;
+
+private:
+    CWarAttackPattern* m_pattern = nullptr;
+    CPoint m_target = CPoint(-1, -1);
+};
+
+// A state aimed at one unit.
+class CWarTargetState : public CWarButaiActionState {
+public:
+    void SelectButai(CWarButai* target) { m_target = target; }
+    CWarButai* GetTarget() const { return m_target; }
+
+private:
+    CWarButai* m_target = nullptr;
+};
+
+// A state aimed across one side of the unit's cell.
+class CWarDirectionState : public CWarButaiActionState {
+public:
+    void SelectDirection(int d) { m_direction = d; }
+    int GetDirection() const { return m_direction; }
+
+private:
+    int m_direction = 4;
+};
+
+#define VK_WAR_ACTION_STATE(Name, Base, Kind)                                    \
+    class Name : public Base {                                                   \
+    public:                                                                      \
+        int GetStateKind() const override { return Kind; }                       \
+                                                                                 \
+    protected:                                                                   \
+        void Effect(CWarManager& manager, CWarStateMachine* sm) override;        \
+    };
+VK_WAR_ACTION_STATE(CWarKonranState, CWarTargetState, kWarStateKonran)
+VK_WAR_ACTION_STATE(CWarChouhatsuState, CWarTargetState, kWarStateChouhatsu)
+VK_WAR_ACTION_STATE(CWarHayaumaNaiouState, CWarTargetState, kWarStateNaiou)
+VK_WAR_ACTION_STATE(CWarHayaumaIkkatsuState, CWarTargetState, kWarStateIkkatsu)
+VK_WAR_ACTION_STATE(CWarShikiteikaState, CWarButaiActionState, kWarStateShikiteika)
+VK_WAR_ACTION_STATE(CWarKousakuSakuState, CWarButaiActionState, kWarStateSaku)
+VK_WAR_ACTION_STATE(CWarKousakuDoteState, CWarButaiActionState, kWarStateDote)
+VK_WAR_ACTION_STATE(CWarHayaumaKobuState, CWarButaiActionState, kWarStateKobu)
+VK_WAR_ACTION_STATE(CWarHayaumaKouyuuState, CWarButaiActionState, kWarStateKouyuu)
+VK_WAR_ACTION_STATE(CWarKousakuHakaiState, CWarDirectionState, kWarStateHakai)
+VK_WAR_ACTION_STATE(CWarKousakuKabegoeState, CWarDirectionState, kWarStateKabegoe)
+#undef VK_WAR_ACTION_STATE
+
+// Sends a reserve unit into the battle on a cell.
+class CWarHayaumaShutsujinState : public CWarButaiActionState {
+public:
+    int GetStateKind() const override { return kWarStateShutsujin; }
+    void Set(CWarButai* reserve, CPoint cell)
+    {
+        m_reserve = reserve;
+        m_cell = cell;
+    }
+
+protected:
+    void Effect(CWarManager& manager, CWarStateMachine* sm) override;
+
+private:
+    CWarButai* m_reserve = nullptr;
+    CPoint m_cell = CPoint(-1, -1);
+};
