@@ -162,7 +162,10 @@ CVisualObjectList* CPlayerDaimyouSelectDlg::ListOf(UINT id)
     return m_document ? m_document->FindObjectList(id) : nullptr;
 }
 
-bool CPlayerDaimyouSelectDlg::IsCardShown() const { return m_card.m_hWnd && m_card.IsWindowVisible(); }
+bool CPlayerDaimyouSelectDlg::IsCardShown() const
+{
+    return m_card.m_hWnd && (::GetWindowLongA(m_card.m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0;
+}
 
 BOOL CPlayerDaimyouSelectDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
