@@ -6,6 +6,7 @@
 #include "runtime/UiSink.h"
 #include "world/Validity.h"
 #include "world/World.h"
+#include "world/WorldFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,28 @@ bool g_campaignLoaded = false;
 int g_savedGames = -1; // -1 not looked up, 0 none, 1 at least one
 
 const int kShownType = 58;
+
+// The progress window repaints before every batch of records.
+class CSinkProgress : public CWorldBodyProgress {
+public:
+    void OnBatch(int visited) override { GetUiSink().AdvanceSaveProgress(visited); }
+};
+
+void OpenProgress(bool& open)
+{
+    if (open)
+        return;
+    GetUiSink().OpenSaveProgress();
+    open = true;
+}
+
+void CloseProgress(bool& open)
+{
+    if (!open)
+        return;
+    open = false;
+    GetUiSink().CloseSaveProgress();
+}
 
 void SlotFileName(char* out, size_t size, int slot)
 {
@@ -136,13 +159,19 @@ bool CLoadGameTask::CanStart()
         ClearCampaignLoaded();
         return false;
     }
+    OpenProgress(m_progressOpen);
     return true;
 }
+
+CLoadGameTask::~CLoadGameTask() { CloseProgress(m_progressOpen); }
+
+void CLoadGameTask::OnEnd() { CloseProgress(m_progressOpen); }
 
 void CLoadGameTask::Step()
 {
     CWorld* world = GetCurrentWorld();
-    if (world && m_image.Apply(*world)) {
+    CSinkProgress progress;
+    if (world && m_image.Apply(*world, &progress)) {
         SetCampaignLoaded();
     } else {
         std::snprintf(m_task->GetStatusText(), CSaveLoadTask::StatusBytes, "%s", savefile::kDamaged);
@@ -156,12 +185,23 @@ CSaveGameTask::CSaveGameTask(CSaveLoadTask* parent, const char* fileName)
 {
 }
 
+CSaveGameTask::~CSaveGameTask() { CloseProgress(m_progressOpen); }
+
+bool CSaveGameTask::CanStart()
+{
+    OpenProgress(m_progressOpen);
+    return true;
+}
+
+void CSaveGameTask::OnEnd() { CloseProgress(m_progressOpen); }
+
 void CSaveGameTask::Step()
 {
     CWorld* world = GetCurrentWorld();
     CString text, status;
     GetPlayerTextForSave(text);
-    if (world && WriteCampaignFile(*world, m_fileName, text, status)) {
+    CSinkProgress progress;
+    if (world && WriteCampaignFile(*world, m_fileName, text, status, &progress)) {
         SetCampaignLoaded();
     } else {
         std::snprintf(m_task->GetStatusText(), CSaveLoadTask::StatusBytes, "%s", static_cast<const char*>(status));

@@ -48,25 +48,32 @@ class CLoadGameTask : public CGameProcess {
 public:
     // scenario: the number the file must carry, or CCampaignImage::AnyScenario.
     CLoadGameTask(CSaveLoadTask* parent, const char* fileName, int scenario);
+    ~CLoadGameTask() override;
     bool CanStart() override;
     void Step() override;
+    void OnEnd() override;
 
 private:
     CSaveLoadTask* m_task;
     CString m_fileName;
     int m_scenario;
     CCampaignImage m_image;
+    bool m_progressOpen = false;
 };
 
 // Writes the world into the file in its one step.
 class CSaveGameTask : public CGameProcess {
 public:
     CSaveGameTask(CSaveLoadTask* parent, const char* fileName);
+    ~CSaveGameTask() override;
+    bool CanStart() override;
     void Step() override;
+    void OnEnd() override;
 
 private:
     CSaveLoadTask* m_task;
     CString m_fileName;
+    bool m_progressOpen = false;
 };
 
 bool IsCampaignLoaded();

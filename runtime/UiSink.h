@@ -265,6 +265,12 @@ public:
         (void)backgroundPicture;
         return -1;
     }
+    // The small window that animates while a campaign file is read or
+    // written: opened once the file is taken, advanced before every batch of
+    // records with the records visited so far, closed when the work ends.
+    virtual void OpenSaveProgress() {}
+    virtual void AdvanceSaveProgress(int visited) { (void)visited; }
+    virtual void CloseSaveProgress() {}
 
     // --- the month change: the main view, sounds and music
     // (first group)

@@ -154,7 +154,8 @@ BOOL CDIBStatic::SetPhase(int phase)
     const int old = m_picture->GetPhase();
     if (old == phase)
         return TRUE;
-    if (m_picture->SetPhase(phase) && m_picture->GetPhase() == phase) {
+    // Phase 0 is a phase like any other: the picture answers -1 only for one it lacks.
+    if (m_picture->SetPhase(phase) >= 0 && m_picture->GetPhase() == phase) {
         if (m_hWnd)
             Invalidate(TRUE);
         return TRUE;

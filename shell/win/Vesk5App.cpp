@@ -23,6 +23,7 @@
 #include "shell/win/AboutDlg.h"
 #include "shell/win/MainFrame.h"
 #include "shell/win/ShellProcesses.h"
+#include "shell/win/StartupPanels.h"
 #include "shell/win/Vesk5Doc.h"
 #include "shell/win/Vesk5View.h"
 #include "world/World.h"
@@ -413,6 +414,18 @@ public:
         CVesk5MainView* view = ActiveMainView();
         return view && view->IsTyphoonPlaying() != 0;
     }
+    int ChooseSaveSlot(int mode, int backgroundPicture) override
+    {
+        return RunSaveSlotDialog(AfxGetMainWnd(), mode, backgroundPicture);
+    }
+    void OpenSaveProgress() override
+    {
+        CVesk5Doc* doc = ActiveGameDoc();
+        CWnd* view = doc ? doc->GetView() : nullptr;
+        m_progress.Open(view ? view : AfxGetMainWnd());
+    }
+    void AdvanceSaveProgress(int visited) override { m_progress.Advance(visited); }
+    void CloseSaveProgress() override { m_progress.Close(); }
     void ShowUnitInfo(int unitId) override
     {
         CVesk5Doc* doc = ActiveGameDoc();
@@ -429,6 +442,8 @@ public:
     }
 
 private:
+    CSaveProgressWindow m_progress;
+
     static CBushouList Generals(CVesk5Doc* doc, const int* ids, int count)
     {
         CBushouList list;
@@ -502,6 +517,7 @@ int CVesk5App::ProcessCommandLine()
     SetShellCasts(&g_casts);
     RegisterGameFlowSteps();
     RegisterShellProcesses();
+    RegisterStartupPanels();
     info.m_nShellCommand = CCommandLineInfo::FileNew;
     return ProcessShellCommand(info) ? 1 : 0;
 }

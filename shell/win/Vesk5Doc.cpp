@@ -536,11 +536,15 @@ void CVesk5Doc::OnLastPlayerGone()
     m_flow->StartTopLevel(new CFlowJumpProcess(this, kFlowLogo), true);
 }
 
-void CVesk5Doc::OnSettings()
+bool RunSettingsDialog(CWnd* parent)
 {
-    if (g_settingsDialog)
-        g_settingsDialog(AfxGetMainWnd());
+    if (!g_settingsDialog)
+        return false;
+    g_settingsDialog(parent);
+    return true;
 }
+
+void CVesk5Doc::OnSettings() { RunSettingsDialog(AfxGetMainWnd()); }
 
 void CVesk5Doc::OnChoosePlayers()
 {

@@ -36,6 +36,8 @@ enum : UINT {
 // it modally over a parent; until then the settings command does nothing.
 using SettingsDialogRunner = void (*)(CWnd* parent);
 SettingsDialogRunner RegisterSettingsDialog(SettingsDialogRunner runner);
+// Runs the registered settings dialog; false when none is there.
+bool RunSettingsDialog(CWnd* parent);
 
 class CVesk5Doc : public CGameDoc, public CFlowContext {
     DECLARE_DYNCREATE(CVesk5Doc)

@@ -336,6 +336,8 @@ BEGIN_MESSAGE_MAP(CVesk5StartupView, CVesk5View)
     ON_WM_SIZE()
     ON_WM_DESTROY()
     ON_UPDATE_COMMAND_UI(ID_GAME_SETTINGS, OnUpdateSettings)
+    // The slot panel's cancel brings the scenario panel back.
+    ON_COMMAND(5999, OnShowScenarioPanel)
 END_MESSAGE_MAP()
 
 CVesk5StartupView::~CVesk5StartupView()

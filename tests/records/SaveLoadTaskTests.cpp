@@ -215,3 +215,42 @@ TEST_F(SaveLoadTaskTest, ALoadedCampaignHasItsProvinceTables)
     EXPECT_EQ(1, GetCountryDistance(CCountryHandle(0), CCountryHandle(1))) << "the two provinces are neighbours";
     EXPECT_EQ(static_cast<uintmax_t>(CCountryTables::FileBytes), std::filesystem::file_size("COUNTDAT.VRD"));
 }
+
+// The progress window: opened once a file is taken, advanced before each batch
+// with the records visited so far, closed when the work ends; a refused file
+// opens none.
+TEST_F(SaveLoadTaskTest, TheProgressWindowFollowsLoadsAndSaves)
+{
+    auto checkRun = [&](int code, const char* what) -> int {
+        sink.progress.clear();
+        Run(code);
+        EXPECT_GE(sink.progress.size(), 3u) << what;
+        if (sink.progress.size() < 3)
+            return -1;
+        EXPECT_EQ("open", sink.progress.front()) << what;
+        EXPECT_EQ("close", sink.progress.back()) << what;
+        EXPECT_EQ("advance 0", sink.progress[1]) << what;
+        int last = -1;
+        for (size_t i = 1; i + 1 < sink.progress.size(); ++i) {
+            if (sink.progress[i].find("advance ") != 0) {
+                ADD_FAILURE() << what << ": " << sink.progress[i];
+                return -1;
+            }
+            const int visited = std::stoi(sink.progress[i].substr(8));
+            EXPECT_GE(visited, last) << what << ": the count only grows";
+            last = visited;
+        }
+        return last;
+    };
+    const int loaded = checkRun(21, "scenario start");
+    EXPECT_GT(loaded, 36040) << "both passes report";
+    EXPECT_LT(loaded, int(WorldLoadVisits));
+    checkRun(13, "save");
+    checkRun(3, "slot load");
+
+    sink.progress.clear();
+    Run(22);
+    EXPECT_TRUE(sink.progress.empty()) << "a refused file opens no window";
+    Run(7);
+    EXPECT_TRUE(sink.progress.empty()) << "nor does a missing one";
+}

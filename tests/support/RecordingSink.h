@@ -232,6 +232,11 @@ public:
         saveSlotAnswers.pop_front();
         return a;
     }
+    // "open", "advance <visited>" and "close", in order.
+    std::vector<std::string> progress;
+    void OpenSaveProgress() override { progress.push_back("open"); }
+    void AdvanceSaveProgress(int visited) override { progress.push_back("advance " + std::to_string(visited)); }
+    void CloseSaveProgress() override { progress.push_back("close"); }
 
     // --- the month change: the main view, sounds and music
     // (first group)

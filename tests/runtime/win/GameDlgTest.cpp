@@ -644,6 +644,9 @@ TEST(DIBStatic, AlignedPictureShowsTheParentAroundItAndChangesPhase)
     EXPECT_PIXEL(ClientPixel(picture.m_hWnd, 20, 20), kPushColours[2]);
     EXPECT_FALSE(picture.SetPhase(9)) << "a phase the picture does not have";
     EXPECT_EQ(picture.GetPicture()->GetPhase(), 2);
+    EXPECT_TRUE(picture.SetPhase(0)) << "back to the first phase";
+    m.Redraw();
+    EXPECT_PIXEL(ClientPixel(picture.m_hWnd, 20, 20), kPushColours[0]);
 
     picture.SetNotify(TRUE);
     EXPECT_TRUE(picture.GetStyle() & SS_NOTIFY);
