@@ -153,16 +153,6 @@ private:
     void RecoverCorps(CGundanUnitHandle corps);
 
     // --- private helpers of the castles, ronin and trade
-public:
-    // The calendar the updates read, as the advance left it (tests set it).
-    void SetCalendar(int monthsPlayed, int month, int year)
-    {
-        m_monthsPlayed = monthsPlayed;
-        m_month = month;
-        m_year = year;
-    }
-
-private:
     // Harvests (MonthHarvests.cpp).
     int CheckHarvests(int mode);
     void ReportHarvestToClans(const CDaimyouList& clans, uint32_t adviserText, uint32_t replyText,
