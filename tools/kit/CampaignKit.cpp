@@ -66,6 +66,8 @@ void WriteGeneral(const General& s, uint8_t* r)
     g.givenName = s.givenName;
     g.id = static_cast<uint16_t>(s.id);
     g.SetStatus(s.status);
+    // Lifespans 8-12: born in 1530, they live to between 70 and 90.
+    g.flags[0] = static_cast<uint16_t>((g.flags[0] & ~0x000F) | (8 + s.id % 5));
     g.bloodline = 0;
     g.birthYear = 80;
     g.appearanceYear = 95;
