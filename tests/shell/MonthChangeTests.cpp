@@ -790,6 +790,28 @@ TEST_F(TyphoonTest, TheWaitEndsWithTheStormsOwnAnimationAndOnlyThenStopsItsSound
     EXPECT_EQ(std::vector<bool>({false, true}), sink.smallMapCalls) << "the small map comes back";
 }
 
+TEST_F(TyphoonTest, AMonthChangeTakenDownDuringTheWaitStopsTheStorm)
+{
+    sink.typhoonStarts = true;
+    {
+        std::vector<std::string> log;
+        TestIssuer root(log);
+        auto* mc = new CMonthChangeProcess(&root);
+        root.Push(mc);
+        for (int i = 0; i < 1000 && !(root.GetInnermost() == mc && mc->GetState() == 1014); ++i)
+            root.Run();
+        ASSERT_EQ(1014, mc->GetState());
+        ForceTyphoon();
+        root.Run();
+        root.Run();
+        ASSERT_EQ(1015, mc->GetState());
+        ASSERT_EQ("sound:17:loop", sink.sounds.back());
+    }
+    EXPECT_EQ(std::vector<std::string>({"sound:47", "stop music", "sound:17:loop", "stop sound", "music:5"}),
+              sink.sounds);
+    EXPECT_EQ(std::vector<bool>({false, true}), sink.scrollCalls);
+}
+
 TEST_F(TyphoonTest, AStormThatNeverEndsHoldsTheMonthOnlyForABoundedTime)
 {
     sink.typhoonStarts = true;
