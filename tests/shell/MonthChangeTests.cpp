@@ -1045,13 +1045,14 @@ TEST(MonthChangeSoak, ComputerOnlyYearsStayConsistentMonthByMonth)
         std::string error;
         ASSERT_TRUE(run.Load(bytes.data(), bytes.size(), error)) << error;
         run.HandAllToComputer();
-        // Natural spans of 55 to 105 years: the kit's generals, born in 1530,
-        // die one by one over the decades instead of all in the first years.
+        // Natural spans of 30 to 80 years: some of the kit's generals, born
+        // in 1530, die in the first years (the first clan's head among them),
+        // the others over the decades, instead of all at once.
         CBushouList generals;
         generals.CollectAll();
         for (POSITION pos = generals.GetHeadPosition(); pos;) {
             CBushouHandle g = generals.GetNext(pos);
-            g->SetLifespan(5 + g->GetId() % 11);
+            g->SetLifespan(g->GetId() % 11);
         }
         SetRandomSeed(static_cast<uint32_t>(31 + scenario));
         // The loaded month's turns come first; each later month starts with its change.
@@ -1068,10 +1069,11 @@ TEST(MonthChangeSoak, ComputerOnlyYearsStayConsistentMonthByMonth)
             ASSERT_EQ(-1, ConsistencyWalkRepairs(world)) << "scenario " << scenario << " month " << month;
             ASSERT_EQ("", CheckWorldInvariants(world)) << "scenario " << scenario << " month " << month;
         }
-        // Within the first decades the clans' heads outlive the run.
+        // Within the first decades the second clan's head outlives the run.
         if (years <= 20) {
             EXPECT_EQ(years * 12, played) << "scenario " << scenario << " ended early";
         }
+        EXPECT_TRUE(CBushouHandle(kit::SmallIds::HeadA)->IsDead()) << "the first head's span of 30 years ran out";
     }
 }
 
