@@ -342,6 +342,7 @@ TEST_F(MonthChangeTest, TheAutomaticSaveUsesTheMonthJustPlayedWhileTheClockAllow
     g_saves = &saves;
     const SavedGameTaskFactory previous = RegisterSavedGameTask(
         [](CProcess* parent, int code) -> CProcess* { return new RecordedSave(parent, code); });
+    const FlowStepFactory previousMonth = RegisterFlowStep(FlowStep::MonthChange, nullptr);
     RegisterMonthChange();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.clockYear) + "-" + std::to_string(c.clockMonth) + " AS " +
@@ -365,7 +366,7 @@ TEST_F(MonthChangeTest, TheAutomaticSaveUsesTheMonthJustPlayedWhileTheClockAllow
             EXPECT_EQ(c.gameMonth, saves[0].second) << "saved before the calendar moved on";
         }
     }
-    RegisterFlowStep(FlowStep::MonthChange, nullptr);
+    RegisterFlowStep(FlowStep::MonthChange, previousMonth);
     RegisterSavedGameTask(previous);
     g_saves = nullptr;
 }
