@@ -60,7 +60,14 @@ void ForEachValidDaimyou(void (*action)(CDaimyouHandle))
 
 CMonthChangeProcess::CMonthChangeProcess(CProcess* parent) : CMonthChangeBase(parent), m_track(50), m_floods(50) {}
 
-CMonthChangeProcess::~CMonthChangeProcess() = default;
+CMonthChangeProcess::~CMonthChangeProcess()
+{
+    // A month change taken down during the storm's wait leaves neither its
+    // sound playing nor the view without scrolling.
+    if (m_stormShown)
+        GetUiSink().SetMapScrollEnabled(true);
+    EndStormSound();
+}
 
 void CMonthChangeProcess::OnNotify(int32_t code, int32_t a, int32_t b)
 {
@@ -264,6 +271,7 @@ void CMonthChangeProcess::WaitForTyphoon()
         m_animationFinished = 1;
     }
     EndStormSound();
+    m_stormShown = 0;
     GetUiSink().SetMapScrollEnabled(true);
     if (m_smallMapShown)
         GetUiSink().ShowSmallMap(true);

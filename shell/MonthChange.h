@@ -138,6 +138,7 @@ private:
     // The storm's sound and the music it stopped come back when its wait ends.
     void EndStormSound();
     int m_stormSound = 0;
+    int m_stormShown = 0;
     int m_stormMusic = -1;
     // The storm's wait ends at the latest then (tick count), however the view fares.
     uint32_t m_typhoonDeadline = 0;

@@ -215,6 +215,7 @@ void CMonthChangeProcess::AnimateTyphoon(int size)
     m_animationFinished = 0;
     GetUiSink().ShowSmallMap(false);
     if (GetUiSink().StartTyphoonAnimation(m_track, size)) {
+        m_stormShown = 1;
         GetUiSink().SetMapScrollEnabled(false);
         m_typhoonDeadline =
             GetTickCountMs() + static_cast<uint32_t>(m_track.GetCount()) * kTyphoonMsPerPoint + kTyphoonGraceMs;

@@ -342,6 +342,7 @@ TEST_F(MonthChangeTest, TheAutomaticSaveUsesTheMonthJustPlayedWhileTheClockAllow
     g_saves = &saves;
     const SavedGameTaskFactory previous = RegisterSavedGameTask(
         [](CProcess* parent, int code) -> CProcess* { return new RecordedSave(parent, code); });
+    const FlowStepFactory previousMonth = RegisterFlowStep(FlowStep::MonthChange, nullptr);
     RegisterMonthChange();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.clockYear) + "-" + std::to_string(c.clockMonth) + " AS " +
@@ -365,7 +366,7 @@ TEST_F(MonthChangeTest, TheAutomaticSaveUsesTheMonthJustPlayedWhileTheClockAllow
             EXPECT_EQ(c.gameMonth, saves[0].second) << "saved before the calendar moved on";
         }
     }
-    RegisterFlowStep(FlowStep::MonthChange, nullptr);
+    RegisterFlowStep(FlowStep::MonthChange, previousMonth);
     RegisterSavedGameTask(previous);
     g_saves = nullptr;
 }
@@ -790,6 +791,28 @@ TEST_F(TyphoonTest, TheWaitEndsWithTheStormsOwnAnimationAndOnlyThenStopsItsSound
     EXPECT_EQ(std::vector<bool>({false, true}), sink.smallMapCalls) << "the small map comes back";
 }
 
+TEST_F(TyphoonTest, AMonthChangeTakenDownDuringTheWaitStopsTheStorm)
+{
+    sink.typhoonStarts = true;
+    {
+        std::vector<std::string> log;
+        TestIssuer root(log);
+        auto* mc = new CMonthChangeProcess(&root);
+        root.Push(mc);
+        for (int i = 0; i < 1000 && !(root.GetInnermost() == mc && mc->GetState() == 1014); ++i)
+            root.Run();
+        ASSERT_EQ(1014, mc->GetState());
+        ForceTyphoon();
+        root.Run();
+        root.Run();
+        ASSERT_EQ(1015, mc->GetState());
+        ASSERT_EQ("sound:17:loop", sink.sounds.back());
+    }
+    EXPECT_EQ(std::vector<std::string>({"sound:47", "stop music", "sound:17:loop", "stop sound", "music:5"}),
+              sink.sounds);
+    EXPECT_EQ(std::vector<bool>({false, true}), sink.scrollCalls);
+}
+
 TEST_F(TyphoonTest, AStormThatNeverEndsHoldsTheMonthOnlyForABoundedTime)
 {
     sink.typhoonStarts = true;
@@ -1023,13 +1046,14 @@ TEST(MonthChangeSoak, ComputerOnlyYearsStayConsistentMonthByMonth)
         std::string error;
         ASSERT_TRUE(run.Load(bytes.data(), bytes.size(), error)) << error;
         run.HandAllToComputer();
-        // Natural spans of 55 to 105 years: the kit's generals, born in 1530,
-        // die one by one over the decades instead of all in the first years.
+        // Natural spans of 30 to 80 years: some of the kit's generals, born
+        // in 1530, die in the first years (the first clan's head among them),
+        // the others over the decades, instead of all at once.
         CBushouList generals;
         generals.CollectAll();
         for (POSITION pos = generals.GetHeadPosition(); pos;) {
             CBushouHandle g = generals.GetNext(pos);
-            g->SetLifespan(5 + g->GetId() % 11);
+            g->SetLifespan(g->GetId() % 11);
         }
         SetRandomSeed(static_cast<uint32_t>(31 + scenario));
         // The loaded month's turns come first; each later month starts with its change.
@@ -1046,10 +1070,11 @@ TEST(MonthChangeSoak, ComputerOnlyYearsStayConsistentMonthByMonth)
             ASSERT_EQ(-1, ConsistencyWalkRepairs(world)) << "scenario " << scenario << " month " << month;
             ASSERT_EQ("", CheckWorldInvariants(world)) << "scenario " << scenario << " month " << month;
         }
-        // Within the first decades the clans' heads outlive the run.
+        // Within the first decades the second clan's head outlives the run.
         if (years <= 20) {
             EXPECT_EQ(years * 12, played) << "scenario " << scenario << " ended early";
         }
+        EXPECT_TRUE(CBushouHandle(kit::SmallIds::HeadA)->IsDead()) << "the first head's span of 30 years ran out";
     }
 }
 
