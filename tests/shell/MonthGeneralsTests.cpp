@@ -468,6 +468,13 @@ TEST(MonthComingOfAge, TheFirstRuleThatHoldsPlacesTheMinor)
              m->SetFather(w.b.odaHead);
          },
          {3, 100, 3, 0}, true},
+        {"the same, living nowhere: joins his father's castle",
+         [](MonthWorld& w, CBushouHandle m) {
+             m->SetLinkedDaimyou(w.b.oda);
+             m->SetFather(w.b.odaHead);
+             m->SetCastle(NullShiroHandle);
+         },
+         {3, 100, 3, 0}, true},
         {"linked house without a parent in it: joins its head",
          [](MonthWorld& w, CBushouHandle m) {
              m->SetLinkedDaimyou(w.b.takeda);
