@@ -429,6 +429,23 @@ TEST(MonthBetrayal, EachKindIsReportedToTheSidesThePlayerHoldsAndCarriedOut)
     }
 }
 
+TEST(MonthBetrayal, LaterGeneralsAreJudgedAfterTheEarlierBetrayals)
+{
+    MonthWorld w;
+    w.SecondMainCastle();
+    CBushouHandle lord = w.G(13);
+    CBushouHandle follower = w.b.AddGeneral(18, "丹羽", "長重", 5, w.b.odaBranch);
+    for (CBushouHandle g : {lord, follower}) {
+        g->SetTurned();
+        g->SetLinkedDaimyou(w.b.takeda);
+    }
+    w.month.BetrayBushou();
+    // The castle went over with him inside it: the follower is already takeda's.
+    EXPECT_EQ(std::vector<std::string>{Plain(Text(4049, lord, w.b.odaHead, w.b.takedaHead))}, w.sink.log);
+    EXPECT_TRUE(follower->GetDaimyou().IsEqual(w.b.takeda));
+    EXPECT_TRUE(w.b.odaBranch->HasGeneral(follower));
+}
+
 TEST(MonthBetrayal, TheShareOperationsPickTheSpeakerAndCountMainCastles)
 {
     MonthWorld w;
@@ -1025,8 +1042,8 @@ TEST(MonthUpkeep, ActedMarksClearAndStancesAndOldTiesDriftOnTheirRolls)
     for (const Case& c : cases) {
         MonthWorld w;
         w.Date(1561, c.month, 12);
-        // Only 11 serves in this house beside its head; takeda's two and oda's
-        // others roll after him.
+        // The first serving general in id order rolls first, every other
+        // serving general after him, then the ronin.
         CBushouList serving;
         serving.CollectIf(FilterBushouByHouseAndCastle, -1);
         CBushouHandle first = serving.GetHead();
