@@ -93,8 +93,11 @@ void CMonthChangeProcess::ComeOfAgeInHouse(CBushouHandle m, CDaimyouHandle house
         m->SetStatus(daimyoParent ? 3 : 5);
         m->SetMerit(daimyoParent ? 100 : 0);
         // He stays where he is; as a retainer he now counts among its generals.
+        // One who lived nowhere joins his parent's castle.
         CShiroHandle castle = m->GetCastle();
-        if (IsValidShiro(castle) && !castle->HasGeneral(m) && !castle->HasArrivedGeneral(m))
+        if (!IsValidShiro(castle))
+            parent->GetCastle()->MoveGeneralIn(m, 0);
+        else if (!castle->HasGeneral(m) && !castle->HasArrivedGeneral(m))
             castle->AddGeneral(m);
     } else {
         parent = house->GetGeneral();
@@ -319,8 +322,13 @@ void CMonthChangeProcess::BearDaughter(CDaimyouHandle house, CBushouHandle head)
     if (!forPlayer)
         return;
     princess->SetGivenNameIndex(NamePrincess(NullBushouHandle, princess));
+    // A minor in a later slot is no valid princess until she comes of age, yet
+    // her two reports name her and show her face: they are worded and shown
+    // with her counted as the princess she will be.
+    princess->SetStatus(8);
     MonthFaceReport(*this, head, 4011, head, princess);
     ShowHimeMessage(princess, GetMessageText(4012, 2, princess, head), kMonthReportType);
+    princess->SetStatus(9);
 }
 
 void CMonthChangeProcess::MakePrincessGeneral(CHimeHandle princess, CBushouHandle head, int forPlayer)

@@ -429,6 +429,23 @@ TEST(MonthBetrayal, EachKindIsReportedToTheSidesThePlayerHoldsAndCarriedOut)
     }
 }
 
+TEST(MonthBetrayal, LaterGeneralsAreJudgedAfterTheEarlierBetrayals)
+{
+    MonthWorld w;
+    w.SecondMainCastle();
+    CBushouHandle lord = w.G(13);
+    CBushouHandle follower = w.b.AddGeneral(18, "丹羽", "長重", 5, w.b.odaBranch);
+    for (CBushouHandle g : {lord, follower}) {
+        g->SetTurned();
+        g->SetLinkedDaimyou(w.b.takeda);
+    }
+    w.month.BetrayBushou();
+    // The castle went over with him inside it: the follower is already takeda's.
+    EXPECT_EQ(std::vector<std::string>{Plain(Text(4049, lord, w.b.odaHead, w.b.takedaHead))}, w.sink.log);
+    EXPECT_TRUE(follower->GetDaimyou().IsEqual(w.b.takeda));
+    EXPECT_TRUE(w.b.odaBranch->HasGeneral(follower));
+}
+
 TEST(MonthBetrayal, TheShareOperationsPickTheSpeakerAndCountMainCastles)
 {
     MonthWorld w;
@@ -466,6 +483,13 @@ TEST(MonthComingOfAge, TheFirstRuleThatHoldsPlacesTheMinor)
          [](MonthWorld& w, CBushouHandle m) {
              m->SetLinkedDaimyou(w.b.oda);
              m->SetFather(w.b.odaHead);
+         },
+         {3, 100, 3, 0}, true},
+        {"the same, living nowhere: joins his father's castle",
+         [](MonthWorld& w, CBushouHandle m) {
+             m->SetLinkedDaimyou(w.b.oda);
+             m->SetFather(w.b.odaHead);
+             m->SetCastle(NullShiroHandle);
          },
          {3, 100, 3, 0}, true},
         {"linked house without a parent in it: joins its head",
@@ -651,6 +675,33 @@ TEST(MonthPrincesses, ADaughterIsBornAMinorOfElevenAndComesOfAgeTheNextJanuary)
     EXPECT_EQ(5u, GetRandomSeed()) << "the only house old enough gained a princess: no roll";
 }
 
+TEST(MonthPrincesses, FewerUnmarriedDaughtersMakeANewOneLikelier)
+{
+    struct Case {
+        int daughters;
+        int chance;
+    } cases[] = {{0, 13}, {1, 10}, {3, 4}, {4, 1}, {6, 1}};
+    for (const Case& c : cases) {
+        for (int roll : {c.chance - 1, c.chance}) {
+            PrincessWorld w;
+            for (int i = 0; i < c.daughters; ++i) {
+                uint8_t record[6] = {static_cast<uint8_t>(i), 0, 95, 110, 5, static_cast<uint8_t>(i)};
+                CHimeHandle(i)->Create(record, w.b.odaHead, w.b.oda);
+            }
+            CHimeList unmarried;
+            ASSERT_EQ(c.daughters, w.b.odaHead->GetUnmarriedDaughters(unmarried));
+            uint32_t after = 0;
+            SeedWhere([&] { return RandomBelow(100) == roll; }, &after);
+            w.month.PrincessesYear();
+            const bool born = w.Slot(16)->GetStatus() == 9;
+            EXPECT_EQ(roll < c.chance, born) << c.daughters << " daughters, roll " << roll;
+            if (!born) {
+                EXPECT_EQ(after, GetRandomSeed()) << c.daughters << " daughters: one roll only";
+            }
+        }
+    }
+}
+
 TEST(MonthPrincesses, MinorsComeOfAgeIntoTheirHouseOrLeavePlayWithIt)
 {
     PrincessWorld w;
@@ -748,11 +799,10 @@ TEST(MonthPrincesses, ThePlayersHouseNamesHerOrMakesHerAGeneral)
         }
         // Her general's id comes from her face; her slot is free again.
         EXPECT_EQ(14, p->GetStatus()) << c.what;
-        CBushouHandle g = w.b.World().FindFreeExtraBushou0to7();
         CBushouList made;
         made.CollectIf(CMonthChangeProcess::IsExtraPoolBushou, 0);
         ASSERT_EQ(1u, made.GetCount()) << c.what;
-        g = made.GetHead();
+        CBushouHandle g = made.GetHead();
         EXPECT_EQ(850 + face, g->GetId()) << c.what;
         EXPECT_EQ(5, g->GetStatus()) << c.what;
         EXPECT_EQ(0, g->GetMerit()) << c.what;
@@ -1018,8 +1068,8 @@ TEST(MonthUpkeep, ActedMarksClearAndStancesAndOldTiesDriftOnTheirRolls)
     for (const Case& c : cases) {
         MonthWorld w;
         w.Date(1561, c.month, 12);
-        // Only 11 serves in this house beside its head; takeda's two and oda's
-        // others roll after him.
+        // The first serving general in id order rolls first, every other
+        // serving general after him, then the ronin.
         CBushouList serving;
         serving.CollectIf(FilterBushouByHouseAndCastle, -1);
         CBushouHandle first = serving.GetHead();
