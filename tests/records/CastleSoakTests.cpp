@@ -1,8 +1,11 @@
-// Random sequences of castle changes of owner, demolitions and foundings from
-// many seeds; after every step the chains' invariants hold.
+// Random sequences of castle changes of owner, demolitions, foundings and
+// falls of clans from many seeds; after every step the chains' invariants hold
+// (and, in the second soak, the monthly consistency walk finds nothing to mend).
 #include "map/MapCell.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
+#include "records/Unit.h"
+#include "records/UnitList.h"
 #include "runtime/Random.h"
 #include "tests/support/WorldBuilder.h"
 #include "tests/support/WorldInvariants.h"
@@ -115,6 +118,12 @@ std::string FoundStep(CWorld& world)
     const CMapPoint at(20 + 10 * RandomBelow(15), 10 + 10 * RandomBelow(15));
     if (CMapCellHandle(at)->IsCastle() || IsValidShiro(CMapCellHandle(at)->GetCastle()))
         return "";
+    // A castle is built on open ground, not under a unit.
+    CUnitList units;
+    world.CopyUnitList(units);
+    for (POSITION pos = units.GetHeadPosition(); pos;)
+        if (units.GetNext(pos)->GetPosition() == at)
+            return "";
     CMapCellHandle(at)->SetCountryId(province);
     site->PlaceSite(at);
     CShiroFounding request;
@@ -127,6 +136,79 @@ std::string FoundStep(CWorld& world)
     s << "found " << site->GetId() << " for house " << owner->GetId() << " at " << at.x << "," << at.y;
     return s.str();
 }
+// The head of a house: saved before a step, so a caller that settles him
+// itself can find him after the fall.
+struct FormerHead {
+    CDaimyouHandle house;
+    CBushouHandle head;
+};
+
+// As ChangeOwnerStep, with any of the flags; a caller that passes 4 or 8
+// settles a fallen head itself, here by making him a ronin where he stands
+// when the fall has left him in none of its places.
+std::string ChangeOwnerStepWithAnyFlags()
+{
+    CShiroHandle c = AnyCastle(false);
+    if (!IsValidShiro(c))
+        return "";
+    CBushouList generals;
+    generals.CollectAll();
+    CBushouList takers;
+    for (POSITION pos = generals.GetHeadPosition(); pos;) {
+        CBushouHandle g = generals.GetNext(pos);
+        if ((g->IsInClan() && IsValidDaimyou(g->GetDaimyou()) && !c->IsOwnedBy(g->GetDaimyou()))
+            || g->IsIndependent())
+            takers.AddTail(g);
+    }
+    CBushouHandle lord;
+    if (takers.GetCount() && RandomBelow(4) != 0)
+        lord = takers.At(RandomBelow(static_cast<int>(takers.GetCount())));
+    const unsigned flags = static_cast<unsigned>(RandomBelow(16));
+    const FormerHead former = {c->GetOwner(), c->GetOwner()->GetGeneral()};
+    std::ostringstream s;
+    s << "castle " << c->GetId() << " to general " << (IsValidBushou(lord) ? lord->GetId() : -1) << " flags "
+      << flags;
+    c->ChangeOwner(lord, CDaimyouHandle(), flags, CShiroHandle());
+    const CBushouHandle head = former.head;
+    const CShiroHandle at = IsValidBushou(head) ? head->GetCastle() : CShiroHandle();
+    const bool placed = IsValidShiro(at) && (at->HasGeneral(head) || at->HasArrivedGeneral(head) || at->HasRonin(head));
+    if ((flags & 0xC) && IsValidBushou(head) && !IsValidDaimyou(former.house) && !placed) {
+        s << ", its fallen head " << head->GetId() << " settled by the caller";
+        head->SetStatus(1);
+        head->BecomeRonin(NullBushouHandle, NullDaimyouHandle);
+    }
+    return s.str();
+}
+
+// A clan falls: absorbed into another clan through one of its generals, or
+// destroyed with a conqueror or without one.
+std::string DissolveStep()
+{
+    CDaimyouList clans;
+    clans.CollectAll();
+    if (clans.GetCount() == 0)
+        return "";
+    CDaimyouHandle falling = clans.At(RandomBelow(static_cast<int>(clans.GetCount())));
+    CBushouList generals;
+    generals.CollectAll();
+    CBushouList conquerors;
+    for (POSITION pos = generals.GetHeadPosition(); pos;) {
+        CBushouHandle g = generals.GetNext(pos);
+        if (g->IsInClan() && IsValidDaimyou(g->GetDaimyou()) && !g->GetDaimyou().IsEqual(falling))
+            conquerors.AddTail(g);
+    }
+    CBushouHandle conqueror;
+    if (conquerors.GetCount() && RandomBelow(3) != 0)
+        conqueror = conquerors.At(RandomBelow(static_cast<int>(conquerors.GetCount())));
+    const bool absorb = IsValidBushou(conqueror) && RandomBelow(2) == 0;
+    const unsigned flags = CDaimyou::FallNotice | (absorb ? CDaimyou::FallAbsorb : 0u);
+    std::ostringstream s;
+    s << (absorb ? "absorb" : "destroy") << " house " << falling->GetId() << " by general "
+      << (IsValidBushou(conqueror) ? conqueror->GetId() : -1);
+    falling->Dissolve(flags, conqueror);
+    return s.str();
+}
+
 } // namespace
 
 TEST(CastleSoak, ChangesOfOwnerDemolitionsAndFoundingsKeepTheChainsSound)
@@ -155,6 +237,43 @@ TEST(CastleSoak, ChangesOfOwnerDemolitionsAndFoundingsKeepTheChainsSound)
             b.World().FreeDeadUnits();
             const std::string broken = CheckWorldInvariants(b.World());
             ASSERT_EQ("", broken) << "seed " << seed << " after:\n" << history;
+        }
+    }
+}
+
+TEST(CastleSoak, FallsOfClansAmongChangesOfOwnerLeaveNothingToMend)
+{
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        WorldBuilder b;
+        BuildLand(b);
+        CRandomSeedScope scope(seed);
+        std::string history;
+        for (int step = 0; step < 24; ++step) {
+            std::string what;
+            switch (RandomBelow(8)) {
+            case 0:
+                what = DemolishStep();
+                break;
+            case 1:
+                what = FoundStep(b.World());
+                break;
+            case 2:
+                what = DissolveStep();
+                break;
+            default:
+                what = ChangeOwnerStepWithAnyFlags();
+                break;
+            }
+            if (what.empty())
+                continue;
+            history += what + "\n";
+            b.World().FreeDeadUnits();
+            const std::string broken = CheckWorldInvariants(b.World());
+            ASSERT_EQ("", broken) << "seed " << seed << " after:\n" << history;
+            const long mended = ConsistencyWalkRepairs(b.World());
+            ASSERT_EQ(-1, mended) << "the walk mended " << DescribeWorldOffset(mended) << ", seed " << seed
+                                  << " after:\n"
+                                  << history;
         }
     }
 }

@@ -1,4 +1,6 @@
 // The fall of a clan: absorbed into the demanding clan, or destroyed.
+#include "map/MapCell.h"
+#include "map/MapCellList.h"
 #include "records/Daimyou.h"
 #include "records/GameState.h"
 #include "records/GundanUnit.h"
@@ -9,6 +11,7 @@
 #include "runtime/Random.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/WorldBuilder.h"
+#include "tests/support/WorldInvariants.h"
 #include "world/Bushou.h"
 #include "world/HandleLists.h"
 
@@ -139,6 +142,33 @@ TEST_F(ClanFall, AbsorptionHandsCastlesAndGeneralsToTheConqueror)
     EXPECT_TRUE(b.odaHead->GetDaimyou().IsEqual(b.takeda));
     EXPECT_EQ(0, corpsLeader->GetOrder()) << "the corps' attack order is dropped";
     EXPECT_EQ(1, sink.forgottenDaimyou.size());
+}
+
+TEST_F(ClanFall, AbsorbedCastlesArePlannedAndDelegatedAfresh)
+{
+    b.odaMain->SetDelegated();
+    CMapCellList block;
+    block.CollectAround(nullptr, 0, b.odaMain->GetPosition(), 1);
+    CMapCellHandle planned = block.GetHead();
+    planned->SetCastleSite(64 + b.odaMain->GetId() / 5);
+    planned->SetPlanMark(3);
+    b.odaMain->GetPlanOrder()[0] = 4;
+    b.odaBranch->GetPlanOrder()[5] = 2;
+    // Takeda's own plans against the castles it now receives.
+    b.takedaMain->SetTargetCastleRaw(b.odaBranch);
+    b.takedaRetainer->SetOrder(24);
+    b.takedaRetainer->SetCastleTarget(b.odaMain);
+
+    b.oda->Dissolve(CDaimyou::FallNotice | CDaimyou::FallAbsorb, b.takedaRetainer);
+    ASSERT_TRUE(b.takeda->HasCastle(b.odaMain));
+    EXPECT_FALSE(b.odaMain->IsDelegated());
+    EXPECT_FALSE(b.odaBranch->IsDelegated());
+    EXPECT_EQ(255, planned->GetPlanMark());
+    EXPECT_EQ(255, b.odaMain->GetPlanOrder()[0]);
+    EXPECT_EQ(255, b.odaBranch->GetPlanOrder()[5]);
+    EXPECT_TRUE(b.takedaMain->GetTargetCastleRaw().IsEqual(b.takedaMain)) << "itself: no target";
+    EXPECT_FALSE(b.takedaRetainer->GetOrderTargetCastle().IsEqual(b.odaMain));
+    EXPECT_EQ("", CheckWorldInvariants(b.World()));
 }
 
 TEST_F(ClanFall, OrdersAimedAtTheHouseAreWithdrawn)

@@ -173,6 +173,10 @@ void WorldBuilder::BuildStandard()
 std::vector<uint8_t> SnapshotWorld(CWorld& w)
 {
     std::vector<uint8_t> bytes;
+    bytes.reserve((CWorld::RegularBushou + CWorld::ExtraBushou) * CBushou::SavedSize
+                  + CWorld::ShiroCount * CShiro::SavedSize + CWorld::DaimyouCount * CDaimyou::SavedSize
+                  + CWorld::HimeCount * CHime::SavedSize + CWorld::ItemCount * CItem::SavedSize
+                  + CWorld::KaniCount * CKani::SavedSize);
     uint8_t rec[300];
     for (int i = 0; i < CWorld::RegularBushou; ++i) {
         w.SaveRecordBushou(rec, i);
@@ -215,4 +219,27 @@ long ConsistencyWalkRepairs(CWorld& world)
         if (before[i] != after[i])
             return static_cast<long>(i);
     return before.size() == after.size() ? -1 : static_cast<long>(n);
+}
+
+std::string DescribeWorldOffset(long offset)
+{
+    if (offset < 0)
+        return "nothing";
+    const struct {
+        const char* kind;
+        long count, size;
+    } blocks[] = {
+        {"general", CWorld::RegularBushou, CBushou::SavedSize}, {"extra general", CWorld::ExtraBushou, CBushou::SavedSize},
+        {"castle", CWorld::ShiroCount, CShiro::SavedSize},      {"clan", CWorld::DaimyouCount, CDaimyou::SavedSize},
+        {"princess", CWorld::HimeCount, CHime::SavedSize},      {"treasure", CWorld::ItemCount, CItem::SavedSize},
+        {"court rank", CWorld::KaniCount, CKani::SavedSize},
+    };
+    long at = offset;
+    for (const auto& block : blocks) {
+        if (at < block.count * block.size)
+            return std::string(block.kind) + " " + std::to_string(at / block.size) + " byte "
+                   + std::to_string(at % block.size);
+        at -= block.count * block.size;
+    }
+    return "past the end";
 }
