@@ -186,6 +186,49 @@ TEST_F(ClanFall, OrdersAimedAtTheHouseAreWithdrawn)
     EXPECT_EQ(0, b.takedaRetainer->GetGold());
 }
 
+TEST_F(ClanFall, EachOrderAgainstTheHouseIsWithdrawnItsOwnWay)
+{
+    // Envoys out on their way, from Takeda to Oda and from Oda to others. Who
+    // is withdrawn heads home from the cell he was making for (kind 7).
+    const struct {
+        const char* what;
+        bool oda;
+        int order;
+        int target; // clan id
+        int orderAfter;
+        int kindAfter; // 3 a clan, 7 a map cell
+    } cases[] = {
+        {"an envoy to the house heads home from its headquarters", false, 24, 3, 40, 7},
+        {"a corps order is no envoy's", false, 5, 3, 5, 3},
+        {"the house's own traitor charge goes home", true, 34, 7, 40, 7},
+        {"the house's own envoy goes home", true, 26, 7, 40, 7},
+        {"an envoy between two other houses is left alone", false, 26, 9, 26, 3},
+    };
+    b.takeda->SetPlayer();
+    std::vector<CBushouHandle> envoys;
+    int id = 60;
+    for (const auto& k : cases) {
+        CShiroHandle home = k.oda ? b.odaMain : b.takedaMain;
+        CBushouHandle g = b.AddGeneral(id++, "使", "者", 3, home);
+        home->RemoveGeneral(g);
+        home->AddArrivedGeneral(g);
+        g->SetOrder(k.order);
+        g->SetDaimyouTarget(CDaimyouHandle(k.target));
+        envoys.push_back(g);
+    }
+    b.oda->WithdrawOrders(0);
+    for (size_t i = 0; i < envoys.size(); ++i) {
+        const auto& k = cases[i];
+        EXPECT_EQ(k.orderAfter, envoys[i]->GetOrder()) << k.what;
+        EXPECT_EQ(k.kindAfter, envoys[i]->GetOrderTargetKind()) << k.what;
+    }
+    EXPECT_TRUE(envoys[0]->GetOrderTargetPosition() == b.odaMain->GetPosition()) << cases[0].what;
+    EXPECT_TRUE(envoys[2]->GetOrderTargetPosition() == b.takedaMain->GetPosition()) << cases[2].what;
+    EXPECT_TRUE(envoys[3]->GetOrderTargetPosition() == b.takedaMain->GetPosition()) << cases[3].what;
+    const std::vector<uint32_t> ids = sink.GameMessageIds();
+    EXPECT_EQ(1, std::count(ids.begin(), ids.end(), 1040u)) << "the player's envoy to the house is told";
+}
+
 TEST_F(ClanFall, ThePlayersLastClanEndsTheGame)
 {
     b.oda->SetPlayer();
