@@ -213,21 +213,24 @@ TEST(CastleChangeDaimyo, ADaimyoInTheLostCastleMakesForTheFallback)
 
 TEST(CastleChangeNotice, TheNoticeIsForPlayerClansOnly)
 {
+    // Which of the two clans is a player's: 1 the old owner, 2 the new one.
     const struct {
-        bool player;
+        int player;
         unsigned flags;
         bool independent;
         uint32_t expected;
     } cases[] = {
-        {false, 0, false, 0}, {true, 0, false, 1058}, {true, 0x1, false, 0}, {true, 0, true, 1059},
+        {0, 0, false, 0}, {1, 0, false, 1058}, {1, 0x1, false, 0}, {1, 0, true, 1059}, {2, 0, false, 1058},
     };
     for (const auto& k : cases) {
         WorldBuilder w;
         RecordingSink s;
         ScopedSink sc{s};
         w.BuildStandard();
-        if (k.player)
+        if (k.player == 1)
             w.oda->SetPlayer();
+        if (k.player == 2)
+            w.takeda->SetPlayer();
         CBushouHandle taker = w.takedaHead;
         if (k.independent) {
             taker = w.AddGeneral(30, "土岐", "賴藝", BUSHOU_INDEPENDENT);
