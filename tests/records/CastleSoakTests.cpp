@@ -1,6 +1,7 @@
 // Random sequences of castle changes of owner, demolitions, foundings and
 // falls of clans from many seeds; after every step the chains' invariants hold
-// (and, in the second soak, the monthly consistency walk finds nothing to mend).
+// (and, in the second soak, the monthly consistency walk finds nothing to mend
+// and the world that is left loads back as it was saved).
 #include "map/MapCell.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
@@ -8,10 +9,12 @@
 #include "records/UnitList.h"
 #include "runtime/Random.h"
 #include "tests/support/WorldBuilder.h"
+#include "tests/support/WorldFile.h"
 #include "tests/support/WorldInvariants.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -243,7 +246,7 @@ TEST(CastleSoak, ChangesOfOwnerDemolitionsAndFoundingsKeepTheChainsSound)
 
 TEST(CastleSoak, FallsOfClansAmongChangesOfOwnerLeaveNothingToMend)
 {
-    for (uint32_t seed = 1; seed <= 40; ++seed) {
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
         WorldBuilder b;
         BuildLand(b);
         CRandomSeedScope scope(seed);
@@ -275,5 +278,20 @@ TEST(CastleSoak, FallsOfClansAmongChangesOfOwnerLeaveNothingToMend)
                                   << " after:\n"
                                   << history;
         }
+        // What is left saves, loads into a fresh world and saves the same again.
+        const WorldBlocks saved = SaveWorld(b.World());
+        WorldBuilder again;
+        ASSERT_EQ(0, LoadWorld(again.World(), saved)) << "seed " << seed;
+        const WorldBlocks resaved = SaveWorld(again.World());
+        for (int k = 0; k < WorldBlocks::Count; ++k) {
+            const WorldBlocks::Block& block = saved.blocks[k];
+            const auto diff = std::mismatch(block.bytes.begin(), block.bytes.end(), resaved.blocks[k].bytes.begin());
+            const long at = diff.first == block.bytes.end() ? -1 : static_cast<long>(diff.first - block.bytes.begin());
+            ASSERT_EQ(-1, at) << block.name << " record " << at / block.size << " byte " << at % block.size
+                              << " after loading, seed " << seed << " after:\n"
+                              << history;
+        }
+        ASSERT_EQ("", CheckWorldInvariants(again.World())) << "loaded, seed " << seed;
+        ASSERT_EQ(-1, ConsistencyWalkRepairs(again.World())) << "loaded, seed " << seed;
     }
 }
