@@ -212,6 +212,43 @@ std::string DissolveStep()
     return s.str();
 }
 
+// A clan passes between the player and the computer, or a player's castle is
+// delegated.
+std::string PlayerStep()
+{
+    CShiroHandle c = AnyCastle(false);
+    if (!IsValidShiro(c) || !IsValidDaimyou(c->GetOwner()))
+        return "";
+    CDaimyouHandle owner = c->GetOwner();
+    std::ostringstream s;
+    if (RandomBelow(2) == 0) {
+        s << "house " << owner->GetId() << (owner->IsPlayer() ? " to the computer" : " to the player");
+        if (owner->IsPlayer())
+            owner->ClearPlayer();
+        else
+            owner->SetPlayer();
+    } else if (owner->IsPlayer()) {
+        s << "delegate castle " << c->GetId();
+        c->SetDelegated();
+    } else {
+        return "";
+    }
+    return s.str();
+}
+
+// Only a player delegates: a main castle that carries the mark belongs to a
+// player's clan.
+std::string CheckDelegation()
+{
+    std::ostringstream s;
+    for (int id = 0; id < CWorld::ShiroCount; id += 5) {
+        CShiroHandle c(id);
+        if ((c->GetFlags() & CShiro::FlagDelegated) && !(IsValidDaimyou(c->GetOwner()) && c->GetOwner()->IsPlayer()))
+            s << "castle " << id << " is delegated without a player";
+    }
+    return s.str();
+}
+
 } // namespace
 
 TEST(CastleSoak, ChangesOfOwnerDemolitionsAndFoundingsKeepTheChainsSound)
@@ -253,7 +290,7 @@ TEST(CastleSoak, FallsOfClansAmongChangesOfOwnerLeaveNothingToMend)
         std::string history;
         for (int step = 0; step < 24; ++step) {
             std::string what;
-            switch (RandomBelow(8)) {
+            switch (RandomBelow(9)) {
             case 0:
                 what = DemolishStep();
                 break;
@@ -262,6 +299,9 @@ TEST(CastleSoak, FallsOfClansAmongChangesOfOwnerLeaveNothingToMend)
                 break;
             case 2:
                 what = DissolveStep();
+                break;
+            case 3:
+                what = PlayerStep();
                 break;
             default:
                 what = ChangeOwnerStepWithAnyFlags();
@@ -273,6 +313,7 @@ TEST(CastleSoak, FallsOfClansAmongChangesOfOwnerLeaveNothingToMend)
             b.World().FreeDeadUnits();
             const std::string broken = CheckWorldInvariants(b.World());
             ASSERT_EQ("", broken) << "seed " << seed << " after:\n" << history;
+            ASSERT_EQ("", CheckDelegation()) << "seed " << seed << " after:\n" << history;
             const long mended = ConsistencyWalkRepairs(b.World());
             ASSERT_EQ(-1, mended) << "the walk mended " << DescribeWorldOffset(mended) << ", seed " << seed
                                   << " after:\n"
