@@ -2,8 +2,10 @@
 
 #include "records/Daimyou.h"
 #include "records/GameState.h"
+#include "records/Shiro.h"
 #include "records/Yakushoku.h"
 #include "world/Bushou.h"
+#include "world/HandleLists.h"
 #include "world/Validity.h"
 
 CDaimyouCommand::CDaimyouCommand(CProcess* parent, CDaimyouHandle daimyou) : CCommand(parent, 0), m_daimyou(daimyou)
@@ -54,6 +56,22 @@ bool CDaimyouCommand::IsHead(int generalId) const
 {
     CBushouHandle g(generalId);
     return IsValidBushou(g) && IsValidDaimyou(m_daimyou) && m_daimyou->GetGeneral().IsEqual(g);
+}
+
+int CDaimyouCommand::CollectUnmarkedCastleGenerals(CBushouList& list) const
+{
+    CShiroList castles;
+    if (IsValidDaimyou(m_daimyou))
+        m_daimyou->GetCastles(castles);
+    for (POSITION pos = castles.GetHeadPosition(); pos;) {
+        CShiroHandle c = castles.GetNext(pos);
+        if (c->TestProfileFlag(0))
+            continue;
+        CBushouList generals;
+        c->GetGenerals(generals);
+        list.Union(generals);
+    }
+    return static_cast<int>(list.GetCount());
 }
 
 bool CDaimyouCommand::IsAdvancedLevel()

@@ -27,6 +27,9 @@ public:
     bool HoldsPost0() const;
     CShiroHandle GetHeadquarters() const;
     bool IsHead(int generalId) const;
+    // Merges into the list the in-castle generals of every castle of the clan
+    // whose stored summary carries no close-corps mark; answers the count.
+    int CollectUnmarkedCastleGenerals(CBushouList& list) const;
     static bool IsBeginnerLevel();
     static bool IsAdvancedLevel();
 

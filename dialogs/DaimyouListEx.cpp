@@ -40,20 +40,6 @@ int IsInHostilityBand(CDaimyouHandle candidate, int32_t packed)
 
 int32_t HostilityKey(CDaimyouHandle candidate, int32_t packed) { return HostilityOf(candidate, packed); }
 
-template <class Figure>
-int32_t SumOverCastles(CDaimyouHandle daimyou, Figure figure)
-{
-    CShiroList castles;
-    daimyou->GetCastles(castles);
-    int32_t sum = 0;
-    for (POSITION pos = castles.GetHeadPosition(); pos;) {
-        CShiroHandle castle = castles.GetNext(pos);
-        if (IsValidShiro(castle))
-            sum += figure(castle);
-    }
-    return sum;
-}
-
 // The castles of every owner in the province, appended once each.
 void AppendCastlesOf(CCountryHandle province, CShiroList& castles)
 {
@@ -187,20 +173,20 @@ int CDaimyouListEx::SelectFrom(Filter filter, Key key, int32_t arg, int directio
 
 int32_t CDaimyouListEx::KeyCastleStrength(CDaimyouHandle daimyou, int32_t)
 {
-    return SumOverCastles(daimyou, [](CShiroHandle c) { return c->ComputeStrength(0); });
+    return daimyou->SumCommandableSoldiers();
 }
 
 int32_t CDaimyouListEx::KeyDefenseStrength(CDaimyouHandle daimyou, int32_t)
 {
-    return SumOverCastles(daimyou, [](CShiroHandle c) { return c->GetDefendingSoldiers(0); });
+    return daimyou->SumDefendingSoldiers();
 }
 
 int32_t CDaimyouListEx::KeyGarrisonStrength(CDaimyouHandle daimyou, int32_t)
 {
-    return SumOverCastles(daimyou, [](CShiroHandle c) { return c->GetGarrisonCapacity(); });
+    return daimyou->SumGarrisonCapacity();
 }
 
 int32_t CDaimyouListEx::KeyFieldStrength(CDaimyouHandle daimyou, int32_t)
 {
-    return SumOverCastles(daimyou, [](CShiroHandle c) { return c->GetCorpsSoldiers(); });
+    return daimyou->SumCorpsSoldiers();
 }

@@ -149,7 +149,11 @@ void CDaimyou::ClearPlayer()
     CGameStateHandle state(0);
     if (IsValidGameState(state))
         state->RemovePlayerDaimyou(CDaimyouHandle(this));
-    // Ending the main castles' delegation waits for the castles' delegation rules.
+    // Delegation is a player's choice: the computer runs its castles itself.
+    CShiroList mains;
+    GetMainCastles(mains);
+    for (POSITION pos = mains.GetHeadPosition(); pos;)
+        mains.GetNext(pos)->EndDelegation();
     m_flags &= ~FlagPlayer;
 }
 
@@ -285,6 +289,22 @@ int CDaimyou::GetRationsIncome() const
 int CDaimyou::GetRationsExpense() const
 {
     return SumOverCastles(m_castles, [](CShiroHandle c) { return c->GetRationsExpense(); });
+}
+int CDaimyou::SumCommandableSoldiers() const
+{
+    return SumOverCastles(m_castles, [](CShiroHandle c) { return c->ComputeStrength(0); });
+}
+int CDaimyou::SumDefendingSoldiers() const
+{
+    return SumOverCastles(m_castles, [](CShiroHandle c) { return c->GetDefendingSoldiers(0); });
+}
+int CDaimyou::SumGarrisonCapacity() const
+{
+    return SumOverCastles(m_castles, [](CShiroHandle c) { return c->GetGarrisonCapacity(); });
+}
+int CDaimyou::SumCorpsSoldiers() const
+{
+    return SumOverCastles(m_castles, [](CShiroHandle c) { return c->GetCorpsSoldiers(); });
 }
 
 int CDaimyou::GetPrincesses(CHimeList& list) const

@@ -226,6 +226,14 @@ public:
     int GetRationsIncome() const;
     int GetRationsExpense() const;
     int GetRationsBalance() const { return GetRationsIncome() - GetRationsExpense(); }
+    // Force totals, an empty castle counting 0: the soldiers all in-castle
+    // generals and the domestic-work unit can lead; those the idle generals
+    // and the watchtowers can man; those the generals' and watchtowers' posts
+    // hold; those out with the corps.
+    int SumCommandableSoldiers() const;
+    int SumDefendingSoldiers() const;
+    int SumGarrisonCapacity() const;
+    int SumCorpsSoldiers() const;
     int GetPrincesses(CHimeList& list) const;
     CShiroChain& GetCastleChain() { return m_castles; }
 

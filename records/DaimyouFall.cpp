@@ -229,7 +229,9 @@ void CDaimyou::Dissolve(unsigned flags, CBushouHandle conqueror)
             RemoveCastle(c);
             victor->AddCastle(c);
             c->ReleaseOrdersAimedHere();
-            // Resetting the domain and the delegation waits for the castles' rules.
+            // The new house plans and delegates its castles afresh.
+            c->ResetDomain();
+            c->EndDelegation();
         }
     } else {
         for (POSITION pos = castles.GetHeadPosition(); pos;) {

@@ -357,7 +357,9 @@ int CShiro::ChangeOwner(const CShiroOwnerChange& request)
         else
             ShowPlainMessage(1058, GetMessageText(1058, 2, self, lord));
     }
-    if (IsValidShiro(f) && IsValidBushou(formerDaimyou) && IsValidBushou(lord) && formerDaimyou->IsDaimyou()) {
+    // With nobody taking the castle too: he has left its places and would
+    // otherwise stay in none.
+    if (IsValidShiro(f) && IsValidBushou(formerDaimyou) && formerDaimyou->IsDaimyou()) {
         formerDaimyou->SetCastleTarget(self);
         f->ReceiveArrivingGeneral(formerDaimyou);
     }

@@ -177,3 +177,32 @@ TEST_F(CastleClanCommands, WhatADaimyoStepAsksOfItsClan)
     CGameStateHandle(0)->SetAdvancedLevel();
     EXPECT_TRUE(CDaimyouCommand::IsAdvancedLevel());
 }
+
+TEST_F(CastleClanCommands, GeneralsOfCastlesWithNoCorpsCloseAreMerged)
+{
+    // A Takeda corps next to Oda's main castle, seen by its stored summary.
+    CBushouHandle raider = b.AddGeneral(80, "馬", "場", 2, b.takedaMain);
+    b.takedaMain->RemoveGeneral(raider);
+    b.AddCorps(b.takedaMain, {raider}, 50, 61);
+    raider->SetOrder(1);
+    raider->SetCastleTarget(b.odaMain);
+    b.oda->SetFriendship(b.takeda, 0);
+    b.takeda->SetFriendship(b.oda, 0);
+    b.odaMain->BuildProfile();
+    ASSERT_TRUE(b.odaMain->TestProfileFlag(0));
+    ASSERT_FALSE(b.odaBranch->TestProfileFlag(0)) << "never built: no mark";
+
+    const CBushouHandle branchLord = b.odaBranch->GetLord();
+    CBushouList list;
+    list.AddTail(b.takedaRetainer);
+    list.AddTail(branchLord);
+    ClanStep cmd(&issuer, b.oda);
+    EXPECT_EQ(2, cmd.CollectUnmarkedCastleGenerals(list)) << "merged, without the lord twice";
+    EXPECT_TRUE(list.At(0).IsEqual(b.takedaRetainer));
+    EXPECT_TRUE(list.At(1).IsEqual(branchLord));
+    EXPECT_FALSE(list.FindPosition(b.odaHead, nullptr, nullptr)) << "his castle has the corps close";
+
+    CBushouList none;
+    ClanStep nobody(&issuer, CDaimyouHandle());
+    EXPECT_EQ(0, nobody.CollectUnmarkedCastleGenerals(none));
+}

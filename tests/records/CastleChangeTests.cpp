@@ -129,6 +129,28 @@ TEST(CastleChangeFlags, FlagTwoStopsTheUnitsRollsOnly)
     }
 }
 
+TEST(CastleChangeFlags, FlagsFourAndEightLeaveTheFallenHeadToTheCaller)
+{
+    // Takeda's only castle falls to the Oda head; Takeda falls with it.
+    const unsigned cases[] = {0x0, 0x4, 0x8, 0xC};
+    for (unsigned flags : cases) {
+        WorldBuilder w;
+        w.BuildStandard();
+        w.takedaMain->ChangeOwner(w.odaHead, w.oda, flags, CShiroHandle());
+        ASSERT_FALSE(IsValidDaimyou(w.takeda)) << "flags " << flags;
+        EXPECT_TRUE(w.oda->HasCastle(w.takedaMain)) << "flags " << flags;
+        EXPECT_FALSE(w.takedaMain->HasGeneral(w.takedaHead)) << "flags " << flags << ": he leaves his places";
+        if (flags == 0) {
+            EXPECT_TRUE(w.takedaHead->IsRonin()) << "the fall settles him";
+            EXPECT_TRUE(w.takedaMain->HasRonin(w.takedaHead));
+        } else {
+            EXPECT_TRUE(w.takedaHead->IsDaimyou()) << "flags " << flags << ": untouched by the fall";
+            EXPECT_FALSE(w.takedaMain->HasRonin(w.takedaHead)) << "flags " << flags;
+        }
+        EXPECT_EQ("", CheckWorldInvariants(w.World())) << "flags " << flags;
+    }
+}
+
 TEST_F(CastleChange, WithoutAFallbackFlagTwoMakesArrivalsRonin)
 {
     // A house holding one branch castle only: nowhere to fall back to.
@@ -165,35 +187,50 @@ TEST_F(CastleChange, AnIndependentTakerSendsArrivalsToTheFallbackWithoutARoll)
     EXPECT_TRUE(a->GetDaimyou().IsEqual(b.oda));
 }
 
-TEST_F(CastleChange, ADaimyoInTheLostCastleMakesForTheFallback)
+TEST(CastleChangeDaimyo, ADaimyoInTheLostCastleMakesForTheFallback)
 {
-    b.odaMain->RemoveGeneral(b.odaHead);
-    branch->AddGeneral(b.odaHead);
-    b.odaHead->SetCastle(branch);
-    branch->ChangeOwner(b.takedaHead, b.takeda, 0x1, CShiroHandle());
-    EXPECT_TRUE(b.odaMain->HasArrivedGeneral(b.odaHead));
-    EXPECT_TRUE(b.odaHead->GetOrderTargetPosition() == branch->GetPosition()) << "he sets off from the lost castle";
-    EXPECT_TRUE(b.odaHead->IsDaimyou());
-    EXPECT_EQ("", CheckWorldInvariants(b.World()));
+    // Taken by Takeda, or left to nobody: either way his house keeps the
+    // main castle, and he goes there rather than staying nowhere.
+    for (bool taken : {true, false}) {
+        WorldBuilder w;
+        w.BuildStandard();
+        CShiroHandle branch = w.odaBranch;
+        w.odaMain->RemoveGeneral(w.odaHead);
+        branch->AddGeneral(w.odaHead);
+        w.odaHead->SetCastle(branch);
+        branch->ChangeOwner(taken ? w.takedaHead : CBushouHandle(), taken ? w.takeda : CDaimyouHandle(), 0x1,
+                            CShiroHandle());
+        const char* label = taken ? "taken" : "left to nobody";
+        EXPECT_TRUE(w.odaMain->HasArrivedGeneral(w.odaHead)) << label;
+        EXPECT_TRUE(w.odaHead->GetOrderTargetPosition() == branch->GetPosition())
+            << label << ": he sets off from the lost castle";
+        EXPECT_TRUE(w.odaHead->IsDaimyou()) << label;
+        EXPECT_FALSE(w.oda->HasCastle(branch)) << label;
+        EXPECT_EQ("", CheckWorldInvariants(w.World())) << label;
+        EXPECT_EQ(-1, ConsistencyWalkRepairs(w.World())) << label;
+    }
 }
 
 TEST(CastleChangeNotice, TheNoticeIsForPlayerClansOnly)
 {
+    // Which of the two clans is a player's: 1 the old owner, 2 the new one.
     const struct {
-        bool player;
+        int player;
         unsigned flags;
         bool independent;
         uint32_t expected;
     } cases[] = {
-        {false, 0, false, 0}, {true, 0, false, 1058}, {true, 0x1, false, 0}, {true, 0, true, 1059},
+        {0, 0, false, 0}, {1, 0, false, 1058}, {1, 0x1, false, 0}, {1, 0, true, 1059}, {2, 0, false, 1058},
     };
     for (const auto& k : cases) {
         WorldBuilder w;
         RecordingSink s;
         ScopedSink sc{s};
         w.BuildStandard();
-        if (k.player)
+        if (k.player == 1)
             w.oda->SetPlayer();
+        if (k.player == 2)
+            w.takeda->SetPlayer();
         CBushouHandle taker = w.takedaHead;
         if (k.independent) {
             taker = w.AddGeneral(30, "土岐", "賴藝", BUSHOU_INDEPENDENT);

@@ -188,6 +188,21 @@ TEST_F(CastleIncome, Upkeep)
     EXPECT_EQ(4, c->GetRationsMonths());
 }
 
+TEST_F(CastleIncome, BalancesAreTheComingMonthsIncomeLessUpkeep)
+{
+    // August: the coming month's income holds the harvest.
+    SetMonth(8);
+    Domain({Paddy3, Town1});
+    castle->SetSoldiers(3000);
+    EXPECT_EQ(20 - 33, castle->GetGoldBalance()) << "a town against 宿老, 侍大將 and the corps";
+    EXPECT_EQ(720 - 100, castle->GetRationsBalance());
+    // The branch castle earns nothing and pays its 家老.
+    EXPECT_EQ(20 - 33 - 12, b.oda->GetGoldBalance());
+    EXPECT_EQ(720 - 100, b.oda->GetRationsBalance());
+    SetMonth(9);
+    EXPECT_EQ(-100, castle->GetRationsBalance()) << "the harvest is this month's, not the coming one's";
+}
+
 TEST_F(CastleIncome, Recovery)
 {
     const int cases[][2] = {{1000, 250}, {400, 100}, {101, 100}, {100, 100}, {37, 37}, {0, 0}};

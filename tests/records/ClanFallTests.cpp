@@ -1,4 +1,6 @@
 // The fall of a clan: absorbed into the demanding clan, or destroyed.
+#include "map/MapCell.h"
+#include "map/MapCellList.h"
 #include "records/Daimyou.h"
 #include "records/GameState.h"
 #include "records/GundanUnit.h"
@@ -9,6 +11,7 @@
 #include "runtime/Random.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/WorldBuilder.h"
+#include "tests/support/WorldInvariants.h"
 #include "world/Bushou.h"
 #include "world/HandleLists.h"
 
@@ -141,6 +144,33 @@ TEST_F(ClanFall, AbsorptionHandsCastlesAndGeneralsToTheConqueror)
     EXPECT_EQ(1, sink.forgottenDaimyou.size());
 }
 
+TEST_F(ClanFall, AbsorbedCastlesArePlannedAndDelegatedAfresh)
+{
+    b.odaMain->SetDelegated();
+    CMapCellList block;
+    block.CollectAround(nullptr, 0, b.odaMain->GetPosition(), 1);
+    CMapCellHandle planned = block.GetHead();
+    planned->SetCastleSite(64 + b.odaMain->GetId() / 5);
+    planned->SetPlanMark(3);
+    b.odaMain->GetPlanOrder()[0] = 4;
+    b.odaBranch->GetPlanOrder()[5] = 2;
+    // Takeda's own plans against the castles it now receives.
+    b.takedaMain->SetTargetCastleRaw(b.odaBranch);
+    b.takedaRetainer->SetOrder(24);
+    b.takedaRetainer->SetCastleTarget(b.odaMain);
+
+    b.oda->Dissolve(CDaimyou::FallNotice | CDaimyou::FallAbsorb, b.takedaRetainer);
+    ASSERT_TRUE(b.takeda->HasCastle(b.odaMain));
+    EXPECT_FALSE(b.odaMain->IsDelegated());
+    EXPECT_FALSE(b.odaBranch->IsDelegated());
+    EXPECT_EQ(255, planned->GetPlanMark());
+    EXPECT_EQ(255, b.odaMain->GetPlanOrder()[0]);
+    EXPECT_EQ(255, b.odaBranch->GetPlanOrder()[5]);
+    EXPECT_TRUE(b.takedaMain->GetTargetCastleRaw().IsEqual(b.takedaMain)) << "itself: no target";
+    EXPECT_FALSE(b.takedaRetainer->GetOrderTargetCastle().IsEqual(b.odaMain));
+    EXPECT_EQ("", CheckWorldInvariants(b.World()));
+}
+
 TEST_F(ClanFall, OrdersAimedAtTheHouseAreWithdrawn)
 {
     // A tribute on its way to the house: it goes back to the castle once.
@@ -154,6 +184,49 @@ TEST_F(ClanFall, OrdersAimedAtTheHouseAreWithdrawn)
     EXPECT_EQ(40, b.takedaRetainer->GetOrder()) << "the envoy heads home";
     EXPECT_EQ(1300, b.takedaMain->GetGold());
     EXPECT_EQ(0, b.takedaRetainer->GetGold());
+}
+
+TEST_F(ClanFall, EachOrderAgainstTheHouseIsWithdrawnItsOwnWay)
+{
+    // Envoys out on their way, from Takeda to Oda and from Oda to others. Who
+    // is withdrawn heads home from the cell he was making for (kind 7).
+    const struct {
+        const char* what;
+        bool oda;
+        int order;
+        int target; // clan id
+        int orderAfter;
+        int kindAfter; // 3 a clan, 7 a map cell
+    } cases[] = {
+        {"an envoy to the house heads home from its headquarters", false, 24, 3, 40, 7},
+        {"a corps order is no envoy's", false, 5, 3, 5, 3},
+        {"the house's own traitor charge goes home", true, 34, 7, 40, 7},
+        {"the house's own envoy goes home", true, 26, 7, 40, 7},
+        {"an envoy between two other houses is left alone", false, 26, 9, 26, 3},
+    };
+    b.takeda->SetPlayer();
+    std::vector<CBushouHandle> envoys;
+    int id = 60;
+    for (const auto& k : cases) {
+        CShiroHandle home = k.oda ? b.odaMain : b.takedaMain;
+        CBushouHandle g = b.AddGeneral(id++, "使", "者", 3, home);
+        home->RemoveGeneral(g);
+        home->AddArrivedGeneral(g);
+        g->SetOrder(k.order);
+        g->SetDaimyouTarget(CDaimyouHandle(k.target));
+        envoys.push_back(g);
+    }
+    b.oda->WithdrawOrders(0);
+    for (size_t i = 0; i < envoys.size(); ++i) {
+        const auto& k = cases[i];
+        EXPECT_EQ(k.orderAfter, envoys[i]->GetOrder()) << k.what;
+        EXPECT_EQ(k.kindAfter, envoys[i]->GetOrderTargetKind()) << k.what;
+    }
+    EXPECT_TRUE(envoys[0]->GetOrderTargetPosition() == b.odaMain->GetPosition()) << cases[0].what;
+    EXPECT_TRUE(envoys[2]->GetOrderTargetPosition() == b.takedaMain->GetPosition()) << cases[2].what;
+    EXPECT_TRUE(envoys[3]->GetOrderTargetPosition() == b.takedaMain->GetPosition()) << cases[3].what;
+    const std::vector<uint32_t> ids = sink.GameMessageIds();
+    EXPECT_EQ(1, std::count(ids.begin(), ids.end(), 1040u)) << "the player's envoy to the house is told";
 }
 
 TEST_F(ClanFall, ThePlayersLastClanEndsTheGame)

@@ -2,8 +2,10 @@
 // and colour, posts, and its saved record.
 #include "records/Daimyou.h"
 #include "records/GameState.h"
+#include "records/GundanUnit.h"
 #include "records/Kani.h"
 #include "records/Shiro.h"
+#include "records/Unit.h"
 #include "records/Yakushoku.h"
 #include "runtime/Random.h"
 #include "tests/support/WorldBuilder.h"
@@ -271,6 +273,26 @@ TEST_F(Clans, ListFilters)
     EXPECT_EQ(0u, b.oda->IsPlayer());
 }
 
+TEST_F(Clans, LeavingThePlayerEndsTheDelegationOfItsMainCastles)
+{
+    // A second province of Oda's, its main castle delegated too.
+    b.AddProvince(2, "美濃");
+    CShiroHandle inaba = b.AddCastle(10, "稻葉山", 100, 90, b.oda);
+    b.oda->SetPlayer();
+    b.takeda->SetPlayer();
+    b.odaMain->SetDelegated();
+    inaba->SetDelegated();
+    b.takedaMain->SetDelegated();
+    ASSERT_TRUE(b.odaBranch->IsDelegated()) << "the branch castle follows its main castle";
+
+    b.oda->ClearPlayer();
+    EXPECT_FALSE(b.odaMain->IsDelegated());
+    EXPECT_FALSE(b.odaBranch->IsDelegated());
+    EXPECT_FALSE(inaba->IsDelegated());
+    EXPECT_TRUE(b.takedaMain->IsDelegated()) << "another player's castles keep theirs";
+    EXPECT_EQ(-1, CGameStateHandle(0)->FindPlayerSlot(b.oda));
+}
+
 TEST_F(Clans, IdentityAndOwnership)
 {
     CDaimyou loose;
@@ -322,6 +344,29 @@ TEST_F(Clans, StoresAndTheirCaps)
     b.takeda->SetMerit(65000);
     EXPECT_EQ(65535, b.takeda->AddMerit(1000));
     EXPECT_EQ(0, b.takeda->SubtractMerit(70000));
+}
+
+TEST_F(Clans, ForceTotalsSumTheirCastleFigures)
+{
+    // The main castle: head 1000, retainer 900 (has acted), officer 600, two
+    // watchtowers; the branch castle: its lord 800, no watchtower.
+    b.odaMain->SetSoldiers(10000);
+    b.odaMain->SetMaxDefense(80);
+    b.odaMain->SetDefense(45);
+    b.odaBranch->SetSoldiers(5000);
+    b.odaBranch->SetMaxDefense(80);
+    b.odaBranch->SetDefense(10);
+    b.odaRetainer->SetActed();
+    CBushouList corps;
+    ToUnitHandle(b.odaCorps)->GetMembers(corps);
+    corps.At(0)->SetSoldiers(700);
+    corps.At(1)->SetSoldiers(300);
+
+    EXPECT_EQ(2500 + 800, b.oda->SumCommandableSoldiers()) << "every in-castle general leads";
+    EXPECT_EQ(1600 + 500 + 800, b.oda->SumDefendingSoldiers()) << "idle generals and one free tower post";
+    EXPECT_EQ(500 * 5 + 500 * 1, b.oda->SumGarrisonCapacity()) << "500 a general or tower";
+    EXPECT_EQ(1000, b.oda->SumCorpsSoldiers());
+    EXPECT_EQ(0, uesugi->SumGarrisonCapacity()) << "no castles";
 }
 
 TEST_F(Clans, TheHighestPostStandsAlone)

@@ -172,36 +172,27 @@ void WorldBuilder::BuildStandard()
 
 std::vector<uint8_t> SnapshotWorld(CWorld& w)
 {
-    std::vector<uint8_t> bytes;
-    uint8_t rec[300];
-    for (int i = 0; i < CWorld::RegularBushou; ++i) {
-        w.SaveRecordBushou(rec, i);
-        bytes.insert(bytes.end(), rec, rec + CBushou::SavedSize);
-    }
-    for (int i = 0; i < CWorld::ExtraBushou; ++i) {
-        w.SaveRecordExtraBushou(rec, i);
-        bytes.insert(bytes.end(), rec, rec + CBushou::SavedSize);
-    }
-    for (int i = 0; i < CWorld::ShiroCount; ++i) {
-        w.SaveRecordShiro(rec, i);
-        bytes.insert(bytes.end(), rec, rec + CShiro::SavedSize);
-    }
-    for (int i = 0; i < CWorld::DaimyouCount; ++i) {
-        w.SaveRecordDaimyou(rec, i);
-        bytes.insert(bytes.end(), rec, rec + CDaimyou::SavedSize);
-    }
-    for (int i = 0; i < CWorld::HimeCount; ++i) {
-        w.SaveRecordHime(rec, i);
-        bytes.insert(bytes.end(), rec, rec + CHime::SavedSize);
-    }
-    for (int i = 0; i < CWorld::ItemCount; ++i) {
-        w.SaveRecordItem(rec, i);
-        bytes.insert(bytes.end(), rec, rec + CItem::SavedSize);
-    }
-    for (int i = 0; i < CWorld::KaniCount; ++i) {
-        w.SaveRecordKani(rec, i);
-        bytes.insert(bytes.end(), rec, rec + CKani::SavedSize);
-    }
+    std::vector<uint8_t> bytes((CWorld::RegularBushou + CWorld::ExtraBushou) * CBushou::SavedSize
+                                   + CWorld::ShiroCount * CShiro::SavedSize + CWorld::DaimyouCount * CDaimyou::SavedSize
+                                   + CWorld::HimeCount * CHime::SavedSize + CWorld::ItemCount * CItem::SavedSize
+                                   + CWorld::KaniCount * CKani::SavedSize,
+                               0);
+    // Each record is written in place, one after the other.
+    uint8_t* at = bytes.data();
+    for (int i = 0; i < CWorld::RegularBushou; ++i, at += CBushou::SavedSize)
+        w.SaveRecordBushou(at, i);
+    for (int i = 0; i < CWorld::ExtraBushou; ++i, at += CBushou::SavedSize)
+        w.SaveRecordExtraBushou(at, i);
+    for (int i = 0; i < CWorld::ShiroCount; ++i, at += CShiro::SavedSize)
+        w.SaveRecordShiro(at, i);
+    for (int i = 0; i < CWorld::DaimyouCount; ++i, at += CDaimyou::SavedSize)
+        w.SaveRecordDaimyou(at, i);
+    for (int i = 0; i < CWorld::HimeCount; ++i, at += CHime::SavedSize)
+        w.SaveRecordHime(at, i);
+    for (int i = 0; i < CWorld::ItemCount; ++i, at += CItem::SavedSize)
+        w.SaveRecordItem(at, i);
+    for (int i = 0; i < CWorld::KaniCount; ++i, at += CKani::SavedSize)
+        w.SaveRecordKani(at, i);
     return bytes;
 }
 
@@ -215,4 +206,27 @@ long ConsistencyWalkRepairs(CWorld& world)
         if (before[i] != after[i])
             return static_cast<long>(i);
     return before.size() == after.size() ? -1 : static_cast<long>(n);
+}
+
+std::string DescribeWorldOffset(long offset)
+{
+    if (offset < 0)
+        return "nothing";
+    const struct {
+        const char* kind;
+        long count, size;
+    } blocks[] = {
+        {"general", CWorld::RegularBushou, CBushou::SavedSize}, {"extra general", CWorld::ExtraBushou, CBushou::SavedSize},
+        {"castle", CWorld::ShiroCount, CShiro::SavedSize},      {"clan", CWorld::DaimyouCount, CDaimyou::SavedSize},
+        {"princess", CWorld::HimeCount, CHime::SavedSize},      {"treasure", CWorld::ItemCount, CItem::SavedSize},
+        {"court rank", CWorld::KaniCount, CKani::SavedSize},
+    };
+    long at = offset;
+    for (const auto& block : blocks) {
+        if (at < block.count * block.size)
+            return std::string(block.kind) + " " + std::to_string(at / block.size) + " byte "
+                   + std::to_string(at % block.size);
+        at -= block.count * block.size;
+    }
+    return "past the end";
 }

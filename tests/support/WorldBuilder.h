@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 class WorldBuilder {
@@ -53,3 +54,5 @@ std::vector<uint8_t> SnapshotWorld(CWorld& world);
 // Runs the monthly consistency walk; answers the offset of the first byte of the
 // saved world it changed, or -1 when it found nothing to repair.
 long ConsistencyWalkRepairs(CWorld& world);
+// Names the record and byte of an offset into the saved world ("castle 12 byte 14").
+std::string DescribeWorldOffset(long offset);

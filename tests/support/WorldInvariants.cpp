@@ -14,62 +14,69 @@
 namespace {
 const int kWalkLimit = 2000;
 
+// A chain by its kind and its holder's id; named only when a problem is told.
+struct Place {
+    const char* what;
+    int id;
+};
+
+std::ostream& operator<<(std::ostream& out, const Place& place) { return out << place.what << " " << place.id; }
+
 struct Checker {
     std::ostringstream problem;
-    std::map<const void*, std::string> placeOf;
+    bool failed = false;
+    std::map<const void*, Place> placeOf;
 
-    bool Failed() const { return !problem.str().empty(); }
+    bool Failed() const { return failed; }
+    std::ostream& Fail()
+    {
+        failed = true;
+        return problem;
+    }
 
     // Walks a general chain by the members' own links from its first member.
-    void GeneralChain(const std::string& name, CBushouHandle first, int count)
+    void GeneralChain(const Place& name, CBushouHandle first, int count)
     {
         std::set<const void*> seen;
         int reached = 0;
         for (CBushouHandle g = first; IsValidBushou(g) && !Failed(); g = g->GetNextInCastle()) {
             const void* key = g.operator->();
             if (!seen.insert(key).second) {
-                problem << name << ": cycle through general " << g->GetId();
+                Fail() << name << ": cycle through general " << g->GetId();
                 return;
             }
             auto placed = placeOf.emplace(key, name);
             if (!placed.second) {
-                problem << "general " << g->GetId() << " is in " << placed.first->second << " and " << name;
+                Fail() << "general " << g->GetId() << " is in " << placed.first->second << " and " << name;
                 return;
             }
             if (++reached > kWalkLimit)
                 return;
         }
         if (!Failed() && reached != count)
-            problem << name << ": count " << count << " but " << reached << " members reached";
+            Fail() << name << ": count " << count << " but " << reached << " members reached";
     }
 
-    void UnitChain(const std::string& name, CUnitHandle first, int count)
+    void UnitChain(const Place& name, CUnitHandle first, int count)
     {
         std::set<const void*> seen;
         int reached = 0;
         for (CUnitHandle u = first; IsValidUnit(u) && !Failed(); u = u->GetNextInCastle()) {
             if (!seen.insert(u.operator->()).second) {
-                problem << name << ": cycle through unit " << u->GetId();
+                Fail() << name << ": cycle through unit " << u->GetId();
                 return;
             }
             auto placed = placeOf.emplace(u.operator->(), name);
             if (!placed.second) {
-                problem << "unit " << u->GetId() << " is in " << placed.first->second << " and " << name;
+                Fail() << "unit " << u->GetId() << " is in " << placed.first->second << " and " << name;
                 return;
             }
             ++reached;
         }
         if (!Failed() && reached != count)
-            problem << name << ": count " << count << " but " << reached << " units reached";
+            Fail() << name << ": count " << count << " but " << reached << " units reached";
     }
 };
-
-std::string Name(const char* what, int id)
-{
-    std::ostringstream s;
-    s << what << " " << id;
-    return s.str();
-}
 } // namespace
 
 std::string CheckWorldInvariants(CWorld& world)
@@ -86,21 +93,21 @@ std::string CheckWorldInvariants(CWorld& world)
         world.GetShiro(id, s);
         CBushouList first;
         s->GetGenerals(first);
-        c.GeneralChain(Name("castle generals", id), first.GetCount() ? first.GetHead() : CBushouHandle(),
+        c.GeneralChain(Place{"castle generals", id}, first.GetCount() ? first.GetHead() : CBushouHandle(),
                        s->GetGeneralCount());
         CBushouList arrived;
         s->GetArrivedGenerals(arrived);
-        c.GeneralChain(Name("castle arrivals", id), arrived.GetCount() ? arrived.GetHead() : CBushouHandle(),
+        c.GeneralChain(Place{"castle arrivals", id}, arrived.GetCount() ? arrived.GetHead() : CBushouHandle(),
                        s->GetArrivedCount());
         CBushouList ronin;
         s->GetRonin(ronin);
-        c.GeneralChain(Name("castle ronin", id), ronin.GetCount() ? ronin.GetHead() : CBushouHandle(),
+        c.GeneralChain(Place{"castle ronin", id}, ronin.GetCount() ? ronin.GetHead() : CBushouHandle(),
                        s->CountRonin(0));
         CUnitList units;
         s->GetUnits(units);
-        c.UnitChain(Name("castle units", id), units.GetCount() ? units.GetHead() : CUnitHandle(), s->GetUnitCount());
+        c.UnitChain(Place{"castle units", id}, units.GetCount() ? units.GetHead() : CUnitHandle(), s->GetUnitCount());
         if (IsValidShiro(s) && IsValidDaimyou(s->GetOwner()) && !s->GetOwner()->HasCastle(s))
-            c.problem << "castle " << id << " is not in its owner's chain";
+            c.Fail() << "castle " << id << " is not in its owner's chain";
     }
     CUnitList all;
     world.CopyUnitList(all);
@@ -108,7 +115,7 @@ std::string CheckWorldInvariants(CWorld& world)
         CUnitHandle u = all.GetNext(pos);
         CBushouList members;
         u->GetMembers(members);
-        c.GeneralChain(Name("unit members", u->GetId()), members.GetCount() ? members.GetHead() : CBushouHandle(),
+        c.GeneralChain(Place{"unit members", u->GetId()}, members.GetCount() ? members.GetHead() : CBushouHandle(),
                        u->GetMemberCount());
     }
     std::map<int, int> holder;
@@ -120,23 +127,23 @@ std::string CheckWorldInvariants(CWorld& world)
         int reached = 0, last = -1;
         for (CShiroHandle s = chain.GetFirst(); IsValidShiro(s) && reached <= kWalkLimit; s = s->GetNextCastle()) {
             if (!seen.insert(s->GetId()).second) {
-                c.problem << "clan " << id << ": cycle through castle " << s->GetId();
+                c.Fail() << "clan " << id << ": cycle through castle " << s->GetId();
                 break;
             }
             if (s->GetId() <= last)
-                c.problem << "clan " << id << ": castle " << s->GetId() << " after " << last;
+                c.Fail() << "clan " << id << ": castle " << s->GetId() << " after " << last;
             if (!s->GetOwner().IsEqual(d))
-                c.problem << "clan " << id << " holds castle " << s->GetId() << " owned by another";
+                c.Fail() << "clan " << id << " holds castle " << s->GetId() << " owned by another";
             auto placed = holder.emplace(s->GetId(), id);
             if (!placed.second)
-                c.problem << "castle " << s->GetId() << " in clans " << placed.first->second << " and " << id;
+                c.Fail() << "castle " << s->GetId() << " in clans " << placed.first->second << " and " << id;
             last = s->GetId();
             ++reached;
             if (c.Failed())
                 break;
         }
         if (!c.Failed() && reached != chain.GetCount())
-            c.problem << "clan " << id << ": count " << chain.GetCount() << " but " << reached << " castles reached";
+            c.Fail() << "clan " << id << ": count " << chain.GetCount() << " but " << reached << " castles reached";
     }
     return c.problem.str();
 }
