@@ -3,7 +3,9 @@
 // target priority of stratagems and fast-horse orders.
 #include "battle/model/WarActionStates.h"
 #include "battle/model/WarButaiAI.h"
+#include "battle/model/WarButaiChain.h"
 #include "battle/model/WarButaiController.h"
+#include "battle/model/WarButaiStatus.h"
 #include "battle/model/WarState.h"
 #include "tests/battle/model/WarTestSupport.h"
 
@@ -157,4 +159,34 @@ TEST(WarController, TargetsAreTheCommanderThenViceCommanderSupplyStrategistThenT
             list.push_back(added[i]);
     }
     EXPECT_EQ(nullptr, CWarButaiAI::PickTarget(&acting, CWarButaiPtrList()));
+}
+
+TEST(WarController, OnALargeFieldTheUnitsPlacedInTheCommandersAreaJoinHim)
+{
+    CorpsBattle t(115, 2);
+    CGundanUnitHandle a = t.Corps(0, 6, 10, 5);
+    CGundanUnitHandle b = t.Corps(1, 2, 11, 6);
+    ASSERT_TRUE(t.manager->SetupFieldBattle(a, b));
+    t.SortieAll();
+    CWarGundan& army = *t.Army(0);
+    CWarButai* commander = army.FindShushou();
+    CWarJinkeiButai* link = dynamic_cast<CWarJinkeiButai*>(commander->GetJinkeiButai());
+    ASSERT_NE(nullptr, link);
+    link->SetJinkei(2);
+    t.manager->BuildActingList(0, 1);
+    army.GetController()->PlaceAll(army);
+    int joined = 0;
+    for (POSITION pos = army.GetFieldList().GetHeadPosition(); pos;) {
+        CWarButai* u = army.GetFieldList().GetNext(pos);
+        if (u == commander)
+            continue;
+        const bool inArea = t.map->GetLeaderAt(&army, u->GetCell()) == commander;
+        EXPECT_EQ(inArea, u->GetOrderType() == kOrderJoin)
+            << "unit at " << u->GetCell().x << "," << u->GetCell().y << " with order " << u->GetOrderType();
+        if (inArea) {
+            EXPECT_EQ(commander, u->GetOrderTarget());
+            ++joined;
+        }
+    }
+    EXPECT_GT(joined, 0) << "the followers fill the commander's area first";
 }
