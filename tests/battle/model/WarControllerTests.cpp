@@ -140,14 +140,14 @@ TEST(WarController, TargetsAreTheCommanderThenViceCommanderSupplyStrategistThenT
     };
     CWarGundan* enemy = t.manager->GetSecondGundan();
     Role acting(t.manager->GetFirstGundan(), CPoint(0, 0), 0);
-    Role far(enemy, CPoint(6, 6), 0);
+    Role distant(enemy, CPoint(6, 6), 0);
     Role nearA(enemy, CPoint(1, 2), 0);
     Role nearB(enemy, CPoint(2, 1), 0);
     Role strategist(enemy, CPoint(5, 5), 4);
     Role supply(enemy, CPoint(5, 4), 3);
     Role vice(enemy, CPoint(4, 5), 2);
     Role commander(enemy, CPoint(3, 3), 1);
-    std::vector<CWarButai*> list = {&far, &nearA, &nearB};
+    std::vector<CWarButai*> list = {&distant, &nearA, &nearB};
     const std::vector<CWarButai*> added = {&strategist, &supply, &vice, &commander};
     const std::vector<CWarButai*> expected = {&nearA, &strategist, &supply, &vice, &commander};
     for (size_t i = 0; i <= added.size(); ++i) {
