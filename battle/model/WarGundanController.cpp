@@ -174,7 +174,10 @@ bool CWarGundanController::PlaceButai(CWarGundan& army, CPoint cell)
     if (!unit->IsShushou() && !unit->IsFukushou() && map) {
         const int size = map->GetSizeCode();
         const bool siege = manager && manager->IsSiege();
-        if (size == 2 || (size == 1 && siege))
+        CWarButai* leader = size == 2 && !siege ? map->GetLeaderAtRaw(&army, cell) : nullptr;
+        if (leader)
+            unit->SetOrder(kOrderJoin, leader, -1, -1);
+        else if (size == 2 || (size == 1 && siege))
             unit->SetOrder(army.GetIndex() == 0 ? kOrderAttack : kOrderDefend, nullptr, -1, -1);
     }
     OnPlaced(unit, cell);

@@ -489,8 +489,11 @@ void CWarManager::EndDelegation()
             member->UseUserController();
             if (member->IsShushou() || member->IsReinforcement() || member->GetJinkeiButai())
                 continue;
-            // Joining the leader of the member's command area waits for the command-area map.
-            if (!commandAreas)
+            // A member inside a leader's command area joins that leader.
+            CWarButai* leader = commandAreas ? map->GetLeaderAtRaw(army, member->GetCell()) : nullptr;
+            if (leader)
+                member->SetOrder(kOrderJoin, leader, -1, -1);
+            else
                 member->SetOrder(army->GetIndex() == 0 ? kOrderAttack : kOrderDefend, nullptr, -1, -1);
         }
     }

@@ -213,6 +213,8 @@ public:
     // The leader index of the army's command area at the cell; 2147483647 for none.
     int GetMeireiValue(const CWarGundan* army, CPoint p) const;
     CWarButai* GetLeaderAt(const CWarGundan* army, CPoint p) const;
+    // The leader whose area holds the cell, whoever stands there.
+    CWarButai* GetLeaderAtRaw(const CWarGundan* army, CPoint p) const;
     // The formation leader commanding the unit's cell for its own army.
     CWarButai* GetCommandingLeader(const CWarButai* unit) const;
     // The leader's army's field units under its command (the leader too when

@@ -64,6 +64,12 @@ CWarButai* CWarMap::GetLeaderAt(const CWarGundan* army, CPoint p) const
     return m && !(p == CPoint(-1, -1)) ? m->GetLeaderFor(p) : nullptr;
 }
 
+CWarButai* CWarMap::GetLeaderAtRaw(const CWarGundan* army, CPoint p) const
+{
+    const CWarMeireiMap* m = GetMeireiMap(army);
+    return m && !(p == CPoint(-1, -1)) ? m->GetLeader(p) : nullptr;
+}
+
 CWarButai* CWarMap::GetCommandingLeader(const CWarButai* unit) const
 {
     return unit ? GetLeaderAt(unit->GetOwnGundan(), unit->GetCell()) : nullptr;

@@ -1,0 +1,192 @@
+// The computer's unit decisions: every decision ends in one queued state or a
+// finished unit, a phase whose units can do nothing still ends, and the
+// target priority of stratagems and fast-horse orders.
+#include "battle/model/WarActionStates.h"
+#include "battle/model/WarButaiAI.h"
+#include "battle/model/WarButaiChain.h"
+#include "battle/model/WarButaiController.h"
+#include "battle/model/WarButaiStatus.h"
+#include "battle/model/WarState.h"
+#include "tests/battle/model/WarTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+// A placed small field battle: army 0 in the west, army 1 in the east.
+struct PlacedBattle : CorpsBattle {
+    explicit PlacedBattle(int mapNumber = 100, int sizeCode = 0, int generals = 3) : CorpsBattle(mapNumber, sizeCode)
+    {
+        a = Corps(0, generals, 10, 5);
+        b = Corps(1, generals, 11, 6);
+        EXPECT_TRUE(manager->SetupFieldBattle(a, b));
+        SortieAll();
+        manager->Start(0, nullptr, nullptr);
+        for (int phase : {0, 2}) {
+            manager->BuildActingList(phase, 1);
+            Army(phase / 2)->GetController()->PlaceAll(*Army(phase / 2));
+        }
+    }
+    CWarButai* Unit(int army, int i) { return GetButaiAtIndex(Army(army)->GetFieldList(), i); }
+    // Takes the pending state, if any, and deletes it.
+    bool TakeState(int* kind = nullptr)
+    {
+        std::unique_ptr<CWarState> state(manager->TakeQueuedState());
+        if (state && kind)
+            *kind = state->GetStateKind();
+        return state != nullptr;
+    }
+    CGundanUnitHandle a, b;
+};
+} // namespace
+
+TEST(WarController, EveryOrderEndsInAStateOrAFinishedUnitEvenWhenNothingCanBeDone)
+{
+    PlacedBattle t;
+    CWarButai* unit = t.Unit(0, 1);
+    CWarButai* leader = t.Unit(0, 0);
+    ASSERT_TRUE(unit && leader && !unit->IsShushou());
+    for (int type = 0; type <= 33; ++type) {
+        for (bool stuck : {false, true}) {
+            // Away from the border, so that a retreat has to move.
+            unit->SetCell(3, 3);
+            unit->ClearActed();
+            unit->ResetMovePoints();
+            unit->ClearStatus();
+            if (stuck)
+                unit->SpendMovePoints(unit->GetMovePoints());
+            unit->SetOrder(type, type == kOrderTypeJoin || type == kOrderTypeJoinArea ? leader : nullptr, -1, -1);
+            t.TakeState();
+            unit->SetActing(1);
+            EXPECT_EQ(1, unit->Act(nullptr)) << "order " << type;
+            const bool queued = t.TakeState();
+            ASSERT_TRUE(t.Army(0)->IsOnField(unit));
+            EXPECT_TRUE(queued || unit->HasActed())
+                << "order " << type << (stuck ? " without moves" : "") << " left the unit undecided";
+        }
+    }
+}
+
+TEST(WarController, AJoinThatCannotGetCloserFinishesTheUnit)
+{
+    PlacedBattle t;
+    CWarButai* unit = t.Unit(0, 2);
+    CWarButai* leader = t.Unit(0, 0);
+    unit->SpendMovePoints(unit->GetMovePoints());
+    for (int type : {kOrderTypeJoin, kOrderTypeJoinArea}) {
+        unit->ClearActed();
+        unit->SetOrder(type, leader, -1, -1);
+        unit->Act(nullptr);
+        EXPECT_FALSE(t.TakeState()) << "order " << type;
+        EXPECT_TRUE(unit->HasActed()) << "order " << type;
+    }
+    // A leader that has left the field ends the join as well.
+    unit->ClearActed();
+    unit->SetOrder(kOrderTypeJoin, nullptr, -1, -1);
+    unit->Act(nullptr);
+    EXPECT_TRUE(unit->HasActed());
+}
+
+TEST(WarController, APhaseOfUnitsThatCanDoNothingStillEnds)
+{
+    PlacedBattle t;
+    // Nobody can move or reach an enemy: the decisions all come to nothing.
+    for (int i = 0; i < 2; ++i)
+        for (POSITION pos = t.Army(i)->GetFieldList().GetHeadPosition(); pos;) {
+            CWarButai* u = t.Army(i)->GetFieldList().GetNext(pos);
+            u->SetOrder(kOrderTypeJoin, nullptr, -1, -1);
+        }
+    t.manager->BuildActingList(0, 0);
+    for (POSITION pos = t.manager->GetActingList().GetHeadPosition(); pos;)
+        t.manager->GetActingList().GetNext(pos)->SpendMovePoints(100);
+    const int before = t.manager->GetPhase();
+    t.manager->QueueState(new CWarAfterCommandState);
+    int states = 0;
+    while (t.manager->GetPhase() == before && states < 50) {
+        std::unique_ptr<CWarState> state(t.manager->TakeQueuedState());
+        ASSERT_TRUE(state) << "the phase stalled after " << states << " states";
+        state->Apply(*t.manager, nullptr);
+        ++states;
+    }
+    EXPECT_NE(before, t.manager->GetPhase()) << "the phase moved on";
+    for (POSITION pos = t.Army(0)->GetFieldList().GetHeadPosition(); pos;)
+        EXPECT_TRUE(t.Army(0)->GetFieldList().GetNext(pos)->HasActed());
+}
+
+TEST(WarController, AProvokedUnitIgnoresItsOrderAndGoesForTheNearestEnemy)
+{
+    PlacedBattle t;
+    CWarButai* unit = t.Unit(0, 1);
+    unit->SetOrder(kOrderTypeRetreat, nullptr, -1, -1);
+    unit->Provoke();
+    unit->Act(nullptr);
+    int kind = 0;
+    ASSERT_TRUE(t.TakeState(&kind));
+    EXPECT_TRUE(kind == kWarStateMoving || kind == kWarStateAttack) << "state " << kind;
+}
+
+TEST(WarController, TargetsAreTheCommanderThenViceCommanderSupplyStrategistThenTheNearest)
+{
+    WarBattle t;
+    struct Role : TestButai {
+        Role(CWarGundan* army, CPoint cell, int role) : TestButai(army, cell), m_role(role) {}
+        bool IsShushou() const override { return m_role == 1; }
+        bool IsFukushou() const override { return m_role == 2; }
+        bool IsSupplyUnit() const override { return m_role == 3; }
+        bool IsGunshi() const override { return m_role == 4; }
+        int m_role;
+    };
+    CWarGundan* enemy = t.manager->GetSecondGundan();
+    Role acting(t.manager->GetFirstGundan(), CPoint(0, 0), 0);
+    Role distant(enemy, CPoint(6, 6), 0);
+    Role nearA(enemy, CPoint(1, 2), 0);
+    Role nearB(enemy, CPoint(2, 1), 0);
+    Role strategist(enemy, CPoint(5, 5), 4);
+    Role supply(enemy, CPoint(5, 4), 3);
+    Role vice(enemy, CPoint(4, 5), 2);
+    Role commander(enemy, CPoint(3, 3), 1);
+    std::vector<CWarButai*> list = {&distant, &nearA, &nearB};
+    const std::vector<CWarButai*> added = {&strategist, &supply, &vice, &commander};
+    const std::vector<CWarButai*> expected = {&nearA, &strategist, &supply, &vice, &commander};
+    for (size_t i = 0; i <= added.size(); ++i) {
+        CWarButaiPtrList targets;
+        for (CWarButai* u : list)
+            targets.AddTail(u);
+        EXPECT_EQ(expected[i], CWarButaiAI::PickTarget(&acting, targets)) << "with " << i << " roles";
+        if (i < added.size())
+            list.push_back(added[i]);
+    }
+    EXPECT_EQ(nullptr, CWarButaiAI::PickTarget(&acting, CWarButaiPtrList()));
+}
+
+TEST(WarController, OnALargeFieldTheUnitsPlacedInTheCommandersAreaJoinHim)
+{
+    CorpsBattle t(115, 2);
+    CGundanUnitHandle a = t.Corps(0, 6, 10, 5);
+    CGundanUnitHandle b = t.Corps(1, 2, 11, 6);
+    ASSERT_TRUE(t.manager->SetupFieldBattle(a, b));
+    t.SortieAll();
+    CWarGundan& army = *t.Army(0);
+    CWarButai* commander = army.FindShushou();
+    CWarJinkeiButai* link = dynamic_cast<CWarJinkeiButai*>(commander->GetJinkeiButai());
+    ASSERT_NE(nullptr, link);
+    link->SetJinkei(2);
+    t.manager->BuildActingList(0, 1);
+    army.GetController()->PlaceAll(army);
+    int joined = 0;
+    for (POSITION pos = army.GetFieldList().GetHeadPosition(); pos;) {
+        CWarButai* u = army.GetFieldList().GetNext(pos);
+        if (u == commander)
+            continue;
+        const bool inArea = t.map->GetLeaderAt(&army, u->GetCell()) == commander;
+        EXPECT_EQ(inArea, u->GetOrderType() == kOrderJoin)
+            << "unit at " << u->GetCell().x << "," << u->GetCell().y << " with order " << u->GetOrderType();
+        if (inArea) {
+            EXPECT_EQ(commander, u->GetOrderTarget());
+            ++joined;
+        }
+    }
+    EXPECT_GT(joined, 0) << "the followers fill the commander's area first";
+}
