@@ -34,10 +34,6 @@ bool CHime::IsValid() const
         return FALSE;
     if (m_status == 8)
         return TRUE;
-    // A daughter born into a later slot is a princess from her birth on, as
-    // the early ones are; an empty later slot belongs to no house.
-    if (m_status == 9 && IsLateId())
-        return IsValidDaimyou(m_daimyou);
     return (m_status == 9 || m_status == 10 || m_status == 14) && !IsLateId();
 }
 
