@@ -243,6 +243,20 @@ TEST_F(SaveDialogsTest, TheSlotListShowsEachSlotsDescription)
     EXPECT_EQ(99, dlg.DoModal());
 }
 
+TEST_F(SaveDialogsTest, ThePointerOnTheListItselfPicksASlot)
+{
+    CScriptedSlotDlg dlg(kSlotModeLoad);
+    dlg.script.push_back([](HWND h) {
+        HWND list = ::GetDlgItem(h, kSlotList);
+        ::SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 5));
+        EXPECT_EQ(list, ::GetCapture()) << "the list follows the pointer while pressed";
+        ::SendMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(20, 6));
+    });
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ(0, dlg.GetSelectedSlot());
+    EXPECT_EQ(nullptr, ::GetCapture()) << "released at the end";
+}
+
 TEST_F(SaveDialogsTest, LoadingTakesOnlyAUsableSlotPressedAndReleasedOnItself)
 {
     const struct {
