@@ -4,6 +4,7 @@
 #include "map/win/Vesk5MainView.h"
 
 #include "map/SmallMapGeometry.h"
+#include "map/win/MapChipCtrl.h"
 #include "map/win/SmallMapDlg.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
@@ -27,11 +28,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
+std::string Pt(const CMapPoint& p) { return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")"; }
 std::string Rc(const RECT& r)
 {
     return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
@@ -531,6 +535,150 @@ TEST_F(SmallMapTest, DraggingAnEdgeKeepsTheRatio)
     const SIZE picture = GetGraphicSize(953);
     EXPECT_EQ(picture.cx / 2 + 4 + frame.cx, info.ptMinTrackSize.x);
     EXPECT_EQ(picture.cy + 28 + frame.cy, info.ptMaxTrackSize.y);
+}
+
+}  // namespace
+
+// ---- the map chip control -------------------------------------------------------------
+
+namespace {
+
+// Ends at its first step.
+class EndingVO : public CAnimationVO {
+public:
+    EndingVO()
+    {
+        SetAlwaysStep(TRUE);
+        SetInterval(10);
+    }
+    bool Advance(int&, POINT&, int&, int) override { return false; }
+};
+
+// Puts an object on every cell for every type it is asked, as often as asked,
+// each 3 pixels right of the cell's corner; the hook's index is moved up one.
+class GreedyChips : public CMapChipCtrl {
+public:
+    int calls = 0;
+    int endingTypes = 0;  // types that get one ending animation on the centre only
+    CVisualObject* GetCellObject(int x, int y, int type, int& index) override
+    {
+        ++calls;
+        if (type & endingTypes) {
+            if (index > 0 || !GetGrid().GetCentre().Equals(x, y))
+                return nullptr;
+            return new EndingVO;
+        }
+        auto* o = new CVisualObject;
+        o->MoveTo(3, 0);
+        index += 1;
+        return o;
+    }
+};
+
+class MapChipTest : public ::testing::Test {
+protected:
+    SamplePictureManager pictures;
+    HWND dialog = nullptr;
+    GreedyChips chips;
+    void SetUp() override
+    {
+        StartTestApp();
+        dialog = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr,
+                                   ::GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(nullptr, dialog);
+        ASSERT_NE(nullptr, ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, dialog,
+                                             reinterpret_cast<HMENU>(3001), ::GetModuleHandleA(nullptr), nullptr));
+    }
+    void TearDown() override
+    {
+        if (chips.m_hWnd)
+            chips.DestroyWindow();
+        if (dialog)
+            ::DestroyWindow(dialog);
+    }
+    static CDIB* Plan()
+    {
+        CDIB* p = new CDIB;
+        p->CreateFilled(GetGraphicPalette(), 320, 160, DIB_INDEX_FLAG | 20);
+        p->Retain();
+        return p;
+    }
+    std::map<std::pair<int, int>, int> PerCellAndType()
+    {
+        std::map<std::pair<int, int>, int> n;
+        for (POSITION pos = chips.GetObjectList()->GetHeadPosition(); pos;) {
+            auto* o = static_cast<CVisualObject*>(chips.GetObjectList()->GetNext(pos));
+            n[{o->GetFlags(), o->GetX() * 100000 + o->GetY()}]++;
+        }
+        return n;
+    }
+};
+
+TEST_F(MapChipTest, NothingBeforeAPictureThenFiveObjectsACellAndType)
+{
+    EXPECT_EQ(0, chips.AttachToDlgItem(CWnd::FromHandle(dialog), 3002, 100, 84, 2, 0, 64, 32, 0, 0))
+        << "no such item";
+    ASSERT_EQ(1, chips.AttachToDlgItem(CWnd::FromHandle(dialog), 3001, 100, 84, 2, 0, 64, 32, 0, 0));
+    EXPECT_EQ(0, chips.calls) << "objects asked for before a picture";
+    EXPECT_EQ("(-1,-1)", Pt(chips.HitCell(POINT{160, 80})));
+    chips.SetPicture(-1);
+    chips.SetPicture(static_cast<CDIB*>(nullptr));
+    EXPECT_EQ(0, chips.calls);
+
+    chips.SetPicture(Plan());
+    RECT r;
+    ::GetWindowRect(chips.m_hWnd, &r);
+    EXPECT_EQ(320, r.right - r.left);
+    EXPECT_EQ(160, r.bottom - r.top);
+    EXPECT_EQ("(100,84)", Pt(chips.HitCell(POINT{160, 80})));
+    const auto counts = PerCellAndType();
+    ASSERT_FALSE(counts.empty());
+    for (const auto& [key, n] : counts)
+        EXPECT_EQ(5, n) << "type " << key.first << " at " << key.second;
+
+    // Layers: the cell's base for the type plus the index the hook left.
+    const CMapPoint centre(100, 84);
+    const POINT corner = chips.CellToPixel(centre);
+    std::vector<int> layers;
+    for (POSITION pos = chips.GetObjectList()->GetHeadPosition(); pos;) {
+        auto* o = static_cast<CVisualObject*>(chips.GetObjectList()->GetNext(pos));
+        if (o->GetFlags() == 4 && o->GetX() == corner.x + 3 && o->GetY() == corner.y)
+            layers.push_back(o->GetLayer());
+    }
+    std::sort(layers.begin(), layers.end());
+    const int base = chips.GetLayerBase(centre, 4);
+    EXPECT_EQ((std::vector<int>{base + 1, base + 2, base + 3, base + 4, base + 5}), layers);
+
+    chips.RemoveLayers(2 | 8);
+    for (const auto& [key, n] : PerCellAndType()) {
+        EXPECT_NE(2, key.first);
+        EXPECT_NE(8, key.first);
+    }
+}
+
+TEST_F(MapChipTest, AnEndedAnimationGoesAtItsOwnTimer)
+{
+    chips.endingTypes = 1;
+    ASSERT_EQ(1, chips.AttachToDlgItem(CWnd::FromHandle(dialog), 3001, 100, 84, 2, 0, 64, 32, 0, 0));
+    chips.SetPicture(Plan());
+    auto endings = [&] {
+        int n = 0;
+        for (POSITION pos = chips.GetObjectList()->GetHeadPosition(); pos;)
+            n += dynamic_cast<EndingVO*>(chips.GetObjectList()->GetNext(pos)) ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(1, endings());
+    // An animation's first step starts its clock; the next one ends it.
+    for (int i = 0; i < 2; ++i) {
+        chips.SendMessage(WM_TIMER, 3000, 0);
+        ::Sleep(30);
+    }
+    EXPECT_EQ(1, endings()) << "another timer ticked the control";
+    for (int i = 0; i < 2; ++i) {
+        chips.SendMessage(WM_TIMER, 3001, 0);
+        ::Sleep(30);
+    }
+    EXPECT_EQ(0, endings());
 }
 
 }  // namespace
