@@ -1,7 +1,10 @@
 #include "map/win/Vesk5MainView.h"
 
 #include "framework/DIB.h"
+#include "map/MainMapMenu.h"
 #include "map/MapPointList.h"
+#include "map/win/SmallMapDlg.h"
+#include "records/SaveLoadTask.h"
 #include "messages/MapPanelVO.h"
 #include "records/Daimyou.h"
 #include "runtime/LayoutRect.h"
@@ -20,8 +23,7 @@ namespace {
 
 constexpr UINT kMainPaneId = 0xE900;
 
-// The small overview window registers its class under this name once it exists.
-const CRuntimeClass* SmallMapClass() { return CRuntimeClass::FromName("CSmallMapDlg"); }
+const CRuntimeClass* SmallMapClass() { return RUNTIME_CLASS(CSmallMapDlg); }
 
 CMainMapClicks::Buttons HeldButtons(UINT flags)
 {
@@ -66,6 +68,110 @@ CDaimyouHandle CVesk5MainView::GetTurnDaimyou()
 {
     CVesk5Doc* doc = GetDocument();
     return doc ? doc->GetTurnDaimyou() : CDaimyouHandle();
+}
+
+// --- the menu ----------------------------------------------------------------------
+
+void CVesk5MainView::PostCommand(UINT id)
+{
+    if (CVesk5Doc* doc = GetDocument())
+        doc->PostCommand(id);
+}
+
+BOOL CVesk5MainView::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
+{
+    const MainMapCommand command = ClassifyMainMapCommand(id);
+    if (code == int(CN_UPDATE_COMMAND_UI) && extra) {
+        auto* ui = static_cast<CCmdUI*>(extra);
+        if (command == MainMapCommand::Load) {
+            OnUpdateLoad(ui);
+            return TRUE;
+        }
+        if (GetMainMapItemState(id, MainMapMenuState()).ruled) {
+            OnUpdateCommand(ui);
+            return TRUE;
+        }
+    } else if (code == CN_COMMAND && command != MainMapCommand::None && command != MainMapCommand::Load &&
+               command != MainMapCommand::Save) {
+        // Load and save are the document's; the view only rules when they are enabled.
+        if (!handlerInfo)
+            RunCommand(id);
+        return TRUE;
+    }
+    return CVesk5View::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+void CVesk5MainView::RunCommand(UINT id)
+{
+    switch (ClassifyMainMapCommand(id)) {
+    case MainMapCommand::Posted:
+        PostCommand(id);
+        break;
+    case MainMapCommand::Wait: {
+        const MapPost post = MakeWaitPost();
+        PostProcessMessage(post.code, post.a, post.b);
+        break;
+    }
+    case MainMapCommand::Headquarters: OnCenterHeadquarters(); break;
+    case MainMapCommand::Influence: OnToggleInfluence(); break;
+    case MainMapCommand::Border: OnToggleBorder(); break;
+    case MainMapCommand::SmallMap: ShowSmallMap(1); break;
+    case MainMapCommand::MiddleMap: OpenWindow(GetMainMapWindow(MainMapWindow::MiddleMap)); break;
+    case MainMapCommand::IdleGenerals: OpenWindow(GetMainMapWindow(MainMapWindow::IdleGenerals)); break;
+    default: break;
+    }
+}
+
+void CVesk5MainView::OpenWindow(const CRuntimeClass* windowClass)
+{
+    CVesk5Doc* doc = GetDocument();
+    if (doc && windowClass)
+        doc->OpenInfoWindow(windowClass, 1);
+}
+
+void CVesk5MainView::OnCenterHeadquarters()
+{
+    MapPost post;
+    if (MakeHeadquartersPost(GetTurnDaimyou(), post))
+        PostProcessMessage(post.code, post.a, post.b);
+}
+
+void CVesk5MainView::OnToggleInfluence()
+{
+    const int on = !m_scene.GetInfluenceToggle();
+    m_scene.SetInfluenceToggle(on);
+    m_scene.ShowInfluence(on != 0);
+    FlushDirtyRects();
+}
+
+void CVesk5MainView::OnToggleBorder()
+{
+    const int on = !m_scene.GetBorderToggle();
+    m_scene.SetBorderToggle(on);
+    m_scene.ShowBorders(on != 0);
+    FlushDirtyRects();
+}
+
+void CVesk5MainView::OnUpdateLoad(CCmdUI* ui)
+{
+    MainMapMenuState state;
+    state.playerTurn = IsPlayerTurn(GetTurnDaimyou());
+    // Looks for the slot files only when the rest allows loading.
+    state.savedGameExists = state.playerTurn && AnySavedGameExists();
+    ui->Enable(GetMainMapItemState(ui->m_nID, state).enabled);
+}
+
+void CVesk5MainView::OnUpdateCommand(CCmdUI* ui)
+{
+    MainMapMenuState state;
+    state.playerTurn = IsPlayerTurn(GetTurnDaimyou());
+    state.markersShown = m_scene.AreMarkersShown() != 0;
+    state.influence = m_scene.GetInfluenceToggle() != 0;
+    state.border = m_scene.GetBorderToggle() != 0;
+    const MainMapItemState item = GetMainMapItemState(ui->m_nID, state);
+    ui->Enable(item.enabled);
+    if (item.check >= 0)
+        ui->SetCheck(item.check);
 }
 
 // --- placement --------------------------------------------------------------------
@@ -203,6 +309,9 @@ int CVesk5MainView::HighlightSmallMapRect(int on)
 {
     const int was = m_smallMapHighlight;
     m_smallMapHighlight = on;
+    CVesk5Doc* doc = GetDocument();
+    if (auto* window = doc ? DYNAMIC_DOWNCAST(CSmallMapDlg, doc->FindInfoWindow(SmallMapClass())) : nullptr)
+        window->SetHighlight(on);
     return was;
 }
 

@@ -68,6 +68,15 @@ public:
     SIZE GetFrameClientSize();
     POINT GetInitialCenter();
 
+    // Menu commands: the player's go to the running process chain.
+    virtual void PostCommand(UINT id);
+    void OnCenterHeadquarters();
+    void OnToggleInfluence();
+    void OnToggleBorder();
+    void OnUpdateLoad(CCmdUI* ui);
+    void OnUpdateCommand(CCmdUI* ui);
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+
     // CMainMapHost.
     void PostProcessMessage(int32_t code, int32_t a, int32_t b) override;
     CDaimyouHandle GetTurnDaimyou() override;
@@ -89,6 +98,9 @@ public:
 
 protected:
     CMapPoint CellAt(CPoint client) const;
+    // The modeless window of that class through the document's hub; nothing without one.
+    void OpenWindow(const CRuntimeClass* windowClass);
+    void RunCommand(UINT id);
 
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);

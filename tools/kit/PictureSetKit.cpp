@@ -100,6 +100,8 @@ PictureSize SampleGraphicSize(int id)
         return {128, 64};  // map background tiles
     if (id >= 954 && id <= 1115)
         return {24, 24};  // crests
+    if (id == 953)
+        return {408, 170};  // the overview: two pixels a column after a margin of four, one a row
     if (id >= 951 && id <= 953)
         return {200, 170};  // map pictures: one pixel a cell
     if (id >= 2129 && id <= 2186)

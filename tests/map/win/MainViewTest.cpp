@@ -3,10 +3,20 @@
 // that presses and releases post.
 #include "map/win/Vesk5MainView.h"
 
+#include "map/SmallMapGeometry.h"
+#include "map/win/MapChipCtrl.h"
+#include "map/win/SmallMapDlg.h"
+#include "records/Daimyou.h"
+#include "records/Shiro.h"
+#include "runtime/AppHost.h"
+#include "runtime/GraphicManager.h"
+#include "world/Bushou.h"
+
 #include "framework/DIB.h"
 #include "framework/GameDoc.h"
 #include "framework/win/VOWindow.h"
 #include "platform/win/WinApp.h"
+#include "map/MapCell.h"
 #include "map/MapLayer.h"
 #include "records/GameState.h"
 #include "runtime/Random.h"
@@ -18,11 +28,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
+std::string Pt(const CMapPoint& p) { return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")"; }
 std::string Rc(const RECT& r)
 {
     return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
@@ -46,6 +59,10 @@ void StartTestApp()
 class TestMainView : public CVesk5MainView {
 public:
     std::vector<MapPost> posts;
+    std::vector<UINT> commands;
+    CDaimyouHandle turn;
+    void PostCommand(UINT id) override { commands.push_back(id); }
+    CDaimyouHandle GetTurnDaimyou() override { return turn; }
     void PostProcessMessage(int32_t code, int32_t a, int32_t b) override
     {
         MapPost p;
@@ -231,6 +248,437 @@ TEST_F(MainViewTest, AmbientLifeTicksWithoutTheGamesGenerator)
     view->GetScene().RefreshAllUnits(true);
     EXPECT_EQ(26, Count(kMapVoAmbient));
     EXPECT_EQ(777u, GetRandomSeed()) << "an ambient object drew from the game's generator";
+}
+
+}  // namespace
+
+// ---- the campaign menu and the small map -------------------------------------------
+
+namespace {
+
+// Asks the view's rules about one item of a real menu, as the frame does
+// before the menu opens.
+struct ItemState {
+    bool enabled;
+    bool checked;
+};
+// The popup that holds the item and its position there.
+bool FindItem(HMENU menu, UINT id, HMENU& popup, int& index)
+{
+    const int n = ::GetMenuItemCount(menu);
+    for (int i = 0; i < n; ++i) {
+        if (HMENU sub = ::GetSubMenu(menu, i)) {
+            if (FindItem(sub, id, popup, index))
+                return true;
+        } else if (::GetMenuItemID(menu, i) == id) {
+            popup = menu;
+            index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+ItemState AskItem(CVesk5MainView* view, HMENU menu, UINT id)
+{
+    HMENU popup = nullptr;
+    int index = -1;
+    if (!FindItem(menu, id, popup, index)) {
+        ADD_FAILURE() << id << " is not in the menu";
+        return ItemState{false, false};
+    }
+    CCmdUI ui;
+    ui.m_pMenu = CMenu::FromHandle(popup);
+    ui.m_nID = id;
+    ui.m_nIndex = UINT(index);
+    ui.m_nIndexMax = UINT(::GetMenuItemCount(popup));
+    ui.DoUpdate(view, TRUE);
+    const UINT state = ::GetMenuState(popup, UINT(index), MF_BYPOSITION);
+    return ItemState{(state & (MF_GRAYED | MF_DISABLED)) == 0, (state & MF_CHECKED) != 0};
+}
+
+class MainMenuTest : public MainViewTest {
+protected:
+    HMENU menu = nullptr;
+    void SetUp() override
+    {
+        MainViewTest::SetUp();
+        menu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(149));
+        ASSERT_NE(nullptr, menu);
+        ASSERT_TRUE(view->SetBackground(map));
+    }
+    void TearDown() override
+    {
+        if (menu)
+            ::DestroyMenu(menu);
+        MainViewTest::TearDown();
+    }
+    void Command(UINT id) { view->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+};
+
+TEST_F(MainMenuTest, CommandsReachTheViewAndTheProcessChain)
+{
+    world.oda->SetPlayer();
+    view->turn = world.oda;
+    for (UINT id : {32800u, 32853u, 32875u, 32921u, 32929u})
+        Command(id);
+    EXPECT_EQ((std::vector<UINT>{32800u, 32853u, 32875u, 32921u, 32929u}), view->commands);
+    Command(32903);  // the frame's: not the view's to post
+    Command(32902);  // the document saves
+    EXPECT_EQ(5u, view->commands.size()) << "the view posted an id that is not a player command";
+
+    view->posts.clear();
+    Command(32905);
+    ASSERT_EQ(1u, view->posts.size());
+    EXPECT_EQ(kMapRightPress, view->posts[0].code);
+    EXPECT_EQ(1, view->posts[0].a);
+    Command(32945);
+    ASSERT_EQ(2u, view->posts.size());
+    EXPECT_EQ(kMapGoToCell, view->posts[1].code);
+    EXPECT_EQ(static_cast<int32_t>(PackMapCell(world.oda->GetHeadquarters()->GetPosition())), view->posts[1].a);
+    world.oda->SetGeneral(CBushouHandle());
+    Command(32945);
+    EXPECT_EQ(2u, view->posts.size()) << "a clan without a headquarters posted a centring";
+}
+
+TEST_F(MainMenuTest, TogglesRemoveAndRestoreTheirOverlays)
+{
+    // The castles of the fixture, with a stretch of border beside them.
+    for (const CMapPoint& c : {CMapPoint(51, 61), CMapPoint(52, 61)}) {
+        CMapCellHandle cell(c);
+        cell->SetFlags(cell->GetFlags() | 0x0010);
+    }
+    view->CenterOn(50, 60, 1, 0);
+    const struct {
+        UINT id;
+        int flag;
+        int (CMainMapScene::*toggle)() const;
+    } cases[] = {
+        {32941, kMapVoInfluence, &CMainMapScene::GetInfluenceToggle},
+        {32943, kMapVoBorder, &CMainMapScene::GetBorderToggle},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(1, (view->GetScene().*c.toggle)());
+        const int shown = Count(c.flag);
+        ASSERT_GT(shown, 0) << c.id << ": the fixture shows no overlay";
+        EXPECT_TRUE(AskItem(view, menu, c.id).checked) << c.id;
+        Command(c.id);
+        EXPECT_EQ(0, (view->GetScene().*c.toggle)()) << c.id;
+        EXPECT_EQ(0, Count(c.flag)) << c.id;
+        EXPECT_FALSE(AskItem(view, menu, c.id).checked) << c.id << ": the mark does not follow the toggle";
+        Command(c.id);
+        EXPECT_EQ(shown, Count(c.flag)) << c.id;
+        EXPECT_TRUE(AskItem(view, menu, c.id).checked) << c.id;
+    }
+}
+
+TEST_F(MainMenuTest, ItemsOfTheRealMenuFollowTheTurnAndTheMarkers)
+{
+    const UINT commands[] = {32800, 32811, 32836, 32847, 32858, 32864, 32865, 32875, 32921, 32926,
+                             32902, 32905, 32945, 32947, 32944};
+    const UINT always[] = {32946, 32941, 32943};
+    CMapPointList marks(4);
+    marks.AddTail(CMapPoint(100, 84));
+    const struct {
+        const char* what;
+        bool player;
+        bool markers;
+        bool commandsOn;
+    } cases[] = {
+        {"player's turn", true, false, true},
+        {"computer's turn", false, false, false},
+        {"marks shown in the player's turn", true, true, false},
+        {"marks cleared again", true, false, true},
+    };
+    for (const auto& c : cases) {
+        view->turn = c.player ? world.oda : world.takeda;
+        if (c.player)
+            world.oda->SetPlayer();
+        if (c.markers)
+            view->ShowMarkerLists(&marks, nullptr, nullptr, nullptr, 0);
+        else
+            view->ClearMarkers();
+        for (UINT id : commands)
+            EXPECT_EQ(c.commandsOn, AskItem(view, menu, id).enabled) << c.what << ": " << id;
+        for (UINT id : always)
+            EXPECT_TRUE(AskItem(view, menu, id).enabled) << c.what << ": " << id;
+        if (!c.player) {
+            EXPECT_FALSE(AskItem(view, menu, 32901).enabled) << c.what << ": load";
+        }
+    }
+}
+
+class DocHost : public CAppHost {
+public:
+    explicit DocHost(CGameDoc* doc) : m_doc(doc) {}
+    CGameDoc* GetActiveGameDoc() override { return m_doc; }
+
+private:
+    CGameDoc* m_doc;
+};
+
+class SmallMapTest : public MainViewTest {
+protected:
+    DocHost* host = nullptr;
+    CSmallMapDlg* dlg = nullptr;
+    void SetUp() override
+    {
+        MainViewTest::SetUp();
+        ASSERT_TRUE(view->SetBackground(map));
+        host = new DocHost(&doc);
+        SetAppHost(host);
+        dlg = new CSmallMapDlg;
+        const CRect at(100, 100, 100 + 416 + 2 * ::GetSystemMetrics(SM_CXDLGFRAME),
+                       100 + 198 + 2 * ::GetSystemMetrics(SM_CYDLGFRAME));
+        ASSERT_TRUE(dlg->CreateModeless(nullptr, &at));
+        dlg->MoveWindow(&at, TRUE);
+        dlg->ShowWindow(SW_SHOWNOACTIVATE);
+        dlg->UpdateWindow();
+    }
+    void TearDown() override
+    {
+        if (dlg && dlg->m_hWnd)
+            dlg->DestroyWindow();
+        delete dlg;
+        SetAppHost(nullptr);
+        delete host;
+        MainViewTest::TearDown();
+    }
+    CRect ControlRect()
+    {
+        CRect r;
+        dlg->GetControl().GetWindowRect(&r);
+        dlg->ScreenToClient(&r);
+        return r;
+    }
+    COLORREF ScreenPixel(int x, int y)
+    {
+        HDC dc = ::GetDC(dlg->GetControl().m_hWnd);
+        const COLORREF c = ::GetPixel(dc, x, y);
+        ::ReleaseDC(dlg->GetControl().m_hWnd, dc);
+        return c;
+    }
+    void ClickAt(POINT inControl)
+    {
+        const CRect r = ControlRect();
+        dlg->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.left + inControl.x, r.top + inControl.y));
+        dlg->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(r.left + inControl.x, r.top + inControl.y));
+    }
+};
+
+TEST_F(SmallMapTest, ShowsTheMapAndFramesTheMainView)
+{
+    CRect client;
+    dlg->GetClientRect(&client);
+    const CRect control = ControlRect();
+    EXPECT_EQ(client.Width() - 4, control.Width());
+    EXPECT_EQ(client.Height() - 28, control.Height());
+    EXPECT_EQ(2, control.left);
+    EXPECT_EQ(26, control.top) << "below the title strip";
+    CDIB* picture = dlg->GetControl().GetPicture();
+    ASSERT_NE(nullptr, picture);
+    EXPECT_EQ(control.Width(), picture->GetWidth());
+    EXPECT_EQ(control.Height(), picture->GetHeight());
+
+    // The hub hands over the visible rectangle; the frame follows then.
+    const RECT visible = Visible();
+    dlg->OnHubUpdate(&visible);
+    RECT expected = SmallMapFrameRect(visible, control.Width(), control.Height());
+    const CRect& frame = dlg->GetControl().GetFrameRect();
+    EXPECT_EQ(Rc(RECT{expected.left + 1, expected.top + 1, expected.right - 1, expected.bottom - 1}), Rc(frame));
+
+    // The frame is drawn over the picture, cyan while highlighted, white when not.
+    const int midY = (frame.top + frame.bottom) / 2;
+    const struct {
+        int highlight;
+        COLORREF colour;
+    } colours[] = {{1, RGB(0, 255, 255)}, {0, RGB(255, 255, 255)}};
+    for (const auto& c : colours) {
+        dlg->SetHighlight(c.highlight);
+        dlg->GetControl().UpdateWindow();
+        EXPECT_EQ(c.colour, ScreenPixel(frame.left, midY)) << "highlight " << c.highlight;
+    }
+    EXPECT_NE(RGB(255, 255, 255), ScreenPixel(frame.right + 6, midY)) << "the map beside the frame";
+}
+
+TEST_F(SmallMapTest, ClickCentresTheMainViewOnlyWhileHighlighted)
+{
+    const CRect control = ControlRect();
+    const SIZE picture = GetGraphicSize(953);
+    const RECT visible = Visible();
+    const int w = visible.right - visible.left, h = visible.bottom - visible.top;
+    const POINT at = {control.Width() / 4, control.Height() / 3};
+    const CMapPoint cell = SmallMapClickCell(at, SIZE{control.Width(), control.Height()}, picture);
+    ASSERT_TRUE(cell.IsValid());
+
+    dlg->SetHighlight(0);
+    ClickAt(at);
+    EXPECT_EQ(Rc(visible), Rc(Visible())) << "a click while not highlighted moved the view";
+
+    dlg->SetHighlight(1);
+    ClickAt(at);
+    EXPECT_EQ(Rc(MapViewAroundCell(cell, w, h)), Rc(Visible()));
+    ClickAt(POINT{0, 0});
+    EXPECT_EQ(Rc(MapViewAroundCell(CMapPoint(-2, 0), w, h)), Rc(Visible())) << "the corner fits into the area";
+}
+
+TEST_F(SmallMapTest, DraggingAnEdgeKeepsTheRatio)
+{
+    const SIZE frame = {2 * ::GetSystemMetrics(SM_CXDLGFRAME), 2 * ::GetSystemMetrics(SM_CYDLGFRAME)};
+    RECT r = {10, 20, 900, 20 + 100 + 28 + frame.cy};
+    dlg->SendMessage(WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(10 + 240 + 4 + frame.cx, r.right);
+    EXPECT_EQ(20 + 100 + 28 + frame.cy, r.bottom);
+
+    MINMAXINFO info = {};
+    dlg->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    const SIZE picture = GetGraphicSize(953);
+    EXPECT_EQ(picture.cx / 2 + 4 + frame.cx, info.ptMinTrackSize.x);
+    EXPECT_EQ(picture.cy + 28 + frame.cy, info.ptMaxTrackSize.y);
+}
+
+}  // namespace
+
+// ---- the map chip control -------------------------------------------------------------
+
+namespace {
+
+// Ends at its first step.
+class EndingVO : public CAnimationVO {
+public:
+    EndingVO()
+    {
+        SetAlwaysStep(TRUE);
+        SetInterval(10);
+    }
+    bool Advance(int&, POINT&, int&, int) override { return false; }
+};
+
+// Puts an object on every cell for every type it is asked, as often as asked,
+// each 3 pixels right of the cell's corner; the hook's index is moved up one.
+class GreedyChips : public CMapChipCtrl {
+public:
+    int calls = 0;
+    int endingTypes = 0;  // types that get one ending animation on the centre only
+    CVisualObject* GetCellObject(int x, int y, int type, int& index) override
+    {
+        ++calls;
+        if (type & endingTypes) {
+            if (index > 0 || !GetGrid().GetCentre().Equals(x, y))
+                return nullptr;
+            return new EndingVO;
+        }
+        auto* o = new CVisualObject;
+        o->MoveTo(3, 0);
+        index += 1;
+        return o;
+    }
+};
+
+class MapChipTest : public ::testing::Test {
+protected:
+    SamplePictureManager pictures;
+    HWND dialog = nullptr;
+    GreedyChips chips;
+    void SetUp() override
+    {
+        StartTestApp();
+        dialog = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr,
+                                   ::GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(nullptr, dialog);
+        ASSERT_NE(nullptr, ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, dialog,
+                                             reinterpret_cast<HMENU>(3001), ::GetModuleHandleA(nullptr), nullptr));
+    }
+    void TearDown() override
+    {
+        if (chips.m_hWnd)
+            chips.DestroyWindow();
+        if (dialog)
+            ::DestroyWindow(dialog);
+    }
+    static CDIB* Plan()
+    {
+        CDIB* p = new CDIB;
+        p->CreateFilled(GetGraphicPalette(), 320, 160, DIB_INDEX_FLAG | 20);
+        p->Retain();
+        return p;
+    }
+    std::map<std::pair<int, int>, int> PerCellAndType()
+    {
+        std::map<std::pair<int, int>, int> n;
+        for (POSITION pos = chips.GetObjectList()->GetHeadPosition(); pos;) {
+            auto* o = static_cast<CVisualObject*>(chips.GetObjectList()->GetNext(pos));
+            n[{o->GetFlags(), o->GetX() * 100000 + o->GetY()}]++;
+        }
+        return n;
+    }
+};
+
+TEST_F(MapChipTest, NothingBeforeAPictureThenFiveObjectsACellAndType)
+{
+    EXPECT_EQ(0, chips.AttachToDlgItem(CWnd::FromHandle(dialog), 3002, 100, 84, 2, 0, 64, 32, 0, 0))
+        << "no such item";
+    ASSERT_EQ(1, chips.AttachToDlgItem(CWnd::FromHandle(dialog), 3001, 100, 84, 2, 0, 64, 32, 0, 0));
+    EXPECT_EQ(0, chips.calls) << "objects asked for before a picture";
+    EXPECT_EQ("(-1,-1)", Pt(chips.HitCell(POINT{160, 80})));
+    chips.SetPicture(-1);
+    chips.SetPicture(static_cast<CDIB*>(nullptr));
+    EXPECT_EQ(0, chips.calls);
+
+    chips.SetPicture(Plan());
+    RECT r;
+    ::GetWindowRect(chips.m_hWnd, &r);
+    EXPECT_EQ(320, r.right - r.left);
+    EXPECT_EQ(160, r.bottom - r.top);
+    EXPECT_EQ("(100,84)", Pt(chips.HitCell(POINT{160, 80})));
+    const auto counts = PerCellAndType();
+    ASSERT_FALSE(counts.empty());
+    for (const auto& [key, n] : counts)
+        EXPECT_EQ(5, n) << "type " << key.first << " at " << key.second;
+
+    // Layers: the cell's base for the type plus the index the hook left.
+    const CMapPoint centre(100, 84);
+    const POINT corner = chips.CellToPixel(centre);
+    std::vector<int> layers;
+    for (POSITION pos = chips.GetObjectList()->GetHeadPosition(); pos;) {
+        auto* o = static_cast<CVisualObject*>(chips.GetObjectList()->GetNext(pos));
+        if (o->GetFlags() == 4 && o->GetX() == corner.x + 3 && o->GetY() == corner.y)
+            layers.push_back(o->GetLayer());
+    }
+    std::sort(layers.begin(), layers.end());
+    const int base = chips.GetLayerBase(centre, 4);
+    EXPECT_EQ((std::vector<int>{base + 1, base + 2, base + 3, base + 4, base + 5}), layers);
+
+    chips.RemoveLayers(2 | 8);
+    for (const auto& [key, n] : PerCellAndType()) {
+        EXPECT_NE(2, key.first);
+        EXPECT_NE(8, key.first);
+    }
+}
+
+TEST_F(MapChipTest, AnEndedAnimationGoesAtItsOwnTimer)
+{
+    chips.endingTypes = 1;
+    ASSERT_EQ(1, chips.AttachToDlgItem(CWnd::FromHandle(dialog), 3001, 100, 84, 2, 0, 64, 32, 0, 0));
+    chips.SetPicture(Plan());
+    auto endings = [&] {
+        int n = 0;
+        for (POSITION pos = chips.GetObjectList()->GetHeadPosition(); pos;)
+            n += dynamic_cast<EndingVO*>(chips.GetObjectList()->GetNext(pos)) ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(1, endings());
+    // An animation's first step starts its clock; the next one ends it.
+    for (int i = 0; i < 2; ++i) {
+        chips.SendMessage(WM_TIMER, 3000, 0);
+        ::Sleep(30);
+    }
+    EXPECT_EQ(1, endings()) << "another timer ticked the control";
+    for (int i = 0; i < 2; ++i) {
+        chips.SendMessage(WM_TIMER, 3001, 0);
+        ::Sleep(30);
+    }
+    EXPECT_EQ(0, endings());
 }
 
 }  // namespace

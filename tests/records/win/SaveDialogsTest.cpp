@@ -7,6 +7,7 @@
 #include "records/win/SaveDialogs.h"
 #include "runtime/Process.h"
 #include "runtime/win/WindowAppHost.h"
+#include "shell/win/StartupPanels.h"
 #include "shell/win/Vesk5Doc.h"
 #include "tests/runtime/TempDir.h"
 #include "tests/support/GameDlgPictures.h"
@@ -243,6 +244,20 @@ TEST_F(SaveDialogsTest, TheSlotListShowsEachSlotsDescription)
     EXPECT_EQ(99, dlg.DoModal());
 }
 
+TEST_F(SaveDialogsTest, ThePointerOnTheListItselfPicksASlot)
+{
+    CScriptedSlotDlg dlg(kSlotModeLoad);
+    dlg.script.push_back([](HWND h) {
+        HWND list = ::GetDlgItem(h, kSlotList);
+        ::SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 5));
+        EXPECT_EQ(list, ::GetCapture()) << "the list follows the pointer while pressed";
+        ::SendMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(20, 6));
+    });
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ(0, dlg.GetSelectedSlot());
+    EXPECT_EQ(nullptr, ::GetCapture()) << "released at the end";
+}
+
 TEST_F(SaveDialogsTest, LoadingTakesOnlyAUsableSlotPressedAndReleasedOnItself)
 {
     const struct {
@@ -444,6 +459,31 @@ TEST_F(SaveDialogsTest, TheProgressWindowChangesItsPictureAtMost20TimesASecond)
     for (size_t i = 1; i < shown.size(); ++i)
         EXPECT_EQ((shown[i - 1] + 1) % 5, shown[i]) << "the pictures take turns";
     dlg.DestroyWindow();
+}
+
+TEST_F(SaveDialogsTest, TheProgressWindowOpensCentredInItsViewAndGoesWhenClosed)
+{
+    CSaveProgressWindow progress;
+    progress.Open(&view);
+    ASSERT_NE(progress.GetDialog(), nullptr);
+    HWND h = progress.GetDialog()->m_hWnd;
+    ASSERT_TRUE(::IsWindow(h));
+    EXPECT_EQ(view.m_hWnd, ::GetParent(h)) << "a child of the view";
+    EXPECT_TRUE(::GetWindowLongA(h, GWL_STYLE) & WS_CHILD);
+    RECT r;
+    ::GetWindowRect(h, &r);
+    ::MapWindowPoints(nullptr, view.m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(350, (r.left + r.right) / 2) << "centred across";
+    EXPECT_EQ(250, (r.top + r.bottom) / 2) << "centred down";
+    progress.Advance(100);
+    EXPECT_TRUE(Shown(h)) << "shown by the first batch";
+    progress.Open(&view);
+    EXPECT_FALSE(::IsWindow(h)) << "a second opening replaces the first";
+    h = progress.GetDialog()->m_hWnd;
+    progress.Close();
+    EXPECT_FALSE(::IsWindow(h));
+    EXPECT_EQ(nullptr, progress.GetDialog());
+    progress.Advance(200);  // nothing open: nothing happens
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+// The game program from the title through the start-up choice: the scenario
+// panel, a start, the players' clan choice answered with no clan, and the
+// months that follow on the main map.
+#include <gtest/gtest.h>
+
+#include "tests/runtime/TempDir.h"
+#include "tests/support/GameProgram.h"
+#include "tools/kit/CampaignKit.h"
+
+#include <string>
+
+namespace {
+
+using namespace gameprogram;
+
+template <class Test>
+bool WaitFor(Test test, int ms)
+{
+    for (int waited = 0; waited < ms; waited += 100) {
+        if (test())
+            return true;
+        ::Sleep(100);
+    }
+    return test();
+}
+
+// A visible child of the pane that holds the control: one of the start-up panels.
+HWND PanelWith(HWND pane, int control)
+{
+    for (HWND child = ::GetWindow(pane, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        if (::IsWindowVisible(child) && ::GetDlgItem(child, control))
+            return child;
+    return nullptr;
+}
+
+// The windows below one, to tell what showed instead.
+std::string Tree(HWND w, int depth)
+{
+    std::string out;
+    for (HWND c = ::GetWindow(w, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        char cls[64] = "";
+        ::GetClassNameA(c, cls, sizeof cls);
+        RECT r;
+        ::GetWindowRect(c, &r);
+        out += std::string(size_t(depth) * 2, ' ') + cls + " id " + std::to_string(::GetDlgCtrlID(c)) +
+               (::IsWindowVisible(c) ? " shown " : " hidden ") + std::to_string(r.right - r.left) + "x" +
+               std::to_string(r.bottom - r.top) + "\n";
+        if (depth < 2)
+            out += Tree(c, depth + 1);
+    }
+    return out;
+}
+
+void Press(HWND panel, int control)
+{
+    ::PostMessageA(panel, WM_COMMAND, MAKEWPARAM(control, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(panel, control)));
+}
+
+TEST(StartupChoice, FromTheTitleThroughAScenarioAndTheClansChoiceIntoTheMonths)
+{
+    ASSERT_EQ(::FindWindowA(kMainClass, nullptr), nullptr) << "no copy may run before the test";
+    TempDir data;
+    std::string error;
+    ASSERT_TRUE(WriteStartData(data.Root().string(), &error)) << error;
+    ASSERT_TRUE(kit::WriteCampaignFile(kit::SmallScenario(1), data.Path("SCEDA01.VRD"), error)) << error;
+
+    Process game;
+    ASSERT_TRUE(game.Start(data.Root().string()));
+    HWND main = nullptr;
+    AnswerBoxes(game, true, 30000, &main);
+    ASSERT_NE(main, nullptr) << "exit " << game.Wait(0);
+    ::WaitForInputIdle(game.info.hProcess, 30000);
+
+    // A click ends the title once it has come; the scenario panel follows.
+    HWND scenarios = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            HWND pane = ::GetDlgItem(main, 0xE900);
+            if (pane && (scenarios = PanelWith(pane, 5300)) != nullptr)
+                return true;
+            ::PostMessageA(pane, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+            ::PostMessageA(pane, WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
+            ::Sleep(400);
+            return false;
+        },
+        20000))
+        << "the scenario panel on the start-up screen\n"
+        << Tree(main, 0);
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(scenarios, 5304))) << "no saved game to load";
+
+    // The 1560 start loads its scenario and asks for the players' clans.
+    Press(scenarios, 5300);
+    HWND players = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            HWND pane = ::GetDlgItem(main, 0xE900);
+            return pane && (players = PanelWith(pane, 5851)) != nullptr;
+        },
+        15000))
+        << "the players' clan choice after the scenario";
+
+    // OK with no clan asks first; yes, and every clan plays itself.
+    Press(players, IDOK);
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = FindWindowOf(game, "#32770")) != nullptr; }, 10000))
+        << "the question of an empty choice";
+    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+
+    // The months run on the main map, under its information bar.
+    EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(::GetDlgItem(main, 171)) != FALSE; }, 20000))
+        << "the main map's information bar\n"
+        << Tree(main, 0);
+    EXPECT_EQ(game.Wait(0), DWORD(STILL_ACTIVE));
+}
+
+}  // namespace
