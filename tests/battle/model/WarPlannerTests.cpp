@@ -307,3 +307,53 @@ TEST(WarPlanner, OpenAreasJoinedInARingAreCollectedOnce)
     EXPECT_TRUE(planner.GetApproachCells().Contains(CPoint(6, 11)));
     EXPECT_EQ(3u, planner.GetIntactGates().size()) << "two ring gates and the keep's; the broken one is not taken";
 }
+
+TEST(WarThinker, FourUnitsJoinedFillTheCommandersPlaces)
+{
+    struct Case {
+        int joined;
+        int places;
+    };
+    for (const Case& c : {Case{0, 4}, Case{3, 1}, Case{4, 0}, Case{5, 0}}) {
+        CorpsBattle t(110, 1);
+        CGundanUnitHandle a = t.Corps(0, 6, 10, 5);
+        CGundanUnitHandle b = t.Corps(1, 1, 11, 6);
+        ASSERT_TRUE(t.manager->SetupFieldBattle(a, b));
+        t.SortieAll();
+        CWarGundan& army = *t.Army(0);
+        CWarButai* commander = army.FindShushou();
+        int n = 0;
+        for (POSITION pos = army.GetFieldList().GetHeadPosition(); pos;) {
+            CWarButai* u = army.GetFieldList().GetNext(pos);
+            if (u != commander && n < c.joined) {
+                u->SetOrder(n % 2 ? kOrderTypeJoin : kOrderTypeJoinArea, commander, -1, -1);
+                ++n;
+            }
+        }
+        CWarComGundanThinker& thinker = *army.GetThinker();
+        thinker.UpdateJoinPlaces();
+        EXPECT_EQ(c.places, thinker.GetShushouFreePlaces()) << c.joined << " joined";
+        EXPECT_EQ(c.places != 0, thinker.TestFlag(CWarComGundanThinker::ShushouPlaces) != 0) << c.joined << " joined";
+        // Each place taken counts down, and the last one clears the flag.
+        for (int i = 0; i < c.places; ++i)
+            EXPECT_EQ(commander, thinker.TakeShushouPlace());
+        EXPECT_EQ(0, thinker.TestFlag(CWarComGundanThinker::ShushouPlaces)) << c.joined << " joined";
+    }
+}
+
+TEST(WarThinker, NoEnemyOnTheMapMeansNoNearestEnemy)
+{
+    WarBattle t;
+    LoadWarMap(PlainRecord(), 0);
+    t.Add(0, CPoint(1, 1));
+    TestButai* off = t.Add(1, CPoint(-1, -1));
+    CWarComGundanThinker& thinker = *t.manager->GetFirstGundan()->GetThinker();
+    EXPECT_FALSE(thinker.FindNearestEnemy());
+    EXPECT_EQ(nullptr, thinker.GetNearestEnemy());
+    // Measured from the last unit of the army's field list only.
+    off->MoveCell(CPoint(5, 1));
+    TestButai* beside = t.Add(1, CPoint(0, 5));
+    t.Add(0, CPoint(0, 6));
+    EXPECT_TRUE(thinker.FindNearestEnemy());
+    EXPECT_EQ(beside, thinker.GetNearestEnemy());
+}
