@@ -100,6 +100,8 @@ PictureSize SampleGraphicSize(int id)
         return {128, 64};  // map background tiles
     if (id >= 954 && id <= 1115)
         return {24, 24};  // crests
+    if (id == 952)
+        return {608, 340};  // the middle map: 3 x 2 pixels a cell
     if (id >= 951 && id <= 953)
         return {200, 170};  // map pictures: one pixel a cell
     if (id >= 2129 && id <= 2186)
