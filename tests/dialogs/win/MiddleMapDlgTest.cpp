@@ -1,0 +1,330 @@
+// The middle map dialog under Wine, its map's pixels read back from the
+// control's back buffer: the viewer's markers and pick frame and the go-to
+// notice, territories by owner with the borders kept, the weather through the
+// mode buttons and the list, and the daimyo pickers (modes 8 and 9) with an
+// unowned castle, with nothing on offer, and mode 9's Escape.
+#include "map/win/MiddleMapDlg.h"
+
+#include "framework/DIB.h"
+#include "framework/GameDoc.h"
+#include "framework/GamePalette.h"
+#include "map/MainMapArea.h"
+#include "map/MiddleMapLayout.h"
+#include "records/Country.h"
+#include "records/Daimyou.h"
+#include "records/Shiro.h"
+#include "runtime/GraphicManager.h"
+#include "runtime/Process.h"
+#include "runtime/win/WindowAppHost.h"
+#include "shell/win/Vesk5Doc.h"
+#include "tests/dialogs/win/DialogTestApp.h"
+#include "tests/runtime/TempDir.h"
+#include "tests/support/WorldBuilder.h"
+#include "tools/kit/MiddleMapKit.h"
+#include "world/Validity.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace dlgtest;
+
+class CNoticeRecorder : public CProcess {
+public:
+    using CProcess::CProcess;
+    void Step() override {}
+    void OnNotify(int32_t code, int32_t a, int32_t b) override { notices.push_back({code, a, b}); }
+    std::vector<std::vector<int>> notices;
+};
+
+class CTestFrame : public CFrameWnd {
+public:
+    CDocument* GetActiveDocument() override { return doc; }
+    CVesk5Doc* doc = nullptr;
+};
+
+HWND g_dialog = nullptr;
+
+class CScriptedMapDlg : public CMiddleMapDlg {
+public:
+    CScriptedMapDlg(CWnd* parent, int mode) : CMiddleMapDlg(parent, mode) {}
+    BOOL OnInitDialog() override
+    {
+        g_dialog = m_hWnd;
+        CMiddleMapDlg::OnInitDialog();
+        opened = true;
+        if (onInit)
+            onInit(*this);
+        return TRUE;
+    }
+    std::function<void(CScriptedMapDlg&)> onInit;
+    bool opened = false;
+};
+
+// Ends a dialog that a fault would leave open for ever.
+void CALLBACK GiveUp(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_dialog && ::IsWindow(g_dialog))
+        ::EndDialog(g_dialog, -7);
+}
+
+class MiddleMapDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitDialogTests();
+        CWindowAppHost::SetGameDocHooks([](CDocument* d) { return DYNAMIC_DOWNCAST(CGameDoc, d); }, nullptr);
+        doc.reset(new CVesk5Doc);
+        recorder = new CNoticeRecorder(doc->GetFlow());
+        recorder->AddRef();
+        doc->GetFlow()->SetChild(recorder);
+        frame = new CTestFrame;
+        frame->doc = doc.get();
+        ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
+        DialogTestApp().m_pMainWnd = frame;
+
+        world.reset(new WorldBuilder);
+        for (int i = 0; i < CWorld::MapCellCount; ++i) {
+            CMapCellHandle cell;
+            world->World().GetMapCellByIndex(i, cell);
+            cell->SetCountryId(255);
+        }
+        world->AddProvince(0, "甲國");
+        world->AddProvince(1, "乙國");
+        world->AddProvince(2, "丙國");
+        clanA = world->AddClan(1, world->AddGeneral(100, "甲", "一", 0));
+        clanB = world->AddClan(2, world->AddGeneral(101, "乙", "二", 0));
+        clanA->SetCrest(0);
+        clanB->SetCrest(1);
+        castleA = world->AddCastle(0, "甲城", 10, 100, clanA);
+        castleB = world->AddCastle(5, "乙城", 20, 110, clanB);
+        unowned = world->AddCastle(10, "空城", 30, 120);
+
+        vkkit::Image colours = vkkit::MakeColourMap();
+        vkkit::PaintColourMap(colours, 100, 0, 150, 40, 0);
+        vkkit::PaintColourMap(colours, 150, 0, 200, 40, 1);
+        vkkit::PaintColourMap(colours, 200, 0, 250, 40, 2);
+        vkkit::PaintColourMap(colours, 150, 0, 151, 40, vkkit::kColourMapBorder);
+        ASSERT_TRUE(vkkit::WriteColourMap(dir.Path("ColorMap.vrd"), colours));
+        cd.reset(new ScopedCurrentDir(dir.Root()));
+        giveUp = ::SetTimer(nullptr, 0, 8000, &GiveUp);
+    }
+    void TearDown() override
+    {
+        ::KillTimer(nullptr, giveUp);
+        cd.reset();
+        world.reset();
+        if (DialogTestApp().m_pMainWnd)
+            DialogTestApp().m_pMainWnd->DestroyWindow();
+        DialogTestApp().m_pMainWnd = nullptr;
+        doc.reset();
+        Pump();
+    }
+
+    static int MapPixel(CScriptedMapDlg& d, int x, int y)
+    {
+        Pump();
+        CDIB* buffer = d.GetMap().GetBackBuffer();
+        const BYTE* p = buffer ? buffer->PixelAddress(x, y) : nullptr;
+        return p ? *p : -1;
+    }
+    static void Click(CScriptedMapDlg& d, int x, int y)
+    {
+        ::SendMessageA(d.GetMap().m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        ::SendMessageA(d.GetMap().m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    }
+    static bool Enabled(CScriptedMapDlg& d, int id) { return ::IsWindowEnabled(::GetDlgItem(d.m_hWnd, id)) != 0; }
+    static bool Shown(CScriptedMapDlg& d, int id)
+    {
+        return (::GetWindowLongA(::GetDlgItem(d.m_hWnd, id), GWL_STYLE) & WS_VISIBLE) != 0;
+    }
+    // A click on a mode button as the player makes it.
+    static void ClickButton(CScriptedMapDlg& d, int id)
+    {
+        HWND button = ::GetDlgItem(d.m_hWnd, id);
+        ::SendMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+        ::SendMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    }
+
+    TempDir dir;
+    std::unique_ptr<ScopedCurrentDir> cd;
+    std::unique_ptr<CVesk5Doc> doc;
+    CNoticeRecorder* recorder = nullptr;
+    CTestFrame* frame = nullptr;
+    std::unique_ptr<WorldBuilder> world;
+    CDaimyouHandle clanA, clanB;
+    CShiroHandle castleA, castleB, unowned;
+    UINT_PTR giveUp = 0;
+};
+
+// The marker box of province p: its centre and a point on the frame's ring.
+POINT Centre(int p)
+{
+    POINT a;
+    midmap::GetAnchor(p, a);
+    return {a.x + 12, a.y + 12};
+}
+POINT Edge(int p)
+{
+    POINT a;
+    midmap::GetAnchor(p, a);
+    return {a.x + 1, a.y + 1};
+}
+
+TEST_F(MiddleMapDlgTest, ViewerShowsMarkersFramesAPickAndSendsTheMainMapThere)
+{
+    CScriptedMapDlg dlg(frame, 0);
+    dlg.onInit = [&](CScriptedMapDlg& d) {
+        EXPECT_EQ(0, d.GetButtonLayout());
+        EXPECT_EQ(kMidMode0, d.GetActiveModeButton());
+        EXPECT_TRUE(Shown(d, kMidMode5));
+        EXPECT_FALSE(Shown(d, IDOK));
+        EXPECT_FALSE(Enabled(d, kMidGoTo)) << "nothing picked yet";
+        const struct {
+            int province, index;
+        } markers[] = {{0, kMidCrestA}, {1, kMidCrestB}, {2, kMidNoOwnerIndex}};
+        for (const auto& m : markers) {
+            const POINT c = Centre(m.province);
+            EXPECT_EQ(m.index, MapPixel(d, c.x, c.y)) << "marker of province " << m.province;
+        }
+        const POINT e0 = Edge(0);
+        EXPECT_EQ(kMidCrestA, MapPixel(d, e0.x, e0.y)) << "no frame before a pick";
+        // A press on one castle and a release on another picks nothing.
+        ::SendMessageA(d.GetMap().m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(Centre(0).x, Centre(0).y));
+        ::SendMessageA(d.GetMap().m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(Centre(1).x, Centre(1).y));
+        EXPECT_FALSE(IsValidShiro(d.GetMap().GetSelectedShiro()));
+        EXPECT_FALSE(Enabled(d, kMidGoTo));
+
+        Click(d, Centre(0).x, Centre(0).y);
+        EXPECT_EQ(kMidFrameIndex, MapPixel(d, e0.x, e0.y)) << "the pick's frame";
+        EXPECT_EQ(kMidCrestA, MapPixel(d, Centre(0).x, Centre(0).y)) << "the crest shows through it";
+        EXPECT_TRUE(Enabled(d, kMidGoTo));
+        EXPECT_TRUE(d.GetSelectedShiro().IsEqual(castleA));
+        ::PostMessageA(d.m_hWnd, WM_COMMAND, MAKEWPARAM(kMidGoTo, BN_CLICKED), 0);
+    };
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    ASSERT_TRUE(dlg.opened);
+    doc->GetFlow()->Step();
+    EXPECT_EQ((std::vector<std::vector<int>>{{0, int(PackMapCell(CMapPoint(10, 100))), 0}}), recorder->notices);
+}
+
+TEST_F(MiddleMapDlgTest, OwnersColourTheirProvincesAndBordersKeepTheirIndex)
+{
+    CScriptedMapDlg dlg(frame, 1);
+    dlg.onInit = [&](CScriptedMapDlg& d) {
+        const int white = NearestPaletteIndex(GetGraphicPalette(), 255, 255, 255);
+        const struct {
+            int x, y, index;
+            const char* what;
+        } pixels[] = {
+            {120, 20, clanA->GetColourPaletteIndex(), "clan A's province"},
+            {170, 20, clanB->GetColourPaletteIndex(), "clan B's province"},
+            {220, 20, white, "an unowned province on offer"},
+            {150, 20, 64, "a border"},
+            {400, 20, kMidBackgroundIndex, "no province"},
+        };
+        for (const auto& p : pixels)
+            EXPECT_EQ(p.index, MapPixel(d, p.x, p.y)) << p.what;
+        d.EndDialog(IDCANCEL);
+    };
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    EXPECT_TRUE(dlg.opened);
+}
+
+TEST_F(MiddleMapDlgTest, WeatherButtonEnablesTheListWhichColoursByTheKindChosen)
+{
+    CCountryHandle(1)->SetHeavySnow();
+    CScriptedMapDlg dlg(frame, 0);
+    dlg.onInit = [&](CScriptedMapDlg& d) {
+        const int white = NearestPaletteIndex(GetGraphicPalette(), 255, 255, 255);
+        const int grey = NearestPaletteIndex(GetGraphicPalette(), 168, 168, 168);
+        EXPECT_FALSE(Enabled(d, kMidWeather));
+        ClickButton(d, kMidMode5);
+        EXPECT_EQ(5, d.GetMode()) << "the weather button opens mode 5, not 4";
+        EXPECT_EQ(kMidMode5, d.GetActiveModeButton());
+        EXPECT_TRUE(Enabled(d, kMidWeather));
+        EXPECT_EQ(white, MapPixel(d, 170, 20)) << "heavy snow first";
+        EXPECT_EQ(grey, MapPixel(d, 120, 20));
+        ClickButton(d, kMidMode5);
+        EXPECT_EQ(5, d.GetMode()) << "the pressed button again changes nothing";
+
+        // The entry of good harvest, wherever the sorted list put it.
+        CComboBox* list = static_cast<CComboBox*>(d.GetDlgItem(kMidWeather));
+        int row = -1;
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (list->GetItemData(i) == 4)
+                row = i;
+        ASSERT_GE(row, 0);
+        CCountryHandle(0)->SetGoodHarvest();
+        list->SetCurSel(row);
+        ::SendMessageA(d.m_hWnd, WM_COMMAND, MAKEWPARAM(kMidWeather, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(list->m_hWnd));
+        EXPECT_EQ(4, d.GetMode());
+        EXPECT_TRUE(Enabled(d, kMidWeather)) << "the list stays enabled";
+        EXPECT_EQ(NearestPaletteIndex(GetGraphicPalette(), 248, 224, 0), MapPixel(d, 120, 20));
+        EXPECT_EQ(grey, MapPixel(d, 170, 20));
+        ::PostMessageA(d.m_hWnd, WM_COMMAND, MAKEWPARAM(kMidClose, BN_CLICKED), 0);
+    };
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    EXPECT_TRUE(dlg.opened);
+}
+
+TEST_F(MiddleMapDlgTest, DaimyouPickersAnswerOnlyAnOfferedOwner)
+{
+    for (int mode : {8, 9}) {
+        CDaimyouList offer;
+        offer.AddTail(clanA);
+        CScriptedMapDlg dlg(frame, mode);
+        dlg.SetDaimyouChoices(offer);
+        const int confirm = mode == 8 ? IDOK : kMidConfirm3;
+        dlg.onInit = [&](CScriptedMapDlg& d) {
+            if (mode == 8 && d.GetListView())
+                ::SendMessageA(d.m_hWnd, WM_COMMAND, MAKEWPARAM(kMidToggleList, BN_CLICKED), 0);
+            EXPECT_EQ(kMidMarkIndex, MapPixel(d, Edge(1).x, Edge(1).y)) << "mode " << mode << ": not on offer";
+            EXPECT_EQ(kMidCrestA, MapPixel(d, Edge(0).x, Edge(0).y)) << "mode " << mode << ": on offer";
+            // The unowned castle and the other clan's are no offer.
+            for (int p : {2, 1}) {
+                Click(d, Centre(p).x, Centre(p).y);
+                EXPECT_FALSE(Enabled(d, confirm)) << "mode " << mode << ", province " << p;
+                EXPECT_FALSE(d.CanConfirm()) << "mode " << mode << ", province " << p;
+            }
+            Click(d, Centre(0).x, Centre(0).y);
+            EXPECT_TRUE(Enabled(d, confirm)) << "mode " << mode;
+            if (mode == 9) {
+                // A cancel would clear the pick.
+                ::SendMessageA(d.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+                ::SendMessageA(d.m_hWnd, WM_CLOSE, 0, 0);
+                EXPECT_TRUE(d.GetSelectedDaimyou().IsEqual(clanA)) << "Escape and the close box do nothing";
+            }
+            EXPECT_EQ(kMidOwnFrameIndex, MapPixel(d, Edge(0).x, Edge(0).y)) << "mode " << mode;
+            EXPECT_FALSE(Shown(d, kMidShiroPanel)) << "mode " << mode << " shows no castle";
+            ::PostMessageA(d.m_hWnd, WM_COMMAND, MAKEWPARAM(confirm, BN_CLICKED), 0);
+        };
+        EXPECT_EQ(IDOK, dlg.DoModal()) << "mode " << mode;
+        EXPECT_TRUE(dlg.GetSelectedDaimyou().IsEqual(clanA)) << "mode " << mode;
+    }
+}
+
+TEST_F(MiddleMapDlgTest, DaimyouPickersWithNothingToPickAnswerCancel)
+{
+    // The offers: none at all, and a clan whose castles are gone.
+    CDaimyouList none;
+    CDaimyouList castleless;
+    castleless.AddTail(world->AddClan(3, world->AddGeneral(102, "丙", "三", 0)));
+    for (int mode : {8, 9}) {
+        for (const CDaimyouList* offer : {&none, &castleless}) {
+            CScriptedMapDlg dlg(frame, mode);
+            dlg.SetDaimyouChoices(*offer);
+            EXPECT_EQ(IDCANCEL, dlg.DoModal()) << "mode " << mode << ", " << offer->GetCount() << " offered";
+            EXPECT_FALSE(IsValidDaimyou(dlg.GetSelectedDaimyou())) << "mode " << mode;
+        }
+    }
+}
+
+}  // namespace
