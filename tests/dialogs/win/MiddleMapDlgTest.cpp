@@ -5,6 +5,9 @@
 // unowned castle, with nothing on offer, and mode 9's Escape.
 #include "map/win/MiddleMapDlg.h"
 
+#include "dialogs/win/PlayerDaimyouSelectDlg.h"
+#include "records/GameState.h"
+
 #include "framework/DIB.h"
 #include "framework/GameDoc.h"
 #include "framework/GamePalette.h"
@@ -27,6 +30,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -325,6 +329,43 @@ TEST_F(MiddleMapDlgTest, DaimyouPickersWithNothingToPickAnswerCancel)
             EXPECT_FALSE(IsValidDaimyou(dlg.GetSelectedDaimyou())) << "mode " << mode;
         }
     }
+}
+
+TEST_F(MiddleMapDlgTest, TheClansChoiceOfANewGamePicksOnTheMiddleMap)
+{
+    CGameStateHandle(0)->SetScenario(1);
+    CGameStateHandle(0)->SetBeginnerLevel();
+    const CastlePickerFactory previous = RegisterCastlePicker(nullptr);
+    RegisterMiddleMapPicker();
+    {
+        CPlayerDaimyouSelectDlg panel(frame);
+        ASSERT_TRUE(panel.Create(kPlayerPanelTemplate, frame));
+        CMiddleMapCtrl* map =
+            DYNAMIC_DOWNCAST(CMiddleMapCtrl, CWnd::FromHandlePermanent(::GetDlgItem(panel.m_hWnd, kPlayerPanelMap)));
+        ASSERT_NE(map, nullptr) << "the panel's map item is the middle map";
+        EXPECT_EQ(5, map->GetMode());
+        Pump();
+        const POINT a = Centre(0), b = Centre(1), none = Centre(2);
+        const BYTE* crest = map->GetBackBuffer() ? map->GetBackBuffer()->PixelAddress(a.x, a.y) : nullptr;
+        ASSERT_NE(crest, nullptr);
+        EXPECT_EQ(kMidCrestA, *crest);
+        const struct {
+            POINT at;
+            std::vector<int> clans;
+        } picks[] = {{a, {1}}, {none, {1}}, {b, {1, 2}}, {a, {2}}};
+        for (const auto& p : picks) {
+            ::SendMessageA(map->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.at.x, p.at.y));
+            ::SendMessageA(map->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(p.at.x, p.at.y));
+            std::vector<int> got;
+            for (int i = 0; i < CPlayerChoice::Slots; ++i)
+                if (IsValidDaimyou(panel.GetChoice().Get(i)))
+                    got.push_back(panel.GetChoice().Get(i)->GetId());
+            std::sort(got.begin(), got.end());
+            EXPECT_EQ(p.clans, got) << "after a click at " << p.at.x << ", " << p.at.y;
+        }
+        panel.DestroyWindow();
+    }
+    RegisterCastlePicker(previous);
 }
 
 }  // namespace
