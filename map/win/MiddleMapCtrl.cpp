@@ -441,6 +441,8 @@ int CMiddleMapCtrl::OnRefresh()
         return 0;
     BeginUpdate();
     m_model.FillEmptyCandidates();
+    // Every object goes, an open zoom with them: clicks pick provinces again.
+    m_model.CloseZoom();
     m_pins[0] = m_pins[1] = nullptr;
     m_list.DeleteAll(TRUE);
     m_labelCastle = CShiroHandle();

@@ -14,6 +14,7 @@
 #include "map/MainMapArea.h"
 #include "map/MiddleMapLayout.h"
 #include "records/Country.h"
+#include "records/CountryDistance.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
 #include "runtime/GraphicManager.h"
@@ -366,6 +367,60 @@ TEST_F(MiddleMapDlgTest, TheClansChoiceOfANewGamePicksOnTheMiddleMap)
         panel.DestroyWindow();
     }
     RegisterCastlePicker(previous);
+}
+
+bool InList(CMiddleMapCtrl& map, CVisualObject* object)
+{
+    CVisualObjectList* list = map.GetObjectList();
+    for (POSITION pos = list->GetHeadPosition(); pos;)
+        if (list->GetNext(pos) == object)
+            return true;
+    return false;
+}
+
+TEST_F(MiddleMapDlgTest, ZoomOpensOnAProvincePicksItsCastleAndARedrawEndsIt)
+{
+    GetCountryTables().Build();
+    CScriptedMapDlg dlg(frame, 2);
+    dlg.onInit = [&](CScriptedMapDlg& d) {
+        CMiddleMapCtrl& map = d.GetMap();
+        EXPECT_EQ(3, map.GetMode());
+        // Province 0 is the castle's one cell: its zoom frame's left edge and its marker.
+        const POINT frameEdge = {199, 150}, marker = {253, 119};
+        auto zoomShown = [&] { return MapPixel(d, frameEdge.x, frameEdge.y) == midmap::kBorderValue; };
+        auto pinsValid = [&](const char* when) {
+            for (int i = 0; i < 2; ++i) {
+                CVisualObject* pin = map.GetPinObject(i);
+                EXPECT_TRUE(!pin || InList(map, pin)) << "pin " << i << " " << when;
+            }
+        };
+        EXPECT_FALSE(zoomShown());
+        Click(d, 120, 20);
+        ASSERT_TRUE(zoomShown()) << "a click on the province opens its zoom";
+        EXPECT_EQ(kMidCrestA, MapPixel(d, marker.x, marker.y)) << "the castle's marker in the zoom";
+        Click(d, marker.x, marker.y);
+        EXPECT_FALSE(zoomShown()) << "the pick closes the zoom";
+        EXPECT_TRUE(d.GetSelectedShiro().IsEqual(castleA));
+        EXPECT_TRUE(Shown(d, kMidShiroPanel));
+        pinsValid("after the pick");
+
+        // With a castle shown, opening the zoom takes the selection marks away, pins included.
+        Click(d, 120, 20);
+        ASSERT_TRUE(zoomShown());
+        pinsValid("in the second zoom");
+
+        // A redraw while zoomed: the next click opens the zoom again.
+        ClickButton(d, kMidMode0);
+        ClickButton(d, kMidMode2);
+        EXPECT_EQ(2, d.GetMode());
+        EXPECT_FALSE(zoomShown());
+        Click(d, 120, 20);
+        EXPECT_TRUE(zoomShown()) << "the click after the redraw picks a province";
+        pinsValid("after the redraw");
+        ::PostMessageA(d.m_hWnd, WM_COMMAND, MAKEWPARAM(kMidClose, BN_CLICKED), 0);
+    };
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    EXPECT_TRUE(dlg.opened);
 }
 
 }  // namespace
