@@ -16,7 +16,7 @@ public:
     ~CMiddlePanelCtrl() override;
 
     CVisualObjectList* GetObjectList() override { return &m_list; }
-    BOOL IsAttached() const { return m_doc != nullptr || m_attached; }
+    BOOL IsAttached() const { return m_attached; }
 
 protected:
     int AttachPanel(UINT itemId, CWnd* dialog, CGameDoc* doc, int background);
