@@ -424,4 +424,81 @@ TEST_F(MiddleMapWorld, DaimyouPickersCountOnlyAnOfferedOwner)
     EXPECT_FALSE(HasPickableDaimyou(onlyBranch, branches));
 }
 
+TEST_F(MiddleMapWorld, ChoosingClansTakesEightAndDropsOneKeepingTheOrder)
+{
+    // Nine clans, each with a main castle of its own province.
+    std::vector<CDaimyouHandle> clans;
+    CShiroList offer;
+    for (int i = 0; i < 9; ++i) {
+        const int province = 30 + i;
+        world.AddProvince(province, "國");
+        clans.push_back(world.AddClan(10 + i, world.AddGeneral(200 + i, "姓", "名", 0)));
+        offer.AddTail(world.AddCastle(5 * province, "城", 100 + 2 * i, 50, clans.back()));
+    }
+    CMiddleMapModel map;
+    map.SetCandidates(offer);
+    map.Reset(5);
+    auto click = [&map](int province) {
+        POINT a;
+        midmap::GetAnchor(province, a);
+        map.Press(a.x + 12, a.y + 12);
+        return map.Release(a.x + 12, a.y + 12).action;
+    };
+    auto chosen = [&map] {
+        std::vector<int> ids;
+        for (int i = 0; i < map.GetChosenCount(); ++i)
+            ids.push_back(map.GetChosen(i)->GetId());
+        return ids;
+    };
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(CMiddleMapModel::DaimyouAdded, click(30 + i)) << "clan " << i;
+    EXPECT_EQ(CMiddleMapModel::None, click(38)) << "a ninth clan";
+    EXPECT_EQ(8, map.GetChosenCount());
+    EXPECT_EQ(CMiddleMapModel::DaimyouRemoved, click(32));
+    EXPECT_EQ((std::vector<int>{10, 11, 13, 14, 15, 16, 17}), chosen());
+    EXPECT_EQ(CMiddleMapModel::DaimyouAdded, click(38));
+    EXPECT_EQ((std::vector<int>{10, 11, 13, 14, 15, 16, 17, 18}), chosen());
+}
+
+TEST_F(MiddleMapWorld, PinChoiceDecidesWhichPinAZoomPickMoves)
+{
+    GetCountryTables().Build();
+    vkkit::Image image = vkkit::MakeColourMap();
+    vkkit::PaintColourMap(image, 100, 0, 200, 50, 0);
+    CShiroList offer;
+    offer.AddTail(mainA);
+    offer.AddTail(branchA);
+    const struct {
+        int choice;
+        int first, second;  // pins before: castle ids, -1 none
+        int pickedFirst, pickedSecond;
+    } cases[] = {
+        {0, -1, 2, 2, -1},  // the first pin moves to the second's castle, which loses it
+        {0, 10, -1, 2, -1},
+        {1, 2, 10, -1, 2},
+        {1, -1, -1, -1, 2},
+        {2, 10, 0, 10, 0},  // neither pin moves
+    };
+    for (const auto& c : cases) {
+        CMiddleMapModel map;
+        LoadColours(map, image);
+        map.SetCandidates(offer);
+        map.SetFirstPin(c.first >= 0 ? CShiroHandle(c.first) : CShiroHandle());
+        map.SetSecondPin(c.second >= 0 ? CShiroHandle(c.second) : CShiroHandle());
+        map.SetPinChoice(c.choice);
+        map.Reset(9);
+        map.Press(150, 20);
+        ASSERT_EQ(CMiddleMapModel::ZoomOpened, map.Release(150, 20).action);
+        const POINT at = map.GetZoomPosition(map.FindZoomIndex(branchA));
+        map.Press(at.x + 1, at.y + 1);
+        ASSERT_EQ(CMiddleMapModel::ZoomPicked, map.Release(at.x + 1, at.y + 1).action) << "choice " << c.choice;
+        const CShiroHandle first = map.GetFirstPin(), second = map.GetSecondPin();
+        EXPECT_EQ(c.pickedFirst, IsValidShiro(first) ? first->GetId() : -1) << "choice " << c.choice;
+        EXPECT_EQ(c.pickedSecond, IsValidShiro(second) ? second->GetId() : -1) << "choice " << c.choice;
+    }
+    CMiddleMapModel other;
+    other.SetPinChoice(7);
+    EXPECT_EQ(2, other.GetPinChoice());
+}
+
 }  // namespace
