@@ -423,4 +423,66 @@ TEST_F(MiddleMapDlgTest, ZoomOpensOnAProvincePicksItsCastleAndARedrawEndsIt)
     EXPECT_TRUE(dlg.opened);
 }
 
+class CModeRecorder : public CScriptedMapDlg {
+public:
+    CModeRecorder(CWnd* parent, int mode) : CScriptedMapDlg(parent, mode) {}
+    void OnModeButton(int controlId) override
+    {
+        heard.push_back(controlId);
+        CScriptedMapDlg::OnModeButton(controlId);
+    }
+    std::vector<int> heard;
+};
+
+int CheckOf(CWnd& d, int id)
+{
+    CDIBCheckButton* b = DYNAMIC_DOWNCAST(CDIBCheckButton, CWnd::FromHandlePermanent(::GetDlgItem(d.m_hWnd, id)));
+    return b ? b->GetCheck() : -1;
+}
+
+TEST_F(MiddleMapDlgTest, ModeButtonsTellOnlyOfAReleasedOnePressedByAClick)
+{
+    CModeRecorder dlg(frame, 0);
+    dlg.onInit = [&](CScriptedMapDlg& base) {
+        CModeRecorder& d = static_cast<CModeRecorder&>(base);
+        const int group[5] = {kMidMode0, kMidMode3, kMidMode1, kMidMode2, kMidMode5};
+        auto pressed = [&] {
+            std::vector<int> ids;
+            for (int id : group)
+                if (CheckOf(d, id) == 1)
+                    ids.push_back(id);
+            return ids;
+        };
+        const struct {
+            const char* what;
+            int button;
+            bool bySetCheck;
+            POINT release;
+            std::vector<int> heard;
+            std::vector<int> pressed;
+            int mode;
+        } steps[] = {
+            {"the pressed button again", kMidMode0, false, {2, 2}, {}, {kMidMode0}, 0},
+            {"released outside the button", kMidMode1, false, {-30, -30}, {}, {kMidMode0}, 0},
+            {"a released button", kMidMode1, false, {2, 2}, {kMidMode1}, {kMidMode1}, 1},
+            {"checked by program", kMidMode2, true, {0, 0}, {kMidMode1}, {kMidMode1, kMidMode2}, 1},
+        };
+        for (const auto& st : steps) {
+            HWND button = ::GetDlgItem(d.m_hWnd, st.button);
+            if (st.bySetCheck) {
+                ::SendMessageA(button, BM_SETCHECK, 1, 0);
+            } else {
+                ::SendMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+                ::SendMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(st.release.x, st.release.y));
+            }
+            EXPECT_EQ(st.heard, d.heard) << st.what;
+            EXPECT_EQ(st.pressed, pressed()) << st.what;
+            EXPECT_EQ(st.mode, d.GetMode()) << st.what;
+        }
+        ::PostMessageA(d.m_hWnd, WM_COMMAND, MAKEWPARAM(kMidClose, BN_CLICKED), 0);
+    };
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    EXPECT_TRUE(dlg.opened);
+}
+
 }  // namespace
