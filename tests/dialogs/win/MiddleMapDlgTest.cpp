@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <functional>
@@ -483,6 +484,58 @@ TEST_F(MiddleMapDlgTest, ModeButtonsTellOnlyOfAReleasedOnePressedByAClick)
     };
     EXPECT_EQ(IDCANCEL, dlg.DoModal());
     EXPECT_TRUE(dlg.opened);
+}
+
+TEST_F(MiddleMapDlgTest, CastlePickerTakesAnOfferedCastleOnTheMapOrInTheListItKeeps)
+{
+    GetCountryTables().Build();
+    CShiroList offer;
+    offer.AddTail(castleA);
+    offer.AddTail(unowned);
+    // Opened on the map: the zoom's castle is picked and confirmed.
+    {
+        CScriptedMapDlg dlg(frame, 7);
+        dlg.SetShiroChoices(offer);
+        dlg.onInit = [&](CScriptedMapDlg& d) {
+            if (d.GetListView())
+                ::SendMessageA(d.m_hWnd, WM_COMMAND, MAKEWPARAM(kMidToggleList, BN_CLICKED), 0);
+            EXPECT_EQ(0, d.GetListView());
+            EXPECT_TRUE(Shown(d, kMidToggleList));
+            EXPECT_FALSE(Enabled(d, IDOK));
+            Click(d, 120, 20);
+            Click(d, 253, 119);
+            EXPECT_TRUE(d.GetSelectedShiro().IsEqual(castleA));
+            EXPECT_TRUE(Enabled(d, IDOK));
+            // The list takes the map's place, and stays for the next opening.
+            ::SendMessageA(d.m_hWnd, WM_COMMAND, MAKEWPARAM(kMidToggleList, BN_CLICKED), 0);
+            EXPECT_TRUE(Shown(d, kMidShiroList));
+            EXPECT_FALSE(Shown(d, kMidMap));
+            EXPECT_EQ(2, ListView_GetItemCount(::GetDlgItem(d.m_hWnd, kMidShiroList)));
+            ::PostMessageA(d.m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        };
+        EXPECT_EQ(IDOK, dlg.DoModal());
+        EXPECT_TRUE(dlg.GetSelectedShiro().IsEqual(castleA));
+    }
+    // Opened again: the list shows, and its chosen row is the pick.
+    {
+        CScriptedMapDlg dlg(frame, 7);
+        dlg.SetShiroChoices(offer);
+        dlg.onInit = [&](CScriptedMapDlg& d) {
+            EXPECT_EQ(1, d.GetListView()) << "the list was shown at the last closing";
+            EXPECT_TRUE(Shown(d, kMidShiroList));
+            HWND list = ::GetDlgItem(d.m_hWnd, kMidShiroList);
+            ListView_SetItemState(list, 1, LVIS_SELECTED, LVIS_SELECTED);
+            d.FollowListSelection();
+            d.UpdateConfirm();
+            EXPECT_TRUE(d.GetSelectedShiro().IsEqual(unowned));
+            EXPECT_TRUE(Enabled(d, IDOK));
+            // Back to the map for the tests after this one.
+            ::SendMessageA(d.m_hWnd, WM_COMMAND, MAKEWPARAM(kMidToggleList, BN_CLICKED), 0);
+            ::PostMessageA(d.m_hWnd, WM_COMMAND, MAKEWPARAM(kMidCancel, BN_CLICKED), 0);
+        };
+        EXPECT_EQ(IDCANCEL, dlg.DoModal());
+        EXPECT_FALSE(IsValidShiro(dlg.GetSelectedShiro())) << "a cancel clears the pick";
+    }
 }
 
 }  // namespace
