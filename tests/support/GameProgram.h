@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "tools/kit/MessageAsm.h"
+#include "tools/kit/MiddleMapKit.h"
 #include "tools/kit/PictureSetKit.h"
 #include "tools/kit/StartupPictures.h"
 
@@ -15,7 +16,8 @@ namespace gameprogram {
 
 const char kMainClass[] = "DROA_VESK5WINDOW";
 
-// The data the program starts on: pictures, the start-up pictures and the message files.
+// The data the program starts on: pictures, the start-up pictures, the
+// middle map's colour map and the message files.
 inline bool WriteStartData(const std::string& folder, std::string* error)
 {
     std::string e;
@@ -23,6 +25,8 @@ inline bool WriteStartData(const std::string& folder, std::string* error)
         e = "cannot write the pictures";
     if (e.empty())
         vkkit::WriteStartupPictures(folder, &e);
+    if (e.empty() && !vkkit::WriteColourMap(folder + "/ColorMap.vrd", vkkit::MakeSampleColourMap()))
+        e = "cannot write the colour map";
     if (e.empty())
         WriteSampleMessageFiles(folder, e);
     if (error)

@@ -102,6 +102,8 @@ PictureSize SampleGraphicSize(int id)
         return {24, 24};  // crests
     if (id == 953)
         return {408, 170};  // the overview: two pixels a column after a margin of four, one a row
+    if (id == 952)
+        return {608, 340};  // the middle map: 3 x 2 pixels a cell
     if (id >= 951 && id <= 953)
         return {200, 170};  // map pictures: one pixel a cell
     if (id >= 2129 && id <= 2186)

@@ -2,6 +2,16 @@
 
 namespace dlgtest {
 namespace {
+PictureEntry Ring(int index)
+{
+    PictureEntry e = Solid(24, 24, 0);
+    for (uint32_t y = 0; y < 24; ++y)
+        for (uint32_t x = 0; x < 24; ++x)
+            if (x < 2 || y < 2 || x >= 22 || y >= 22)
+                e.pixels[y * 24 + x] = uint8_t(index);
+    return e;
+}
+
 class CDialogTestApp : public CWinApp {
 public:
     CDialogTestApp() : CWinApp("DialogTests") {}
@@ -26,6 +36,13 @@ void InitDialogTests()
         pics[306] = Frames(24, 24, {Cube(3, 3, 0), Cube(4, 4, 0), Cube(5, 5, 0), Cube(1, 1, 1)});
         for (int i = 0; i < 3; ++i)
             pics[1127 + i] = Solid(kFaceW, kFaceH, kFaceIndex[i]);
+        pics[952] = Solid(608, 340, kMidBackgroundIndex);
+        pics[954] = Solid(24, 24, kMidCrestA);
+        pics[955] = Solid(24, 24, kMidCrestB);
+        pics[424] = Solid(24, 24, kMidNoOwnerIndex);
+        pics[394] = Ring(kMidFrameIndex);
+        pics[395] = Ring(kMidOwnFrameIndex);
+        pics[393] = Ring(kMidMarkIndex);
         StartTestPictures(pics);
         return true;
     }();

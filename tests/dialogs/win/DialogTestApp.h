@@ -15,6 +15,13 @@ const int kFaceIndex[3] = {Cube(4, 2, 0), Cube(0, 2, 4), Cube(2, 4, 0)};
 // The normal frames of the OK and Cancel pictures.
 const int kOkFrame = Cube(0, 3, 0), kCancelFrame = Cube(3, 0, 0);
 
+// The middle map's pictures: its background, two crests (954, 955), the
+// unowned marker (424) and the rings of the pick frame (394), the clan frame
+// (395) and the not-on-offer mark (393), with transparent middles.
+const int kMidBackgroundIndex = Cube(0, 1, 0), kMidCrestA = Cube(5, 0, 0), kMidCrestB = Cube(0, 0, 5),
+          kMidNoOwnerIndex = Cube(2, 2, 2), kMidFrameIndex = Cube(5, 5, 0), kMidOwnFrameIndex = Cube(0, 5, 5),
+          kMidMarkIndex = Cube(5, 0, 5);
+
 CWinApp& DialogTestApp();
 void InitDialogTests();
 

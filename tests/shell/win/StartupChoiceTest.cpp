@@ -1,6 +1,7 @@
 // The game program from the title through the start-up choice: the scenario
-// panel, a start, the players' clan choice answered with no clan, and the
-// months that follow on the main map.
+// panel, a start, the players' clan choice with a clan picked and dropped on
+// the middle map and then answered with no clan, and the months that follow
+// on the main map.
 #include <gtest/gtest.h>
 
 #include "tests/runtime/TempDir.h"
@@ -99,6 +100,22 @@ TEST(StartupChoice, FromTheTitleThroughAScenarioAndTheClansChoiceIntoTheMonths)
         },
         15000))
         << "the players' clan choice after the scenario";
+
+    // A click on the first clan's castle on the middle map chooses the clan
+    // and shows its card; a second click drops it again.
+    HWND map = ::GetDlgItem(players, 5180);
+    ASSERT_NE(map, nullptr);
+    const struct {
+        bool card;
+        const char* what;
+    } clicks[] = {{true, "the clan chosen on the map"}, {false, "the clan dropped again"}};
+    for (const auto& c : clicks) {
+        ::PostMessageA(map, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(18, 229));
+        ::PostMessageA(map, WM_LBUTTONUP, 0, MAKELPARAM(18, 229));
+        EXPECT_TRUE(WaitFor([&] { return (::IsWindowVisible(::GetDlgItem(players, 5850)) != FALSE) == c.card; },
+                            10000))
+            << c.what;
+    }
 
     // OK with no clan asks first; yes, and every clan plays itself.
     Press(players, IDOK);
