@@ -15,6 +15,8 @@
 #include "runtime/win/SoundManagerWin.h"
 #include "runtime/win/Vesk5ListCtrl.h"
 #include "framework/GamePalette.h"
+#include "map/MainMapMenu.h"
+#include "map/win/MiddleMapDlg.h"
 #include "map/win/Vesk5MainView.h"
 #include "shell/CompletionFlags.h"
 #include "shell/GameHelp.h"
@@ -517,6 +519,7 @@ int CVesk5App::ProcessCommandLine()
     SetShellCasts(&g_casts);
     RegisterGameFlowSteps();
     RegisterShellProcesses();
+    RegisterMainMapWindow(MainMapWindow::MiddleMap, RUNTIME_CLASS(CMiddleMapDlg));
     RegisterStartupPanels();
     info.m_nShellCommand = CCommandLineInfo::FileNew;
     return ProcessShellCommand(info) ? 1 : 0;
