@@ -1,5 +1,6 @@
 #include "map/MiddleMapLayout.h"
 
+#include "map/MiddleMapAnchors.h"
 #include "runtime/GameFile.h"
 
 #include <algorithm>
@@ -8,17 +9,6 @@
 namespace midmap {
 
 namespace {
-
-const short kAnchors[kProvinces][2] = {
-    {6, 217},   {14, 271},  {40, 237},  {42, 156},  {31, 197},  {24, 99},   {49, 79},   {68, 152},
-    {60, 110},  {123, 223}, {117, 168}, {149, 169}, {153, 211}, {79, 76},   {115, 95},  {140, 100},
-    {155, 125}, {161, 75},  {180, 113}, {106, 58},  {139, 34},  {165, 49},  {189, 71},  {207, 45},
-    {183, 228}, {211, 212}, {195, 184}, {199, 158}, {206, 104}, {215, 133}, {243, 105}, {240, 138},
-    {230, 78},  {261, 67},  {286, 49},  {318, 22},  {311, 62},  {415, 72},  {366, 72},  {291, 93},
-    {333, 112}, {306, 147}, {330, 206}, {234, 186}, {268, 126}, {264, 159}, {268, 204}, {286, 233},
-    {313, 248}, {342, 270}, {360, 204}, {365, 142}, {401, 178}, {366, 302}, {375, 232}, {408, 230},
-    {462, 110}, {500, 70},  {448, 205}, {415, 130}, {481, 182}, {524, 156}, {550, 102}, {539, 26},
-};
 
 uint32_t Word(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 uint32_t Dword(const uint8_t* p) { return Word(p) | Word(p + 2) << 16; }
@@ -37,8 +27,8 @@ bool GetAnchor(int province, POINT& out)
 {
     if (province < 0 || province >= kProvinces)
         return false;
-    out.x = kAnchors[province][0];
-    out.y = kAnchors[province][1];
+    out.x = kMiddleMapAnchors[province][0];
+    out.y = kMiddleMapAnchors[province][1];
     return true;
 }
 
