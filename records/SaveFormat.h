@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace savefile {
 
@@ -50,12 +51,30 @@ inline void Scramble(uint8_t* p, size_t length, uint32_t key)
 
 // The record checksum: the byte sum with the checksum field counted as zero,
 // modulo 54321.
+//
+// Every record of a file is summed on each load and save, so the bytes are
+// added a word at a time: two bytes into each half of a 32-bit lane sum, which
+// is folded before a half could overflow (128 words add at most 65280).
 inline unsigned Checksum(const uint8_t* p, int size, int checksumAt)
 {
     uint32_t sum = 0;
-    for (int i = 0; i < size; ++i)
-        if (i != checksumAt && i != checksumAt + 1)
-            sum += p[i];
+    int i = 0;
+    while (i + 4 <= size) {
+        const int end = size - i > 4 * 128 ? i + 4 * 128 : size;
+        uint32_t lanes = 0;
+        for (; i + 4 <= end; i += 4) {
+            uint32_t w;
+            std::memcpy(&w, p + i, 4);
+            lanes += (w & 0x00FF00FFu) + ((w >> 8) & 0x00FF00FFu);
+        }
+        sum += (lanes & 0xFFFFu) + (lanes >> 16);
+    }
+    for (; i < size; ++i)
+        sum += p[i];
+    if (checksumAt >= 0 && checksumAt < size)
+        sum -= p[checksumAt];
+    if (checksumAt + 1 >= 0 && checksumAt + 1 < size)
+        sum -= p[checksumAt + 1];
     return sum % 54321;
 }
 

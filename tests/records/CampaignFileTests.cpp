@@ -328,6 +328,35 @@ TEST(SaveScramble, TwiceGivesTheBytesBackAndLeavesATrailingPart)
     EXPECT_EQ(124251u, savefile::BodyWords);
 }
 
+// The checksum adds the bytes a word at a time; it must agree with the plain
+// byte sum for every length, any checksum position and bytes of 255 long
+// enough to overflow an unfolded lane.
+TEST(SaveChecksum, AgreesWithTheByteSumWithoutTheChecksumField)
+{
+    struct Case {
+        int size, checksumAt;
+        uint8_t fill; // 0: a varied pattern
+    };
+    const Case cases[] = {
+        {0, -1, 0},    {1, 0, 0},      {3, 1, 0},      {26, 0, 0},     {28, 16, 0},    {90, 26, 0},
+        {108, 84, 0},  {118, 116, 0},  {117, 116, 0},  {300, -1, 0},   {10, -1, 0},    {108, 84, 255},
+        {513, 0, 255}, {2050, 7, 255}, {4096, 4094, 255}, {70001, 333, 255}, {70001, 69999, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(c.size) + 3);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = c.fill ? c.fill : static_cast<uint8_t>(i * 37 + (i >> 8));
+        // Start off a word boundary as records inside a body do.
+        const uint8_t* p = bytes.data() + 1;
+        uint32_t sum = 0;
+        for (int i = 0; i < c.size; ++i)
+            if (i != c.checksumAt && i != c.checksumAt + 1)
+                sum += p[i];
+        EXPECT_EQ(sum % 54321, savefile::Checksum(p, c.size, c.checksumAt))
+            << "size " << c.size << ", checksum at " << c.checksumAt;
+    }
+}
+
 TEST_F(CampaignFileTest, AFailedSaveKeepsThePreviousFile)
 {
     const std::string slot = dir.Path("SAVEDA03.VRD");
