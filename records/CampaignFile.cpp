@@ -36,22 +36,19 @@ void SetErrorText(CFileException* e, CString& status)
 
 // Codes a map cell may carry: a terrain row, a province or none, a castle-site
 // code, a construction object and a road piece (the last three or none).
+// Both checks run over every cell of the map on each load, so they are
+// written without branches: almost every cell passes.
 bool CellCodesInRange(const uint8_t* cell)
 {
     const unsigned terrain = cell[4], province = cell[5], site = cell[6], object = cell[7], road = cell[8];
-    return terrain <= 162 && (province < 64 || province == 255) && (site <= 151 || site == 255)
-           && (object <= 134 || object == 255) && (road <= 12 || road == 255);
+    return (terrain <= 162) & ((province < 64) | (province == 255)) & ((site <= 151) | (site == 255))
+           & ((object <= 134) | (object == 255)) & ((road <= 12) | (road == 255));
 }
 
 // No crossable edge may lead off the map.
-bool CellEdgesOnMap(const uint8_t* cell, int index)
+bool CellEdgesOnMap(const uint8_t* cell, int index, const uint8_t* offMap)
 {
-    const unsigned edges = cell[2] | (cell[3] << 8);
-    const int(*next)[4] = RouteNeighbours();
-    for (int d = 0; d < 4; ++d)
-        if (((edges >> d) & 1) && next[index][d] < 0)
-            return false;
-    return true;
+    return (cell[2] & offMap[index] & 0xF) == 0;
 }
 
 std::string TempPathBeside(const char* path)
@@ -86,9 +83,10 @@ bool CCampaignImage::CheckBody(const uint8_t* body, int scenario, CString& statu
         return false;
     }
     const savefile::BlockLayout& cells = kBlocks[savefile::MapCells];
+    const uint8_t* offMap = RouteOffMapEdges();
     for (int i = 0; i < cells.records; ++i) {
         const uint8_t* c = body + cells.bodyOffset + static_cast<uint32_t>(i * cells.size);
-        if (!CellCodesInRange(c) || !CellEdgesOnMap(c, i)) {
+        if (!(CellCodesInRange(c) & CellEdgesOnMap(c, i, offMap))) {
             status = savefile::kDamaged;
             return false;
         }
