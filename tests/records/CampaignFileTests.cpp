@@ -391,6 +391,37 @@ TEST_F(CampaignFileTest, AFailedSaveKeepsThePreviousFile)
 // Random damage: flipped bytes, wrong lengths, out-of-range values in the
 // blocks without checksums. The file is refused or loads; nothing crashes, and
 // a refusal leaves the campaign as it was.
+// The map check compares every code of every cell without branches; each
+// limit, the "none" value and the values past them, for every coded byte.
+TEST(CampaignCellCodes, EachByteTakesItsRangeAndNoneAndRefusesTheRest)
+{
+    const kit::CampaignFile good = kit::SmallScenario(0);
+    struct Case {
+        int at;   // byte of the cell
+        int value;
+        bool sound;
+    };
+    const Case cases[] = {
+        {4, 0, true},   {4, 162, true},  {4, 163, false}, {4, 200, false}, {4, 255, false},
+        {5, 0, true},   {5, 63, true},   {5, 64, false},  {5, 127, false}, {5, 128, false}, {5, 254, false}, {5, 255, true},
+        {6, 151, true}, {6, 152, false}, {6, 200, false}, {6, 254, false}, {6, 255, true},
+        {7, 134, true}, {7, 135, false}, {7, 128, true},  {7, 254, false}, {7, 255, true},
+        {8, 12, true},  {8, 13, false},  {8, 127, false}, {8, 254, false}, {8, 255, true},
+    };
+    // A cell in the middle of the map, one at each end of the block.
+    for (int cell : {0, 17000, savefile::kBlocks[savefile::MapCells].records - 1}) {
+        for (const Case& c : cases) {
+            kit::CampaignFile f = good;
+            f.Record(savefile::MapCells, cell)[c.at] = static_cast<uint8_t>(c.value);
+            const std::vector<uint8_t> bytes = kit::WriteCampaignFile(f);
+            CCampaignImage image;
+            CString status;
+            EXPECT_EQ(c.sound, image.Take(bytes.data(), bytes.size(), CCampaignImage::AnyScenario, status))
+                << "cell " << cell << ", byte " << c.at << " = " << c.value << ": " << static_cast<const char*>(status);
+        }
+    }
+}
+
 TEST_F(CampaignFileTest, RandomDamageIsRefusedOrLoadsCleanly)
 {
     const kit::CampaignFile good = kit::SmallScenario(0);
