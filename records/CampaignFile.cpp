@@ -12,6 +12,12 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <vector>
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <emmintrin.h>
+#define VK_CELLS_SSE2 1
+#endif
 
 namespace savefile {
 const char kCannotOpen[] = "無法打開[%s]檔案。";
@@ -34,10 +40,11 @@ void SetErrorText(CFileException* e, CString& status)
     e->Delete();
 }
 
+// Bytes of a map cell's record.
+enum { CellBytes = 10 };
+
 // Codes a map cell may carry: a terrain row, a province or none, a castle-site
 // code, a construction object and a road piece (the last three or none).
-// Both checks run over every cell of the map on each load, so they are
-// written without branches: almost every cell passes.
 bool CellCodesInRange(const uint8_t* cell)
 {
     const unsigned terrain = cell[4], province = cell[5], site = cell[6], object = cell[7], road = cell[8];
@@ -45,10 +52,75 @@ bool CellCodesInRange(const uint8_t* cell)
            & ((object <= 134) | (object == 255)) & ((road <= 12) | (road == 255));
 }
 
-// No crossable edge may lead off the map.
-bool CellEdgesOnMap(const uint8_t* cell, int index, const uint8_t* offMap)
+// The codes of every cell of the map, checked on each load: true when all are
+// in range. Written without branches, as almost every cell passes.
+bool AllCellCodesInRange(const uint8_t* cells, int count)
 {
-    return (cell[2] & offMap[index] & 0xF) == 0;
+    bool sound = true;
+    for (int i = 0; i < count; ++i)
+        sound &= CellCodesInRange(cells + CellBytes * i);
+    return sound;
+}
+
+#if VK_CELLS_SSE2
+bool HasSse2()
+{
+    static const bool has = __builtin_cpu_supports("sse2");
+    return has;
+}
+
+// The same sixteen bytes at a time. Eight cells are five steps, and each step
+// has its own pattern of bytes: plus one for the bytes that may be none (so
+// that none becomes 0), then a limit the byte may not pass; 255 for the bytes
+// that carry no code.
+__attribute__((target("sse2"))) bool AllCellCodesInRangeSse2(const uint8_t* cells, int count)
+{
+    alignas(16) uint8_t plus[80], limit[80];
+    for (int i = 0; i < 80; ++i) {
+        static const uint8_t kPlus[CellBytes] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 0};
+        static const uint8_t kLimit[CellBytes] = {255, 255, 255, 255, 162, 64, 152, 135, 13, 255};
+        plus[i] = kPlus[i % CellBytes];
+        limit[i] = kLimit[i % CellBytes];
+    }
+    __m128i over = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const uint8_t* p = cells + CellBytes * i;
+        for (int k = 0; k < 5; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+            const __m128i shifted = _mm_add_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(plus + 16 * k)));
+            over = _mm_or_si128(over,
+                                _mm_subs_epu8(shifted, _mm_load_si128(reinterpret_cast<const __m128i*>(limit + 16 * k))));
+        }
+    }
+    const bool sound = _mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) == 0xFFFF;
+    return sound & AllCellCodesInRange(cells + CellBytes * i, count - i);
+}
+#endif
+
+// The cells with an edge that leads off the map, the only ones whose edges
+// need a look.
+const std::vector<int>& BorderCells()
+{
+    static const std::vector<int> cells = [] {
+        std::vector<int> out;
+        const uint8_t* offMap = RouteOffMapEdges();
+        for (int i = 0; i < CMapPoint::CellCount; ++i)
+            if (offMap[i])
+                out.push_back(i);
+        return out;
+    }();
+    return cells;
+}
+
+// No crossable edge may lead off the map.
+bool CellEdgesOnMap(const uint8_t* cells)
+{
+    const uint8_t* offMap = RouteOffMapEdges();
+    unsigned off = 0;
+    for (int i : BorderCells())
+        off |= cells[CellBytes * i + 2] & offMap[i] & 0xFu;
+    return off == 0;
 }
 
 std::string TempPathBeside(const char* path)
@@ -83,13 +155,15 @@ bool CCampaignImage::CheckBody(const uint8_t* body, int scenario, CString& statu
         return false;
     }
     const savefile::BlockLayout& cells = kBlocks[savefile::MapCells];
-    const uint8_t* offMap = RouteOffMapEdges();
-    for (int i = 0; i < cells.records; ++i) {
-        const uint8_t* c = body + cells.bodyOffset + static_cast<uint32_t>(i * cells.size);
-        if (!(CellCodesInRange(c) & CellEdgesOnMap(c, i, offMap))) {
-            status = savefile::kDamaged;
-            return false;
-        }
+    const uint8_t* c = body + cells.bodyOffset;
+#if VK_CELLS_SSE2
+    const bool codes = HasSse2() ? AllCellCodesInRangeSse2(c, cells.records) : AllCellCodesInRange(c, cells.records);
+#else
+    const bool codes = AllCellCodesInRange(c, cells.records);
+#endif
+    if (!codes || !CellEdgesOnMap(c)) {
+        status = savefile::kDamaged;
+        return false;
     }
     if (scenario != AnyScenario && state[savefile::StateScenarioAt] != scenario) {
         status = savefile::kScenarioDiffers;

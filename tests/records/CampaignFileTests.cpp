@@ -2,6 +2,8 @@
 // every refusal with its text and the running campaign left as it was, the
 // header, the scrambling and saves that fail.
 #include "records/CampaignFile.h"
+#include "map/MapPoint.h"
+#include "map/RouteGrid.h"
 #include "records/GundanUnit.h"
 #include "records/NaiseiUnit.h"
 #include "runtime/GameFile.h"
@@ -408,8 +410,9 @@ TEST(CampaignCellCodes, EachByteTakesItsRangeAndNoneAndRefusesTheRest)
         {7, 134, true}, {7, 135, false}, {7, 128, true},  {7, 254, false}, {7, 255, true},
         {8, 12, true},  {8, 13, false},  {8, 127, false}, {8, 254, false}, {8, 255, true},
     };
-    // A cell in the middle of the map, one at each end of the block.
-    for (int cell : {0, 17000, savefile::kBlocks[savefile::MapCells].records - 1}) {
+    // Cells at each end of the block and between, at every place in a group
+    // of eight (the cells are checked eight at a time).
+    for (int cell : {0, 9, 17002, 17003, 20004, 25005, 30006, savefile::kBlocks[savefile::MapCells].records - 1}) {
         for (const Case& c : cases) {
             kit::CampaignFile f = good;
             f.Record(savefile::MapCells, cell)[c.at] = static_cast<uint8_t>(c.value);
@@ -419,6 +422,20 @@ TEST(CampaignCellCodes, EachByteTakesItsRangeAndNoneAndRefusesTheRest)
             EXPECT_EQ(c.sound, image.Take(bytes.data(), bytes.size(), CCampaignImage::AnyScenario, status))
                 << "cell " << cell << ", byte " << c.at << " = " << c.value << ": " << static_cast<const char*>(status);
         }
+    }
+    // Every edge crossable: refused only where one leads off the map.
+    const int last = savefile::kBlocks[savefile::MapCells].records - 1;
+    for (int cell : {0, CMapPoint::Columns - 1, last - CMapPoint::Columns + 1, last, 17003, 20104}) {
+        bool offMap = false;
+        for (int d = 0; d < 4; ++d)
+            offMap |= RouteNeighbours()[cell][d] < 0;
+        kit::CampaignFile f = good;
+        f.Record(savefile::MapCells, cell)[2] = 0x0F;
+        const std::vector<uint8_t> bytes = kit::WriteCampaignFile(f);
+        CCampaignImage image;
+        CString status;
+        EXPECT_EQ(!offMap, image.Take(bytes.data(), bytes.size(), CCampaignImage::AnyScenario, status))
+            << "cell " << cell << " with every edge crossable";
     }
 }
 
