@@ -3,6 +3,7 @@
 #include "map/MapPoint.h"
 #include "map/RouteGrid.h"
 #include "records/GameState.h"
+#include "records/SaveFormat.h"
 #include "runtime/GameFile.h"
 #include "world/World.h"
 #include "world/WorldFile.h"
@@ -13,11 +14,6 @@
 #include <string>
 #include <system_error>
 #include <vector>
-
-#if defined(__i386__) || defined(__x86_64__)
-#include <emmintrin.h>
-#define VK_CELLS_SSE2 1
-#endif
 
 namespace savefile {
 const char kCannotOpen[] = "無法打開[%s]檔案。";
@@ -62,13 +58,7 @@ bool AllCellCodesInRange(const uint8_t* cells, int count)
     return sound;
 }
 
-#if VK_CELLS_SSE2
-bool HasSse2()
-{
-    static const bool has = __builtin_cpu_supports("sse2");
-    return has;
-}
-
+#if VK_SAVEFILE_SSE2
 // The same sixteen bytes at a time. Eight cells are five steps, and each step
 // has its own pattern of bytes: plus one for the bytes that may be none (so
 // that none becomes 0), then a limit the byte may not pass; 255 for the bytes
@@ -156,8 +146,8 @@ bool CCampaignImage::CheckBody(const uint8_t* body, int scenario, CString& statu
     }
     const savefile::BlockLayout& cells = kBlocks[savefile::MapCells];
     const uint8_t* c = body + cells.bodyOffset;
-#if VK_CELLS_SSE2
-    const bool codes = HasSse2() ? AllCellCodesInRangeSse2(c, cells.records) : AllCellCodesInRange(c, cells.records);
+#if VK_SAVEFILE_SSE2
+    const bool codes = savefile::HasSse2() ? AllCellCodesInRangeSse2(c, cells.records) : AllCellCodesInRange(c, cells.records);
 #else
     const bool codes = AllCellCodesInRange(c, cells.records);
 #endif
