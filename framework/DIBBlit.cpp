@@ -5,7 +5,7 @@
 #include <cstring>
 
 #if defined(__i386__) || defined(__x86_64__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #define VK_BLIT_SSE2 1
 #endif
 
@@ -75,47 +75,12 @@ void Copy4To4(BYTE* d, const BYTE* s, const RowJob& j)
     }
 }
 
-#if VK_BLIT_SSE2
-bool HasSse2()
+// The keyed byte copy from byte i of the row on, four bytes at a time without
+// branches: a mask of the bytes that are not the key picks source or
+// destination per byte.
+inline void Copy8KeyFrom(BYTE* d, const BYTE* s, int i, int n, BYTE key)
 {
-    static const bool has = __builtin_cpu_supports("sse2");
-    return has;
-}
-
-// Sixteen bytes at a time; returns how many bytes it did. Branch-free: the
-// mix of key and picture bytes in a sprite's row is too irregular for a
-// branch to guess.
-__attribute__((target("sse2"))) int Copy8KeySse2(BYTE* d, const BYTE* s, int n, BYTE key)
-{
-    const __m128i keys = _mm_set1_epi8(static_cast<char>(key));
-    int i = 0;
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        const __m128i isKey = _mm_cmpeq_epi8(v, keys);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
-                         _mm_or_si128(_mm_and_si128(isKey, old), _mm_andnot_si128(isKey, v)));
-    }
-    return i;
-}
-#endif
-
-// Keyed byte copy, four bytes at a time without branches: a mask of the bytes
-// that are not the key picks source or destination per byte.
-void Copy8To8(BYTE* d, const BYTE* s, const RowJob& j)
-{
-    int n = j.n;
-    if (j.key == -1) {
-        std::memcpy(d, s, static_cast<size_t>(n));
-        return;
-    }
-    const BYTE key = static_cast<BYTE>(j.key);
     const uint32_t keys = 0x01010101u * key;
-    int i = 0;
-#if VK_BLIT_SSE2
-    if (HasSse2())
-        i = Copy8KeySse2(d, s, n, key);
-#endif
     for (; i + 4 <= n; i += 4) {
         uint32_t v, old;
         std::memcpy(&v, s + i, 4);
@@ -136,6 +101,102 @@ void Copy8To8(BYTE* d, const BYTE* s, const RowJob& j)
     for (; i < n; ++i)
         if (s[i] != key)
             d[i] = s[i];
+}
+
+#if VK_BLIT_SSE2
+bool HasSse2()
+{
+    static const bool has = __builtin_cpu_supports("sse2");
+    return has;
+}
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// Sixteen bytes at a time, the rest as above. Branch-free: the mix of key and
+// picture bytes in a sprite's row is too irregular for a branch to guess.
+// Rows go bottom first, as the plain loop takes them; the row addresses step
+// down rather than being multiplied out.
+__attribute__((target("sse2"))) void Copy8KeyRowsSse2(BYTE* d, ptrdiff_t dStep, const BYTE* s, ptrdiff_t sStep,
+                                                      int n, int h, BYTE key)
+{
+    const __m128i keys = _mm_set1_epi8(static_cast<char>(key));
+    const int vectorBytes = n & ~15;
+    BYTE* dr = d + dStep * (h - 1);
+    const BYTE* sr = s + sStep * (h - 1);
+    for (int row = h; row > 0; --row, dr -= dStep, sr -= sStep) {
+        for (int i = 0; i < vectorBytes; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sr + i));
+            const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dr + i));
+            const __m128i isKey = _mm_cmpeq_epi8(v, keys);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dr + i),
+                             _mm_or_si128(_mm_and_si128(isKey, old), _mm_andnot_si128(isKey, v)));
+        }
+        if (vectorBytes < n)
+            Copy8KeyFrom(dr, sr, vectorBytes, n, key);
+    }
+}
+
+// The same with 32 bytes at a time and a byte blend, then at most one step of
+// sixteen.
+__attribute__((target("avx2"))) void Copy8KeyRowsAvx2(BYTE* d, ptrdiff_t dStep, const BYTE* s, ptrdiff_t sStep,
+                                                      int n, int h, BYTE key)
+{
+    const __m256i keys = _mm256_set1_epi8(static_cast<char>(key));
+    const __m128i keys16 = _mm_set1_epi8(static_cast<char>(key));
+    const int wideBytes = n & ~31;
+    const bool half = (n & 16) != 0;
+    const int vectorBytes = n & ~15;
+    BYTE* dr = d + dStep * (h - 1);
+    const BYTE* sr = s + sStep * (h - 1);
+    for (int row = h; row > 0; --row, dr -= dStep, sr -= sStep) {
+        for (int i = 0; i < wideBytes; i += 32) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sr + i));
+            const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dr + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i),
+                                _mm256_blendv_epi8(v, old, _mm256_cmpeq_epi8(v, keys)));
+        }
+        if (half) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sr + wideBytes));
+            const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dr + wideBytes));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dr + wideBytes),
+                             _mm_blendv_epi8(v, old, _mm_cmpeq_epi8(v, keys16)));
+        }
+        if (vectorBytes < n)
+            Copy8KeyFrom(dr, sr, vectorBytes, n, key);
+    }
+    _mm256_zeroupper();
+}
+#endif
+
+void Copy8To8(BYTE* d, const BYTE* s, const RowJob& j)
+{
+    if (j.key == -1) {
+        std::memcpy(d, s, static_cast<size_t>(j.n));
+        return;
+    }
+    Copy8KeyFrom(d, s, 0, j.n, static_cast<BYTE>(j.key));
+}
+
+// An 8-bit block whose rows are a fixed step apart, the key and the copy
+// chosen once for all its rows.
+void Copy8Rows(BYTE* d, ptrdiff_t dStep, const BYTE* s, ptrdiff_t sStep, int h, const RowJob& j)
+{
+#if VK_BLIT_SSE2
+    if (j.key != -1 && HasAvx2()) {
+        Copy8KeyRowsAvx2(d, dStep, s, sStep, j.n, h, static_cast<BYTE>(j.key));
+        return;
+    }
+    if (j.key != -1 && HasSse2()) {
+        Copy8KeyRowsSse2(d, dStep, s, sStep, j.n, h, static_cast<BYTE>(j.key));
+        return;
+    }
+#endif
+    for (int row = h - 1; row >= 0; --row)
+        Copy8To8(d + dStep * row, s + sStep * row, j);
 }
 
 void CopyIndexTo16(BYTE* d, const BYTE* s, const RowJob& j, int srcBits)
@@ -261,6 +322,10 @@ void CDIB::Blit(CDIB* dest, int x, int y, int w, int h, int sx, int sy, int key)
     const bool stepped = sFirst && sLast && dFirst && dLast;
     const ptrdiff_t sStep = stepped && h > 1 ? (sLast - sFirst) / (h - 1) : 0;
     const ptrdiff_t dStep = stepped && h > 1 ? (dLast - dFirst) / (h - 1) : 0;
+    if (stepped && dstBits == 8 && srcBits == 8) {
+        Copy8Rows(dFirst, dStep, sFirst, sStep, h, job);
+        return;
+    }
     for (int row = y + h - 1; row >= y; --row) {
         const BYTE* s = stepped ? sFirst + sStep * (row - y) : PixelAddress(sx, sy + row - y);
         BYTE* d = stepped ? dFirst + dStep * (row - y) : dest->PixelAddress(x, row);

@@ -108,23 +108,37 @@ void CVisualObject::GetRect(RECT* out) const
     out->bottom += m_y;
 }
 
+namespace {
+// r cut to c; false when nothing is left (r is then of no use). The rule of
+// IntersectRects, inline: every object of a view comes through here on each
+// repaint.
+inline bool CutTo(RECT& r, const RECT& c)
+{
+    if (r.left >= r.right || r.top >= r.bottom || c.left >= c.right || c.top >= c.bottom || r.left >= c.right
+        || c.left >= r.right || r.top >= c.bottom || c.top >= r.bottom)
+        return false;
+    r.left = r.left > c.left ? r.left : c.left;
+    r.top = r.top > c.top ? r.top : c.top;
+    r.right = r.right < c.right ? r.right : c.right;
+    r.bottom = r.bottom < c.bottom ? r.bottom : c.bottom;
+    return true;
+}
+}  // namespace
+
 void CVisualObject::Draw(CDIB* dest, const RECT* clip, const RECT* origin)
 {
     if (!m_pPicture || m_nLayer < 0)
         return;
     if (m_nPhase != VO_NO_PHASE)
         m_pPicture->SetPhase(m_nPhase);  // shared pictures show each object's own phase
-    RECT r;
-    m_pPicture->GetRect(&r);
-    r.left += m_x;
-    r.right += m_x;
-    r.top += m_y;
-    r.bottom += m_y;
+    RECT pr;
+    m_pPicture->GetRect(&pr);
+    RECT r = {pr.left + m_x, pr.top + m_y, pr.right + m_x, pr.bottom + m_y};
     RECT full = r;
-    if (clip && !IntersectRects(&r, r, *clip))
+    if (clip && !CutTo(r, *clip))
         return;
     if (origin) {
-        if (!IntersectRects(&r, r, *origin))
+        if (!CutTo(r, *origin))
             return;
         r.left -= origin->left;
         r.right -= origin->left;
@@ -133,8 +147,6 @@ void CVisualObject::Draw(CDIB* dest, const RECT* clip, const RECT* origin)
         full.left -= origin->left;
         full.top -= origin->top;
     }
-    RECT pr;
-    m_pPicture->GetRect(&pr);
     m_pPicture->LoadBits();
     m_pPicture->Blit(dest, r.left, r.top, r.right - r.left, r.bottom - r.top,
                      pr.left + r.left - full.left, pr.top + r.top - full.top, -1);

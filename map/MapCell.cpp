@@ -324,32 +324,6 @@ const char* CMapCell::GetName() const
     return name;
 }
 
-int CMapCell::LoadRecord(const uint8_t* record)
-{
-    m_flags = static_cast<uint16_t>(ReadU16(record, 0));
-    m_edges = static_cast<uint16_t>(ReadU16(record, 2));
-    m_terrain = record[4];
-    m_country = record[5];
-    m_castleSite = record[6];
-    m_construction = record[7];
-    m_road = record[8];
-    m_plan = record[9];
-    return 1;
-}
-
-int CMapCell::SaveRecord(uint8_t* record) const
-{
-    WriteU16(record, 0, m_flags);
-    WriteU16(record, 2, m_edges);
-    record[4] = m_terrain;
-    record[5] = m_country;
-    record[6] = m_castleSite;
-    record[7] = m_construction;
-    record[8] = m_road;
-    record[9] = m_plan;
-    return 1;
-}
-
 int IsCellValueZero(CMapCellHandle cell, int)
 {
     return cell->HasRoad();

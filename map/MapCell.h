@@ -4,6 +4,7 @@
 #include "map/MapPoint.h"
 #include "runtime/TypedObject.h"
 #include "world/Handles.h"
+#include "world/RecordBytes.h"
 
 #include <cstdint>
 
@@ -178,6 +179,7 @@ public:
     int GetRoadNeighbourMask(const CMapPoint& at) const;
     int RecomputeRoadPiece(const CMapPoint& at);
 
+    // In the header: a load or a save runs them for every cell of the map.
     int LoadRecord(const uint8_t* record);
     int SaveRecord(uint8_t* record) const;
 
@@ -191,6 +193,32 @@ private:
     uint8_t m_road;
     uint8_t m_plan;
 };
+
+inline int CMapCell::LoadRecord(const uint8_t* record)
+{
+    m_flags = static_cast<uint16_t>(ReadU16(record, 0));
+    m_edges = static_cast<uint16_t>(ReadU16(record, 2));
+    m_terrain = record[4];
+    m_country = record[5];
+    m_castleSite = record[6];
+    m_construction = record[7];
+    m_road = record[8];
+    m_plan = record[9];
+    return 1;
+}
+
+inline int CMapCell::SaveRecord(uint8_t* record) const
+{
+    WriteU16(record, 0, m_flags);
+    WriteU16(record, 2, m_edges);
+    record[4] = m_terrain;
+    record[5] = m_country;
+    record[6] = m_castleSite;
+    record[7] = m_construction;
+    record[8] = m_road;
+    record[9] = m_plan;
+    return 1;
+}
 
 // The cell tests as list callbacks (the value is not used unless named).
 int IsCellValueZero(CMapCellHandle cell, int value);

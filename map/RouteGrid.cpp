@@ -19,3 +19,18 @@ const int (*RouteNeighbours())[4]
     }
     return next;
 }
+
+const uint8_t* RouteOffMapEdges()
+{
+    static uint8_t off[CMapPoint::CellCount];
+    static bool built = false;
+    if (!built) {
+        const int(*next)[4] = RouteNeighbours();
+        for (int i = 0; i < CMapPoint::CellCount; ++i)
+            for (int d = 0; d < 4; ++d)
+                if (next[i][d] < 0)
+                    off[i] = static_cast<uint8_t>(off[i] | (1u << d));
+        built = true;
+    }
+    return off;
+}

@@ -3,6 +3,7 @@
 #include "map/MapPoint.h"
 #include "map/RouteGrid.h"
 #include "records/GameState.h"
+#include "records/SaveFormat.h"
 #include "runtime/GameFile.h"
 #include "world/World.h"
 #include "world/WorldFile.h"
@@ -12,6 +13,7 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace savefile {
 const char kCannotOpen[] = "無法打開[%s]檔案。";
@@ -34,24 +36,81 @@ void SetErrorText(CFileException* e, CString& status)
     e->Delete();
 }
 
+// Bytes of a map cell's record.
+enum { CellBytes = 10 };
+
 // Codes a map cell may carry: a terrain row, a province or none, a castle-site
 // code, a construction object and a road piece (the last three or none).
 bool CellCodesInRange(const uint8_t* cell)
 {
     const unsigned terrain = cell[4], province = cell[5], site = cell[6], object = cell[7], road = cell[8];
-    return terrain <= 162 && (province < 64 || province == 255) && (site <= 151 || site == 255)
-           && (object <= 134 || object == 255) && (road <= 12 || road == 255);
+    return (terrain <= 162) & ((province < 64) | (province == 255)) & ((site <= 151) | (site == 255))
+           & ((object <= 134) | (object == 255)) & ((road <= 12) | (road == 255));
+}
+
+// The codes of every cell of the map, checked on each load: true when all are
+// in range. Written without branches, as almost every cell passes.
+bool AllCellCodesInRange(const uint8_t* cells, int count)
+{
+    bool sound = true;
+    for (int i = 0; i < count; ++i)
+        sound &= CellCodesInRange(cells + CellBytes * i);
+    return sound;
+}
+
+#if VK_SAVEFILE_SSE2
+// The same sixteen bytes at a time. Eight cells are five steps, and each step
+// has its own pattern of bytes: plus one for the bytes that may be none (so
+// that none becomes 0), then a limit the byte may not pass; 255 for the bytes
+// that carry no code.
+__attribute__((target("sse2"))) bool AllCellCodesInRangeSse2(const uint8_t* cells, int count)
+{
+    alignas(16) uint8_t plus[80], limit[80];
+    for (int i = 0; i < 80; ++i) {
+        static const uint8_t kPlus[CellBytes] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 0};
+        static const uint8_t kLimit[CellBytes] = {255, 255, 255, 255, 162, 64, 152, 135, 13, 255};
+        plus[i] = kPlus[i % CellBytes];
+        limit[i] = kLimit[i % CellBytes];
+    }
+    __m128i over = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const uint8_t* p = cells + CellBytes * i;
+        for (int k = 0; k < 5; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+            const __m128i shifted = _mm_add_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(plus + 16 * k)));
+            over = _mm_or_si128(over,
+                                _mm_subs_epu8(shifted, _mm_load_si128(reinterpret_cast<const __m128i*>(limit + 16 * k))));
+        }
+    }
+    const bool sound = _mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) == 0xFFFF;
+    return sound & AllCellCodesInRange(cells + CellBytes * i, count - i);
+}
+#endif
+
+// The cells with an edge that leads off the map, the only ones whose edges
+// need a look.
+const std::vector<int>& BorderCells()
+{
+    static const std::vector<int> cells = [] {
+        std::vector<int> out;
+        const uint8_t* offMap = RouteOffMapEdges();
+        for (int i = 0; i < CMapPoint::CellCount; ++i)
+            if (offMap[i])
+                out.push_back(i);
+        return out;
+    }();
+    return cells;
 }
 
 // No crossable edge may lead off the map.
-bool CellEdgesOnMap(const uint8_t* cell, int index)
+bool CellEdgesOnMap(const uint8_t* cells)
 {
-    const unsigned edges = cell[2] | (cell[3] << 8);
-    const int(*next)[4] = RouteNeighbours();
-    for (int d = 0; d < 4; ++d)
-        if (((edges >> d) & 1) && next[index][d] < 0)
-            return false;
-    return true;
+    const uint8_t* offMap = RouteOffMapEdges();
+    unsigned off = 0;
+    for (int i : BorderCells())
+        off |= cells[CellBytes * i + 2] & offMap[i] & 0xFu;
+    return off == 0;
 }
 
 std::string TempPathBeside(const char* path)
@@ -86,12 +145,15 @@ bool CCampaignImage::CheckBody(const uint8_t* body, int scenario, CString& statu
         return false;
     }
     const savefile::BlockLayout& cells = kBlocks[savefile::MapCells];
-    for (int i = 0; i < cells.records; ++i) {
-        const uint8_t* c = body + cells.bodyOffset + static_cast<uint32_t>(i * cells.size);
-        if (!CellCodesInRange(c) || !CellEdgesOnMap(c, i)) {
-            status = savefile::kDamaged;
-            return false;
-        }
+    const uint8_t* c = body + cells.bodyOffset;
+#if VK_SAVEFILE_SSE2
+    const bool codes = savefile::HasSse2() ? AllCellCodesInRangeSse2(c, cells.records) : AllCellCodesInRange(c, cells.records);
+#else
+    const bool codes = AllCellCodesInRange(c, cells.records);
+#endif
+    if (!codes || !CellEdgesOnMap(c)) {
+        status = savefile::kDamaged;
+        return false;
     }
     if (scenario != AnyScenario && state[savefile::StateScenarioAt] != scenario) {
         status = savefile::kScenarioDiffers;

@@ -7,6 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <emmintrin.h>
+#define VK_SAVEFILE_SSE2 1
+#endif
 
 namespace savefile {
 
@@ -50,12 +56,55 @@ inline void Scramble(uint8_t* p, size_t length, uint32_t key)
 
 // The record checksum: the byte sum with the checksum field counted as zero,
 // modulo 54321.
+//
+// Every record of a file is summed on each load and save, so the bytes are
+// added sixteen at a time where the processor can, then a word at a time: two
+// bytes into each half of a 32-bit lane sum, which is folded before a half
+// could overflow (128 words add at most 65280).
+#if VK_SAVEFILE_SSE2
+inline bool HasSse2()
+{
+    static const bool has = __builtin_cpu_supports("sse2");
+    return has;
+}
+
+// The sum of the first n bytes, n a multiple of sixteen.
+__attribute__((target("sse2"))) inline uint32_t SumSixteens(const uint8_t* p, int n)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sums = zero;
+    for (int i = 0; i < n; i += 16)
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), zero));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(sums)) + static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+}
+#endif
+
 inline unsigned Checksum(const uint8_t* p, int size, int checksumAt)
 {
     uint32_t sum = 0;
-    for (int i = 0; i < size; ++i)
-        if (i != checksumAt && i != checksumAt + 1)
-            sum += p[i];
+    int i = 0;
+#if VK_SAVEFILE_SSE2
+    if (size >= 16 && HasSse2()) {
+        i = size & ~15;
+        sum = SumSixteens(p, i);
+    }
+#endif
+    while (i + 4 <= size) {
+        const int end = size - i > 4 * 128 ? i + 4 * 128 : size;
+        uint32_t lanes = 0;
+        for (; i + 4 <= end; i += 4) {
+            uint32_t w;
+            std::memcpy(&w, p + i, 4);
+            lanes += (w & 0x00FF00FFu) + ((w >> 8) & 0x00FF00FFu);
+        }
+        sum += (lanes & 0xFFFFu) + (lanes >> 16);
+    }
+    for (; i < size; ++i)
+        sum += p[i];
+    if (checksumAt >= 0 && checksumAt < size)
+        sum -= p[checksumAt];
+    if (checksumAt + 1 >= 0 && checksumAt + 1 < size)
+        sum -= p[checksumAt + 1];
     return sum % 54321;
 }
 

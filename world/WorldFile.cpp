@@ -7,56 +7,66 @@
 namespace {
 using savefile::kBlocks;
 
-int Save(CWorld& w, int kind, uint8_t* r, int i)
+// Each operation picks the record method once for the whole block; the pass
+// then calls it record by record.
+#define VK_BLOCK_CASE(kind, method)                                                                             \
+    case savefile::kind:                                                                                      \
+        return pass.Run(savefile::kind, [](CWorld& w, uint8_t* r, int i) { return w.method(r, i); })
+
+template <class Pass>
+int Save(Pass& pass, int kind)
 {
     switch (kind) {
-    case savefile::Generals: return w.SaveRecordBushou(r, i);
-    case savefile::ExtraGenerals: return w.SaveRecordExtraBushou(r, i);
-    case savefile::Daimyou: return w.SaveRecordDaimyou(r, i);
-    case savefile::Hime: return w.SaveRecordHime(r, i);
-    case savefile::Items: return w.SaveRecordItem(r, i);
-    case savefile::Kani: return w.SaveRecordKani(r, i);
-    case savefile::Countries: return w.SaveRecordCountry(r, i);
-    case savefile::Shiro: return w.SaveRecordShiro(r, i);
-    case savefile::Posts: return w.SaveRecordYakushoku(r, i);
-    case savefile::GameState: return w.SaveRecordGameState(r, i);
-    default: return w.SaveRecordMapCell(r, i);
+        VK_BLOCK_CASE(Generals, SaveRecordBushou);
+        VK_BLOCK_CASE(ExtraGenerals, SaveRecordExtraBushou);
+        VK_BLOCK_CASE(Daimyou, SaveRecordDaimyou);
+        VK_BLOCK_CASE(Hime, SaveRecordHime);
+        VK_BLOCK_CASE(Items, SaveRecordItem);
+        VK_BLOCK_CASE(Kani, SaveRecordKani);
+        VK_BLOCK_CASE(Countries, SaveRecordCountry);
+        VK_BLOCK_CASE(Shiro, SaveRecordShiro);
+        VK_BLOCK_CASE(Posts, SaveRecordYakushoku);
+        VK_BLOCK_CASE(GameState, SaveRecordGameState);
+    default: return pass.Run(savefile::MapCells, [](CWorld& w, uint8_t* r, int i) { return w.SaveRecordMapCell(r, i); });
     }
 }
 
-int Load(CWorld& w, int kind, uint8_t* r, int i)
+template <class Pass>
+int Load(Pass& pass, int kind)
 {
     switch (kind) {
-    case savefile::Generals: return w.LoadRecordBushou(r, i);
-    case savefile::ExtraGenerals: return w.LoadRecordExtraBushou(r, i);
-    case savefile::Daimyou: return w.LoadRecordDaimyou(r, i);
-    case savefile::Hime: return w.LoadRecordHime(r, i);
-    case savefile::Items: return w.LoadRecordItem(r, i);
-    case savefile::Kani: return w.LoadRecordKani(r, i);
-    case savefile::Countries: return w.LoadRecordCountry(r, i);
-    case savefile::Shiro: return w.LoadRecordShiro(r, i);
-    case savefile::Posts: return w.LoadRecordYakushoku(r, i);
-    case savefile::GameState: return w.LoadRecordGameState(r, i);
-    default: return w.LoadRecordMapCell(r, i);
+        VK_BLOCK_CASE(Generals, LoadRecordBushou);
+        VK_BLOCK_CASE(ExtraGenerals, LoadRecordExtraBushou);
+        VK_BLOCK_CASE(Daimyou, LoadRecordDaimyou);
+        VK_BLOCK_CASE(Hime, LoadRecordHime);
+        VK_BLOCK_CASE(Items, LoadRecordItem);
+        VK_BLOCK_CASE(Kani, LoadRecordKani);
+        VK_BLOCK_CASE(Countries, LoadRecordCountry);
+        VK_BLOCK_CASE(Shiro, LoadRecordShiro);
+        VK_BLOCK_CASE(Posts, LoadRecordYakushoku);
+        VK_BLOCK_CASE(GameState, LoadRecordGameState);
+    default: return pass.Run(savefile::MapCells, [](CWorld& w, uint8_t* r, int i) { return w.LoadRecordMapCell(r, i); });
     }
 }
 
-int Link(CWorld& w, int kind, uint8_t* r, int i)
+template <class Pass>
+int Link(Pass& pass, int kind)
 {
     switch (kind) {
-    case savefile::Generals: return w.LinkRecordBushou(r, i);
-    case savefile::ExtraGenerals: return w.LinkRecordExtraBushou(r, i);
-    case savefile::Daimyou: return w.LinkRecordDaimyou(r, i);
-    case savefile::Hime: return w.LinkRecordHime(r, i);
-    case savefile::Items: return w.LinkRecordItem(r, i);
-    case savefile::Kani: return w.LinkRecordKani(r, i);
-    case savefile::Countries: return w.LinkRecordCountry(r, i);
-    case savefile::Shiro: return w.LinkRecordShiro(r, i);
-    case savefile::Posts: return w.LinkRecordYakushoku(r, i);
-    case savefile::GameState: return w.LinkRecordGameState(r, i);
-    default: return w.LinkRecordMapCell(r, i);
+        VK_BLOCK_CASE(Generals, LinkRecordBushou);
+        VK_BLOCK_CASE(ExtraGenerals, LinkRecordExtraBushou);
+        VK_BLOCK_CASE(Daimyou, LinkRecordDaimyou);
+        VK_BLOCK_CASE(Hime, LinkRecordHime);
+        VK_BLOCK_CASE(Items, LinkRecordItem);
+        VK_BLOCK_CASE(Kani, LinkRecordKani);
+        VK_BLOCK_CASE(Countries, LinkRecordCountry);
+        VK_BLOCK_CASE(Shiro, LinkRecordShiro);
+        VK_BLOCK_CASE(Posts, LinkRecordYakushoku);
+        VK_BLOCK_CASE(GameState, LinkRecordGameState);
+    default: return pass.Run(savefile::MapCells, [](CWorld& w, uint8_t* r, int i) { return w.LinkRecordMapCell(r, i); });
     }
 }
+#undef VK_BLOCK_CASE
 
 // The link pass: the unit bits are settled between the provinces and the
 // castles, after every general is linked to his unit.
@@ -78,15 +88,21 @@ class BlockPass {
 public:
     BlockPass(CWorld& w, uint8_t* body, CWorldBodyProgress* progress) : m_world(w), m_body(body), m_progress(progress) {}
 
-    int Run(int (*op)(CWorld&, int, uint8_t*, int), int kind)
+    template <class Op>
+    int Run(int kind, Op op)
     {
         const savefile::BlockLayout& b = kBlocks[kind];
         const int batch = BatchOf(kind);
         int unsound = 0;
-        for (int i = 0; i < b.records; ++i) {
-            if (i % batch == 0 && m_progress)
-                m_progress->OnBatch(m_visited);
-            unsound += op(m_world, kind, m_body + b.bodyOffset + static_cast<uint32_t>(i * b.size), i) ? 0 : 1;
+        uint8_t* r = m_body + b.bodyOffset;
+        // A countdown to the next batch rather than a division per record.
+        for (int i = 0, left = 0; i < b.records; ++i, r += b.size) {
+            if (left-- == 0) {
+                left = batch - 1;
+                if (m_progress)
+                    m_progress->OnBatch(m_visited);
+            }
+            unsound += op(m_world, r, i) ? 0 : 1;
             ++m_visited;
         }
         return unsound;
@@ -109,7 +125,7 @@ void SaveWorldBody(CWorld& world, uint8_t* body, CWorldBodyProgress* progress)
 {
     BlockPass pass(world, body, progress);
     for (int k = 0; k < savefile::BlockCount; ++k)
-        pass.Run(Save, k);
+        Save(pass, k);
 }
 
 bool LoadWorldBody(CWorld& world, const uint8_t* body, CWorldBodyProgress* progress)
@@ -119,14 +135,14 @@ bool LoadWorldBody(CWorld& world, const uint8_t* body, CWorldBodyProgress* progr
     int damaged = 0;
     SetRecordLoading();
     for (int k = 0; k < savefile::BlockCount; ++k)
-        damaged += pass.Run(Load, k);
+        damaged += Load(pass, k);
     // Every link operation succeeds.
     for (int k : kLinksBeforeUnits)
-        pass.Run(Link, k);
+        Link(pass, k);
     pass.Batch();
     world.ResetUnitKindBits();
     for (int k : kLinksAfterUnits)
-        pass.Run(Link, k);
+        Link(pass, k);
     ClearRecordLoading();
     if (damaged)
         return false;

@@ -1,5 +1,6 @@
 // Composing an 800 x 600 back buffer from its background and 200 keyed sprites
-// and repainting it whole, beside a plain copy of the same buffer.
+// and repainting it whole, beside the background alone and a plain copy of
+// the same buffer.
 #include "framework/DIB.h"
 #include "framework/VOSurface.h"
 #include "framework/VisualObject.h"
@@ -41,7 +42,7 @@ public:
 
 struct Scene {
     BenchSurface surface;
-    Scene()
+    explicit Scene(int sprites)
     {
         CDIB* bg = Make8(800, 600, 0);
         for (int y = 0; y < 600; ++y)
@@ -57,7 +58,7 @@ struct Scene {
                 g_disc[y * 48 + x] = (x - 24) * (x - 24) + (y - 24) * (y - 24) < 22 * 22
                     ? static_cast<BYTE>(50 + (x ^ y) % 100)
                     : 0;
-        for (int i = 0; i < kSprites; ++i) {
+        for (int i = 0; i < sprites; ++i) {
             CSprite* disc = new CSprite;
             disc->BindLoaderNoPalette(48, 48, i, &LoadDisc);
             disc->SetKeyColour(0);
@@ -73,7 +74,7 @@ struct Scene {
 
 void BM_ComposeWhole(benchmark::State& state)
 {
-    Scene scene;
+    Scene scene(kSprites);
     for (auto _ : state) {
         scene.surface.RenderRegion(nullptr);
         benchmark::DoNotOptimize(scene.surface.GetBackBuffer()->GetBits());
@@ -82,6 +83,19 @@ void BM_ComposeWhole(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * 800 * 600);
 }
 BENCHMARK(BM_ComposeWhole)->Unit(benchmark::kMicrosecond);
+
+// The same buffer with no sprites: the background's share of the whole.
+void BM_ComposeBackground(benchmark::State& state)
+{
+    Scene scene(0);
+    for (auto _ : state) {
+        scene.surface.RenderRegion(nullptr);
+        benchmark::DoNotOptimize(scene.surface.GetBackBuffer()->GetBits());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * 800 * 600);
+}
+BENCHMARK(BM_ComposeBackground)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainCopy(benchmark::State& state)
 {

@@ -80,6 +80,44 @@ TEST(DIBBlit, LongKeyedRowsMatchPixelByPixelRule)
     delete src;
 }
 
+TEST(DIBBlit, KeyedBlocksOfEveryWidthMatchThePixelRule)
+{
+    // Blocks are copied 32, 16 and 4 bytes at a time with the rest byte by
+    // byte; every width around those steps, several rows, both row orders and
+    // a source column other than the first must still follow the plain rule:
+    // a pixel of the key leaves the destination alone, any other replaces it.
+    const int widths[] = {1, 3, 4, 5, 15, 16, 17, 20, 31, 32, 33, 47, 48, 49, 63, 64, 65, 80, 95, 97, 130};
+    const int key = 9;
+    const int rows = 3, sx = 2;
+    for (bool topDown : {false, true}) {
+        for (int w : widths) {
+            CDIB* src = MakePicture(w + sx, rows, 0, topDown);
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < w + sx; ++x)
+                    SetPixelAt(src, x, y, ((x * 7 + y * 3) % 5 == 0 || (x / 16 + y) % 3 == 2) ? key : 10 + (x + y) % 200);
+            for (int dx : {0, 1, 3}) {
+                CDIB* dest = MakePicture(w + 8, rows + 2, 0, !topDown);
+                for (int y = 0; y < rows + 2; ++y)
+                    for (int x = 0; x < w + 8; ++x)
+                        SetPixelAt(dest, x, y, 1 + (x + 2 * y) % 7);
+                src->Blit(dest, dx, 1, w, rows, sx, 0, key);
+                for (int y = 0; y < rows + 2; ++y) {
+                    for (int x = 0; x < w + 8; ++x) {
+                        const bool inside = x >= dx && x < dx + w && y >= 1 && y <= rows;
+                        const int from = inside ? PixelAt(src, x - dx + sx, y - 1) : key;
+                        const int expected = from == key ? 1 + (x + 2 * y) % 7 : from;
+                        ASSERT_EQ(expected, PixelAt(dest, x, y))
+                            << "width " << w << ", at " << dx << ", pixel (" << x << ", " << y << ")"
+                            << (topDown ? ", top-down source" : ", bottom-up source");
+                    }
+                }
+                delete dest;
+            }
+            delete src;
+        }
+    }
+}
+
 TEST(DIBBlit, EightBitIntoTrueColourThroughTheColourTable)
 {
     CDIB* src = MakePicture(2, 1, 0);

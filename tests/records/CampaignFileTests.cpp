@@ -2,6 +2,8 @@
 // every refusal with its text and the running campaign left as it was, the
 // header, the scrambling and saves that fail.
 #include "records/CampaignFile.h"
+#include "map/MapPoint.h"
+#include "map/RouteGrid.h"
 #include "records/GundanUnit.h"
 #include "records/NaiseiUnit.h"
 #include "runtime/GameFile.h"
@@ -328,6 +330,35 @@ TEST(SaveScramble, TwiceGivesTheBytesBackAndLeavesATrailingPart)
     EXPECT_EQ(124251u, savefile::BodyWords);
 }
 
+// The checksum adds the bytes a word at a time; it must agree with the plain
+// byte sum for every length, any checksum position and bytes of 255 long
+// enough to overflow an unfolded lane.
+TEST(SaveChecksum, AgreesWithTheByteSumWithoutTheChecksumField)
+{
+    struct Case {
+        int size, checksumAt;
+        uint8_t fill; // 0: a varied pattern
+    };
+    const Case cases[] = {
+        {0, -1, 0},    {1, 0, 0},      {3, 1, 0},      {26, 0, 0},     {28, 16, 0},    {90, 26, 0},
+        {108, 84, 0},  {118, 116, 0},  {117, 116, 0},  {300, -1, 0},   {10, -1, 0},    {108, 84, 255},
+        {513, 0, 255}, {2050, 7, 255}, {4096, 4094, 255}, {70001, 333, 255}, {70001, 69999, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(c.size) + 3);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = c.fill ? c.fill : static_cast<uint8_t>(i * 37 + (i >> 8));
+        // Start off a word boundary as records inside a body do.
+        const uint8_t* p = bytes.data() + 1;
+        uint32_t sum = 0;
+        for (int i = 0; i < c.size; ++i)
+            if (i != c.checksumAt && i != c.checksumAt + 1)
+                sum += p[i];
+        EXPECT_EQ(sum % 54321, savefile::Checksum(p, c.size, c.checksumAt))
+            << "size " << c.size << ", checksum at " << c.checksumAt;
+    }
+}
+
 TEST_F(CampaignFileTest, AFailedSaveKeepsThePreviousFile)
 {
     const std::string slot = dir.Path("SAVEDA03.VRD");
@@ -362,6 +393,52 @@ TEST_F(CampaignFileTest, AFailedSaveKeepsThePreviousFile)
 // Random damage: flipped bytes, wrong lengths, out-of-range values in the
 // blocks without checksums. The file is refused or loads; nothing crashes, and
 // a refusal leaves the campaign as it was.
+// The map check compares every code of every cell without branches; each
+// limit, the "none" value and the values past them, for every coded byte.
+TEST(CampaignCellCodes, EachByteTakesItsRangeAndNoneAndRefusesTheRest)
+{
+    const kit::CampaignFile good = kit::SmallScenario(0);
+    struct Case {
+        int at;   // byte of the cell
+        int value;
+        bool sound;
+    };
+    const Case cases[] = {
+        {4, 0, true},   {4, 162, true},  {4, 163, false}, {4, 200, false}, {4, 255, false},
+        {5, 0, true},   {5, 63, true},   {5, 64, false},  {5, 127, false}, {5, 128, false}, {5, 254, false}, {5, 255, true},
+        {6, 151, true}, {6, 152, false}, {6, 200, false}, {6, 254, false}, {6, 255, true},
+        {7, 134, true}, {7, 135, false}, {7, 128, true},  {7, 254, false}, {7, 255, true},
+        {8, 12, true},  {8, 13, false},  {8, 127, false}, {8, 254, false}, {8, 255, true},
+    };
+    // Cells at each end of the block and between, at every place in a group
+    // of eight (the cells are checked eight at a time).
+    for (int cell : {0, 9, 17002, 17003, 20004, 25005, 30006, savefile::kBlocks[savefile::MapCells].records - 1}) {
+        for (const Case& c : cases) {
+            kit::CampaignFile f = good;
+            f.Record(savefile::MapCells, cell)[c.at] = static_cast<uint8_t>(c.value);
+            const std::vector<uint8_t> bytes = kit::WriteCampaignFile(f);
+            CCampaignImage image;
+            CString status;
+            EXPECT_EQ(c.sound, image.Take(bytes.data(), bytes.size(), CCampaignImage::AnyScenario, status))
+                << "cell " << cell << ", byte " << c.at << " = " << c.value << ": " << static_cast<const char*>(status);
+        }
+    }
+    // Every edge crossable: refused only where one leads off the map.
+    const int last = savefile::kBlocks[savefile::MapCells].records - 1;
+    for (int cell : {0, CMapPoint::Columns - 1, last - CMapPoint::Columns + 1, last, 17003, 20104}) {
+        bool offMap = false;
+        for (int d = 0; d < 4; ++d)
+            offMap |= RouteNeighbours()[cell][d] < 0;
+        kit::CampaignFile f = good;
+        f.Record(savefile::MapCells, cell)[2] = 0x0F;
+        const std::vector<uint8_t> bytes = kit::WriteCampaignFile(f);
+        CCampaignImage image;
+        CString status;
+        EXPECT_EQ(!offMap, image.Take(bytes.data(), bytes.size(), CCampaignImage::AnyScenario, status))
+            << "cell " << cell << " with every edge crossable";
+    }
+}
+
 TEST_F(CampaignFileTest, RandomDamageIsRefusedOrLoadsCleanly)
 {
     const kit::CampaignFile good = kit::SmallScenario(0);
