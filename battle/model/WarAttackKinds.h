@@ -13,6 +13,7 @@ class CWarAttackTsuujou : public CWarAttackPattern {
 public:
     int GetPatternKind() const override { return kPatternTsuujou; }
     bool CanAttack(int tx, int ty, int ax, int ay) const override;
+    int GetReachBound() const override { return 1; }
     bool Execute(CWarButai* attacker, CWarButai* defender) override;
     bool CalcDamage(CWarButai* attacker, CWarButai* defender) override;
     // The struck unit strikes back; true while the first striker keeps troops.
@@ -31,6 +32,7 @@ class CWarAttackIssei : public CWarAttackPattern {
 public:
     int GetPatternKind() const override { return kPatternIssei; }
     bool CanAttack(int tx, int ty, int ax, int ay) const override;
+    int GetReachBound() const override { return 1; }
     bool Execute(CWarButai* attacker, CWarButai* defender) override;
     bool CalcDamage(CWarButai* attacker, CWarButai* defender) override;
     // Joined troops / 10 + struck troops / 15, within 1..866.
@@ -55,6 +57,7 @@ class CWarAttackTotsugeki : public CWarAttackPattern {
 public:
     int GetPatternKind() const override { return kPatternTotsugeki; }
     bool CanAttack(int tx, int ty, int ax, int ay) const override;
+    int GetReachBound() const override { return 2; }
     bool Execute(CWarButai* attacker, CWarButai* defender) override;
     bool CalcDamage(CWarButai* attacker, CWarButai* defender) override;
     bool CalcCounterDamage(CWarButai* defender, CWarButai* attacker);
@@ -77,6 +80,7 @@ class CWarAttackYumi : public CWarAttackPattern {
 public:
     int GetPatternKind() const override { return kPatternYumi; }
     bool CanAttack(int tx, int ty, int ax, int ay) const override;
+    int GetReachBound() const override { return 4; }
     bool Execute(CWarButai* attacker, CWarButai* defender) override;
     bool IsRangedAttack() const override { return true; }
     bool CalcDamage(CWarButai* attacker, CWarButai* defender) override;
@@ -96,6 +100,7 @@ class CWarAttackTeppou : public CWarAttackPattern {
 public:
     int GetPatternKind() const override { return kPatternTeppou; }
     bool CanAttack(int tx, int ty, int ax, int ay) const override;
+    int GetReachBound() const override { return 5; }
     bool Execute(CWarButai* attacker, CWarButai* defender) override;
     bool IsRangedAttack() const override { return true; }
     bool CalcDamage(CWarButai* attacker, CWarButai* defender) override;
@@ -114,6 +119,7 @@ class CWarAttackTaihou : public CWarAttackPattern {
 public:
     int GetPatternKind() const override { return kPatternTaihou; }
     bool CanAttack(int tx, int ty, int ax, int ay) const override;
+    int GetReachBound() const override { return 10; }
     bool Execute(CWarButai* attacker, CWarButai* defender) override;
     bool IsRangedAttack() const override { return true; }
     bool IgnoresLineOfFire() const override { return true; }

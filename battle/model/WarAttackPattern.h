@@ -68,6 +68,9 @@ public:
         (void)ay;
         return false;
     }
+    // The farthest, in cells along either axis, the reach test ever accepts
+    // an attacker from the target; -1 when it has no such limit.
+    virtual int GetReachBound() const { return -1; }
     // The heights of the two cells differ by less than 2.
     static bool CanStep(int x1, int y1, int x2, int y2);
     // One whole attack; false when a commander-in-chief fell in it.

@@ -138,20 +138,20 @@ CWarIntGrid::CWarIntGrid(int width, int height)
 
 void CWarIntGrid::Fill(int32_t v) { std::fill(m_values.begin(), m_values.end(), v); }
 
-CWarSightHeights::CWarSightHeights(const CWarMap& map) : m_width(map.GetSide())
+CWarSightHeights::CWarSightHeights(const CWarMap& map) : m_map(map), m_width(map.GetSide())
 {
     const CSize size = map.GetSize();
     m_cells.resize(static_cast<size_t>(size.cx * size.cy));
-    for (int y = 0; y < size.cy; ++y) {
-        for (int x = 0; x < size.cx; ++x) {
-            Cell& c = m_cells[Index(x, y)];
-            c.height = map.GetHeightChecked(x, y);
-            for (int d = 0; d < 4; ++d) {
-                c.toward[d] = map.GetHeightToward(x, y, d);
-                c.land[d] = map.GetLandHeightToward(x, y, d);
-            }
-        }
+}
+
+void CWarSightHeights::Read(Cell& c, int x, int y) const
+{
+    c.height = m_map.GetHeightChecked(x, y);
+    for (int d = 0; d < 4; ++d) {
+        c.toward[d] = m_map.GetHeightToward(x, y, d);
+        c.land[d] = m_map.GetLandHeightToward(x, y, d);
     }
+    c.read = true;
 }
 
 // The line of fire.
@@ -286,8 +286,14 @@ bool CWarSetFieldAttackPoint::ComputeAttackPoints(int tx, int ty, int patternMas
         const int bit = p.GetPatternBit();
         if (!(bit & patternMask))
             continue;
-        for (int y = 0; y < hgt; ++y) {
-            for (int x = 0; x < w; ++x) {
+        // Only the cells the pattern could reach from are asked.
+        const int reach = p.GetReachBound();
+        const int x0 = reach < 0 ? 0 : std::max(tx - reach, 0);
+        const int x1 = reach < 0 ? w - 1 : std::min(tx + reach, w - 1);
+        const int y0 = reach < 0 ? 0 : std::max(ty - reach, 0);
+        const int y1 = reach < 0 ? hgt - 1 : std::min(ty + reach, hgt - 1);
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
                 if (!p.CanAttack(tx, ty, x, y))
                     continue;
                 if (p.IgnoresLineOfFire() || HasLineOfFire(heights, p.IsRangedAttack(), CPoint(x, y), target))

@@ -43,26 +43,39 @@ private:
     std::vector<int32_t> m_values;
 };
 
-// The heights the line of fire looks at, read once from the map for a whole
-// search: the cell height and, per side, the height an attack across that side
-// has to overcome and the bare land's height.
+// The heights the line of fire looks at, each cell read from the map the
+// first time a search looks at it and kept for the rest of the search: the
+// cell height and, per side, the height an attack across that side has to
+// overcome and the bare land's height. A search looks at the cells around one
+// target only, so reading the whole map up front would cost more than the
+// search itself.
 class CWarSightHeights {
 public:
     explicit CWarSightHeights(const CWarMap& map);
     int GetWidth() const { return m_width; }
-    int Height(int x, int y) const { return m_cells[Index(x, y)].height; }
-    int Toward(int x, int y, int d) const { return m_cells[Index(x, y)].toward[d]; }
-    int LandToward(int x, int y, int d) const { return m_cells[Index(x, y)].land[d]; }
+    int Height(int x, int y) const { return At(x, y).height; }
+    int Toward(int x, int y, int d) const { return At(x, y).toward[d]; }
+    int LandToward(int x, int y, int d) const { return At(x, y).land[d]; }
 
 private:
     struct Cell {
-        int height;
-        int toward[4];
-        int land[4];
+        bool read = false;
+        int height = 0;
+        int toward[4] = {0, 0, 0, 0};
+        int land[4] = {0, 0, 0, 0};
     };
-    size_t Index(int x, int y) const { return static_cast<size_t>(x + y * m_width); }
+    const Cell& At(int x, int y) const
+    {
+        Cell& c = m_cells[static_cast<size_t>(x + y * m_width)];
+        if (!c.read)
+            Read(c, x, y);
+        return c;
+    }
+    void Read(Cell& c, int x, int y) const;
+
+    const CWarMap& m_map;
     int m_width;
-    std::vector<Cell> m_cells;
+    mutable std::vector<Cell> m_cells;
 };
 
 // The line of fire from the attacker's cell to the target's for the pattern

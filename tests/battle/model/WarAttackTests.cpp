@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -525,5 +526,228 @@ TEST(WarAttackRewards, MountedGunsRaiseNoAptitudeByTheirKind)
         CWarAttackPattern::TryRaiseKindAptitude(&body, u.Unit(1, 0));
         EXPECT_EQ(cavalry, w->GetCavalryAptitude());
         EXPECT_EQ(gun, w->GetSpearAptitude());
+    }
+}
+
+namespace {
+// Two formations of the cross (one cell each way) face each other across a
+// row: army 0's commander-in-chief on (10, 8) with two members beside him,
+// army 1's on (10, 9) with three members in his cross. Every unit stands in
+// its own leader's command area and has joined him.
+struct CrossClash : Clash {
+    CrossClash() : Clash(4, 1000)
+    {
+        const CPoint cells[2][4] = {{CPoint(10, 8), CPoint(9, 8), CPoint(11, 8), CPoint(-1, -1)},
+                                    {CPoint(10, 9), CPoint(9, 9), CPoint(11, 9), CPoint(10, 10)}};
+        for (int side = 0; side < 2; ++side) {
+            leader[side] = Army(side)->FindShushou();
+            int slotNext = 1;
+            for (int i = 0; i < 4; ++i) {
+                CWarButai* u = Unit(side, i);
+                const int slot = u == leader[side] ? 0 : slotNext++;
+                u->SetCell(cells[side][slot].x, cells[side][slot].y);
+                u->SetFacing(side == 0 ? kWarSouth : kWarNorth);
+                // On a large map a member answers to its leader when told to join him.
+                if (slot > 0 && cells[side][slot].x >= 0) {
+                    u->SetOrder(kOrderJoin, leader[side], -1, -1);
+                    members[side].push_back(u);
+                }
+            }
+            Army(side)->GetShushou()->SetJinkei(8);
+        }
+        map->ShowAllMeireiAreas();
+    }
+    CWarButai* leader[2] = {nullptr, nullptr};
+    std::vector<CWarButai*> members[2];
+};
+} // namespace
+
+TEST(WarAttackJinkei, TheDefendingSideIsTheLeadersFreeUnitsOrTheLeaderAlone)
+{
+    enum { kFit, kConfused, kProvoked };
+    struct Case {
+        const char* what;
+        int leaderStatus;
+        int memberStatus[3];
+        int target;   // -1 the leader, else a member
+        int losers;   // bit 0 the leader, bits 1..3 the members
+    };
+    const Case cases[] = {
+        {"members shaken, the leader attacked", kFit, {kConfused, kProvoked, kConfused}, -1, 1},
+        {"a shaken member attacked: its leader answers", kFit, {kConfused, kProvoked, kConfused}, 1, 1},
+        // Provocation leaves the areas as they were drawn: the leader still
+        // holds the members, none of them free, himself neither.
+        {"the leader provoked too", kProvoked, {kConfused, kConfused, kProvoked}, 0, 1},
+        // A confused leader drops his formation and commands nobody.
+        {"the leader confused: the member fights alone", kConfused, {kConfused, kFit, kProvoked}, 0, 2},
+        {"one member still fit stands with the leader", kFit, {kConfused, kFit, kProvoked}, 0, 1 | 4},
+    };
+    for (const Case& c : cases) {
+        CRandomSeedScope scope(5);
+        CrossClash t;
+        for (int side = 0; side < 2; ++side)
+            for (CWarButai* m : t.members[side])
+                ASSERT_EQ(t.leader[side], t.map->GetCommandingLeader(m)) << c.what;
+        auto set = [](CWarButai* u, int status) {
+            if (status == kConfused)
+                u->Confuse();
+            else if (status == kProvoked)
+                u->Provoke();
+        };
+        for (int i = 0; i < 3; ++i)
+            set(t.members[1][static_cast<size_t>(i)], c.memberStatus[i]);
+        set(t.leader[1], c.leaderStatus);
+        CWarButai* defender = c.target < 0 ? t.leader[1] : t.members[1][static_cast<size_t>(c.target)];
+
+        CWarAttackJinkei jinkei;
+        const bool goesOn = jinkei.Execute(t.leader[0], defender);
+
+        CWarButai* units[4] = {t.leader[1], t.members[1][0], t.members[1][1], t.members[1][2]};
+        for (int i = 0; i < 4; ++i) {
+            if (c.losers & (1 << i))
+                EXPECT_LT(units[i]->GetTroops(), 1000) << c.what << ": unit " << i << " was in the clash";
+            else
+                EXPECT_EQ(1000, units[i]->GetTroops()) << c.what << ": unit " << i << " was out of the clash";
+        }
+        EXPECT_EQ(t.leader[1]->GetTroops() > 0, goesOn) << c.what;
+        // The attacking formation fought whole: its members have acted.
+        for (CWarButai* m : t.members[0])
+            EXPECT_TRUE(m->HasActed() || m->GetTroops() == 0) << c.what;
+        EXPECT_LT(t.leader[0]->GetTroops() + t.members[0][0]->GetTroops() + t.members[0][1]->GetTroops(), 3000)
+            << c.what << ": the defenders struck back";
+    }
+}
+
+TEST(WarAttackMark, TheMarkChanceGrowsWithMoraleAndBelongsToOneUnit)
+{
+    struct Case {
+        int morale;
+        int chance;
+    };
+    // Morale / 20 + 1, at most 7.
+    for (const Case& c : {Case{0, 1}, Case{39, 2}, Case{50, 3}, Case{119, 6}, Case{120, 7}}) {
+        Clash t(2);
+        CWarButai* striker = t.Put(0, 0, 5, 6, kWarNorth);
+        CWarButai* comrade = t.Put(0, 1, 6, 6, kWarNorth);
+        t.Army(0)->SetMorale(c.morale);
+        CWarAttackTsuujou normal;
+        int marked = 0;
+        for (uint32_t seed = 1; seed <= 400; ++seed) {
+            bool expected;
+            {
+                CRandomSeedScope scope(seed);
+                expected = PercentChance(c.chance);
+            }
+            CRandomSeedScope scope(seed);
+            normal.MarkAttacker(striker);
+            ASSERT_EQ(expected ? 1 : 0, normal.IsMarked(striker)) << "morale " << c.morale << " seed " << seed;
+            EXPECT_EQ(0, normal.IsMarked(comrade));
+            marked += expected;
+        }
+        EXPECT_GT(marked, 0) << "morale " << c.morale;
+        // A new mark starts from none: an unlucky roll leaves nobody marked.
+        uint32_t miss = 1;
+        for (;; ++miss) {
+            CRandomSeedScope scope(miss);
+            if (!PercentChance(c.chance))
+                break;
+        }
+        CRandomSeedScope scope(miss);
+        normal.MarkAttacker(comrade);
+        EXPECT_EQ(0, normal.IsMarked(striker));
+        EXPECT_EQ(0, normal.IsMarked(comrade));
+    }
+}
+
+TEST(WarAttackMark, AMarkedStrikeHitsHarderAndShakesTheDefendersArmy)
+{
+    Clash t(2);
+    CWarButai* striker = t.Put(0, 0, 5, 6, kWarNorth);
+    CWarButai* comrade = t.Put(0, 1, 6, 6, kWarNorth);
+    CWarButai* defender = t.Put(1, 0, 5, 5, kWarSouth);
+    t.Army(0)->SetMorale(120);
+    CWarAttackTsuujou normal;
+    uint32_t seed = 1;
+    for (; seed < 1000; ++seed) {
+        CRandomSeedScope scope(seed);
+        normal.MarkAttacker(striker);
+        if (normal.IsMarked(striker))
+            break;
+    }
+    ASSERT_EQ(1, normal.IsMarked(striker));
+
+    struct Case {
+        const char* what;
+        CWarButai* attacker;
+        int morale;
+        int value;
+        int lowMorale, highMorale;
+    };
+    const Case cases[] = {
+        {"the marked unit", striker, 50, 160, 40, 45},
+        {"the marked unit, morale at the floor", striker, 3, 160, 0, 0},
+        {"another unit of the army", comrade, 50, 100, 50, 50},
+    };
+    std::set<int> fallen;
+    for (const Case& c : cases) {
+        for (uint32_t s = 1; s <= 40; ++s) {
+            CRandomSeedScope scope(s);
+            t.Army(1)->SetMorale(c.morale);
+            int v = 100;
+            normal.ApplyMarkedBonus(v, c.attacker, defender);
+            EXPECT_EQ(c.value, v) << c.what;
+            EXPECT_GE(t.Army(1)->GetMorale(), c.lowMorale) << c.what;
+            EXPECT_LE(t.Army(1)->GetMorale(), c.highMorale) << c.what;
+            if (c.attacker == striker && c.morale == 50)
+                fallen.insert(c.morale - t.Army(1)->GetMorale());
+        }
+    }
+    // The fall is drawn from 5 to 10.
+    EXPECT_EQ((std::set<int>{5, 6, 7, 8, 9, 10}), fallen);
+    normal.ClearMark();
+    int v = 100;
+    normal.ApplyMarkedBonus(v, striker, defender);
+    EXPECT_EQ(100, v);
+}
+
+TEST(WarAttackMelee, TheChargeSpreadLeansLowAgainstACavalryChargerOnly)
+{
+    struct Case {
+        const char* what;
+        bool attackerSkill, defenderSkill;
+        bool wide; // v / 3 + r * 2 / 3 + 1 instead of v * 2 / 3 + r / 3 + 1
+    };
+    const Case cases[] = {
+        {"neither", false, false, false},
+        {"the defender only", false, true, true},
+        {"the attacker only", true, false, false},
+        {"both", true, true, false},
+    };
+    const int v0 = 300;
+    for (const Case& c : cases) {
+        Clash t;
+        CWarButai* a = t.Put(0, 0, 5, 6, kWarNorth);
+        CWarButai* d = t.Put(1, 0, 5, 5, kWarSouth);
+        if (c.attackerSkill)
+            t.General(0, 0)->SetTacticTotsuki();
+        if (c.defenderSkill)
+            t.General(1, 0)->SetTacticTotsuki();
+        ASSERT_EQ(c.attackerSkill, a->HasTotsuki() != 0);
+        ASSERT_EQ(c.defenderSkill, d->HasTotsuki() != 0);
+        const int floor = c.wide ? v0 / 3 + 1 : v0 * 2 / 3 + 1;
+        int lowest = v0 + 1;
+        int highest = 0;
+        for (uint32_t seed = 1; seed <= 200; ++seed) {
+            CRandomSeedScope scope(seed);
+            int v = v0;
+            CWarAttackTotsugeki::ApplyChargeSpread(v, a, d);
+            lowest = std::min(lowest, v);
+            highest = std::max(highest, v);
+        }
+        EXPECT_GE(lowest, floor) << c.what;
+        EXPECT_LE(highest, v0 + 1) << c.what;
+        // The draws reach down near the floor and up near the whole value.
+        EXPECT_LT(lowest, floor + 10) << c.what;
+        EXPECT_GT(highest, v0 - 10) << c.what;
     }
 }

@@ -166,3 +166,55 @@ TEST(WarStratagem, FastHorsesAreSpentWhateverTheOutcome)
     EXPECT_EQ(3, commander->GetHayaumaCount());
     EXPECT_EQ(0, t.manager->IsBattleOver());
 }
+
+TEST(WarStratagem, InfightingTargetsAreTheShakenEnemiesInTheAreaBesideAComrade)
+{
+    FieldOfWits t(3, 9);
+    CWarButai* commander = t.Army(0)->FindShushou();
+    commander->SetCell(12, 12);
+    // A commander of wide reach, so that the whole table but its far corner lies in his area.
+    commander->GetBushou()->SetCommand(100);
+    t.Army(0)->GetShushou()->UpdateReach(nullptr);
+    enum { kFit, kConfused, kProvoked };
+    struct Case {
+        const char* what;
+        CPoint cell;
+        int status;
+        bool target;
+    };
+    // Two shaken units side by side count each other as comrades; a comrade
+    // only across a corner does not.
+    const Case cases[] = {
+        {"confused beside a provoked one", CPoint(13, 10), kConfused, true},
+        {"provoked beside a confused one", CPoint(14, 10), kProvoked, true},
+        {"fit, beside a confused one", CPoint(10, 10), kFit, false},
+        {"confused beside a fit one", CPoint(10, 11), kConfused, true},
+        {"confused, a comrade across the corner only", CPoint(11, 12), kConfused, false},
+        {"confused and alone", CPoint(14, 14), kConfused, false},
+        {"confused beside a comrade, out of the area", CPoint(2, 2), kConfused, false},
+        {"the comrade out there", CPoint(3, 2), kFit, false},
+    };
+    std::vector<CWarButai*> expected;
+    int i = 0;
+    for (const Case& c : cases) {
+        // Skip the enemy commander-in-chief: he stays off the field.
+        CWarButai* u = t.Unit(1, i++);
+        if (u == t.Army(1)->FindShushou())
+            u = t.Unit(1, i++);
+        ASSERT_NE(nullptr, u);
+        t.Put(1, i - 1, c.cell.x, c.cell.y);
+        if (c.status == kConfused)
+            u->Confuse();
+        else if (c.status == kProvoked)
+            u->Provoke();
+        EXPECT_EQ(c.cell.x > 5, t.Army(0)->IsInShushouArea(c.cell)) << c.what;
+        if (c.target)
+            expected.push_back(u);
+    }
+    CWarButaiPtrList found;
+    EXPECT_EQ(static_cast<int>(expected.size()), commander->GetBody()->CollectDoushiuchiTargets(found));
+    std::vector<CWarButai*> got;
+    for (POSITION pos = found.GetHeadPosition(); pos;)
+        got.push_back(found.GetNext(pos));
+    EXPECT_EQ(expected, got);
+}
