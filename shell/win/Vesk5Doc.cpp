@@ -83,10 +83,13 @@ public:
         CBushouListDlg dlg(offer, 1, AfxGetMainWnd());
         dlg.SetPrompt(m_prompt, FALSE);
         CBushouList chosen;
-        if (dlg.DoModal() != IDOK || dlg.GetSelection(chosen) < 1)
+        const INT_PTR result = dlg.DoModal();
+        m_failed = result == -1;
+        if (result != IDOK || dlg.GetSelection(chosen) < 1)
             return CBushouHandle();
         return chosen.GetHead();
     }
+    bool ListFailed() override { return m_failed; }
     bool Confirm(CBushouHandle chosen) override
     {
         return !m_confirm || AfxMessageBox(GetMessageText(1011, 1, chosen), MB_YESNO) == IDYES;
@@ -105,6 +108,7 @@ public:
 private:
     CString m_prompt;
     bool m_confirm;
+    bool m_failed = false;
 };
 
 // Waits while handling messages, so that the screen keeps painting.
