@@ -81,6 +81,8 @@ CBushouHandle ChooseFromOffer(const CBushouList& offer, bool confirm, COfferProm
         return CBushouHandle();
     for (;;) {
         CBushouHandle chosen = prompts.Pick(offer);
+        if (!IsValidBushou(chosen) && prompts.ListFailed())
+            return CBushouHandle();
         if (!IsValidBushou(chosen)) {
             prompts.NoChoice();
             continue;

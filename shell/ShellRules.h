@@ -40,11 +40,14 @@ public:
     virtual bool Confirm(CBushouHandle chosen) = 0;
     // Shown after a close without a choice, before the list comes again.
     virtual void NoChoice() = 0;
+    // Whether the last Pick could not show the list at all.
+    virtual bool ListFailed() { return false; }
 };
 
 // Shows the list until the player has chosen (and, with confirm, kept his
 // choice). An offer without a valid general has nothing to choose: none at
-// once instead of a list that can never be closed.
+// once instead of a list that can never be closed; so does a list that
+// cannot be shown.
 CBushouHandle ChooseFromOffer(const CBushouList& offer, bool confirm, COfferPrompts& prompts);
 
 class CMapPoint;

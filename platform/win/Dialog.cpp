@@ -505,7 +505,24 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars)
     }
 }
 
+HBRUSH CDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    LRESULT lResult = 0;
+    if (pWnd != nullptr && ReflectLastMsg(pWnd->m_hWnd, &lResult))
+        return reinterpret_cast<HBRUSH>(lResult);
+    const CWinApp* pApp = AfxGetApp();
+    if (pApp != nullptr && pApp->m_hDlgBkBrush != nullptr &&
+        (nCtlColor == CTLCOLOR_DLG || nCtlColor == CTLCOLOR_MSGBOX || nCtlColor == CTLCOLOR_STATIC ||
+         nCtlColor == CTLCOLOR_BTN)) {
+        pDC->SetTextColor(pApp->m_crDlgTextClr);
+        pDC->SetBkColor(pApp->m_crDlgBkClr);
+        return pApp->m_hDlgBkBrush;
+    }
+    return reinterpret_cast<HBRUSH>(Default());
+}
+
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
+    ON_WM_CTLCOLOR()
     ON_COMMAND(IDOK, OnOK)
     ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()

@@ -45,6 +45,9 @@ public:
     // Its own map, then the owner frame's route for commands of its controls.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The control's own answer first (reflection), then the application's
+    // dialog colours for the dialog, message boxes, statics and buttons.
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
 
     UINT m_nIDHelp = 0;
     LPCSTR m_lpszTemplateName = nullptr;  // a resource id made with MAKEINTRESOURCE, or a name

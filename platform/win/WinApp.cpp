@@ -209,8 +209,19 @@ CWinApp::~CWinApp()
     m_templateList.RemoveAll();
     for (LPCSTR* field : {&m_pszAppName, &m_pszExeName, &m_pszRegistryKey, &m_pszProfileName, &m_pszHelpFilePath})
         Replace(*field, nullptr);
+    if (m_hDlgBkBrush != nullptr)
+        ::DeleteObject(m_hDlgBkBrush);
     if (g_pApp == this)
         g_pApp = nullptr;
+}
+
+void CWinApp::SetDialogBkColor(COLORREF clrCtlBk, COLORREF clrCtlText)
+{
+    if (m_hDlgBkBrush != nullptr)
+        ::DeleteObject(m_hDlgBkBrush);
+    m_hDlgBkBrush = ::CreateSolidBrush(clrCtlBk);
+    m_crDlgBkClr = clrCtlBk;
+    m_crDlgTextClr = clrCtlText;
 }
 
 int CWinApp::ExitInstance()

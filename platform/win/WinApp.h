@@ -94,6 +94,9 @@ public:
     HICON LoadIcon(UINT nIDResource) const;
     HICON LoadStandardIcon(LPCSTR lpszIconName) const;
     BOOL Enable3dControlsStatic() { return TRUE; }  // the system draws 3-D controls itself
+    // The background and text colours that dialogs give themselves and their
+    // statics and buttons when no control or dialog class answers for them.
+    void SetDialogBkColor(COLORREF clrCtlBk = RGB(192, 192, 192), COLORREF clrCtlText = RGB(0, 0, 0));
     virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
     void DoWaitCursor(int nCode);  // 1 begin, -1 end, 0 restore
 
@@ -106,6 +109,9 @@ public:
     LPCSTR m_pszProfileName = nullptr;   // owned (malloc); replace it with a malloc'ed copy
     LPCSTR m_pszHelpFilePath = nullptr;  // owned (malloc)
     int m_nWaitCursorCount = 0;
+    HBRUSH m_hDlgBkBrush = nullptr;  // owned; none until SetDialogBkColor
+    COLORREF m_crDlgBkClr = 0;
+    COLORREF m_crDlgTextClr = 0;
     HCURSOR m_hcurWaitCursorRestore = nullptr;
 
 protected:

@@ -498,6 +498,7 @@ CVesk5App::~CVesk5App()
 BOOL CVesk5App::InitInstance()
 {
     RegisterCustomSliderClass();
+    SetDialogBkColor(RGB(0, 0, 0), RGB(0xC0, 0xC0, 0xC0));
     return CGameApp::InitInstance();
 }
 
@@ -607,6 +608,15 @@ BOOL CVesk5App::InitServices()
     }
 }
 
+CString CVesk5App::GetProgramFolder()
+{
+    char path[MAX_PATH] = "";
+    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (char* slash = strrchr(path, '\\'))
+        slash[1] = '\0';
+    return CString(path);
+}
+
 int CVesk5App::OnStarted()
 {
     SetRandomSeed(static_cast<uint32_t>(ReadDataInt("Rand", 0)));
@@ -614,11 +624,7 @@ int CVesk5App::OnStarted()
     m_help = new CGameHelp(WinHelpEngine);
     CMainFrame* frame = DYNAMIC_DOWNCAST(CMainFrame, m_pMainWnd);
     if (frame && ActiveGameDoc()) {
-        char path[MAX_PATH] = "";
-        ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-        if (char* slash = strrchr(path, '\\'))
-            slash[1] = '\0';
-        CString help = path;
+        CString help = GetProgramFolder();
         help += "Vesk5.hlp";
         m_help->SetHelpFile(frame->m_hWnd, help);
     }

@@ -49,6 +49,8 @@ public:
     // Help for a game dialog: its own topic, else its template's.
     int ShowDialogHelp(CVesk5Dlg* dialog);
     CFont* GetInterfaceFont() const { return m_font; }
+    // The program's own folder, up to and including the last backslash.
+    static CString GetProgramFolder();
 
     // The profile: section, then "<name> <item>" (the name a window's class).
     BOOL WriteItemInt(LPCSTR section, const CRuntimeClass* cls, LPCSTR item, int value);

@@ -10,7 +10,9 @@
 #include "runtime/TickCount.h"
 #include "runtime/win/GameDlg.h"
 #include "shell/CompletionFlags.h"
+#include "framework/BufferedDIB.h"
 #include "shell/EndTest.h"
+#include "shell/MapTiles.h"
 #include "shell/PlayerMenu.h"
 #include "shell/ShellRules.h"
 #include "shell/TurnOrder.h"
@@ -81,10 +83,13 @@ public:
         CBushouListDlg dlg(offer, 1, AfxGetMainWnd());
         dlg.SetPrompt(m_prompt, FALSE);
         CBushouList chosen;
-        if (dlg.DoModal() != IDOK || dlg.GetSelection(chosen) < 1)
+        const INT_PTR result = dlg.DoModal();
+        m_failed = result == -1;
+        if (result != IDOK || dlg.GetSelection(chosen) < 1)
             return CBushouHandle();
         return chosen.GetHead();
     }
+    bool ListFailed() override { return m_failed; }
     bool Confirm(CBushouHandle chosen) override
     {
         return !m_confirm || AfxMessageBox(GetMessageText(1011, 1, chosen), MB_YESNO) == IDYES;
@@ -103,6 +108,7 @@ public:
 private:
     CString m_prompt;
     bool m_confirm;
+    bool m_failed = false;
 };
 
 // Waits while handling messages, so that the screen keeps painting.
@@ -138,7 +144,23 @@ END_MESSAGE_MAP()
 
 namespace {
 SettingsDialogRunner g_settingsDialog = nullptr;
+PictureMessageRunner g_pictureMessage = nullptr;
+BattleViewRefresher g_battleViewRefresh = nullptr;
 }  // namespace
+
+PictureMessageRunner RegisterPictureMessageBox(PictureMessageRunner runner)
+{
+    PictureMessageRunner previous = g_pictureMessage;
+    g_pictureMessage = runner;
+    return previous;
+}
+
+BattleViewRefresher RegisterBattleViewRefresh(BattleViewRefresher refresher)
+{
+    BattleViewRefresher previous = g_battleViewRefresh;
+    g_battleViewRefresh = refresher;
+    return previous;
+}
 
 SettingsDialogRunner RegisterSettingsDialog(SettingsDialogRunner runner)
 {
@@ -258,10 +280,10 @@ int CVesk5Doc::ShowHimeMessage(CHimeHandle princess, const char* text, int type)
     return static_cast<int>(dlg.DoModal());
 }
 
-int CVesk5Doc::ShowPictureMessage(int, const char* text, int type)
+int CVesk5Doc::ShowPictureMessage(int picture, const char* text, int type)
 {
-    // The event box with its picture comes with the message dialogs; until
-    // then the text still reaches the player in the plain popup.
+    if (g_pictureMessage)
+        return g_pictureMessage(picture, text, PlainWhenUnset(type), AfxGetMainWnd());
     CMessagePopupDlg dlg(text, PlainWhenUnset(type), AfxGetMainWnd());
     return static_cast<int>(dlg.DoModal());
 }
@@ -431,6 +453,31 @@ void CVesk5Doc::DeleteContents()
     CGameDoc::DeleteContents();
 }
 
+BOOL CVesk5Doc::GetViewPicturePath(CString& out)
+{
+    CVesk5View* view = GetMainView();
+    LPCSTR name = view ? view->GetPictureFileName() : nullptr;
+    if (!name || !*name)
+        return FALSE;
+    out = CVesk5App::GetProgramFolder();
+    out += name;
+    return TRUE;
+}
+
+void CVesk5Doc::GetBackgroundTiling(CMapTiling& out) const { out = MainMapTiling(); }
+
+int CVesk5Doc::GetBackgroundFileName(CString& out) { return GetViewPicturePath(out); }
+
+int CVesk5Doc::GetMapInfo(MAPINFORECORD* info, LPCSTR, UINT)
+{
+    if (!info)
+        return 0;
+    CMapTiling tiling;
+    GetBackgroundTiling(tiling);
+    FillMapInfoRecord(tiling, *info);
+    return 1;
+}
+
 BOOL CVesk5Doc::OnNewDocument()
 {
     if (!CGameDoc::OnNewDocument())
@@ -448,6 +495,8 @@ BOOL CVesk5Doc::CanCloseFrame(CFrameWnd*)
     if (AfxMessageBox(question, MB_OKCANCEL) == IDCANCEL)
         return FALSE;
     m_hub->CloseInfoWindows();
+    if (g_battleViewRefresh)
+        g_battleViewRefresh();
     if (CMainFrame* frame = MainFrame()) {
         frame->SwitchView(RUNTIME_CLASS(CLogoView));
         // The logo shows a moment before the window goes.

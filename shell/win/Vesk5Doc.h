@@ -14,6 +14,7 @@ class CVesk5View;
 class CWorld;
 class CDIB;
 class CMapPoint;
+struct CMapTiling;
 
 // Notifications the document deals with; the player's turn has its own
 // (commands/PlayerTurnProcess.h).
@@ -38,6 +39,17 @@ using SettingsDialogRunner = void (*)(CWnd* parent);
 SettingsDialogRunner RegisterSettingsDialog(SettingsDialogRunner runner);
 // Runs the registered settings dialog; false when none is there.
 bool RunSettingsDialog(CWnd* parent);
+
+// The event box with a picture comes with the events, which register how to
+// run it modally (its result is the answer); until then the text goes to the
+// plain popup.
+using PictureMessageRunner = int (*)(int picture, const char* text, int type, CWnd* parent);
+PictureMessageRunner RegisterPictureMessageBox(PictureMessageRunner runner);
+
+// The battle registers how to refresh its view while a battle runs, for the
+// moment before the program closes; until then there is nothing to refresh.
+using BattleViewRefresher = void (*)();
+BattleViewRefresher RegisterBattleViewRefresh(BattleViewRefresher refresher);
 
 class CVesk5Doc : public CGameDoc, public CFlowContext {
     DECLARE_DYNCREATE(CVesk5Doc)
@@ -119,6 +131,11 @@ public:
     void SelectUnitList(const CUnitList& l, const CRuntimeClass* window = nullptr);
     void SelectMapRect(const RECT& r);
 
+    // The main map picture: the program folder and the file the main pane view
+    // names (false when it names none), and how the file is cut in tiles.
+    BOOL GetViewPicturePath(CString& out);
+    void GetBackgroundTiling(CMapTiling& out) const;
+
     // Removal notices.
     void OnUnitDeleted(CUnitHandle unit);
     void OnDaimyouRemoved(CDaimyouHandle daimyou);
@@ -139,6 +156,8 @@ public:
     BOOL CanCloseFrame(CFrameWnd* frame) override;
     int BroadcastPaletteMessage(UINT msg, WPARAM wParam, LPARAM lParam, UINT key) override;
     void OnViewScrolled(const RECT* rect, UINT id) override;
+    int GetBackgroundFileName(CString& out) override;
+    int GetMapInfo(MAPINFORECORD* info, LPCSTR path, UINT id) override;
 
 protected:
     template <class Fn>

@@ -1,10 +1,12 @@
 #include "shell/win/Vesk5View.h"
 
+#include "framework/BufferedDIB.h"
 #include "framework/DIB.h"
 #include "framework/VisualObject.h"
 #include "runtime/GraphicManager.h"
 #include "records/Unit.h"
 #include "runtime/SoundManager.h"
+#include "shell/MapTiles.h"
 #include "shell/win/MainFrame.h"
 #include "shell/win/Vesk5App.h"
 #include "shell/win/Vesk5Doc.h"
@@ -228,28 +230,28 @@ void CVesk5View::OnInitialUpdate()
 
 CDIB* CVesk5View::MakePicture(const RECT& area, int kinds)
 {
-    CVesk5View* pane = this;
-    if (CGameDoc* doc = DYNAMIC_DOWNCAST(CGameDoc, m_pDocument))
-        if (CVesk5View* main = DYNAMIC_DOWNCAST(CVesk5View, doc->GetView()))
-            pane = main;
-    CDIB* map = pane->GetBackground();
+    CGameDoc* doc = DYNAMIC_DOWNCAST(CGameDoc, m_pDocument);
+    CVesk5View* pane = doc ? DYNAMIC_DOWNCAST(CVesk5View, doc->GetView()) : nullptr;
     const int w = area.right - area.left, h = area.bottom - area.top;
-    if (!map || !map->GetInfo() || w <= 0 || h <= 0)
+    if (!pane || w <= 0 || h <= 0)
+        return nullptr;
+    CString path;
+    MAPINFORECORD record = {};
+    if (!doc->GetBackgroundFileName(path) || !doc->GetMapInfo(&record, path, AFX_IDW_PANE_FIRST))
+        return nullptr;
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite))
         return nullptr;
     CDIB* picture = new CDIB;
-    if (!picture->CreateFromInfo(map->GetInfo(), w, h, DIB_INDEX_FLAG | 0)) {
+    const CGamePalette* palette = pane->GetPalette() ? pane->GetPalette() : GetGraphicPalette();
+    if (!picture->CreateFilled(palette, w, h, DIB_INDEX_FLAG | 0)) {
         delete picture;
         return nullptr;
     }
     picture->Retain();
-    // Only the part of the area that lies on the map is copied; the rest stays colour 0.
-    const int left = std::max<int>(area.left, 0), top = std::max<int>(area.top, 0);
-    const int right = std::min<int>(area.right, map->GetWidth()), bottom = std::min<int>(area.bottom, map->GetHeight());
-    if (right > left && bottom > top) {
-        map->LoadBits();
-        map->Blit(picture, left - area.left, top - area.top, right - left, bottom - top, left, top, -1);
-        map->UnloadBits();
-    }
+    // A tile that cannot be read stays black; the rest of the piece is still worth showing.
+    CopyCoveredTiles(file, TilingOfRecord(record), area, *picture);
+    file.Close();
     if (CVisualObjectList* objects = pane->GetObjectList()) {
         for (POSITION pos = objects->GetHeadPosition(); pos;) {
             auto* object = static_cast<CVisualObject*>(objects->GetNext(pos));

@@ -84,11 +84,13 @@ public:
         ++picks;
         if (picks > 10)
             throw std::runtime_error("the list keeps coming back");
-        return picks <= closes ? CBushouHandle() : choice;
+        return picks <= closes || broken ? CBushouHandle() : choice;
     }
+    bool ListFailed() override { return broken; }
     bool Confirm(CBushouHandle) override { return ++confirms > refusals; }
     void NoChoice() override { ++notices; }
     CBushouHandle choice;
+    bool broken = false;  // the list cannot be shown
     int closes = 0, refusals = 0, picks = 0, confirms = 0, notices = 0;
 };
 
@@ -101,6 +103,21 @@ TEST(ShellRulesTest, AChoiceWithoutAnyoneToChooseEndsAtOnce)
     offer.AddTail(CBushouHandle());
     EXPECT_FALSE(IsValidBushou(ChooseFromOffer(offer, false, prompts)));
     EXPECT_EQ(prompts.picks, 0);
+}
+
+TEST(ShellRulesTest, AListThatCannotBeShownEndsTheChoiceWithoutANotice)
+{
+    WorldBuilder w;
+    w.BuildStandard();
+    ScriptedPrompts prompts;
+    prompts.choice = w.odaRetainer;
+    prompts.broken = true;
+    CBushouList offer;
+    offer.AddTail(w.odaRetainer);
+    for (bool confirm : {true, false})
+        EXPECT_FALSE(IsValidBushou(ChooseFromOffer(offer, confirm, prompts)));
+    EXPECT_EQ(prompts.picks, 2);
+    EXPECT_EQ(prompts.notices, 0);
 }
 
 TEST(ShellRulesTest, AChoiceRepeatsAfterACloseOrARefusal)

@@ -194,4 +194,106 @@ TEST_F(DialogTest, AModelessDialogLivesUntilItIsDestroyed)
     EXPECT_EQ(dlg.m_hWnd, nullptr);
 }
 
+// A static that answers for its own colours.
+class COwnColourStatic : public CStatic {
+public:
+    HBRUSH brush = ::CreateSolidBrush(RGB(0, 0, 200));
+    ~COwnColourStatic() override { ::DeleteObject(brush); }
+    afx_msg HBRUSH CtlColor(CDC* pDC, UINT)
+    {
+        pDC->SetTextColor(RGB(1, 2, 3));
+        return brush;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(COwnColourStatic, CStatic)
+    ON_WM_CTLCOLOR_REFLECT()
+END_MESSAGE_MAP()
+
+class CColourDlg : public CDialog {
+public:
+    CColourDlg() : CDialog(IDD_COLOURS) {}
+    COwnColourStatic own;
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, IDC_OWN_TEXT, own); }
+};
+
+// What the dialog answers a control's colour question with, and the text colour
+// it leaves in the device context.
+struct ColourAnswer {
+    HBRUSH brush;
+    COLORREF text;
+    COLORREF back;
+};
+
+ColourAnswer AskColour(CDialog& dlg, UINT message, HWND hAbout)
+{
+    HDC hdc = ::GetDC(dlg.m_hWnd);
+    ::SetTextColor(hdc, RGB(9, 9, 9));
+    ::SetBkColor(hdc, RGB(8, 8, 8));
+    ColourAnswer answer;
+    answer.brush = reinterpret_cast<HBRUSH>(
+        dlg.SendMessage(message, reinterpret_cast<WPARAM>(hdc), reinterpret_cast<LPARAM>(hAbout)));
+    answer.text = ::GetTextColor(hdc);
+    answer.back = ::GetBkColor(hdc);
+    ::ReleaseDC(dlg.m_hWnd, hdc);
+    return answer;
+}
+
+class DialogColourTest : public DialogTest {
+protected:
+    void TearDown() override
+    {
+        CTestApp& app = TestApp();
+        if (app.m_hDlgBkBrush != nullptr)
+            ::DeleteObject(app.m_hDlgBkBrush);
+        app.m_hDlgBkBrush = nullptr;
+    }
+};
+
+TEST_F(DialogColourTest, PlainControlsTakeTheApplicationsDialogColours)
+{
+    CColourDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_COLOURS));
+    const COLORREF grey = RGB(0xC0, 0xC0, 0xC0);
+    const ColourAnswer before = AskColour(dlg, WM_CTLCOLORSTATIC, dlg.GetDlgItem(IDC_PLAIN_TEXT)->m_hWnd);
+    EXPECT_NE(before.text, grey) << "no colours until the application sets them";
+
+    TestApp().SetDialogBkColor(RGB(0, 0, 0), grey);
+    HBRUSH dialogBrush = TestApp().m_hDlgBkBrush;
+    ASSERT_NE(dialogBrush, nullptr);
+    struct Case {
+        const char* what;
+        UINT message;
+        HWND about;
+    } plain[] = {
+        {"the dialog itself", WM_CTLCOLORDLG, dlg.m_hWnd},
+        {"a plain static", WM_CTLCOLORSTATIC, dlg.GetDlgItem(IDC_PLAIN_TEXT)->m_hWnd},
+        {"a check box", WM_CTLCOLORBTN, dlg.GetDlgItem(IDC_PLAIN_CHECK)->m_hWnd},
+        {"a message box", WM_CTLCOLORMSGBOX, dlg.m_hWnd},
+    };
+    for (const Case& c : plain) {
+        const ColourAnswer got = AskColour(dlg, c.message, c.about);
+        EXPECT_EQ(got.brush, dialogBrush) << c.what;
+        EXPECT_EQ(got.text, grey) << c.what;
+        EXPECT_EQ(got.back, RGB(0, 0, 0)) << c.what;
+    }
+
+    const ColourAnswer own = AskColour(dlg, WM_CTLCOLORSTATIC, dlg.own.m_hWnd);
+    EXPECT_EQ(own.brush, dlg.own.brush) << "a control answering for itself keeps its colours";
+    EXPECT_EQ(own.text, RGB(1, 2, 3));
+
+    const ColourAnswer edit = AskColour(dlg, WM_CTLCOLOREDIT, dlg.GetDlgItem(IDC_PLAIN_EDIT)->m_hWnd);
+    EXPECT_NE(edit.brush, dialogBrush) << "edits keep the system's colours";
+    EXPECT_NE(edit.text, grey);
+
+    // Set again: the new colours replace the old ones.
+    TestApp().SetDialogBkColor(RGB(0, 40, 0), RGB(200, 0, 0));
+    const ColourAnswer again = AskColour(dlg, WM_CTLCOLORSTATIC, dlg.GetDlgItem(IDC_PLAIN_TEXT)->m_hWnd);
+    EXPECT_EQ(again.brush, TestApp().m_hDlgBkBrush);
+    EXPECT_EQ(again.text, RGB(200, 0, 0));
+    EXPECT_EQ(again.back, RGB(0, 40, 0));
+    dlg.DestroyWindow();
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "runtime/AppHost.h"
 #include "runtime/GraphicManager.h"
 #include "runtime/LayoutRect.h"
+#include "runtime/win/ColorControls.h"
 #include "runtime/win/DIBButton.h"
 #include "runtime/win/GameDlg.h"
 #include "tests/support/GameDlgPictures.h"
@@ -200,6 +201,46 @@ TEST(GameDlg, OpensSizedToItsBackgroundWithTitleStripAndFrame)
     EXPECT_PIXEL(frame.At(w.Width() - 2, 5), RGB(40, 48, 40));
     EXPECT_PIXEL(frame.At(2, 7), RGB(136, 136, 128));
     EXPECT_PIXEL(frame.At(w.Width() - 3, w.Height() - 3), RGB(112, 112, 104));
+}
+
+TEST(GameDlg, ColourControlsKeepTheirColoursWhereDialogsHaveTheApplicationsColours)
+{
+    const COLORREF grey = RGB(0xC0, 0xC0, 0xC0), ownText = RGB(0xF8, 0xF8, 0xF8), ownBack = RGB(0x28, 0x38, 0x40);
+    theApp.SetDialogBkColor(RGB(0, 0, 0), grey);
+    {
+        CRect at(20, 20, 0, 0);
+        Modeless m(&at);
+        CColorStatic own;
+        ASSERT_TRUE(own.Create("Oda", WS_CHILD | WS_VISIBLE | SS_LEFT, CRect(10, 60, 110, 76), m.dlg.get(), 2001));
+        own.SetTextColor(ownText, FALSE);
+        own.SetBackgroundColor(ownBack, FALSE);
+        CStatic plain;
+        ASSERT_TRUE(plain.Create("Oda", WS_CHILD | WS_VISIBLE | SS_LEFT, CRect(10, 80, 110, 96), m.dlg.get(), 2002));
+        struct Ask {
+            const char* what;
+            UINT message;
+            HWND about;
+            COLORREF text;
+            bool dialogBrush;
+        } const asks[] = {
+            {"a colour static", WM_CTLCOLORSTATIC, own.m_hWnd, ownText, false},
+            {"a plain static", WM_CTLCOLORSTATIC, plain.m_hWnd, grey, true},
+            {"the dialog", WM_CTLCOLORDLG, m.hwnd(), grey, true},
+        };
+        for (const Ask& a : asks) {
+            HDC dc = ::GetDC(m.hwnd());
+            ::SetTextColor(dc, RGB(1, 1, 1));
+            const HBRUSH brush = reinterpret_cast<HBRUSH>(
+                ::SendMessageA(m.hwnd(), a.message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(a.about)));
+            EXPECT_EQ(::GetTextColor(dc), a.text) << a.what;
+            EXPECT_EQ(brush == theApp.m_hDlgBkBrush, a.dialogBrush) << a.what;
+            ::ReleaseDC(m.hwnd(), dc);
+        }
+        own.DestroyWindow();
+        plain.DestroyWindow();
+    }
+    ::DeleteObject(theApp.m_hDlgBkBrush);
+    theApp.m_hDlgBkBrush = nullptr;
 }
 
 TEST(GameDlg, OtherDialogsGetTheirOwnRingColours)

@@ -8,13 +8,16 @@
 #include "messages/MessageDIB.h"
 #include "records/NaiseiUnit.h"
 #include "records/Unit.h"
+#include "framework/BufferedDIB.h"
 #include "framework/GameDoc.h"
 #include "framework/win/VOWindow.h"
 #include "runtime/GraphicManager.h"
 #include "runtime/UnitAnimations.h"
 #include "shell/win/Vesk5View.h"
 #include "tests/runtime/AnimationTestSupport.h"
+#include "tests/framework/FrameworkFixtures.h"
 #include "tests/support/WorldBuilder.h"
+#include "tools/kit/TiledPicture.h"
 
 #include <windows.h>
 
@@ -187,10 +190,27 @@ TEST_F(MapPosCtrlTest, CorpsBadgeShowsMarkerAndStrength)
     EXPECT_EQ(0, ctrl.GetObjectList()->GetCount());
 }
 
+// A document whose main map is a tiled file of the test's own.
+class CTiledMapDoc : public CGameDoc {
+public:
+    TempFile file{"mapposmap"};
+    MAPINFORECORD record = {};
+    int GetBackgroundFileName(CString& out) override
+    {
+        out = file.path();
+        return 1;
+    }
+    int GetMapInfo(MAPINFORECORD* info, LPCSTR, UINT) override
+    {
+        *info = record;
+        return 1;
+    }
+};
+
 TEST_F(MapPosCtrlTest, CutOutOfTheMainViewWithTheChosenObjects)
 {
     ASSERT_TRUE(CVOWindow::RegisterViewClass());
-    CGameDoc doc;
+    CTiledMapDoc doc;
     doc.m_bAutoDelete = FALSE;
     auto* view = new CVesk5View;
     ASSERT_TRUE(view->CreateEx(0, CVOWindow::GetViewClassName(), "map", WS_CHILD, 0, 0, 200, 150, dialog,
@@ -200,13 +220,18 @@ TEST_F(MapPosCtrlTest, CutOutOfTheMainViewWithTheChosenObjects)
     const CMapPoint cell(10, 10);
     RECT place;
     cell.GetPixelRect(place);
-    auto* map = new CDIB;
-    ASSERT_TRUE(map->CreateFilled(GetGraphicPalette(), 800, 300, DIB_INDEX_FLAG | 20));
-    map->Retain();
+    // The map is a file of 16 x 10 tiles, as the main map's.
+    kit::TiledPicture map;
+    map.columns = 50;
+    map.rows = 30;
+    map.tileWidth = 16;
+    map.tileHeight = 10;
+    map.pixels.assign(static_cast<size_t>(map.Width()) * map.Height(), 20);
     for (int y = place.top - 16; y < place.bottom; ++y)
         for (int x = place.left; x < place.right; ++x)
-            *map->PixelAddress(x, y) = static_cast<BYTE>(30 + y - (place.top - 16));
-    ASSERT_TRUE(doc.SetBackgroundPicture(map, 0xE900));
+            map.pixels[static_cast<size_t>(y) * map.Width() + x] = static_cast<uint8_t>(30 + y - (place.top - 16));
+    ASSERT_TRUE(kit::WriteTiledPictureFile(map, doc.file.path()));
+    doc.record = {map.columns, map.rows, map.tileWidth, map.tileHeight, 0, nullptr};
     // One object the cut-out takes (flag 1) and one it leaves out (flag 2).
     CVisualObjectList* objects = doc.GetObjectList(0xE900);
     ASSERT_NE(nullptr, objects);

@@ -1,7 +1,7 @@
 // The game program driven from outside: start-ups that fail, the title on
 // the sample data, the processor time while it waits there and the fade
-// after it, a game text in the game's own box, and a stored window place off
-// the screen.
+// after it, a game text in the game's own box, a stored window place off
+// the screen, and closing the program.
 #include <gtest/gtest.h>
 
 #include "tests/runtime/TempDir.h"
@@ -207,6 +207,53 @@ TEST_F(ProgramTest, AStoredPlaceOffTheScreenOpensOnTheScreen)
     EXPECT_LE(r.bottom, work.bottom);
     DeleteProfileValue("Frame", "CMainFrame Pos");
     DeleteProfileValue("Frame", "CMainFrame Size");
+}
+
+TEST_F(ProgramTest, ClosingAsksFirstThenShowsTheLogoAMomentStillAnsweringMessages)
+{
+    Process game;
+    HWND main = nullptr;
+    HWND view = StartToView(game, data.Root().string(), &main);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return TitleShows(view); }, 10000));
+    HWND title = ::GetDlgItem(main, 0xE900);
+
+    // Cancel: the game stays as it was.
+    ::PostMessageA(main, WM_CLOSE, 0, 0);
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = FindGameBox(game)) != nullptr; }, 10000)) << "the question";
+    ::PostMessageA(box, WM_COMMAND, 5261, 0);
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindow(box); }, 5000));
+    ::Sleep(500);
+    EXPECT_EQ(game.Wait(0), DWORD(STILL_ACTIVE));
+    EXPECT_EQ(::GetDlgItem(main, 0xE900), title) << "no view switch after a cancel";
+
+    // OK: the logo comes, and the program waits a moment before it goes.
+    ::PostMessageA(main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return (box = FindGameBox(game)) != nullptr; }, 10000));
+    const DWORD start = ::GetTickCount();
+    const double cpuBefore = game.CpuMs();
+    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(main) || ::GetDlgItem(main, 0xE900) != title; }, 10000))
+        << "the logo takes the pane";
+    // While the logo waits, messages sent to the window are answered at once.
+    int prompt = 0, asked = 0;
+    while (::IsWindow(main) && ::GetTickCount() - start < 20000) {
+        DWORD_PTR result = 0;
+        const DWORD sent = ::GetTickCount();
+        const LRESULT answered =
+            ::SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
+        ++asked;
+        if (answered && ::GetTickCount() - sent < 250)
+            ++prompt;
+        ::Sleep(300);
+    }
+    EXPECT_NE(game.Wait(10000), DWORD(STILL_ACTIVE)) << "the program ends";
+    const DWORD took = ::GetTickCount() - start;
+    const double cpu = game.CpuMs() - cpuBefore;
+    EXPECT_GE(took, 2000u) << "the logo shows a moment";
+    EXPECT_GE(prompt, 3) << asked << " asked";
+    EXPECT_LT(cpu, took * 0.5) << "ms of processor time in " << took << " ms of closing";
 }
 
 }  // namespace
