@@ -751,3 +751,63 @@ TEST_F(MainMapPiecesTest, UnitBodiesStartAtScatteredTimesWithoutTheGamesGenerato
 }
 
 }  // namespace
+
+namespace {
+
+// What the bar was told, in order.
+class RecordingInfoBar : public CMainInfoBarTarget {
+public:
+    virtual ~RecordingInfoBar() = default;
+    std::vector<std::string> calls;
+    void SetDate(int year, int month) override
+    {
+        calls.push_back("date " + std::to_string(year) + "/" + std::to_string(month));
+    }
+    void SetCrest(int picture) override { calls.push_back("crest " + std::to_string(picture)); }
+    void SetDaimyouLabel(CDaimyouHandle daimyo, bool force) override
+    {
+        calls.push_back("clan " + std::to_string(IsValidDaimyou(daimyo) ? daimyo->GetId() : -1) +
+                        (force ? " forced" : ""));
+    }
+    void SetPlaceLabel(const CMapPoint& cell, bool force) override
+    {
+        calls.push_back("place " + Pt(cell) + (force ? " forced" : ""));
+    }
+};
+
+TEST(MainInfoBarFeed, TheBitsNameThePartsAndThePlaceFollowsOnlyAPlayersTurn)
+{
+    WorldBuilder world;
+    world.BuildStandard();
+    world.oda->SetPlayer();
+    CGameStateHandle state(0);
+    const std::string date = "date " + std::to_string(state->GetYear()) + "/" + std::to_string(state->GetMonth());
+    const std::string odaCrest = "crest " + std::to_string(world.oda->GetCrestPicture());
+    const std::string odaLabel = "clan " + std::to_string(world.oda->GetId());
+    const std::string takedaLabel = "clan " + std::to_string(world.takeda->GetId());
+    const CMapPoint hover(61, 70);
+    const struct {
+        const char* what;
+        int bits;
+        CDaimyouHandle turn;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"everything, a player's turn", kInfoBarAll, world.oda,
+         {date, odaCrest, odaLabel, "place " + Pt(hover)}},
+        {"everything, a computer's turn", kInfoBarAll, world.takeda,
+         {date, "crest " + std::to_string(world.takeda->GetCrestPicture()), takedaLabel}},
+        {"no turn", kInfoBarAll, CDaimyouHandle(), {date, "crest -1", "clan -1"}},
+        {"the activation's parts", kInfoBarDate | kInfoBarCrest | kInfoBarDaimyou, world.oda,
+         {date, odaCrest, odaLabel}},
+        {"a hover change, player", kInfoBarPlace, world.oda, {"place " + Pt(hover)}},
+        {"a hover change, computer", kInfoBarPlace, world.takeda, {}},
+        {"nothing asked", 0, world.oda, {}},
+    };
+    for (const auto& c : cases) {
+        RecordingInfoBar bar;
+        FeedMainInfoBar(bar, c.bits, c.turn, hover);
+        EXPECT_EQ(c.calls, bar.calls) << c.what;
+    }
+}
+
+}  // namespace

@@ -20,6 +20,11 @@
 #include "map/MapLayer.h"
 #include "records/GameState.h"
 #include "runtime/Random.h"
+#include "runtime/UiSink.h"
+#include "shell/win/MainFrame.h"
+#include "shell/win/Vesk5App.h"
+#include "shell/win/Vesk5Doc.h"
+#include "world/World.h"
 #include "tests/map/MainMapSurface.h"
 #include "tests/map/MapFixture.h"
 #include "tests/support/WorldBuilder.h"
@@ -679,6 +684,93 @@ TEST_F(MapChipTest, AnEndedAnimationGoesAtItsOwnTimer)
         ::Sleep(30);
     }
     EXPECT_EQ(0, endings());
+}
+
+}  // namespace
+
+// ---- the program's sink: what model code asks of the main map ------------------
+
+namespace {
+
+// The view as the program's sink finds it: the active view of the main
+// window's game document.
+class ProgramSinkTest : public MainViewTest {
+protected:
+    CVesk5Doc* game = nullptr;
+    CMainFrame* frame = nullptr;
+    CWnd* previousMain = nullptr;
+
+    void SetUp() override
+    {
+        MainViewTest::SetUp();
+        game = new CVesk5Doc;
+        game->m_bAutoDelete = FALSE;
+        SetCurrentWorld(&world.World());  // the records stay the builder's
+        doc.RemoveView(view);
+        game->AddView(view);
+        map->Retain();
+        ASSERT_TRUE(game->SetBackgroundPicture(map, 0xE900));
+        frame = new CMainFrame;
+        frame->SetActiveView(view, FALSE);
+        previousMain = theApp.m_pMainWnd;
+        theApp.m_pMainWnd = frame;
+        InstallProgramSink();
+        ASSERT_TRUE(view->SetBackground(map));
+    }
+    void TearDown() override
+    {
+        SetUiSink(nullptr);
+        theApp.m_pMainWnd = previousMain;
+        if (frame)
+            frame->SetActiveView(nullptr, FALSE);
+        delete frame;
+        if (game) {
+            game->RemoveView(view);
+            doc.AddView(view);
+        }
+        delete game;
+        SetCurrentWorld(&world.World());
+        MainViewTest::TearDown();
+    }
+    int BackPixel(const CMapPoint& cell)
+    {
+        RECT r;
+        cell.GetPixelRect(r);
+        const RECT v = Visible();
+        return Pixel(view->GetBackBuffer(), (r.left + r.right) / 2 - v.left, (r.top + r.bottom) / 2 - v.top);
+    }
+};
+
+TEST_F(ProgramSinkTest, AModelSideRefreshRedrawsTheCell)
+{
+    const CMapPoint cell(100, 84);
+    ASSERT_TRUE(IsCellInRect(cell, Visible()));
+    ASSERT_EQ(20, BackPixel(cell)) << "bare map before the road";
+    ASSERT_EQ(0, Count(kMapVoRoad));
+
+    // The record changes first; the map shows it only once the model asks.
+    mapfix::Paint(cell, mapfix::Plain, mapfix::None, 0);
+    EXPECT_EQ(20, BackPixel(cell)) << "the record told the map by itself";
+    GetUiSink().RefreshMapCell(cell.x, cell.y);
+    EXPECT_EQ(1, Count(kMapVoRoad));
+    EXPECT_NE(20, BackPixel(cell)) << "the road was not drawn into the back buffer";
+
+    mapfix::Paint(cell, mapfix::Plain, mapfix::None, mapfix::None);
+    GetUiSink().RefreshMapCell(cell.x, cell.y);
+    EXPECT_EQ(0, Count(kMapVoRoad));
+    EXPECT_EQ(20, BackPixel(cell)) << "the road stayed on the screen";
+
+    // Effects answer whether they showed; a unit the document does not know walks nowhere.
+    const CMapPoint distant(10, 10);
+    EXPECT_TRUE(GetUiSink().PlayStrikeEffect(cell.x, cell.y));
+    EXPECT_FALSE(GetUiSink().PlayStrikeEffect(distant.x, distant.y));
+    EXPECT_TRUE(GetUiSink().PlayClashEffect(cell.x, cell.y, distant.x, distant.y));
+    EXPECT_FALSE(GetUiSink().PlayClashEffect(distant.x, distant.y, distant.x + 1, distant.y));
+    EXPECT_TRUE(GetUiSink().PlayAftermathEffect(distant.x, distant.y));
+    CMapPointList route;
+    route.AddTail(cell);
+    route.AddTail(CMapPoint(cell.x + 1, cell.y));
+    EXPECT_FALSE(GetUiSink().AnimateMapUnit(999, route));
 }
 
 }  // namespace
