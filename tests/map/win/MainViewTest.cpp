@@ -20,6 +20,7 @@
 #include "map/MapLayer.h"
 #include "records/GameState.h"
 #include "runtime/Random.h"
+#include "messages/MapPanelVO.h"
 #include "runtime/UiSink.h"
 #include "shell/win/MainFrame.h"
 #include "shell/win/Vesk5App.h"
@@ -771,6 +772,102 @@ TEST_F(ProgramSinkTest, AModelSideRefreshRedrawsTheCell)
     route.AddTail(cell);
     route.AddTail(CMapPoint(cell.x + 1, cell.y));
     EXPECT_FALSE(GetUiSink().AnimateMapUnit(999, route));
+}
+
+}  // namespace
+
+// ---- centring with its report, the typhoon, pictures of an area ---------------
+
+namespace {
+
+TEST_F(MainViewTest, CenterOnNamesThePlaceAtTheTopRightOnlyInAProvinceWithACastle)
+{
+    ASSERT_TRUE(view->SetBackground(map));
+    world.AddProvince(3, "美濃");
+    const struct {
+        const char* what;
+        CMapPoint cell;
+        int province;
+        bool report;
+    } cases[] = {
+        {"by the main castle", {51, 61}, 0, true},
+        {"in the other clan's province", {81, 42}, 1, true},
+        {"a province without castles", {150, 100}, 3, false},
+        {"no province", {30, 150}, 255, false},
+    };
+    for (const auto& c : cases) {
+        mapfix::Paint(c.cell, mapfix::Plain, mapfix::None, mapfix::None, c.province);
+        view->CenterOn(c.cell.x, c.cell.y, 1, 0);
+        CReportVO* report = view->GetScene().GetReport();
+        ASSERT_NE(nullptr, report) << c.what;
+        EXPECT_EQ(c.report, report->GetLayer() >= 0) << c.what;
+        if (!c.report)
+            continue;
+        RECT r;
+        report->GetRect(&r);
+        const RECT v = Visible();
+        EXPECT_EQ(v.right - 16, r.right) << c.what << ": at the right edge";
+        EXPECT_EQ(v.top + 16, r.top) << c.what << ": at the top edge";
+    }
+}
+
+TEST_F(MainViewTest, ATyphoonCentresFirstAndEndsWithTheNextRebuild)
+{
+    ASSERT_TRUE(view->SetBackground(map));
+    const RECT start = Visible();
+    EXPECT_EQ(0, view->ShowTyphoon(CMapPointList(), 1, 1));
+    EXPECT_EQ(Rc(start), Rc(Visible())) << "an empty route moved the view";
+
+    CMapPointList track;
+    for (int i = 0; i < 6; ++i)
+        track.AddTail(CMapPoint(30 + i, 120 - i));
+    const CMapPoint centre = view->GetScene().GetTyphoonCentre(track, 1);
+    ASSERT_EQ(1, view->ShowTyphoon(track, 1, 1));
+    EXPECT_EQ(Rc(MapViewAroundCell(centre, start.right - start.left, start.bottom - start.top)), Rc(Visible()));
+    EXPECT_EQ(1, view->IsTyphoonPlaying());
+
+    view->posts.clear();
+    view->CenterOn(150, 30, 1, 0);  // a scroll rebuilds the objects
+    EXPECT_EQ(0, view->IsTyphoonPlaying());
+    ASSERT_EQ(1u, view->posts.size());
+    EXPECT_EQ(kMapAnimationEnded, view->posts[0].code);
+}
+
+TEST_F(MainViewTest, AreaPicturesShowTheMapAroundTheCellWithTheObjectsOfTheMask)
+{
+    const CMapPoint road(100, 84), corner(0, 0);
+    mapfix::Paint(road, mapfix::Plain, mapfix::None, 0);
+    ASSERT_TRUE(view->SetBackground(map));
+    ASSERT_EQ(1, Count(kMapVoRoad));
+    RECT cellRect;
+    road.GetPixelRect(cellRect);
+    const struct {
+        const char* what;
+        CMapPoint cell;
+        int n, mask;
+        bool roadDrawn;
+        POINT origin;  // the picture's top-left corner on the map
+    } cases[] = {
+        {"bare map", road, 4, 0, false, {cellRect.left - 128, cellRect.top - 64}},
+        {"with the roads", road, 4, kMapVoRoad, true, {cellRect.left - 128, cellRect.top - 64}},
+        {"other objects only", road, 2, kMapVoCorps | kMapVoFlood, false, {cellRect.left - 64, cellRect.top - 32}},
+        {"at the map's corner", corner, 4, 0, false, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        CDIB* picture = view->MakeAreaPicture(c.cell, c.n, c.mask);
+        ASSERT_NE(nullptr, picture) << c.what;
+        EXPECT_EQ(64 + c.n * 64, picture->GetWidth()) << c.what;
+        EXPECT_EQ(32 + c.n * 32, picture->GetHeight()) << c.what;
+        ASSERT_TRUE(picture->LoadBits());
+        EXPECT_EQ(20, Pixel(picture, 1, 1)) << c.what;
+        if (c.cell == road) {
+            const int mid = Pixel(picture, (cellRect.left + cellRect.right) / 2 - c.origin.x,
+                                  (cellRect.top + cellRect.bottom) / 2 - c.origin.y);
+            EXPECT_EQ(c.roadDrawn, mid != 20) << c.what;
+        }
+        picture->UnloadBits();
+        picture->Release();
+    }
 }
 
 }  // namespace
