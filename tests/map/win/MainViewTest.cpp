@@ -871,3 +871,47 @@ TEST_F(MainViewTest, AreaPicturesShowTheMapAroundTheCellWithTheObjectsOfTheMask)
 }
 
 }  // namespace
+
+// ---- the status panes ---------------------------------------------------------------
+
+namespace {
+
+// A pane as the status bar asks for its text.
+class PaneUI : public CCmdUI {
+public:
+    std::vector<std::string> texts;
+    void SetText(LPCSTR text) override { texts.push_back(text ? text : ""); }
+};
+
+std::vector<std::string> AskPane(CVesk5MainView* view, UINT id)
+{
+    PaneUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(view, FALSE);
+    return ui.texts;
+}
+
+TEST_F(MainViewTest, StatusPanesShowTheCellUnderTheMouseAndKeepTheirNamesOverTheMargin)
+{
+    ASSERT_TRUE(view->SetBackground(map));
+    view->CenterOn(0, 0, 1, 0);
+    const CMapPoint cell(3, 4);
+    mapfix::Paint(cell, mapfix::Port, mapfix::None, 0);
+    CMapCellHandle(cell)->SetFlags(0x0042);
+    const LPARAM at = At(cell);
+    view->SendMessage(WM_MOUSEMOVE, 0, at);
+    const int mx = GET_X_LPARAM(at), my = GET_Y_LPARAM(at);
+    EXPECT_EQ(std::vector<std::string>{FormatMapDebugPane(mx, my, cell)}, AskPane(view, ID_PANE_MAP_DEBUG));
+    EXPECT_EQ(std::vector<std::string>{CMapCellHandle(cell)->GetTerrainName()}, AskPane(view, ID_PANE_MAP_TERRAIN));
+    EXPECT_EQ(std::vector<std::string>{CMapCellHandle(cell)->GetName()}, AskPane(view, ID_PANE_MAP_NAME));
+
+    // Above and left of the map: no cell there.
+    view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(-6, -6));
+    const auto debug = AskPane(view, ID_PANE_MAP_DEBUG);
+    ASSERT_EQ(1u, debug.size());
+    EXPECT_NE(std::string::npos, debug[0].find(", -1,0x0000")) << debug[0];
+    EXPECT_TRUE(AskPane(view, ID_PANE_MAP_TERRAIN).empty()) << "the terrain pane lost its last text";
+    EXPECT_TRUE(AskPane(view, ID_PANE_MAP_NAME).empty()) << "the name pane lost its last text";
+}
+
+}  // namespace
