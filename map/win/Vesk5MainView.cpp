@@ -455,14 +455,16 @@ void CVesk5MainView::OnMouseMove(UINT, CPoint point)
     if (IsFading())
         return;
     const CMapPoint hover = CellAt(point);
-    if (hover != m_scene.GetHoverCell()) {
+    const bool changed = hover != m_scene.GetHoverCell();
+    // The place label reads the new hover cell.
+    m_scene.SetHoverCell(hover);
+    if (changed) {
         if (CBalloonVO* balloon = m_scene.GetBalloon())
             balloon->PlaceAt(IsInEdgeZone(point) ? CMapPoint() : hover);
         const CDaimyouHandle turn = GetTurnDaimyou();
         if (IsValidDaimyou(turn) && turn->IsPlayer())
             UpdateInfoBar(kInfoBarPlace);
     }
-    m_scene.SetHoverCell(hover);
     FlushDirtyRects();
 }
 

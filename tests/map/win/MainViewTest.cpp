@@ -915,3 +915,51 @@ TEST_F(MainViewTest, StatusPanesShowTheCellUnderTheMouseAndKeepTheirNamesOverThe
 }
 
 }  // namespace
+
+// ---- the information bar, found through its registration ------------------------
+
+namespace {
+
+class TestInfoBar : public CMainInfoBarTarget {
+public:
+    virtual ~TestInfoBar() = default;
+    std::vector<std::string> calls;
+    void SetDate(int, int) override { calls.push_back("date"); }
+    void SetCrest(int) override { calls.push_back("crest"); }
+    void SetDaimyouLabel(CDaimyouHandle, bool) override { calls.push_back("clan"); }
+    void SetPlaceLabel(const CMapPoint& cell, bool) override { calls.push_back("place " + Pt(cell)); }
+};
+TestInfoBar g_bar;
+CWnd* g_barFrame = nullptr;
+CMainInfoBarTarget* FindTestBar(CWnd* mainWindow) { return mainWindow == g_barFrame ? &g_bar : nullptr; }
+
+TEST_F(ProgramSinkTest, TheInfoBarHearsTheModelAndTheHoverOfAPlayersTurn)
+{
+    GetUiSink().UpdateInfoBar(7);
+    EXPECT_TRUE(g_bar.calls.empty());  // nothing registered yet
+
+    RegisterMainInfoBar(&FindTestBar);
+    g_barFrame = frame;
+    GetUiSink().UpdateInfoBar(7);
+    EXPECT_EQ((std::vector<std::string>{"date", "crest", "clan"}), g_bar.calls);
+
+    // Hovering follows a player's turn only.
+    const CMapPoint a(100, 84), b(101, 86);
+    view->turn = world.takeda;
+    g_bar.calls.clear();
+    view->SendMessage(WM_MOUSEMOVE, 0, At(a));
+    EXPECT_TRUE(g_bar.calls.empty()) << "a computer's turn touched the place label";
+    world.oda->SetPlayer();
+    view->turn = world.oda;
+    view->SendMessage(WM_MOUSEMOVE, 0, At(b));
+    view->SendMessage(WM_MOUSEMOVE, 0, At(b));  // the same cell again: no change
+    EXPECT_EQ((std::vector<std::string>{"place " + Pt(b)}), g_bar.calls);
+
+    g_barFrame = nullptr;  // a main window without the bar
+    g_bar.calls.clear();
+    GetUiSink().UpdateInfoBar(15);
+    EXPECT_TRUE(g_bar.calls.empty());
+    RegisterMainInfoBar(nullptr);
+}
+
+}  // namespace
