@@ -18,7 +18,7 @@ int GetGundanMarkerGraphic(CDaimyouHandle daimyo, int size);
 class CGundanUnitVO : public CAnimationVO {
     DECLARE_DYNCREATE(CGundanUnitVO)
 public:
-    CGundanUnitVO() : CAnimationVO(0, -1), m_nFirstFrame(0) {}
+    explicit CGundanUnitVO(int startOffset = 0) : CAnimationVO(startOffset, -1), m_nFirstFrame(0) {}
     // Rows are the four facings, columns the frames of one.
     bool Setup(int graphicId, const CMapPoint& cell, int facing);
     bool Advance(int& phase, POINT& position, int& layer, int steps) override;

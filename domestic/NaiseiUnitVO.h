@@ -5,7 +5,7 @@
 class CNaiseiUnitVO : public CKensetsuUnitVO {
     DECLARE_DYNCREATE(CNaiseiUnitVO)
 public:
-    CNaiseiUnitVO() : CKensetsuUnitVO(0) {}
+    explicit CNaiseiUnitVO(int startOffset = 0) : CKensetsuUnitVO(startOffset) {}
     // Whether a picture was made for the unit.
     bool Setup(CNaiseiUnitHandle unit);
 };

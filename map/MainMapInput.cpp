@@ -2,6 +2,8 @@
 
 #include "map/MainMapArea.h"
 #include "map/MapCell.h"
+#include "records/Daimyou.h"
+#include "records/GameState.h"
 #include "world/Validity.h"
 
 #include <algorithm>
@@ -75,4 +77,22 @@ const char* GetMapNamePaneText(const CMapPoint& cell)
 {
     const CMapCellHandle record = RecordOf(cell);
     return IsValidMapCell(record) ? record->GetName() : nullptr;
+}
+
+void FeedMainInfoBar(CMainInfoBarTarget& bar, int bits, CDaimyouHandle turn, const CMapPoint& hover)
+{
+    const bool validTurn = IsValidDaimyou(turn);
+    if (bits & kInfoBarDate) {
+        CGameStateHandle state(0);
+        if (IsValidGameState(state))
+            bar.SetDate(state->GetYear(), state->GetMonth());
+        else
+            bar.SetDate(-1, -1);
+    }
+    if (bits & kInfoBarCrest)
+        bar.SetCrest(validTurn ? turn->GetCrestPicture() : -1);
+    if (bits & kInfoBarDaimyou)
+        bar.SetDaimyouLabel(turn, false);
+    if ((bits & kInfoBarPlace) && validTurn && turn->IsPlayer())
+        bar.SetPlaceLabel(hover, false);
 }

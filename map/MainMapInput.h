@@ -4,6 +4,7 @@
 // The view never acts on a click itself; the waiting process decides.
 
 #include "map/MapPoint.h"
+#include "world/Handles.h"
 
 #include <cstdint>
 #include <string>
@@ -57,3 +58,25 @@ std::string FormatMapDebugPane(int mouseX, int mouseY, const CMapPoint& cell);
 // its text) for a cell off the map or without a record.
 const char* GetMapTerrainPaneText(const CMapPoint& cell);
 const char* GetMapNamePaneText(const CMapPoint& cell);
+
+// The main information bar as the main map feeds it.
+class CMainInfoBarTarget {
+public:
+    // -1 and -1 without a game state.
+    virtual void SetDate(int year, int month) = 0;
+    // -1 without a clan whose turn it is.
+    virtual void SetCrest(int picture) = 0;
+    // Not forced: the bar redraws only what changed.
+    virtual void SetDaimyouLabel(CDaimyouHandle daimyo, bool force) = 0;
+    virtual void SetPlaceLabel(const CMapPoint& cell, bool force) = 0;
+
+protected:
+    ~CMainInfoBarTarget() = default;
+};
+
+enum : int { kInfoBarDate = 1, kInfoBarCrest = 2, kInfoBarDaimyou = 4, kInfoBarPlace = 8, kInfoBarAll = 0xF };
+
+// The parts of the bar the bits name: the date, the crest and the label of
+// the clan whose turn it is, and the place under the mouse, which follows
+// only a player's turn.
+void FeedMainInfoBar(CMainInfoBarTarget& bar, int bits, CDaimyouHandle turn, const CMapPoint& hover);

@@ -406,7 +406,7 @@ void CMainMapScene::CreateUnitVisuals(CUnitHandle unit, bool withBody)
     if (withBody) {
         CAnimationVO* body = nullptr;
         if (corps) {
-            auto* vo = new (std::nothrow) CGundanUnitVO;
+            auto* vo = new (std::nothrow) CGundanUnitVO(delay);
             if (vo && vo->Setup(unit->GetPictureId(), cell, unit->GetDirection())) {
                 vo->SetLayer(CMapLayerKey(cell, 8, 1));
                 body = vo;
@@ -414,7 +414,7 @@ void CMainMapScene::CreateUnitVisuals(CUnitHandle unit, bool withBody)
                 delete vo;
             }
         } else if (unit->IsDevelopmentUnit()) {
-            auto* vo = new (std::nothrow) CNaiseiUnitVO;
+            auto* vo = new (std::nothrow) CNaiseiUnitVO(delay);
             if (vo && vo->Setup(ToNaiseiUnitHandle(unit)))
                 body = vo;
             else

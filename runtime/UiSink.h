@@ -316,6 +316,51 @@ public:
     // Whether that storm still plays; without a view nothing plays.
     virtual bool IsTyphoonAnimationRunning() { return false; }
 
+    // --- the main map's pieces: a part that changed a cell or a unit redraws
+    // it itself (records never tell the map)
+
+    // The cell's own pictures anew after its record changed.
+    virtual void RefreshMapCell(int x, int y)
+    {
+        (void)x;
+        (void)y;
+    }
+    // The unit's (an id) body and marks anew, wherever it stands; or taken off the map.
+    virtual void RefreshMapUnit(int unitId) { (void)unitId; }
+    virtual void RemoveMapUnit(int unitId) { (void)unitId; }
+    // The unit walks the route (map points, in order) on the main map. True
+    // when the walk shows: its end then comes to the running process as
+    // message 32773. False when nothing walks (the default; in the window: a
+    // route of one cell, or an end out of view), and the unit has no picture
+    // until it is refreshed.
+    virtual bool AnimateMapUnit(int unitId, const CMapPointList& route)
+    {
+        (void)unitId;
+        (void)route;
+        return false;
+    }
+    // The effects of a fight on the main map; true when one was shown.
+    virtual bool PlayClashEffect(int ax, int ay, int bx, int by)
+    {
+        (void)ax;
+        (void)ay;
+        (void)bx;
+        (void)by;
+        return false;
+    }
+    virtual bool PlayAftermathEffect(int x, int y)
+    {
+        (void)x;
+        (void)y;
+        return false;
+    }
+    virtual bool PlayStrikeEffect(int x, int y)
+    {
+        (void)x;
+        (void)y;
+        return false;
+    }
+
     // --- the month change: the houses' questions
     // (second group)
 

@@ -23,6 +23,8 @@ namespace {
 
 constexpr UINT kMainPaneId = 0xE900;
 
+MainInfoBarFinder g_infoBarFinder = nullptr;
+
 const CRuntimeClass* SmallMapClass() { return RUNTIME_CLASS(CSmallMapDlg); }
 
 CMainMapClicks::Buttons HeldButtons(UINT flags)
@@ -37,6 +39,8 @@ CMainMapClicks::Buttons HeldButtons(UINT flags)
 }
 
 }  // namespace
+
+void RegisterMainInfoBar(MainInfoBarFinder finder) { g_infoBarFinder = finder; }
 
 BEGIN_MESSAGE_MAP(CVesk5MainView, CVesk5View)
     ON_WM_LBUTTONDOWN()
@@ -317,8 +321,13 @@ int CVesk5MainView::HighlightSmallMapRect(int on)
 
 void CVesk5MainView::UpdateInfoBar(int bits)
 {
-    // The main information bar is not part of the frame yet: nothing to refresh.
-    (void)bits;
+    if (!m_scene.GetWorld() || !g_infoBarFinder)
+        return;
+    CWnd* frame = AfxGetMainWnd();
+    if (!frame)
+        return;
+    if (CMainInfoBarTarget* bar = g_infoBarFinder(frame))
+        FeedMainInfoBar(*bar, bits, GetTurnDaimyou(), m_scene.GetHoverCell());
 }
 
 // --- activation, idle, refresh -----------------------------------------------------
@@ -332,7 +341,7 @@ void CVesk5MainView::Activate(BOOL in)
     if (in) {
         // Setting the picture runs the initial placement.
         doc->LoadBackgroundPicture(GetPictureFileName(), TRUE, kMainPaneId);
-        UpdateInfoBar(7);
+        UpdateInfoBar(kInfoBarDate | kInfoBarCrest | kInfoBarDaimyou);
         m_smallMapRequest = ReadViewInt("SmallMap", 1);
         return;
     }
@@ -365,7 +374,7 @@ bool CVesk5MainView::OnIdle(LONG count)
 int CVesk5MainView::Update(int type, int a, int b, int c)
 {
     if (type == 0) {
-        UpdateInfoBar(0xF);
+        UpdateInfoBar(kInfoBarAll);
         ClearDirtyRects();
         const RECT visible = m_scene.GetVisibleRect();
         AddDirtyRect(&visible);
@@ -446,14 +455,16 @@ void CVesk5MainView::OnMouseMove(UINT, CPoint point)
     if (IsFading())
         return;
     const CMapPoint hover = CellAt(point);
-    if (hover != m_scene.GetHoverCell()) {
+    const bool changed = hover != m_scene.GetHoverCell();
+    // The place label reads the new hover cell.
+    m_scene.SetHoverCell(hover);
+    if (changed) {
         if (CBalloonVO* balloon = m_scene.GetBalloon())
             balloon->PlaceAt(IsInEdgeZone(point) ? CMapPoint() : hover);
         const CDaimyouHandle turn = GetTurnDaimyou();
         if (IsValidDaimyou(turn) && turn->IsPlayer())
-            UpdateInfoBar(8);
+            UpdateInfoBar(kInfoBarPlace);
     }
-    m_scene.SetHoverCell(hover);
     FlushDirtyRects();
 }
 

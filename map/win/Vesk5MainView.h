@@ -16,6 +16,12 @@ enum : UINT { ID_PANE_MAP_DEBUG = 8000, ID_PANE_MAP_TERRAIN = 8001, ID_PANE_MAP_
 // Main-window command that lets the player choose more player clans.
 constexpr UINT kCommandChoosePlayers = 32909;
 
+// The main window's information bar (its control bar 171) as the view feeds
+// it; the bar's maker registers how to find it. Without one, or when the
+// finder answers none, the view feeds nothing.
+using MainInfoBarFinder = CMainInfoBarTarget* (*)(CWnd* mainWindow);
+void RegisterMainInfoBar(MainInfoBarFinder finder);
+
 class CVesk5MainView : public CVesk5View, public CMainMapHost {
     DECLARE_DYNCREATE(CVesk5MainView)
 public:

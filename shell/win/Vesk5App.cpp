@@ -111,6 +111,14 @@ CVesk5MainView* ActiveMainView()
     return doc ? DYNAMIC_DOWNCAST(CVesk5MainView, doc->GetView()) : nullptr;
 }
 
+CUnitHandle UnitById(int unitId)
+{
+    CUnitHandle unit;
+    if (CVesk5Doc* doc = ActiveGameDoc())
+        doc->GetWorld()->GetUnit(unitId, unit);
+    return unit;
+}
+
 CShiroHandle ShiroById(int castleId)
 {
     CShiroHandle castle;
@@ -416,6 +424,50 @@ public:
         CVesk5MainView* view = ActiveMainView();
         return view && view->IsTyphoonPlaying() != 0;
     }
+    void RefreshMapCell(int x, int y) override
+    {
+        if (CVesk5MainView* view = ActiveMainView())
+            view->RefreshCell(CMapPoint(x, y));
+    }
+    void RefreshMapUnit(int unitId) override
+    {
+        CVesk5MainView* view = ActiveMainView();
+        const CUnitHandle unit = UnitById(unitId);
+        if (view && IsValidUnit(unit))
+            view->RebuildUnitVisuals(unit);
+    }
+    void RemoveMapUnit(int unitId) override
+    {
+        CVesk5MainView* view = ActiveMainView();
+        const CUnitHandle unit = UnitById(unitId);
+        if (view && IsValidUnit(unit))
+            view->RemoveUnitVisuals(unit);
+    }
+    bool AnimateMapUnit(int unitId, const CMapPointList& route) override
+    {
+        CVesk5MainView* view = ActiveMainView();
+        const CUnitHandle unit = UnitById(unitId);
+        if (!view || !IsValidUnit(unit))
+            return false;
+        if (unit->IsGundanUnit())
+            return view->AnimateGundanUnit(ToGundanUnitHandle(unit), route) != 0;
+        return view->AnimateNaiseiUnit(ToNaiseiUnitHandle(unit), route) != 0;
+    }
+    bool PlayClashEffect(int ax, int ay, int bx, int by) override
+    {
+        CVesk5MainView* view = ActiveMainView();
+        return view && view->PlayClashEffect(CMapPoint(ax, ay), CMapPoint(bx, by)) != 0;
+    }
+    bool PlayAftermathEffect(int x, int y) override
+    {
+        CVesk5MainView* view = ActiveMainView();
+        return view && view->PlayAftermathEffect(CMapPoint(x, y)) != 0;
+    }
+    bool PlayStrikeEffect(int x, int y) override
+    {
+        CVesk5MainView* view = ActiveMainView();
+        return view && view->PlayStrikeEffect(CMapPoint(x, y)) != 0;
+    }
     int ChooseSaveSlot(int mode, int backgroundPicture) override
     {
         return RunSaveSlotDialog(AfxGetMainWnd(), mode, backgroundPicture);
@@ -495,6 +547,8 @@ CVesk5App::~CVesk5App()
     delete m_font;
 }
 
+void InstallProgramSink() { SetUiSink(&g_sink); }
+
 BOOL CVesk5App::InitInstance()
 {
     RegisterCustomSliderClass();
@@ -516,7 +570,7 @@ int CVesk5App::ProcessCommandLine()
     if (!InitGameSystem())
         return 0;
     SetDialogShell(&g_dialogs);
-    SetUiSink(&g_sink);
+    InstallProgramSink();
     SetShellCasts(&g_casts);
     RegisterGameFlowSteps();
     RegisterShellProcesses();

@@ -85,3 +85,7 @@ protected:
 
 // The application, when it is the game's.
 CVesk5App* GetVesk5App();
+
+// Model code reaches the player through the program's windows from now on:
+// its messages, questions and the main map's redraws.
+void InstallProgramSink();

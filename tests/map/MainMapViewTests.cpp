@@ -10,7 +10,12 @@
 #include "records/GameState.h"
 #include "records/Shiro.h"
 #include "records/Unit.h"
+#include "framework/GamePalette.h"
+#include "runtime/GraphicManager.h"
 #include "runtime/Random.h"
+#include "runtime/TickCount.h"
+#include "corps/GundanUnitVO.h"
+#include "framework/DIB.h"
 #include "runtime/UnitAnimations.h"
 #include "tests/map/MainMapSurface.h"
 #include "tests/map/MapFixture.h"
@@ -528,6 +533,281 @@ TEST_F(MainMapSceneTest, AmbientLifeIsKeptAcrossRebuildsAndNeverDrawsTheGamesGen
               std::set<CVisualObject*>(again.begin(), again.end()))
         << "the rebuild made the ambient objects anew";
     EXPECT_EQ(12345u, GetRandomSeed()) << "the map's decoration drew from the game's generator";
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t g_clock = 50000;
+uint32_t ReadClock() { return g_clock; }
+
+class MainMapPiecesTest : public MainMapSceneTest {};
+
+TEST_F(MainMapPiecesTest, CellFlashIsASilhouetteOfASingleFramePicture)
+{
+    const CMapPoint cell(100, 84);
+    ShowAround(cell);
+    ASSERT_EQ(1, scene.Rebuild());
+    // A construction object drawn in one frame, and one cut into several.
+    int single = -1, framed = -1;
+    for (int object = 0; object < 255 && (single < 0 || framed < 0); ++object) {
+        mapfix::Paint(cell, mapfix::Plain, object);
+        int rows = 0, columns = 0;
+        const int picture = CMapCellHandle(cell)->GetKensetsuPicture(rows, columns);
+        if (picture <= 0 || !IsValidGraphicId(picture))
+            continue;
+        if (rows == 1 && columns == 1 && single < 0)
+            single = object;
+        else if (rows * columns > 1 && framed < 0)
+            framed = object;
+    }
+    ASSERT_GE(single, 0) << "no single-frame construction in the tables";
+    ASSERT_GE(framed, 0);
+
+    // The middle pixel of the flash: white from the silhouette, or sprite 856's own.
+    auto middle = [](CDIB* picture) {
+        if (!picture || !picture->LoadBits())
+            return -1;
+        const BYTE* p = picture->PixelAddress(picture->GetWidth() / 2, picture->GetHeight() / 2);
+        const int v = p ? *p : -1;
+        picture->UnloadBits();
+        return v;
+    };
+    CSprite* plain = CreateGraphicSprite(856, false);
+    ASSERT_NE(nullptr, plain);
+    const int spriteMiddle = middle(plain);
+    plain->Release();
+    const int white = NearestPaletteIndex(GetGraphicPalette(), 255, 255, 255);
+    ASSERT_NE(white, spriteMiddle) << "the fixture cannot tell the two flashes apart";
+
+    const struct {
+        const char* what;
+        CMapPoint cell;
+        int object;
+        int result;
+        int middle;
+    } cases[] = {
+        {"single-frame construction", cell, single, 1, white},
+        {"framed construction", cell, framed, 1, spriteMiddle},
+        {"nothing built", cell, mapfix::None, 1, spriteMiddle},
+        {"off the map", CMapPoint(-1, 5), mapfix::None, 0, -1},
+    };
+    for (const auto& c : cases) {
+        if (c.cell.IsValid())
+            mapfix::Paint(c.cell, mapfix::Plain, c.object);
+        scene.RemoveVisualsByTag(kMapTagRange, CellData(c.cell), true);
+        EXPECT_EQ(c.result, scene.PlayCellEffect(c.cell)) << c.what;
+        const auto flash = Tagged(kMapTagRange, CellData(c.cell));
+        ASSERT_EQ(static_cast<size_t>(c.result), flash.size()) << c.what;
+        if (flash.empty())
+            continue;
+        auto* effect = static_cast<CAnimationVO*>(flash[0]);
+        EXPECT_EQ(int(CMapLayerKey(c.cell, 9, 0)), effect->GetLayer()) << c.what;
+        EXPECT_EQ(0, effect->GetFlags()) << c.what;
+        EXPECT_EQ(50u, effect->GetInterval()) << c.what;
+        EXPECT_EQ(3, effect->GetRemaining()) << c.what;
+        EXPECT_EQ(5, effect->GetFrameCount()) << c.what;
+        ASSERT_NE(nullptr, effect->GetPicture());
+        effect->GetPicture()->SetPhase(0);  // the flash's picture in full
+        EXPECT_EQ(c.middle, middle(effect->GetPicture())) << c.what;
+        RECT r, own;
+        effect->GetRect(&r);
+        c.cell.GetPixelRect(own);
+        EXPECT_EQ(own.left, r.left) << c.what << ": standing on the cell";
+        EXPECT_EQ(own.bottom, r.bottom) << c.what << ": standing on the cell";
+    }
+}
+
+TEST_F(MainMapPiecesTest, BordersFollowTheToggleAndGiveWayToHeavySnow)
+{
+    const CMapPoint edge(100, 84), snowy(101, 84), inner(100, 86);
+    ShowAround(edge);
+    CMapCellHandle(edge)->SetFlags(3 << 4);
+    CMapCellHandle(snowy)->SetFlags((5 << 4) | CMapCell::FlagHeavySnow);
+    CMapCellHandle(inner)->SetFlags(0);
+    ASSERT_EQ(1, scene.Rebuild());
+    auto bordersAt = [&](const CMapPoint& cell) {
+        RECT own;
+        cell.GetPixelRect(own);
+        std::vector<CVisualObject*> out;
+        for (CVisualObject* o : WithFlags(kMapVoBorder)) {
+            RECT r;
+            o->GetRect(&r);
+            if (r.left == own.left && r.bottom == own.bottom)
+                out.push_back(o);
+        }
+        return out;
+    };
+    const auto overlay = bordersAt(edge);
+    ASSERT_EQ(1u, overlay.size());
+    EXPECT_EQ(CMapCellHandle(edge)->GetBorderPicture(), Graphic(overlay[0]));
+    EXPECT_EQ(int(CMapLayerKey(edge, 8, 0)), overlay[0]->GetLayer());
+    EXPECT_EQ(ANIM_FROZEN, static_cast<CAnimationVO*>(overlay[0])->GetInterval());
+    int data = 0;
+    EXPECT_EQ(0, overlay[0]->GetTag(&data)) << "border overlays carry no tag";
+    EXPECT_TRUE(bordersAt(snowy).empty()) << "heavy snow hides the border";
+    EXPECT_TRUE(bordersAt(inner).empty());
+
+    // The border survives a refresh of its cell, which rebuilds only tagged objects.
+    ASSERT_EQ(1, scene.RefreshCell(edge));
+    EXPECT_EQ(1u, bordersAt(edge).size());
+
+    const size_t shown = WithFlags(kMapVoBorder).size();
+    scene.ShowBorders(false);
+    EXPECT_TRUE(WithFlags(kMapVoBorder).empty());
+    scene.SetBorderToggle(0);
+    ASSERT_EQ(1, scene.Rebuild());
+    EXPECT_TRUE(WithFlags(kMapVoBorder).empty()) << "the toggle is off";
+    scene.SetBorderToggle(1);
+    scene.ShowBorders(true);
+    EXPECT_EQ(shown, WithFlags(kMapVoBorder).size());
+}
+
+TEST_F(MainMapPiecesTest, PlaceReportNamesTheProvinceAndItsNearestCastle)
+{
+    world.AddProvince(3, "美濃");
+    const struct {
+        CMapPoint cell;
+        int province;
+        CShiroHandle castle;  // none: no report
+    } cases[] = {
+        {{51, 61}, 0, world.odaMain},
+        {{54, 65}, 0, world.odaBranch},
+        {{81, 42}, 1, world.takedaMain},
+        {{90, 90}, 3, CShiroHandle()},    // a province without castles
+        {{91, 90}, 255, CShiroHandle()},  // no province
+    };
+    for (const auto& c : cases) {
+        mapfix::Paint(c.cell, mapfix::Plain, mapfix::None, mapfix::None, c.province);
+        std::string text;
+        const bool shown = CMainMapScene::GetPlaceReport(c.cell, text);
+        ASSERT_EQ(IsValidShiro(c.castle), shown) << Pt(c.cell);
+        if (shown) {
+            EXPECT_EQ(std::string(CCountryHandle(c.province)->GetName()) + " " + c.castle->GetFullName() + "周圍",
+                      text)
+                << Pt(c.cell);
+        }
+    }
+    std::string text;
+    EXPECT_FALSE(CMainMapScene::GetPlaceReport(CMapPoint(-3, 200), text));
+}
+
+TEST_F(MainMapPiecesTest, TyphoonCentreBringsTheStormToTheViewsBottomLeft)
+{
+    ShowAround(CMapPoint(100, 84));
+    const RECT v = scene.GetVisibleRect();
+    const int w = v.right - v.left, h = v.bottom - v.top;
+    for (int kind = 0; kind < 4; ++kind) {
+        RECT storm;
+        ASSERT_TRUE(GetTaifuuPictureRect(&storm, kind));
+        const int sw = storm.right - storm.left, sh = storm.bottom - storm.top;
+        const struct {
+            CMapPoint first;
+            bool inside;  // the view fits at the storm's corner without clamping
+        } cases[] = {{{100, 84}, true}, {{2, 160}, false}, {{195, 3}, false}};
+        for (const auto& c : cases) {
+            CMapPointList route;
+            route.AddTail(c.first);
+            route.AddTail(CMapPoint(c.first.x + 1, c.first.y));
+            RECT cellRect;
+            c.first.GetPixelRect(cellRect);
+            const int stormLeft = (cellRect.left + cellRect.right) / 2 - sw / 2;
+            const int stormBottom = (cellRect.top + cellRect.bottom) / 2 - sh / 2 + sh;
+            const RECT wanted = FitIntoMapArea(RECT{stormLeft, stormBottom - h, stormLeft + w, stormBottom});
+            if (c.inside) {
+                ASSERT_EQ(Rc(RECT{stormLeft, stormBottom - h, stormLeft + w, stormBottom}), Rc(wanted));
+            }
+            const CMapPoint centre =
+                MapCellAtPixel((wanted.left + wanted.right) / 2, (wanted.top + wanted.bottom) / 2);
+            EXPECT_EQ(Pt(centre), Pt(scene.GetTyphoonCentre(route, kind))) << "kind " << kind << " " << Pt(c.first);
+        }
+    }
+}
+
+TEST_F(MainMapPiecesTest, UnitBodiesStartAtScatteredTimesWithoutTheGamesGenerator)
+{
+    const TickSource previous = SetTickSource(&ReadClock);
+    const CRandomSeedScope seed(4242);
+    ShowAround(CMapPoint(60, 70));
+    const CUnitHandle corps = ToUnitHandle(world.odaCorps);
+    std::set<int> firstSteps;
+    int firstFrame = -1;
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_EQ(1, scene.Rebuild());
+        const auto body = Tagged(12, UnitData(corps));
+        ASSERT_EQ(1u, body.size());
+        auto* vo = dynamic_cast<CGundanUnitVO*>(body[0]);
+        ASSERT_NE(nullptr, vo);
+        firstFrame = vo->GetFirstFrame();
+        // The first tick at an unchanged clock: only a start delay moves the frame.
+        vo->Tick();
+        firstSteps.insert(vo->GetPhase());
+    }
+    SetTickSource(previous);
+    EXPECT_TRUE(firstSteps.size() > 1 || *firstSteps.begin() != firstFrame)
+        << "every body started on its first frame at the same time";
+    EXPECT_EQ(4242u, GetRandomSeed()) << "a start delay drew from the game's generator";
+}
+
+}  // namespace
+
+namespace {
+
+// What the bar was told, in order.
+class RecordingInfoBar : public CMainInfoBarTarget {
+public:
+    virtual ~RecordingInfoBar() = default;
+    std::vector<std::string> calls;
+    void SetDate(int year, int month) override
+    {
+        calls.push_back("date " + std::to_string(year) + "/" + std::to_string(month));
+    }
+    void SetCrest(int picture) override { calls.push_back("crest " + std::to_string(picture)); }
+    void SetDaimyouLabel(CDaimyouHandle daimyo, bool force) override
+    {
+        calls.push_back("clan " + std::to_string(IsValidDaimyou(daimyo) ? daimyo->GetId() : -1) +
+                        (force ? " forced" : ""));
+    }
+    void SetPlaceLabel(const CMapPoint& cell, bool force) override
+    {
+        calls.push_back("place " + Pt(cell) + (force ? " forced" : ""));
+    }
+};
+
+TEST(MainInfoBarFeed, TheBitsNameThePartsAndThePlaceFollowsOnlyAPlayersTurn)
+{
+    WorldBuilder world;
+    world.BuildStandard();
+    world.oda->SetPlayer();
+    CGameStateHandle state(0);
+    const std::string date = "date " + std::to_string(state->GetYear()) + "/" + std::to_string(state->GetMonth());
+    const std::string odaCrest = "crest " + std::to_string(world.oda->GetCrestPicture());
+    const std::string odaLabel = "clan " + std::to_string(world.oda->GetId());
+    const std::string takedaLabel = "clan " + std::to_string(world.takeda->GetId());
+    const CMapPoint hover(61, 70);
+    const struct {
+        const char* what;
+        int bits;
+        CDaimyouHandle turn;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"everything, a player's turn", kInfoBarAll, world.oda,
+         {date, odaCrest, odaLabel, "place " + Pt(hover)}},
+        {"everything, a computer's turn", kInfoBarAll, world.takeda,
+         {date, "crest " + std::to_string(world.takeda->GetCrestPicture()), takedaLabel}},
+        {"no turn", kInfoBarAll, CDaimyouHandle(), {date, "crest -1", "clan -1"}},
+        {"the activation's parts", kInfoBarDate | kInfoBarCrest | kInfoBarDaimyou, world.oda,
+         {date, odaCrest, odaLabel}},
+        {"a hover change, player", kInfoBarPlace, world.oda, {"place " + Pt(hover)}},
+        {"a hover change, computer", kInfoBarPlace, world.takeda, {}},
+        {"nothing asked", 0, world.oda, {}},
+    };
+    for (const auto& c : cases) {
+        RecordingInfoBar bar;
+        FeedMainInfoBar(bar, c.bits, c.turn, hover);
+        EXPECT_EQ(c.calls, bar.calls) << c.what;
+    }
 }
 
 }  // namespace

@@ -295,6 +295,38 @@ public:
     }
     bool IsTyphoonAnimationRunning() override { return typhoonRunning; }
 
+    // The main map's pieces: cells and units redrawn, walks and fight effects.
+    std::vector<std::pair<int, int>> refreshedCells;
+    std::vector<int> refreshedUnits;
+    std::vector<int> removedUnits;
+    bool unitWalks = false;                       // whether a walk shows
+    std::vector<std::pair<int, int>> unitWalked;  // unit id and route points, per walk
+    std::vector<std::string> effects;             // "clash ax,ay bx,by", "aftermath x,y", "strike x,y"
+    void RefreshMapCell(int x, int y) override { refreshedCells.emplace_back(x, y); }
+    void RefreshMapUnit(int unitId) override { refreshedUnits.push_back(unitId); }
+    void RemoveMapUnit(int unitId) override { removedUnits.push_back(unitId); }
+    bool AnimateMapUnit(int unitId, const CMapPointList& route) override
+    {
+        unitWalked.emplace_back(unitId, static_cast<int>(route.GetCount()));
+        return unitWalks;
+    }
+    bool PlayClashEffect(int ax, int ay, int bx, int by) override
+    {
+        effects.push_back("clash " + std::to_string(ax) + "," + std::to_string(ay) + " " + std::to_string(bx) + "," +
+                          std::to_string(by));
+        return true;
+    }
+    bool PlayAftermathEffect(int x, int y) override
+    {
+        effects.push_back("aftermath " + std::to_string(x) + "," + std::to_string(y));
+        return true;
+    }
+    bool PlayStrikeEffect(int x, int y) override
+    {
+        effects.push_back("strike " + std::to_string(x) + "," + std::to_string(y));
+        return true;
+    }
+
     // --- the month change: the houses' questions
     // (second group)
 

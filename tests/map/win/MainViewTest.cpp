@@ -20,6 +20,12 @@
 #include "map/MapLayer.h"
 #include "records/GameState.h"
 #include "runtime/Random.h"
+#include "messages/MapPanelVO.h"
+#include "runtime/UiSink.h"
+#include "shell/win/MainFrame.h"
+#include "shell/win/Vesk5App.h"
+#include "shell/win/Vesk5Doc.h"
+#include "world/World.h"
 #include "tests/map/MainMapSurface.h"
 #include "tests/map/MapFixture.h"
 #include "tests/support/WorldBuilder.h"
@@ -679,6 +685,281 @@ TEST_F(MapChipTest, AnEndedAnimationGoesAtItsOwnTimer)
         ::Sleep(30);
     }
     EXPECT_EQ(0, endings());
+}
+
+}  // namespace
+
+// ---- the program's sink: what model code asks of the main map ------------------
+
+namespace {
+
+// The view as the program's sink finds it: the active view of the main
+// window's game document.
+class ProgramSinkTest : public MainViewTest {
+protected:
+    CVesk5Doc* game = nullptr;
+    CMainFrame* frame = nullptr;
+    CWnd* previousMain = nullptr;
+
+    void SetUp() override
+    {
+        MainViewTest::SetUp();
+        game = new CVesk5Doc;
+        game->m_bAutoDelete = FALSE;
+        SetCurrentWorld(&world.World());  // the records stay the builder's
+        doc.RemoveView(view);
+        game->AddView(view);
+        map->Retain();
+        ASSERT_TRUE(game->SetBackgroundPicture(map, 0xE900));
+        frame = new CMainFrame;
+        frame->SetActiveView(view, FALSE);
+        previousMain = theApp.m_pMainWnd;
+        theApp.m_pMainWnd = frame;
+        InstallProgramSink();
+        ASSERT_TRUE(view->SetBackground(map));
+    }
+    void TearDown() override
+    {
+        SetUiSink(nullptr);
+        theApp.m_pMainWnd = previousMain;
+        if (frame)
+            frame->SetActiveView(nullptr, FALSE);
+        delete frame;
+        if (game) {
+            game->RemoveView(view);
+            doc.AddView(view);
+        }
+        delete game;
+        SetCurrentWorld(&world.World());
+        MainViewTest::TearDown();
+    }
+    int BackPixel(const CMapPoint& cell)
+    {
+        RECT r;
+        cell.GetPixelRect(r);
+        const RECT v = Visible();
+        return Pixel(view->GetBackBuffer(), (r.left + r.right) / 2 - v.left, (r.top + r.bottom) / 2 - v.top);
+    }
+};
+
+TEST_F(ProgramSinkTest, AModelSideRefreshRedrawsTheCell)
+{
+    const CMapPoint cell(100, 84);
+    ASSERT_TRUE(IsCellInRect(cell, Visible()));
+    ASSERT_EQ(20, BackPixel(cell)) << "bare map before the road";
+    ASSERT_EQ(0, Count(kMapVoRoad));
+
+    // The record changes first; the map shows it only once the model asks.
+    mapfix::Paint(cell, mapfix::Plain, mapfix::None, 0);
+    EXPECT_EQ(20, BackPixel(cell)) << "the record told the map by itself";
+    GetUiSink().RefreshMapCell(cell.x, cell.y);
+    EXPECT_EQ(1, Count(kMapVoRoad));
+    EXPECT_NE(20, BackPixel(cell)) << "the road was not drawn into the back buffer";
+
+    mapfix::Paint(cell, mapfix::Plain, mapfix::None, mapfix::None);
+    GetUiSink().RefreshMapCell(cell.x, cell.y);
+    EXPECT_EQ(0, Count(kMapVoRoad));
+    EXPECT_EQ(20, BackPixel(cell)) << "the road stayed on the screen";
+
+    // Effects answer whether they showed; a unit the document does not know walks nowhere.
+    const CMapPoint distant(10, 10);
+    EXPECT_TRUE(GetUiSink().PlayStrikeEffect(cell.x, cell.y));
+    EXPECT_FALSE(GetUiSink().PlayStrikeEffect(distant.x, distant.y));
+    EXPECT_TRUE(GetUiSink().PlayClashEffect(cell.x, cell.y, distant.x, distant.y));
+    EXPECT_FALSE(GetUiSink().PlayClashEffect(distant.x, distant.y, distant.x + 1, distant.y));
+    EXPECT_TRUE(GetUiSink().PlayAftermathEffect(distant.x, distant.y));
+    CMapPointList route;
+    route.AddTail(cell);
+    route.AddTail(CMapPoint(cell.x + 1, cell.y));
+    EXPECT_FALSE(GetUiSink().AnimateMapUnit(999, route));
+}
+
+}  // namespace
+
+// ---- centring with its report, the typhoon, pictures of an area ---------------
+
+namespace {
+
+TEST_F(MainViewTest, CenterOnNamesThePlaceAtTheTopRightOnlyInAProvinceWithACastle)
+{
+    ASSERT_TRUE(view->SetBackground(map));
+    world.AddProvince(3, "美濃");
+    const struct {
+        const char* what;
+        CMapPoint cell;
+        int province;
+        bool report;
+    } cases[] = {
+        {"by the main castle", {51, 61}, 0, true},
+        {"in the other clan's province", {81, 42}, 1, true},
+        {"a province without castles", {150, 100}, 3, false},
+        {"no province", {30, 150}, 255, false},
+    };
+    for (const auto& c : cases) {
+        mapfix::Paint(c.cell, mapfix::Plain, mapfix::None, mapfix::None, c.province);
+        view->CenterOn(c.cell.x, c.cell.y, 1, 0);
+        CReportVO* report = view->GetScene().GetReport();
+        ASSERT_NE(nullptr, report) << c.what;
+        EXPECT_EQ(c.report, report->GetLayer() >= 0) << c.what;
+        if (!c.report)
+            continue;
+        RECT r;
+        report->GetRect(&r);
+        const RECT v = Visible();
+        EXPECT_EQ(v.right - 16, r.right) << c.what << ": at the right edge";
+        EXPECT_EQ(v.top + 16, r.top) << c.what << ": at the top edge";
+    }
+}
+
+TEST_F(MainViewTest, ATyphoonCentresFirstAndEndsWithTheNextRebuild)
+{
+    ASSERT_TRUE(view->SetBackground(map));
+    const RECT start = Visible();
+    EXPECT_EQ(0, view->ShowTyphoon(CMapPointList(), 1, 1));
+    EXPECT_EQ(Rc(start), Rc(Visible())) << "an empty route moved the view";
+
+    CMapPointList track;
+    for (int i = 0; i < 6; ++i)
+        track.AddTail(CMapPoint(30 + i, 120 - i));
+    const CMapPoint centre = view->GetScene().GetTyphoonCentre(track, 1);
+    ASSERT_EQ(1, view->ShowTyphoon(track, 1, 1));
+    EXPECT_EQ(Rc(MapViewAroundCell(centre, start.right - start.left, start.bottom - start.top)), Rc(Visible()));
+    EXPECT_EQ(1, view->IsTyphoonPlaying());
+
+    view->posts.clear();
+    view->CenterOn(150, 30, 1, 0);  // a scroll rebuilds the objects
+    EXPECT_EQ(0, view->IsTyphoonPlaying());
+    ASSERT_EQ(1u, view->posts.size());
+    EXPECT_EQ(kMapAnimationEnded, view->posts[0].code);
+}
+
+TEST_F(MainViewTest, AreaPicturesShowTheMapAroundTheCellWithTheObjectsOfTheMask)
+{
+    const CMapPoint road(100, 84), corner(0, 0);
+    mapfix::Paint(road, mapfix::Plain, mapfix::None, 0);
+    ASSERT_TRUE(view->SetBackground(map));
+    ASSERT_EQ(1, Count(kMapVoRoad));
+    RECT cellRect;
+    road.GetPixelRect(cellRect);
+    const struct {
+        const char* what;
+        CMapPoint cell;
+        int n, mask;
+        bool roadDrawn;
+        POINT origin;  // the picture's top-left corner on the map
+    } cases[] = {
+        {"bare map", road, 4, 0, false, {cellRect.left - 128, cellRect.top - 64}},
+        {"with the roads", road, 4, kMapVoRoad, true, {cellRect.left - 128, cellRect.top - 64}},
+        {"other objects only", road, 2, kMapVoCorps | kMapVoFlood, false, {cellRect.left - 64, cellRect.top - 32}},
+        {"at the map's corner", corner, 4, 0, false, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        CDIB* picture = view->MakeAreaPicture(c.cell, c.n, c.mask);
+        ASSERT_NE(nullptr, picture) << c.what;
+        EXPECT_EQ(64 + c.n * 64, picture->GetWidth()) << c.what;
+        EXPECT_EQ(32 + c.n * 32, picture->GetHeight()) << c.what;
+        ASSERT_TRUE(picture->LoadBits());
+        EXPECT_EQ(20, Pixel(picture, 1, 1)) << c.what;
+        if (c.cell == road) {
+            const int mid = Pixel(picture, (cellRect.left + cellRect.right) / 2 - c.origin.x,
+                                  (cellRect.top + cellRect.bottom) / 2 - c.origin.y);
+            EXPECT_EQ(c.roadDrawn, mid != 20) << c.what;
+        }
+        picture->UnloadBits();
+        picture->Release();
+    }
+}
+
+}  // namespace
+
+// ---- the status panes ---------------------------------------------------------------
+
+namespace {
+
+// A pane as the status bar asks for its text.
+class PaneUI : public CCmdUI {
+public:
+    std::vector<std::string> texts;
+    void SetText(LPCSTR text) override { texts.push_back(text ? text : ""); }
+};
+
+std::vector<std::string> AskPane(CVesk5MainView* view, UINT id)
+{
+    PaneUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(view, FALSE);
+    return ui.texts;
+}
+
+TEST_F(MainViewTest, StatusPanesShowTheCellUnderTheMouseAndKeepTheirNamesOverTheMargin)
+{
+    ASSERT_TRUE(view->SetBackground(map));
+    view->CenterOn(0, 0, 1, 0);
+    const CMapPoint cell(3, 4);
+    mapfix::Paint(cell, mapfix::Port, mapfix::None, 0);
+    CMapCellHandle(cell)->SetFlags(0x0042);
+    const LPARAM at = At(cell);
+    view->SendMessage(WM_MOUSEMOVE, 0, at);
+    const int mx = GET_X_LPARAM(at), my = GET_Y_LPARAM(at);
+    EXPECT_EQ(std::vector<std::string>{FormatMapDebugPane(mx, my, cell)}, AskPane(view, ID_PANE_MAP_DEBUG));
+    EXPECT_EQ(std::vector<std::string>{CMapCellHandle(cell)->GetTerrainName()}, AskPane(view, ID_PANE_MAP_TERRAIN));
+    EXPECT_EQ(std::vector<std::string>{CMapCellHandle(cell)->GetName()}, AskPane(view, ID_PANE_MAP_NAME));
+
+    // Above and left of the map: no cell there.
+    view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(-6, -6));
+    const auto debug = AskPane(view, ID_PANE_MAP_DEBUG);
+    ASSERT_EQ(1u, debug.size());
+    EXPECT_NE(std::string::npos, debug[0].find(", -1,0x0000")) << debug[0];
+    EXPECT_TRUE(AskPane(view, ID_PANE_MAP_TERRAIN).empty()) << "the terrain pane lost its last text";
+    EXPECT_TRUE(AskPane(view, ID_PANE_MAP_NAME).empty()) << "the name pane lost its last text";
+}
+
+}  // namespace
+
+// ---- the information bar, found through its registration ------------------------
+
+namespace {
+
+class TestInfoBar : public CMainInfoBarTarget {
+public:
+    virtual ~TestInfoBar() = default;
+    std::vector<std::string> calls;
+    void SetDate(int, int) override { calls.push_back("date"); }
+    void SetCrest(int) override { calls.push_back("crest"); }
+    void SetDaimyouLabel(CDaimyouHandle, bool) override { calls.push_back("clan"); }
+    void SetPlaceLabel(const CMapPoint& cell, bool) override { calls.push_back("place " + Pt(cell)); }
+};
+TestInfoBar g_bar;
+CWnd* g_barFrame = nullptr;
+CMainInfoBarTarget* FindTestBar(CWnd* mainWindow) { return mainWindow == g_barFrame ? &g_bar : nullptr; }
+
+TEST_F(ProgramSinkTest, TheInfoBarHearsTheModelAndTheHoverOfAPlayersTurn)
+{
+    GetUiSink().UpdateInfoBar(7);
+    EXPECT_TRUE(g_bar.calls.empty());  // nothing registered yet
+
+    RegisterMainInfoBar(&FindTestBar);
+    g_barFrame = frame;
+    GetUiSink().UpdateInfoBar(7);
+    EXPECT_EQ((std::vector<std::string>{"date", "crest", "clan"}), g_bar.calls);
+
+    // Hovering follows a player's turn only.
+    const CMapPoint a(100, 84), b(101, 86);
+    view->turn = world.takeda;
+    g_bar.calls.clear();
+    view->SendMessage(WM_MOUSEMOVE, 0, At(a));
+    EXPECT_TRUE(g_bar.calls.empty()) << "a computer's turn touched the place label";
+    world.oda->SetPlayer();
+    view->turn = world.oda;
+    view->SendMessage(WM_MOUSEMOVE, 0, At(b));
+    view->SendMessage(WM_MOUSEMOVE, 0, At(b));  // the same cell again: no change
+    EXPECT_EQ((std::vector<std::string>{"place " + Pt(b)}), g_bar.calls);
+
+    g_barFrame = nullptr;  // a main window without the bar
+    g_bar.calls.clear();
+    GetUiSink().UpdateInfoBar(15);
+    EXPECT_TRUE(g_bar.calls.empty());
+    RegisterMainInfoBar(nullptr);
 }
 
 }  // namespace
