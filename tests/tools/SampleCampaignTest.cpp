@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -215,6 +217,9 @@ TEST(SampleScenarios, LoadCleanAndPlayAComputerYear)
 
 TEST(SampleScenarios, SameBytesOnEveryRun)
 {
+    const std::unique_ptr<kit::SampleLand> once = kit::BuildSampleLand(), twice = kit::BuildSampleLand();
+    EXPECT_EQ(0, std::memcmp(once->cells, twice->cells, sizeof once->cells));
+    EXPECT_EQ(0, std::memcmp(once->neighbours, twice->neighbours, sizeof once->neighbours));
     for (const Expected& e : kScenarios)
         EXPECT_TRUE(kit::WriteCampaignFile(kit::SampleScenario(e.scenario))
                     == kit::WriteCampaignFile(kit::SampleScenario(e.scenario)))

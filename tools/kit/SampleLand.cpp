@@ -113,9 +113,9 @@ struct Builder {
                 const int height = Noise(x, y, 5, 2);
                 const int wet = Noise(x, y, 4, 3);
                 uint8_t* c = Cell(x, y);
-                if (!NearSite(x, y, 6) && height > 170)
+                if (!NearSite(x, y, 4) && height > 150)
                     c[TerrainAt] = Mountains;
-                else if (!NearSite(x, y, 3) && height > 140)
+                else if (!NearSite(x, y, 2) && height > 115)
                     c[TerrainAt] = Hills;
                 else if (!NearSite(x, y, 7) && wet > 200)
                     c[TerrainAt] = Lake;
@@ -144,7 +144,7 @@ struct Builder {
     // nearest sea, and stop at the coast.
     void Rivers()
     {
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 90; ++i) {
             int x = 8 + static_cast<int>(Hash(i, 0, 5) % 184), y = 8 + static_cast<int>(Hash(i, 1, 5) % 154);
             if (Terrain(x, y) != Hills && Terrain(x, y) != Plain)
                 continue;
@@ -552,7 +552,9 @@ struct Builder {
     }
 };
 
-std::unique_ptr<Land> Build()
+} // namespace
+
+std::unique_ptr<SampleLand> BuildSampleLand()
 {
     std::unique_ptr<Land> land(new Land());
     Builder b(*land);
@@ -574,8 +576,6 @@ std::unique_ptr<Land> Build()
     return land;
 }
 
-} // namespace
-
 bool SampleNeighbour(int x, int y, int d, int& nx, int& ny)
 {
     static const int kStep[4][2] = {{1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
@@ -591,7 +591,7 @@ bool SampleNeighbour(int x, int y, int d, int& nx, int& ny)
 
 const SampleLand& GetSampleLand()
 {
-    static const std::unique_ptr<SampleLand> land = Build();
+    static const std::unique_ptr<SampleLand> land = BuildSampleLand();
     return *land;
 }
 

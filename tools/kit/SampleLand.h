@@ -6,6 +6,7 @@
 // land for every scenario, the same bytes on every run.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace kit {
@@ -23,6 +24,8 @@ struct SampleLand {
     std::vector<CastleSpot> castles;
 };
 
+// A new build of the land; every build gives the same bytes.
+std::unique_ptr<SampleLand> BuildSampleLand();
 // Built once and kept.
 const SampleLand& GetSampleLand();
 
