@@ -185,8 +185,28 @@ struct Scenario {
             fathers.back() = father;
         }
         fathers.resize(generals.size(), -1);
+        // The heads' lines, and a brother of each head among his first
+        // retainers; sons are of their fathers' lines.
+        bloodlines.assign(generals.size(), 255);
+        for (size_t c = 0; c < held.size(); ++c) {
+            const int line = static_cast<int>(c) < kSectBloodline ? static_cast<int>(c) : static_cast<int>(c) + 1;
+            bloodlines[static_cast<size_t>(head[c])] = static_cast<uint8_t>(line);
+            const std::vector<int>& home = generalsAt[held[c][0]];
+            if (home.size() > 1) {
+                bloodlines[static_cast<size_t>(home[1])] = static_cast<uint8_t>(line);
+                names[static_cast<size_t>(home[1])].surname = names[static_cast<size_t>(head[c])].surname;
+            }
+        }
+        for (size_t i = 0; i < generals.size(); ++i)
+            if (fathers[i] >= 0) {
+                bloodlines[i] = bloodlines[static_cast<size_t>(fathers[i])];
+                names[i].surname = names[static_cast<size_t>(fathers[i])].surname;
+            }
     }
+    // The line the sect's uprisings follow is no clan's.
+    enum { kSectBloodline = 37 };
     std::vector<int> fathers;
+    std::vector<uint8_t> bloodlines;
 
     int ClanOfGeneral(int id) const
     {
@@ -272,7 +292,7 @@ struct Scenario {
             g.righteousness = g.righteousnessBase;
             g.soldiers = static_cast<uint16_t>(s.status <= 5 ? 300 + 50 * Draw(id, 20, 20) : 0);
             g.merit = static_cast<uint16_t>(s.status <= 5 ? 100 * Draw(id, 21, 10) : 0);
-            g.bloodline = static_cast<uint8_t>(s.clan >= 0 && s.status == 0 ? s.clan : 255);
+            g.bloodline = bloodlines[i];
             g.fatherId = static_cast<uint16_t>(fathers[i] < 0 ? 0xFFFF : fathers[i]);
             if (s.status >= 1 && s.status <= 5) {
                 const int c = ClanOfGeneral(id);
