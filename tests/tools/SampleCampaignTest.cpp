@@ -9,6 +9,7 @@
 #include "records/CastleSiteTable.h"
 #include "records/Country.h"
 #include "records/Daimyou.h"
+#include "records/Hime.h"
 #include "records/SaveFormat.h"
 #include "records/Shiro.h"
 #include "runtime/Random.h"
@@ -262,6 +263,40 @@ TEST(SampleScenarios, LaterScenariosHaveFewerLargerClansOnTheSameLand)
         EXPECT_LT(clans, lastClans);
         lastClans = clans;
         EXPECT_GT(castles, 64);
+    }
+}
+
+// Alliances and marriages bind both houses; a married princess's husband
+// heads the house she is tied to, and knows his wife.
+TEST(SampleScenarios, TiesBetweenHousesAreMutual)
+{
+    Loaded game(0);
+    ASSERT_TRUE(game.ok) << game.error;
+    bool anyAlliance = false, anyMarriage = false;
+    for (int a = 0; a < CWorld::DaimyouCount; ++a) {
+        CDaimyouHandle one(a);
+        if (!IsValidDaimyou(one))
+            continue;
+        for (int b = 0; b < CWorld::DaimyouCount; ++b) {
+            CDaimyouHandle other(b);
+            if (a == b || !IsValidDaimyou(other))
+                continue;
+            EXPECT_EQ(one->IsAllied(other) != 0, other->IsAllied(one) != 0) << a << " and " << b;
+            EXPECT_EQ(one->IsMarried(other) != 0, other->IsMarried(one) != 0) << a << " and " << b;
+            anyAlliance = anyAlliance || one->IsAllied(other);
+            anyMarriage = anyMarriage || one->IsMarried(other);
+        }
+    }
+    EXPECT_TRUE(anyAlliance);
+    EXPECT_TRUE(anyMarriage);
+    for (int i = 0; i < CWorld::HimeCount; ++i) {
+        CHimeHandle bride(i);
+        if (!IsValidHime(bride) || !IsValidBushou(bride->GetHusband()))
+            continue;
+        CBushouHandle husband = bride->GetHusband();
+        EXPECT_TRUE(husband->IsDaimyou()) << "princess " << i;
+        EXPECT_TRUE(husband->GetWife().IsEqual(bride)) << "princess " << i;
+        EXPECT_TRUE(bride->GetDaimyou()->IsMarried(husband->GetDaimyou())) << "princess " << i;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kit {
@@ -370,13 +371,19 @@ struct Scenario {
             }
         for (int a = 0; a + 1 < clans; a += 3) {
             const int b = a + 1;
-            const int bit = Draw(a, 41, 2) ? 88 : 80; // alliance, else marriage
+            const bool marriage = Draw(a, 41, 2) == 0;
+            const int bit = marriage ? 80 : 88;
+            if (marriage)
+                married.push_back({a, b});
             f.Record(savefile::Daimyou, a)[bit + b / 8] |= static_cast<uint8_t>(1 << (b % 8));
             f.Record(savefile::Daimyou, b)[bit + a / 8] |= static_cast<uint8_t>(1 << (a % 8));
         }
     }
 
-    // A daughter in every house, her father the head.
+    std::vector<std::pair<int, int>> married; // the bride's house, the husband's
+
+    // A daughter in every house, her father the head; the brides of the
+    // marriages between houses are wed to the other house's head.
     void Princesses()
     {
         for (int i = 0; i < 64; ++i)
@@ -391,6 +398,12 @@ struct Scenario {
             h[11] = static_cast<uint8_t>(h[10] + 14);
             h[12] = static_cast<uint8_t>(50 + Draw(static_cast<int>(c), 51, 20));
             h[14] = static_cast<uint8_t>(c);
+        }
+        for (const std::pair<int, int>& m : married) {
+            uint8_t* h = f.Record(savefile::Hime, m.first);
+            Put16(h, 4, static_cast<unsigned>(head[static_cast<size_t>(m.second)]));
+            h[10] = static_cast<uint8_t>(year - 18 - Draw(m.first, 52, 6));
+            h[11] = static_cast<uint8_t>(h[10] + 14);
         }
     }
 
