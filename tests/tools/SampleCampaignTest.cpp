@@ -204,6 +204,10 @@ TEST(SampleScenarios, LoadCleanAndPlayAComputerYear)
         EXPECT_EQ(e.month, game.run.GetMonth());
         EXPECT_EQ(-1, ConsistencyWalkRepairs(game.world)) << DescribeWorldOffset(ConsistencyWalkRepairs(game.world));
         ASSERT_EQ("", CheckWorldInvariants(game.world));
+        // Events fill the special generals' slots; a scenario leaves them free.
+        EXPECT_FALSE(game.world.FindFreeExtraBushou0to7().IsEqual(NullBushouHandle));
+        EXPECT_FALSE(game.world.FindFreeExtraBushou8to15().IsEqual(NullBushouHandle));
+        EXPECT_FALSE(game.world.FindFreeExtraBushou16to17().IsEqual(NullBushouHandle));
         game.run.HandAllToComputer();
         SetRandomSeed(static_cast<uint32_t>(7 + e.scenario));
         ASSERT_TRUE(game.run.RunMonth());

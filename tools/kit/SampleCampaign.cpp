@@ -305,29 +305,12 @@ struct Scenario {
             EmptyGeneral(f.Record(savefile::Generals, i));
     }
 
-    // The pool of special generals: not yet of age, of no house.
+    // The pool of special generals starts free: princesses who take up arms
+    // and the leaders of uprisings fill its slots in play.
     void SpecialGenerals()
     {
-        for (int i = 0; i < kBlocks[savefile::ExtraGenerals].records; ++i) {
-            uint8_t* r = f.Record(savefile::ExtraGenerals, i);
-            EmptyGeneral(r);
-            if (i >= 16)
-                continue;
-            const Names n = GeneralName(number, 900 + i);
-            GeneralRecord g;
-            g.surname = n.surname;
-            g.givenName = n.given;
-            g.id = static_cast<uint16_t>(kBlocks[savefile::Generals].records + i);
-            g.SetStatus(9);
-            g.birthYear = static_cast<uint8_t>(year - 10);
-            g.appearanceYear = static_cast<uint8_t>(year + 5 + i);
-            g.serviceYear = g.appearanceYear;
-            g.flags[0] = static_cast<uint16_t>((g.flags[0] & ~0x000F) | 12);
-            for (int a = 0; a < 4; ++a)
-                g.abilities[a] = static_cast<uint8_t>(70 + Draw(900 + i, 4 + a, 30));
-            g.righteousnessBase = g.righteousness = 60;
-            WriteGeneralRecord(g, r);
-        }
+        for (int i = 0; i < kBlocks[savefile::ExtraGenerals].records; ++i)
+            EmptyGeneral(f.Record(savefile::ExtraGenerals, i));
     }
 
     void Castles()
