@@ -204,6 +204,16 @@ TEST(SampleScenarios, LoadCleanAndPlayAComputerYear)
         EXPECT_EQ(e.month, game.run.GetMonth());
         EXPECT_EQ(-1, ConsistencyWalkRepairs(game.world)) << DescribeWorldOffset(ConsistencyWalkRepairs(game.world));
         ASSERT_EQ("", CheckWorldInvariants(game.world));
+        // Nobody in play outlives his span within the first year, whatever
+        // treasure he holds.
+        CBushouList generals;
+        generals.CollectAll();
+        for (POSITION pos = generals.GetHeadPosition(); pos;) {
+            CBushouHandle g = generals.GetNext(pos);
+            if (g->GetStatus() <= BUSHOU_RONIN) {
+                EXPECT_GT(5 * g->GetLifespan() + 30, g->GetAge() + 1) << "general " << g->GetId();
+            }
+        }
         // Events fill the special generals' slots; a scenario leaves them free.
         EXPECT_FALSE(game.world.FindFreeExtraBushou0to7().IsEqual(NullBushouHandle));
         EXPECT_FALSE(game.world.FindFreeExtraBushou8to15().IsEqual(NullBushouHandle));

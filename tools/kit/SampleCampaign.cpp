@@ -278,7 +278,7 @@ struct Scenario {
             g.appearanceYear = static_cast<uint8_t>(s.status >= 9 ? born + 15 : std::min(startYear, born + 15));
             g.serviceYear = static_cast<uint8_t>(std::min(startYear, born + 16));
             // Spans of 5 x lifespan + 30 years, long enough to outlive the first years.
-            const int span = std::max(age + 4 + Draw(id, 3, 25), 45);
+            const int span = std::max(age + 8 + Draw(id, 3, 25), 45);
             const int lifespan = std::min(15, (span - 30 + 4) / 5);
             g.flags[0] = static_cast<uint16_t>((g.flags[0] & ~0x000F) | lifespan);
             for (int a = 0; a < 4; ++a)
