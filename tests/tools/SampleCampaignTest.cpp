@@ -15,6 +15,7 @@
 #include "runtime/Random.h"
 #include "shell/CampaignRun.h"
 #include "tests/support/WorldBuilder.h"
+#include "tests/support/WorldFile.h"
 #include "tests/support/WorldInvariants.h"
 #include "tools/kit/SampleCampaign.h"
 #include "tools/kit/SampleLand.h"
@@ -226,6 +227,32 @@ TEST(SampleScenarios, LoadCleanAndPlayAComputerYear)
             const long mended = ConsistencyWalkRepairs(game.world);
             ASSERT_EQ(-1, mended) << "month " << month << ": " << DescribeWorldOffset(mended);
             ASSERT_EQ("", CheckWorldInvariants(game.world)) << "month " << month;
+        }
+    }
+}
+
+// What the game saves right after loading is what the kit wrote: no record
+// is normalised on the way in.
+TEST(SampleScenarios, SaveBackAsWritten)
+{
+    for (const Expected& e : kScenarios) {
+        SCOPED_TRACE(e.scenario);
+        const kit::CampaignFile f = kit::SampleScenario(e.scenario);
+        Loaded game(e.scenario);
+        ASSERT_TRUE(game.ok) << game.error;
+        const WorldBlocks saved = SaveWorld(game.world);
+        for (int k = 0; k < savefile::BlockCount; ++k) {
+            const savefile::BlockLayout& b = savefile::kBlocks[k];
+            for (int i = 0; i < b.records; ++i) {
+                const uint8_t* wrote = f.Record(k, i);
+                const uint8_t* back = saved.blocks[k].At(i);
+                for (int at = 0; at < b.size; ++at) {
+                    // Saving stores the running generator's seed there.
+                    if (k == savefile::GameState && (at == 204 || at == 205))
+                        continue;
+                    ASSERT_EQ(wrote[at], back[at]) << b.name << " " << i << " byte " << at;
+                }
+            }
         }
     }
 }

@@ -418,6 +418,14 @@ struct Scenario {
     {
         for (int i = 0; i < SampleLand::Cells; ++i)
             std::memcpy(f.Record(savefile::MapCells, i), land.cells[i], 10);
+        // A main castle's picture follows its defence, as the game keeps it.
+        for (const SampleLand::CastleSpot& s : land.castles) {
+            if (s.id % 5)
+                continue;
+            const unsigned defence = Get16(f.Record(savefile::Shiro, s.id), 42);
+            f.Record(savefile::MapCells, s.x * SampleLand::Height + s.y)[7] =
+                static_cast<uint8_t>(defence >= 120 ? 17 : defence >= 60 ? 16 : 15);
+        }
         for (int p = 0; p < SampleLand::Provinces; ++p) {
             uint8_t* r = f.Record(savefile::Countries, p);
             WriteProvince(r, ProvinceName(p).c_str(), -1);
