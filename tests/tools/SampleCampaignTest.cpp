@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -192,8 +193,12 @@ struct Expected {
 };
 const Expected kScenarios[] = {{0, 1546, 3}, {1, 1560, 5}, {2, 1570, 9}, {3, 1582, 3}};
 
+// VK_SAMPLE_SOAK_YEARS plays longer than the one year of CI.
 TEST(SampleScenarios, LoadCleanAndPlayAComputerYear)
 {
+    int years = 1;
+    if (const char* env = std::getenv("VK_SAMPLE_SOAK_YEARS"))
+        years = std::atoi(env) > 0 ? std::atoi(env) : years;
     for (const Expected& e : kScenarios) {
         SCOPED_TRACE(e.scenario);
         const kit::CampaignFile f = kit::SampleScenario(e.scenario);
@@ -222,7 +227,7 @@ TEST(SampleScenarios, LoadCleanAndPlayAComputerYear)
         game.run.HandAllToComputer();
         SetRandomSeed(static_cast<uint32_t>(7 + e.scenario));
         ASSERT_TRUE(game.run.RunMonth());
-        for (int month = 0; month < 12; ++month) {
+        for (int month = 0; month < 12 * years; ++month) {
             ASSERT_TRUE(game.run.RunMonth()) << "month " << month;
             const long mended = ConsistencyWalkRepairs(game.world);
             ASSERT_EQ(-1, mended) << "month " << month << ": " << DescribeWorldOffset(mended);
