@@ -17,8 +17,10 @@
 #include "tests/support/WorldBuilder.h"
 #include "tests/support/WorldFile.h"
 #include "tests/support/WorldInvariants.h"
+#include "tools/kit/Bmp.h"
 #include "tools/kit/SampleCampaign.h"
 #include "tools/kit/SampleLand.h"
+#include "tools/kit/SampleMapPictures.h"
 #include "world/Bushou.h"
 #include "world/HandleLists.h"
 #include "world/Validity.h"
@@ -184,6 +186,35 @@ TEST_F(SampleLandInGame, CastlesStandOnTheirSitesWithTheirAreas)
         EXPECT_GT(area, 0) << "castle " << id << " has no area";
     }
     EXPECT_GE(castles, 64);
+}
+
+// The middle map's colour map, read back as the game reads a BMP, names the
+// province of every land cell of the map the game loaded (or its border), and
+// no province on the sea; the pictures show the castles where they stand.
+TEST_F(SampleLandInGame, MapPicturesFollowTheCells)
+{
+    vkkit::Image colours;
+    std::string error;
+    ASSERT_TRUE(vkkit::ParseBmp(vkkit::BuildBmp(vkkit::SampleColourMap()), colours, &error)) << error;
+    ASSERT_EQ(vkkit::kMiddleMapWidth, colours.width);
+    ASSERT_EQ(vkkit::kMiddleMapHeight, colours.height);
+    const vkkit::PictureEntry middle = vkkit::SampleMiddleMapPicture();
+    const vkkit::PictureEntry overview = vkkit::SampleOverviewPicture();
+    const uint8_t castleColour = 10 + 5 * 36; // the palette cube's pure red
+    for (int x = 0; x < 200; ++x)
+        for (int y = 0; y < 170; ++y) {
+            CMapCellHandle c{CMapPoint(x, y)};
+            const size_t at = size_t(2 * y) * size_t(colours.width) + size_t(3 * x + (y & 1));
+            const int value = colours.pixels[at];
+            if (SeaCell(c))
+                ASSERT_EQ(255, value) << x << "," << y;
+            else
+                ASSERT_TRUE(value == c->GetCountryId() || value == 64) << x << "," << y << " reads " << value;
+            if (c->IsCastle()) {
+                EXPECT_EQ(castleColour, middle.pixels[at]) << x << "," << y;
+                EXPECT_EQ(castleColour, overview.pixels[size_t(y) * overview.width + size_t(4 + 2 * x)]) << x << "," << y;
+            }
+        }
 }
 
 // --- the scenarios
