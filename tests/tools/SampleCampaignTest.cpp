@@ -11,13 +11,16 @@
 #include "records/Daimyou.h"
 #include "records/Hime.h"
 #include "records/SaveFormat.h"
+#include "records/SaveLoadTask.h"
 #include "records/Shiro.h"
 #include "runtime/Random.h"
 #include "shell/CampaignRun.h"
+#include "tests/runtime/TempDir.h"
 #include "tests/support/WorldBuilder.h"
 #include "tests/support/WorldFile.h"
 #include "tests/support/WorldInvariants.h"
 #include "tools/kit/Bmp.h"
+#include "tools/kit/KitCommand.h"
 #include "tools/kit/SampleCampaign.h"
 #include "tools/kit/SampleLand.h"
 #include "tools/kit/SampleMapPictures.h"
@@ -30,6 +33,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -291,6 +296,32 @@ TEST(SampleScenarios, SaveBackAsWritten)
             }
         }
     }
+}
+
+// The sample data set's scenario files carry the names the game opens and
+// hold the kit's scenarios.
+TEST(SampleScenarios, SampleWritesTheFilesTheGameOpens)
+{
+    TempDir dir;
+    for (const kit::SampleWriter& w : kit::SampleWriters()) {
+        std::string error;
+        if (std::string(w.name) == "scenarios" || std::string(w.name) == "colour map") {
+            ASSERT_TRUE(w.write(dir.Root().string(), error)) << w.name << ": " << error;
+        }
+    }
+    RegisterGameFlowSteps();
+    for (const Expected& e : kScenarios) {
+        const std::string name = static_cast<const char*>(CSaveLoadTask::GetFileName(CSaveLoadTask::StartScenario0 + e.scenario));
+        CWorld world;
+        CCampaignRun run(world);
+        std::string error;
+        ASSERT_TRUE(run.LoadFile(dir.Path(name).c_str(), error)) << name << ": " << error;
+        EXPECT_EQ(e.year, run.GetYear()) << name;
+    }
+    vkkit::Image colours;
+    std::ifstream in(dir.Path("ColorMap.vrd"), std::ios::binary);
+    const vkkit::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(vkkit::ParseBmp(bytes, colours));
 }
 
 TEST(SampleScenarios, SameBytesOnEveryRun)
