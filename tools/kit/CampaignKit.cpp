@@ -1,5 +1,6 @@
 #include "tools/kit/CampaignKit.h"
 
+#include "tools/kit/CampaignRecords.h"
 #include "tools/kit/GeneralRecord.h"
 #include "tools/kit/KitCommand.h"
 
@@ -9,8 +10,8 @@
 #include <fstream>
 
 namespace kit {
-namespace {
 using savefile::kBlocks;
+namespace campaign {
 
 void Put16(uint8_t* p, int at, unsigned v)
 {
@@ -41,23 +42,6 @@ void EmptyGeneral(uint8_t* r)
     g.bloodline = 0;
     WriteGeneralRecord(g, r);
 }
-
-struct General {
-    int id;
-    const char* surname;
-    const char* givenName;
-    int status;
-    int castle = -1;
-    int nextInCastle = -1;
-    int clan = -1; // linked daimyo
-    int unit = -1;   // the unit he belongs to
-    bool leader = false;
-    int unitFlags = 0;
-    int nextUnit = -1;
-    int x = 255, y = 255, facing = 0;
-    int firstTreasure = -1;
-    int order = 0;
-};
 
 void WriteGeneral(const General& s, uint8_t* r)
 {
@@ -171,11 +155,6 @@ void EmptyCastle(uint8_t* r)
     r[77] = 255;
 }
 
-struct Castle {
-    const char* name;
-    int x, y, owner, lord, ronin, firstUnit, next;
-};
-
 void WriteCastle(uint8_t* r, const Castle& c)
 {
     EmptyCastle(r);
@@ -219,7 +198,8 @@ void PlaceCastle(CampaignFile& f, int id, int x, int y)
     cell[6] = static_cast<uint8_t>(id % 5 == 0 ? id / 5 : 127 + id % 5);
     cell[7] = static_cast<uint8_t>(id % 5 == 0 ? 15 : 19);
 }
-} // namespace
+} // namespace campaign
+using namespace campaign;
 
 CampaignFile::CampaignFile() : seed(savefile::kFixedSeed), body(savefile::BodySize, 0) {}
 

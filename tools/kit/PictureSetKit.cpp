@@ -1,5 +1,7 @@
 #include "tools/kit/PictureSetKit.h"
 
+#include "tools/kit/SampleMapPictures.h"
+
 #include <cinttypes>
 
 namespace vkkit {
@@ -156,9 +158,16 @@ bool WriteSamplePictureSet(const std::string& folder, const PictureSetOptions& o
         std::vector<PictureEntry> pics;
         for (int id = row.first; id <= row.last; ++id) {
             PictureSize s = SampleGraphicSize(id);
-            if (options.width && options.height)
+            const bool ownSizes = !(options.width && options.height);
+            if (!ownSizes)
                 s = {options.width, options.height};
-            pics.push_back(SamplePicture(id, s.width, s.height));
+            // The map pictures are drawn from the sample land.
+            if (ownSizes && id == 952)
+                pics.push_back(SampleMiddleMapPicture());
+            else if (ownSizes && id == 953)
+                pics.push_back(SampleOverviewPicture());
+            else
+                pics.push_back(SamplePicture(id, s.width, s.height));
         }
         if (!WritePictureArchive(dir + row.file, pics))
             return false;

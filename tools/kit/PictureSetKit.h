@@ -1,7 +1,8 @@
 #pragma once
 // The game palette file and a whole sample picture set: the 25 picture
 // archives by graphic id, so that the picture manager can start on data the
-// kit made. Pictures are generated shapes and gradients.
+// kit made. Pictures are generated shapes and gradients, but for the middle
+// map and the overview, drawn from the sample land.
 
 #include "tools/kit/ArchiveKit.h"
 

@@ -1,0 +1,497 @@
+#include "tools/kit/SampleCampaign.h"
+
+#include "tools/kit/CampaignRecords.h"
+#include "tools/kit/GeneralRecord.h"
+#include "tools/kit/KitCommand.h"
+#include "tools/kit/SampleLand.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kit {
+using namespace campaign;
+namespace {
+using savefile::kBlocks;
+
+// --- names, built from tables of characters (each a Big5 character)
+
+const char* const kSurnameA[] = {"木", "川", "田", "山", "原", "井", "村", "本", "松", "竹", "野", "島",
+                                 "岡", "森", "谷", "石", "橋", "澤", "岸", "池", "宮", "阪", "浦", "堀"};
+const char* const kSurnameB[] = {"邊", "部", "口", "內", "瀨", "尾", "沼", "林", "塚", "藤", "倉", "江",
+                                 "見", "志", "根", "代", "條", "津", "葉", "淵"};
+const char* const kGivenA[] = {"清", "忠", "長", "光", "政", "康", "景", "重", "秀", "義", "元", "直",
+                               "正", "勝", "宗", "資", "房", "晴", "盛", "貞", "道", "利", "泰", "高"};
+const char* const kGivenB[] = {"久", "次", "吉", "則", "興", "賴", "綱", "隆", "昌", "家", "氏", "經",
+                               "行", "國", "春", "寬", "輝", "通", "友", "明", "俊", "親", "時", "治"};
+const char* const kCastleA[] = {"高", "松", "岩", "鷹", "白", "黑", "青", "龍", "虎", "鶴",
+                                "金", "銀", "朝", "夕", "雲", "霧", "月", "星", "風", "花"};
+const char* const kCastleB[] = {"山", "尾", "岡", "峰", "原", "谷", "岸", "島", "森", "瀨", "川", "津", "丘", "阪", "江", "濱"};
+const char* const kLandA[] = {"東", "西", "南", "北", "上", "下", "奧", "中"};
+const char* const kLandB[] = {"葦", "萩", "桐", "楓", "柏", "栗", "梓", "椿"};
+const char* const kTreasureA[] = {"霜", "雪", "雷", "嵐", "翠", "紅", "紫", "蒼", "玄", "朱", "碧", "銀", "金", "白",
+                                  "黑", "春", "秋", "冬", "夏", "曉", "宵", "鳳", "龜", "鹿", "雁"};
+const char* const kTreasureB[] = {"丸", "切", "作", "銘", "影", "光", "鳴", "舞", "音", "雲", "花", "月", "石", "鈴"};
+const char* const kRankA[] = {"正一位", "從一位", "正二位", "從二位", "正三位", "從三位", "正四位", "從四位", "正五位", "從五位"};
+const char* const kRankB[] = {"大", "中", "少", "權", "左", "右", "上", "下", "內", "外"};
+const char* const kRankC[] = {"輔", "丞", "佐", "監", "頭"};
+const char* const kPostA[] = {"管", "奉", "守", "探", "評", "執", "侍", "政", "番", "目", "檢", "勘"};
+const char* const kPostB[] = {"領", "行", "護", "題", "定", "事", "所", "眾", "頭", "付"};
+
+template <size_t N> const char* Pick(const char* const (&table)[N], unsigned i) { return table[i % N]; }
+
+// A stateless mix of the scenario, a record and a salt: the kit's own draws.
+unsigned Mix(unsigned a, unsigned b, unsigned c)
+{
+    uint32_t h = a * 2654435761u ^ (b + 0x9E3779B9u) * 40503u ^ c * 2246822519u;
+    h ^= h >> 15;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    return h;
+}
+
+// The start of each scenario, as years since 1450.
+struct Start {
+    int year, month, clans;
+};
+const Start kStarts[SampleScenarios] = {{96, 3, 40}, {110, 5, 30}, {120, 9, 20}, {132, 3, 12}};
+
+struct Names {
+    std::string surname, given;
+};
+
+// Unique within a scenario: the id picks both halves of each name.
+Names GeneralName(int scenario, int id)
+{
+    const unsigned s = static_cast<unsigned>(id * 131 + scenario * 17);
+    return {std::string(Pick(kSurnameA, s)) + Pick(kSurnameB, s / 24),
+            std::string(Pick(kGivenA, s / 7 + static_cast<unsigned>(id))) + Pick(kGivenB, s / 3)};
+}
+
+std::string CastleName(int id)
+{
+    const unsigned k = static_cast<unsigned>(id) * 97u % 320u;
+    return std::string(Pick(kCastleA, k % 20)) + Pick(kCastleB, k / 20);
+}
+
+std::string ProvinceName(int id) { return std::string(kLandA[id / 8]) + kLandB[id % 8]; }
+
+// --- the scenario being built
+
+struct Scenario {
+    int number;
+    CampaignFile f;
+    const SampleLand& land = GetSampleLand();
+    std::vector<int> clanOf;            // by province; every province is held
+    std::vector<std::vector<int>> held; // castles by clan, ascending
+    std::vector<int> head;              // by clan
+    std::vector<std::vector<int>> generalsAt; // by castle: lord first
+    std::vector<std::vector<int>> roninAt;
+    std::vector<General> generals;
+    std::vector<Names> names;
+    std::vector<int> treasureOf;
+    int year;
+
+    explicit Scenario(int n) : number(n), clanOf(SampleLand::Provinces, -1), year(kStarts[n].year) {}
+
+    // Clans grow from seeds spread over the land, a province at a time each
+    // round, over the neighbour lists; later scenarios have fewer seeds.
+    void Clans()
+    {
+        const int clans = kStarts[number].clans;
+        held.assign(clans, {});
+        std::vector<std::vector<int>> provinces(clans);
+        for (int c = 0; c < clans; ++c) {
+            const int p = c * SampleLand::Provinces / clans;
+            clanOf[p] = c;
+            provinces[c].push_back(p);
+        }
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (int c = 0; c < clans; ++c) {
+                int take = -1;
+                for (size_t i = 0; i < provinces[c].size() && take < 0; ++i)
+                    for (int j = 0; j < SampleLand::MaxNeighbours && take < 0; ++j) {
+                        const int q = land.neighbours[provinces[c][i]][j];
+                        if (q != 255 && clanOf[q] < 0)
+                            take = q;
+                    }
+                if (take >= 0) {
+                    clanOf[take] = c;
+                    provinces[c].push_back(take);
+                    grew = true;
+                }
+            }
+        }
+        // A province no neighbour list reaches goes to the first clan.
+        for (int p = 0; p < SampleLand::Provinces; ++p)
+            if (clanOf[p] < 0)
+                clanOf[p] = 0;
+        for (const SampleLand::CastleSpot& s : land.castles)
+            held[clanOf[s.id / 5]].push_back(s.id);
+    }
+
+    int Draw(int id, int salt, int below) { return static_cast<int>(Mix(static_cast<unsigned>(number), static_cast<unsigned>(id), static_cast<unsigned>(salt)) % static_cast<unsigned>(below)); }
+
+    General& NewGeneral(int status, int castle)
+    {
+        const int id = static_cast<int>(generals.size());
+        names.push_back(GeneralName(number, id));
+        General g{id, nullptr, nullptr, status};
+        g.castle = castle;
+        generals.push_back(g);
+        return generals.back();
+    }
+
+    // Heads at their clans' first castles, a lord in every other castle,
+    // retainers spread over the castles, ronin, and the families' sons.
+    void Generals()
+    {
+        generalsAt.assign(kBlocks[savefile::Shiro].records, {});
+        roninAt.assign(kBlocks[savefile::Shiro].records, {});
+        head.assign(held.size(), -1);
+        for (size_t c = 0; c < held.size(); ++c) {
+            General& h = NewGeneral(0, held[c][0]);
+            h.clan = static_cast<int>(c);
+            head[c] = h.id;
+            generalsAt[held[c][0]].push_back(h.id);
+        }
+        for (size_t c = 0; c < held.size(); ++c)
+            for (size_t i = 1; i < held[c].size(); ++i)
+                generalsAt[held[c][i]].push_back(NewGeneral(1 + static_cast<int>(i % 2), held[c][i]).id);
+        const int total = kBlocks[savefile::Generals].records;
+        const int ronin = 60;
+        const int sons = 180;
+        const std::vector<SampleLand::CastleSpot>& spots = land.castles;
+        for (int i = 0; static_cast<int>(generals.size()) < total - ronin - sons; ++i) {
+            const int castle = spots[static_cast<size_t>(i) % spots.size()].id;
+            generalsAt[castle].push_back(NewGeneral(1 + Draw(i, 1, 5), castle).id);
+        }
+        for (int i = 0; i < ronin; ++i) {
+            const int castle = spots[static_cast<size_t>(i * 7) % spots.size()].id;
+            roninAt[castle].push_back(NewGeneral(7, castle).id);
+        }
+        // Sons of the first generals: minors who come of age in a few years,
+        // and the unborn.
+        for (int i = 0; static_cast<int>(generals.size()) < total; ++i) {
+            const int father = i % static_cast<int>(total - ronin - sons);
+            const bool unborn = i % 3 == 2;
+            General& son = NewGeneral(unborn ? 10 : 9, -1);
+            son.clan = ClanOfGeneral(father);
+            names.back().surname = names[static_cast<size_t>(father)].surname;
+            fathers.resize(generals.size(), -1);
+            fathers.back() = father;
+        }
+        fathers.resize(generals.size(), -1);
+        // The heads' lines, and a brother of each head among his first
+        // retainers; sons are of their fathers' lines.
+        bloodlines.assign(generals.size(), 255);
+        for (size_t c = 0; c < held.size(); ++c) {
+            const int line = static_cast<int>(c) < kSectBloodline ? static_cast<int>(c) : static_cast<int>(c) + 1;
+            bloodlines[static_cast<size_t>(head[c])] = static_cast<uint8_t>(line);
+            const std::vector<int>& home = generalsAt[held[c][0]];
+            if (home.size() > 1) {
+                bloodlines[static_cast<size_t>(home[1])] = static_cast<uint8_t>(line);
+                names[static_cast<size_t>(home[1])].surname = names[static_cast<size_t>(head[c])].surname;
+            }
+        }
+        for (size_t i = 0; i < generals.size(); ++i)
+            if (fathers[i] >= 0) {
+                bloodlines[i] = bloodlines[static_cast<size_t>(fathers[i])];
+                names[i].surname = names[static_cast<size_t>(fathers[i])].surname;
+            }
+    }
+    // The line the sect's uprisings follow is no clan's.
+    enum { kSectBloodline = 37 };
+    std::vector<int> fathers;
+    std::vector<uint8_t> bloodlines;
+
+    int ClanOfGeneral(int id) const
+    {
+        const int castle = generals[static_cast<size_t>(id)].castle;
+        if (castle < 0)
+            return -1;
+        return clanOf[castle / 5];
+    }
+
+    void Chains()
+    {
+        for (int castle = 0; castle < kBlocks[savefile::Shiro].records; ++castle) {
+            for (const std::vector<int>* chain : {&generalsAt[castle], &roninAt[castle]})
+                for (size_t i = 0; i + 1 < chain->size(); ++i)
+                    generals[static_cast<size_t>((*chain)[i])].nextInCastle = (*chain)[i + 1];
+        }
+    }
+
+    // Treasures: the first 250 held, one each, by the heads and the lords
+    // first; the rest lie hidden.
+    void Treasures()
+    {
+        const int count = kBlocks[savefile::Items].records;
+        for (int i = 0; i < count; ++i) {
+            uint8_t* r = f.Record(savefile::Items, i);
+            EmptyItem(r);
+            const unsigned k = static_cast<unsigned>(i);
+            std::string name = std::string(Pick(kTreasureA, k)) + Pick(kTreasureB, k / 25);
+            PutText(r, 0, name.c_str(), 13);
+            const int kind = Draw(i, 20, 35);
+            r[22] = static_cast<uint8_t>(1 + Draw(i, 21, 10)); // ability amount
+            r[23] = static_cast<uint8_t>(Draw(i, 22, 2));      // aptitude amount
+            r[24] = static_cast<uint8_t>(Draw(i, 23, 2) ? 0x02 : 0x10);
+            r[25] = static_cast<uint8_t>(kind);
+            r[26] = static_cast<uint8_t>(1 + Draw(i, 24, 9)); // grade
+            r[27] = static_cast<uint8_t>(kind);
+            if (i < 250 && i < static_cast<int>(generals.size())) {
+                General& owner = generals[static_cast<size_t>(i)];
+                if (owner.status <= 7) {
+                    Put16(r, 18, static_cast<unsigned>(owner.id));
+                    owner.firstTreasure = i;
+                }
+            }
+        }
+    }
+
+    void WriteGenerals()
+    {
+        const int startYear = year;
+        for (size_t i = 0; i < generals.size(); ++i) {
+            General& s = generals[i];
+            s.surname = names[i].surname.c_str();
+            s.givenName = names[i].given.c_str();
+            uint8_t* r = f.Record(savefile::Generals, s.id);
+            WriteGeneral(s, r);
+            GeneralRecord g;
+            ReadGeneralRecord(r, g);
+            const int id = s.id;
+            int age;
+            if (s.status == 10)
+                age = -1 - Draw(id, 2, 10);
+            else if (s.status == 9)
+                age = 5 + Draw(id, 2, 10);
+            else
+                age = 18 + Draw(id, 2, 40);
+            const int born = startYear - age;
+            g.birthYear = static_cast<uint8_t>(born);
+            g.appearanceYear = static_cast<uint8_t>(s.status >= 9 ? born + 15 : std::min(startYear, born + 15));
+            g.serviceYear = static_cast<uint8_t>(std::min(startYear, born + 16));
+            // Spans of 5 x lifespan + 30 years, long enough to outlive the first years.
+            const int span = std::max(age + 8 + Draw(id, 3, 25), 45);
+            const int lifespan = std::min(15, (span - 30 + 4) / 5);
+            g.flags[0] = static_cast<uint16_t>((g.flags[0] & ~0x000F) | lifespan);
+            for (int a = 0; a < 4; ++a)
+                g.abilities[a] = static_cast<uint8_t>(25 + Draw(id, 4 + a, 75));
+            g.flags[3] = 0;
+            for (int a = 0; a < 4; ++a)
+                g.flags[3] = static_cast<uint16_t>(g.flags[3] | ((1 + Draw(id, 10 + a, 5)) << (4 * a)));
+            for (int a = 0; a < 4; ++a)
+                g.experience[a] = static_cast<uint8_t>(Draw(id, 14 + a, 50));
+            g.affinity = static_cast<uint8_t>(Draw(id, 18, 150));
+            g.righteousnessBase = static_cast<uint8_t>(30 + Draw(id, 19, 60));
+            g.righteousness = g.righteousnessBase;
+            g.soldiers = static_cast<uint16_t>(s.status <= 5 ? 300 + 50 * Draw(id, 20, 20) : 0);
+            g.merit = static_cast<uint16_t>(s.status <= 5 ? 100 * Draw(id, 21, 10) : 0);
+            g.bloodline = bloodlines[i];
+            g.fatherId = static_cast<uint16_t>(fathers[i] < 0 ? 0xFFFF : fathers[i]);
+            if (s.status >= 1 && s.status <= 5) {
+                const int c = ClanOfGeneral(id);
+                g.servedLordId = static_cast<uint16_t>(head[static_cast<size_t>(c)]);
+            }
+            WriteGeneralRecord(g, r);
+        }
+        for (int i = static_cast<int>(generals.size()); i < kBlocks[savefile::Generals].records; ++i)
+            EmptyGeneral(f.Record(savefile::Generals, i));
+    }
+
+    // The pool of special generals starts free: princesses who take up arms
+    // and the leaders of uprisings fill its slots in play.
+    void SpecialGenerals()
+    {
+        for (int i = 0; i < kBlocks[savefile::ExtraGenerals].records; ++i)
+            EmptyGeneral(f.Record(savefile::ExtraGenerals, i));
+    }
+
+    void Castles()
+    {
+        for (int i = 0; i < kBlocks[savefile::Shiro].records; ++i)
+            EmptyCastle(f.Record(savefile::Shiro, i));
+        for (size_t c = 0; c < held.size(); ++c)
+            for (size_t i = 0; i < held[c].size(); ++i) {
+                const int id = held[c][i];
+                const std::string name = CastleName(id);
+                const SampleLand::CastleSpot* spot = nullptr;
+                for (const SampleLand::CastleSpot& s : land.castles)
+                    if (s.id == id)
+                        spot = &s;
+                uint8_t* r = f.Record(savefile::Shiro, id);
+                WriteCastle(r, Castle{name.c_str(), spot->x, spot->y, static_cast<int>(c), generalsAt[id].front(),
+                                      roninAt[id].empty() ? -1 : roninAt[id].front(), -1,
+                                      i + 1 < held[c].size() ? held[c][i + 1] : -1});
+                const bool main = id % 5 == 0;
+                Put16(r, 30, static_cast<unsigned>(2000 + 100 * Draw(id, 30, 20)));
+                Put16(r, 32, static_cast<unsigned>(5000 + 200 * Draw(id, 31, 20)));
+                Put16(r, 38, static_cast<unsigned>((main ? 3000 : 1000) + 100 * Draw(id, 32, 10)));
+                Put16(r, 42, main ? 100u : 50u);
+                Put16(r, 44, main ? 150u : 80u);
+            }
+    }
+
+    // Friendship by distance of the clans' homes, alliances and marriages
+    // between some neighbours, both sides alike.
+    void Houses()
+    {
+        for (int i = 0; i < 64; ++i)
+            EmptyDaimyou(f.Record(savefile::Daimyou, i));
+        const int clans = static_cast<int>(held.size());
+        for (int c = 0; c < clans; ++c)
+            WriteDaimyou(f.Record(savefile::Daimyou, c), 0, held[c][0], head[c], c % 64, c % 16);
+        for (int a = 0; a < clans; ++a)
+            for (int b = 0; b < clans; ++b) {
+                uint8_t* r = f.Record(savefile::Daimyou, a);
+                r[8 + b] = static_cast<uint8_t>(a == b ? 100 : 20 + Draw(a * 64 + b, 40, 60));
+            }
+        for (int a = 0; a + 1 < clans; a += 3) {
+            const int b = a + 1;
+            const bool marriage = Draw(a, 41, 2) == 0;
+            const int bit = marriage ? 80 : 88;
+            if (marriage)
+                married.push_back({a, b});
+            f.Record(savefile::Daimyou, a)[bit + b / 8] |= static_cast<uint8_t>(1 << (b % 8));
+            f.Record(savefile::Daimyou, b)[bit + a / 8] |= static_cast<uint8_t>(1 << (a % 8));
+        }
+    }
+
+    std::vector<std::pair<int, int>> married; // the bride's house, the husband's
+
+    // A daughter in every house, her father the head; the brides of the
+    // marriages between houses are wed to the other house's head.
+    void Princesses()
+    {
+        for (int i = 0; i < 64; ++i)
+            EmptyHime(f.Record(savefile::Hime, i));
+        for (size_t c = 0; c < held.size(); ++c) {
+            uint8_t* h = f.Record(savefile::Hime, static_cast<int>(c));
+            Put16(h, 2, static_cast<unsigned>(head[c]));
+            Put16(h, 6, static_cast<unsigned>(c % 20));
+            h[8] = static_cast<uint8_t>(c % 30);
+            h[9] = 8;
+            h[10] = static_cast<uint8_t>(year - 12 + Draw(static_cast<int>(c), 50, 6));
+            h[11] = static_cast<uint8_t>(h[10] + 14);
+            h[12] = static_cast<uint8_t>(50 + Draw(static_cast<int>(c), 51, 20));
+            h[14] = static_cast<uint8_t>(c);
+        }
+        for (const std::pair<int, int>& m : married) {
+            uint8_t* h = f.Record(savefile::Hime, m.first);
+            Put16(h, 4, static_cast<unsigned>(head[static_cast<size_t>(m.second)]));
+            h[10] = static_cast<uint8_t>(year - 18 - Draw(m.first, 52, 6));
+            h[11] = static_cast<uint8_t>(h[10] + 14);
+        }
+    }
+
+    void Court()
+    {
+        const int ranks = kBlocks[savefile::Kani].records;
+        for (int i = 0; i < ranks; ++i) {
+            uint8_t* r = f.Record(savefile::Kani, i);
+            EmptyKani(r);
+            const unsigned k = static_cast<unsigned>(i);
+            const std::string name = std::string(Pick(kRankA, k / 25)) + Pick(kRankB, k % 10) + Pick(kRankC, k / 10 + k);
+            PutText(r, 0, name.c_str(), 13);
+            r[19] = static_cast<uint8_t>(1 + i * 30 / ranks);
+        }
+        // The heads hold the lowest ranks to begin with.
+        for (size_t c = 0; c < held.size(); ++c)
+            Put16(f.Record(savefile::Kani, ranks - 1 - static_cast<int>(c)), 16, static_cast<unsigned>(head[c]));
+        for (int i = 0; i < kBlocks[savefile::Posts].records; ++i) {
+            uint8_t* r = f.Record(savefile::Posts, i);
+            EmptyPost(r);
+            const unsigned k = static_cast<unsigned>(i);
+            const std::string name = std::string(Pick(kPostA, k)) + Pick(kPostB, k / 12 + k);
+            PutText(r, 0, name.c_str(), 13);
+            r[17] = static_cast<uint8_t>(5 + i % 20);
+        }
+    }
+
+    void Map()
+    {
+        for (int i = 0; i < SampleLand::Cells; ++i)
+            std::memcpy(f.Record(savefile::MapCells, i), land.cells[i], 10);
+        // A main castle's picture follows its defence, as the game keeps it.
+        for (const SampleLand::CastleSpot& s : land.castles) {
+            if (s.id % 5)
+                continue;
+            const unsigned defence = Get16(f.Record(savefile::Shiro, s.id), 42);
+            f.Record(savefile::MapCells, s.x * SampleLand::Height + s.y)[7] =
+                static_cast<uint8_t>(defence >= 120 ? 17 : defence >= 60 ? 16 : 15);
+        }
+        for (int p = 0; p < SampleLand::Provinces; ++p) {
+            uint8_t* r = f.Record(savefile::Countries, p);
+            WriteProvince(r, ProvinceName(p).c_str(), -1);
+            std::memcpy(r + 18, land.neighbours[p], SampleLand::MaxNeighbours);
+        }
+    }
+
+    void State()
+    {
+        uint8_t* state = f.Record(savefile::GameState, 0);
+        std::memset(state, 0, kBlocks[savefile::GameState].size);
+        Put16(state, 206, 1000u + static_cast<unsigned>(number));
+        Put16(state, 210, 0x0110); // message time 1, player battles asked of no one
+        std::memset(state + savefile::StatePlayersAt, 255, 8);
+        std::memset(state + savefile::StateTurnOrderAt, 255, savefile::StateTurnOrderSize);
+        for (size_t c = 0; c < held.size(); ++c)
+            state[savefile::StateTurnOrderAt + static_cast<int>(c)] = static_cast<uint8_t>(c);
+        state[savefile::StateStartYearAt] = static_cast<uint8_t>(year);
+        state[savefile::StateStartMonthAt] = static_cast<uint8_t>(kStarts[number].month);
+        state[savefile::StateYearAt] = static_cast<uint8_t>(year);
+        state[savefile::StateMonthAt] = static_cast<uint8_t>(kStarts[number].month);
+        state[savefile::StateScenarioAt] = static_cast<uint8_t>(number);
+    }
+
+    CampaignFile Build()
+    {
+        Clans();
+        Generals();
+        Chains();
+        Treasures();
+        WriteGenerals();
+        SpecialGenerals();
+        Castles();
+        Houses();
+        Princesses();
+        Court();
+        Map();
+        State();
+        char description[96];
+        std::snprintf(description, sizeof description, "劇本%d %d年%d月", number, 1450 + year, kStarts[number].month);
+        f.description = description;
+        SealChecksums(f);
+        return f;
+    }
+};
+
+bool WriteSampleScenarios(const std::string& folder, std::string& error)
+{
+    for (int n = 0; n < SampleScenarios; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/SCEDA%02d.VRD", n);
+        if (!WriteCampaignFile(SampleScenario(n), folder + name, error))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+int SampleClanCount(int scenario) { return kStarts[scenario].clans; }
+
+CampaignFile SampleScenario(int scenario)
+{
+    Scenario s(scenario);
+    return s.Build();
+}
+
+VK_KIT_REGISTER((kit::SampleWriter{"scenarios", 0, &WriteSampleScenarios}));
+
+} // namespace kit

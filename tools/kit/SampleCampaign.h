@@ -1,0 +1,19 @@
+#pragma once
+// The sample data set's four scenarios: one land, and the clans, generals,
+// princesses, treasures, court ranks and posts of March 1546, May 1560,
+// September 1570 and March 1582. Every name is made from the kit's tables of
+// characters.
+
+#include "tools/kit/CampaignKit.h"
+
+namespace kit {
+
+enum { SampleScenarios = 4 };
+
+// Scenario 0-3, sealed; the same bytes on every call.
+CampaignFile SampleScenario(int scenario);
+
+// How many clans a scenario starts with.
+int SampleClanCount(int scenario);
+
+} // namespace kit
