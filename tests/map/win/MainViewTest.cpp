@@ -13,6 +13,7 @@
 #include "world/Bushou.h"
 
 #include "framework/DIB.h"
+#include "framework/BufferedDIB.h"
 #include "framework/GameDoc.h"
 #include "framework/win/VOWindow.h"
 #include "platform/win/WinApp.h"
@@ -26,9 +27,11 @@
 #include "shell/win/Vesk5App.h"
 #include "shell/win/Vesk5Doc.h"
 #include "world/World.h"
+#include "tests/framework/FrameworkFixtures.h"
 #include "tests/map/MainMapSurface.h"
 #include "tests/map/MapFixture.h"
 #include "tests/support/WorldBuilder.h"
+#include "tools/kit/TiledPicture.h"
 
 #include <windows.h>
 
@@ -85,11 +88,44 @@ int Pixel(const CDIB* picture, int x, int y)
     return p ? *p : -1;
 }
 
+// Cut-outs read the main map's file: the test's is the whole map in colour
+// 20, written once for the program.
+class CMapFileDoc : public CGameDoc {
+public:
+    int GetBackgroundFileName(CString& out) override
+    {
+        out = File().path();
+        return 1;
+    }
+    int GetMapInfo(MAPINFORECORD* info, LPCSTR, UINT) override
+    {
+        *info = {mainmap::kPictureWidth / 128, mainmap::kPictureHeight / 64, 128, 64, 0, nullptr};
+        return 1;
+    }
+
+private:
+    static const TempFile& File()
+    {
+        static const TempFile file("mainviewmap");
+        static const bool written = [] {
+            kit::TiledPicture picture;
+            picture.columns = mainmap::kPictureWidth / 128;
+            picture.rows = mainmap::kPictureHeight / 64;
+            picture.tileWidth = 128;
+            picture.tileHeight = 64;
+            picture.pixels.assign(static_cast<size_t>(picture.Width()) * picture.Height(), 20);
+            return kit::WriteTiledPictureFile(picture, file.path());
+        }();
+        EXPECT_TRUE(written);
+        return file;
+    }
+};
+
 class MainViewTest : public ::testing::Test {
 protected:
     SamplePictureManager pictures;
     WorldBuilder world;
-    CGameDoc doc;
+    CMapFileDoc doc;
     HWND parent = nullptr;
     TestMainView* view = nullptr;
     CDIB* map = nullptr;
