@@ -1,0 +1,436 @@
+#include "dialogs/win/InfoSheetDlgs.h"
+
+#include "dialogs/InfoSheets.h"
+#include "dialogs/InfoWindows.h"
+#include "dialogs/win/RecordListDlgs.h"
+#include "messages/MessageDIB.h"
+#include "messages/MessageManager.h"
+#include "messages/MessagePictureFactory.h"
+#include "records/Daimyou.h"
+#include "records/Kani.h"
+#include "records/Shiro.h"
+#include "records/Yakushoku.h"
+#include "shell/TurnOrder.h"
+#include "shell/win/Vesk5Doc.h"
+#include "world/Bushou.h"
+#include "world/Validity.h"
+
+namespace {
+
+const COLORREF kLightText = RGB(248, 248, 248);
+const UINT kFramed = kGameDlgTitleStrip | kGameDlgCloseButton;
+enum : int { kClosePicture = 232, kCentred = 5, kTextAligned = 13 };
+
+template <class H, class R>
+H HandleOf(const void* value)
+{
+    return H(static_cast<R*>(static_cast<CDataObject*>(const_cast<void*>(value))));
+}
+
+// A text picture of the remark style, or none for an empty text.
+CDIB* RemarkPicture(const char* text)
+{
+    if (!text || !*text)
+        return nullptr;
+    return CreateMessageDIB(text, 18, RGB(24, 16, 8), RGB(240, 232, 208));
+}
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CBushouRetsudenDlg, CVesk5Dlg)
+IMPLEMENT_DYNCREATE(CDaimyouIshinDlg, CVesk5Dlg)
+IMPLEMENT_DYNCREATE(CDaimyouWindowDlg, CVesk5Dlg)
+
+// ---- biography
+
+CBushouRetsudenDlg::CBushouRetsudenDlg() : CBushouRetsudenDlg(nullptr, CBushouHandle()) {}
+
+CBushouRetsudenDlg::CBushouRetsudenDlg(CWnd* parent, CBushouHandle general)
+    : CVesk5Dlg(536, 55, kFramed, kRetsudenTemplate, parent), m_bushou(general)
+{
+}
+
+void CBushouRetsudenDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CVesk5Dlg::DoDataExchange(pDX);
+    DDX_Control(pDX, kRetsudenBody, m_body);
+    DDX_Control(pDX, kRetsudenHeading, m_heading);
+    DDX_Control(pDX, IDOK, m_ok);
+}
+
+const GameDlgControlPlace* CBushouRetsudenDlg::GetControlLayout()
+{
+    static const GameDlgControlPlace layout[] = {
+        {IDOK, 132, 120, 48, 24},
+        {kRetsudenHeading, 12, 8, 288, 16},
+        {kRetsudenBody, 12, 36, 288, 76},
+        {-1, 0, 0, 0, 0},
+    };
+    return layout;
+}
+
+BOOL CBushouRetsudenDlg::OnInitDialog()
+{
+    CVesk5Dlg::OnInitDialog();
+    m_ok.SetImage(kClosePicture, TRUE);
+    m_heading.SetTextColor(kLightText, TRUE);
+    m_body.SetTextColor(kLightText, TRUE);
+    SetBushou(m_bushou);
+    return TRUE;
+}
+
+int CBushouRetsudenDlg::GetHubKind() { return kHubBushou; }
+
+void CBushouRetsudenDlg::OnHubUpdate(const void* value)
+{
+    SetBushou(value ? HandleOf<CBushouHandle, CBushou>(value) : CBushouHandle());
+}
+
+void CBushouRetsudenDlg::SetBushou(CBushouHandle general)
+{
+    m_bushou = general;
+    if (!m_hWnd)
+        return;
+    CString heading, body;
+    GetBiographyTexts(general, heading, body);
+    m_heading.SetText(heading);
+    m_body.SetText(body);
+}
+
+// ---- prestige window
+
+namespace {
+// The statics of the prestige window in member order.
+const int kIshinTextIds[] = {kIshinCastles,   kIshinCastleScore,   kIshinReductionText, kIshinTotal,
+                             kIshinAbsolute,  kIshinHead,          kIshinCapital,       kIshinEdict,
+                             kIshinRankScore, kIshinRank,          kIshinAllianceScore, kIshinAlly,
+                             kIshinRecommendation, kIshinPostScore, kIshinClan,         kIshinPost,
+                             -1};
+}  // namespace
+
+CDaimyouIshinDlg::CDaimyouIshinDlg() : CDaimyouIshinDlg(nullptr, CDaimyouHandle()) {}
+
+CDaimyouIshinDlg::CDaimyouIshinDlg(CWnd* parent, CDaimyouHandle daimyou)
+    : CVesk5Dlg(565, 88, kFramed, kIshinTemplate, parent), m_daimyou(daimyou)
+{
+}
+
+void CDaimyouIshinDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CVesk5Dlg::DoDataExchange(pDX);
+    for (int i = 0; kIshinTextIds[i] >= 0; ++i)
+        DDX_Control(pDX, kIshinTextIds[i], m_texts[i]);
+    DDX_Control(pDX, kIshinReductionPicture, m_reduction);
+    DDX_Control(pDX, IDOK, m_ok);
+    DDX_Control(pDX, kIshinCrest, m_crest);
+}
+
+const GameDlgControlPlace* CDaimyouIshinDlg::GetControlLayout()
+{
+    static const GameDlgControlPlace layout[] = {
+        {kIshinCrest, 8, 8, 32, 24},           {kIshinClan, 40, 12, 80, 16},
+        {kIshinTotal, 228, 12, 32, 16},        {kIshinCastleScore, 96, 52, 32, 16},
+        {kIshinCastles, 140, 52, 120, 16},     {kIshinAbsolute, 96, 76, 32, 16},
+        {kIshinHead, 140, 76, 128, 16},        {kIshinPostScore, 96, 100, 32, 16},
+        {kIshinPost, 140, 100, 80, 16},        {kIshinRankScore, 96, 124, 32, 16},
+        {kIshinRank, 140, 124, 96, 16},        {kIshinAllianceScore, 96, 148, 32, 16},
+        {kIshinAlly, 140, 148, 128, 16},       {kIshinCapital, 96, 172, 32, 16},
+        {kIshinEdict, 96, 196, 32, 16},        {kIshinRecommendation, 96, 220, 32, 16},
+        {kIshinReductionPicture, 8, 244, 32, 24}, {kIshinReductionText, 96, 248, 128, 16},
+        {IDOK, 116, 276, 48, 24},              {-1, 0, 0, 0, 0},
+    };
+    return layout;
+}
+
+BOOL CDaimyouIshinDlg::GetToolTipText(int controlId, CString& text)
+{
+    if (controlId != IDOK)
+        return FALSE;
+    text = GetMessageText(1092, 0);
+    return TRUE;
+}
+
+BOOL CDaimyouIshinDlg::OnInitDialog()
+{
+    CVesk5Dlg::OnInitDialog();
+    m_ok.SetImage(kClosePicture, TRUE);
+    for (int i = 0; kIshinTextIds[i] >= 0; ++i) {
+        if (kIshinTextIds[i] == kIshinReductionText)
+            m_texts[i].SetTextColor(RGB(255, 255, 0), TRUE);
+        else if (kIshinTextIds[i] != kIshinCastles && kIshinTextIds[i] != kIshinCastleScore)
+            m_texts[i].SetTextColor(kLightText, TRUE);
+    }
+    ShowDaimyou(m_daimyou);
+    return TRUE;
+}
+
+int CDaimyouIshinDlg::GetHubKind() { return kHubDaimyou; }
+
+void CDaimyouIshinDlg::OnHubUpdate(const void* value)
+{
+    ShowDaimyou(value ? HandleOf<CDaimyouHandle, CDaimyou>(value) : CDaimyouHandle());
+}
+
+void CDaimyouIshinDlg::ShowDaimyou(CDaimyouHandle daimyou)
+{
+    m_daimyou = daimyou;
+    if (!m_hWnd)
+        return;
+    SPrestigeBreakdown p;
+    FillPrestigeBreakdown(daimyou, p);
+    const bool valid = IsValidDaimyou(daimyou) != 0;
+    auto text = [&](int id, const char* s) {
+        for (int i = 0; kIshinTextIds[i] >= 0; ++i)
+            if (kIshinTextIds[i] == id)
+                m_texts[i].SetText(s);
+    };
+    auto number = [&](int id, int n) {
+        CString s;
+        if (valid)
+            s.Format("%d", n);
+        text(id, s);
+    };
+    if (valid) {
+        m_crest.LoadImage(daimyou->GetCrestPicture(), 1, kCentred);
+        if (p.reductionPicture >= 0) {
+            m_reduction.LoadImage(p.reductionPicture, 1, kCentred);
+            m_reduction.ShowWindow(SW_SHOW);
+        } else {
+            m_reduction.ShowWindow(SW_HIDE);
+        }
+    } else {
+        m_crest.SetImage(nullptr, kCentred);
+        m_reduction.SetImage(nullptr, kCentred);
+    }
+    text(kIshinReductionText, p.reductionText);
+    GetDlgItem(kIshinReductionText)->ShowWindow(*p.reductionText || !valid ? SW_SHOW : SW_HIDE);
+    number(kIshinTotal, p.total);
+    number(kIshinCastleScore, p.castleScore);
+    text(kIshinCastles, p.castles);
+    number(kIshinAbsolute, p.absolute);
+    text(kIshinHead, p.head);
+    number(kIshinCapital, p.capital);
+    number(kIshinEdict, p.edict);
+    number(kIshinRankScore, p.rankScore);
+    text(kIshinRank, p.rank);
+    number(kIshinAllianceScore, p.allianceScore);
+    text(kIshinAlly, p.ally);
+    number(kIshinRecommendation, p.recommendation);
+    number(kIshinPostScore, p.postScore);
+    text(kIshinPost, p.post);
+    text(kIshinClan, p.clan);
+    Invalidate();
+    UpdateWindow();
+}
+
+// ---- daimyo window
+
+namespace {
+const int kDwTextIds[] = {kDwCannons, kDwIronShips, kDwRankLevel, kDwFriendship, kDwPost,    kDwCastles,
+                          kDwCastle,  kDwHead,      kDwMarriage,  kDwRank,       kDwPrestige, kDwSoldiers,
+                          kDwClan,    kDwAlliance,  kDwProvinces, kDwCourt,      kDwGenerals, -1};
+const int kDwButtonIds[] = {kDwCastlesButton, kDwGeneralsButton, kDwEditButton, kDwPrestigeButton,
+                            kDwAlliesButton};
+const int kDwButtonPictures[] = {262, 258, -1, 263, 236};
+
+int32_t MeritKey(CBushouHandle general, int32_t) { return general->GetMerit(); }
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDaimyouWindowDlg, CVesk5Dlg)
+    ON_BN_CLICKED(kDwPrestigeButton, OnPrestige)
+    ON_BN_CLICKED(kDwAlliesButton, OnAllies)
+    ON_BN_CLICKED(kDwCastlesButton, OnCastles)
+    ON_BN_CLICKED(kDwGeneralsButton, OnGenerals)
+END_MESSAGE_MAP()
+
+CDaimyouWindowDlg::CDaimyouWindowDlg() : CDaimyouWindowDlg(nullptr, CDaimyouHandle()) {}
+
+CDaimyouWindowDlg::CDaimyouWindowDlg(CWnd* parent, CDaimyouHandle daimyou)
+    : CVesk5Dlg(542, 63, kFramed, kDaimyouWindowTemplate, parent), m_daimyou(daimyou)
+{
+}
+
+void CDaimyouWindowDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CVesk5Dlg::DoDataExchange(pDX);
+    for (int i = 0; kDwTextIds[i] >= 0; ++i)
+        DDX_Control(pDX, kDwTextIds[i], m_texts[i]);
+    for (int i = 0; i < 5; ++i)
+        DDX_Control(pDX, kDwButtonIds[i], m_buttons[i]);
+    DDX_Control(pDX, IDCANCEL, m_cancel);
+    DDX_Control(pDX, kDwCrest, m_crest);
+    DDX_Control(pDX, kDwFace, m_face);
+    DDX_Control(pDX, kDwRemark, m_remark);
+}
+
+const GameDlgControlPlace* CDaimyouWindowDlg::GetControlLayout()
+{
+    static const GameDlgControlPlace layout[] = {
+        {kDwFace, 8, 8, 96, 120},          {kDwCrest, 112, 8, 24, 24},       {kDwClan, 144, 12, 80, 16},
+        {kDwHead, 240, 12, 128, 16},       {kDwRemark, 112, 36, 296, 84},    {kDwCastle, 48, 136, 96, 16},
+        {kDwPrestige, 244, 136, 32, 16},   {kDwPost, 328, 136, 80, 16},      {kDwProvinces, 56, 160, 16, 16},
+        {kDwCastles, 124, 160, 24, 16},    {kDwRankLevel, 244, 160, 64, 16}, {kDwRank, 312, 160, 96, 16},
+        {kDwGenerals, 48, 184, 24, 16},    {kDwSoldiers, 124, 184, 64, 16},  {kDwCourt, 244, 184, 24, 16},
+        {kDwFriendship, 328, 184, 24, 16}, {kDwCannons, 48, 208, 24, 16},    {kDwIronShips, 140, 208, 8, 16},
+        {kDwAlliance, 252, 208, 16, 16},   {kDwMarriage, 336, 208, 16, 16},  {kDwPrestigeButton, 8, 240, 56, 24},
+        {kDwAlliesButton, 72, 240, 56, 24}, {kDwCastlesButton, 136, 240, 56, 24},
+        {kDwGeneralsButton, 192, 240, 56, 24}, {kDwEditButton, 256, 240, 48, 24}, {IDCANCEL, 360, 240, 48, 24},
+        {-1, 0, 0, 0, 0},
+    };
+    return layout;
+}
+
+BOOL CDaimyouWindowDlg::GetToolTipText(int controlId, CString& text)
+{
+    int message = -1;
+    switch (controlId) {
+    case IDCANCEL: message = 1092; break;
+    case kDwPrestigeButton: message = 1126; break;
+    case kDwAlliesButton: message = 1127; break;
+    case kDwCastlesButton: message = 1128; break;
+    case kDwGeneralsButton: message = 1129; break;
+    default: return FALSE;
+    }
+    text = GetMessageText(static_cast<uint32_t>(message), 0);
+    return TRUE;
+}
+
+BOOL CDaimyouWindowDlg::OnInitDialog()
+{
+    CVesk5Dlg::OnInitDialog();
+    m_buttons[2].ShowWindow(SW_HIDE);
+    m_cancel.SetImage(kClosePicture, TRUE);
+    for (int i = 0; i < 5; ++i)
+        if (kDwButtonPictures[i] >= 0)
+            m_buttons[i].SetImage(kDwButtonPictures[i], TRUE);
+    for (int i = 0; kDwTextIds[i] >= 0; ++i)
+        m_texts[i].SetTextColor(kLightText, TRUE);
+    ShowDaimyou(m_daimyou);
+    return TRUE;
+}
+
+int CDaimyouWindowDlg::GetHubKind() { return kHubDaimyou; }
+
+void CDaimyouWindowDlg::OnHubUpdate(const void* value)
+{
+    ShowDaimyou(value ? HandleOf<CDaimyouHandle, CDaimyou>(value) : CDaimyouHandle());
+}
+
+void CDaimyouWindowDlg::ShowDaimyou(CDaimyouHandle daimyou)
+{
+    m_daimyou = daimyou;
+    if (!m_hWnd)
+        return;
+    for (int i = 0; kDwTextIds[i] >= 0; ++i)
+        m_texts[i].SetText("");
+    m_allies.RemoveAll();
+    if (!IsValidDaimyou(daimyou)) {
+        m_crest.SetImage(nullptr, kCentred);
+        m_face.SetImage(nullptr, kCentred);
+        m_remark.SetImage(nullptr, kCentred);
+        for (int id : {kDwAlliesButton, kDwPrestigeButton, kDwGeneralsButton, kDwCastlesButton})
+            GetDlgItem(id)->EnableWindow(FALSE);
+        return;
+    }
+    CBushouHandle head = daimyou->GetGeneral();
+    auto text = [&](int id, const char* s) {
+        for (int i = 0; kDwTextIds[i] >= 0; ++i)
+            if (kDwTextIds[i] == id)
+                m_texts[i].SetText(s);
+    };
+    auto number = [&](int id, int n) {
+        CString s;
+        s.Format("%d", n);
+        text(id, s);
+    };
+    m_crest.LoadImage(daimyou->GetCrestPicture(), 1, kCentred);
+    text(kDwClan, daimyou->GetClanName());
+    if (IsValidBushou(head)) {
+        m_face.LoadImage(head->GetFaceImageIndex(), 1, kCentred);
+        text(kDwHead, head->GetFullName());
+        if (IsValidShiro(head->GetCastle()))
+            text(kDwCastle, head->GetCastle()->GetFullName());
+        CKaniHandle rank = head->GetKani();
+        if (IsValidKani(rank)) {
+            text(kDwRankLevel, rank->GetLevelName());
+            text(kDwRank, rank->GetName());
+        }
+        // The trait bit of the remark has no record field yet: it counts 0.
+        const int message = GetRemarkMessageId(head->GetConservatism(), head->GetChristianity(), 0,
+                                                head->GetFaceId());
+        m_remark.SetImage(RemarkPicture(GetMessageText(static_cast<uint32_t>(message), 1, head)), kTextAligned);
+        m_remark.SetDrawMode(CDIBStatic::kAligned, TRUE);
+    } else {
+        m_face.SetImage(nullptr, kCentred);
+        m_remark.SetImage(nullptr, kCentred);
+    }
+    number(kDwPrestige, daimyou->GetPrestige());
+    if (IsValidYakushoku(daimyou->GetPost()))
+        text(kDwPost, daimyou->GetPost()->GetName());
+    number(kDwProvinces, daimyou->CountCountries());
+    number(kDwCastles, daimyou->CountCastles());
+    number(kDwGenerals, daimyou->CountGenerals());
+    number(kDwSoldiers, daimyou->CountSoldiers());
+    number(kDwCourt, daimyou->GetCourtValue());
+    number(kDwCannons, daimyou->GetCannons());
+    number(kDwIronShips, daimyou->GetIronShips());
+    const bool ownTurn = GetTurnDaimyou().IsEqual(daimyou);
+    if (!ownTurn) {
+        text(kDwAlliance, daimyou->GetAttrText(13));
+        text(kDwMarriage, daimyou->GetAttrText(14));
+        text(kDwFriendship, daimyou->GetAttrText(12));
+    }
+    CollectAllies(daimyou, m_allies);
+    GetDlgItem(kDwAlliesButton)->EnableWindow(!m_allies.IsEmpty());
+    for (int id : {kDwPrestigeButton, kDwCastlesButton, kDwGeneralsButton})
+        GetDlgItem(id)->EnableWindow(TRUE);
+}
+
+void CDaimyouWindowDlg::SelectDaimyou(CDaimyouHandle daimyou, const CRuntimeClass* window)
+{
+    if (CVesk5Doc* doc = DYNAMIC_DOWNCAST(CVesk5Doc, GetDocument()))
+        doc->SelectDaimyou(daimyou, window);
+}
+
+void CDaimyouWindowDlg::SelectDaimyouList(const CDaimyouList& list, const CRuntimeClass* window)
+{
+    if (CVesk5Doc* doc = DYNAMIC_DOWNCAST(CVesk5Doc, GetDocument()))
+        doc->SelectDaimyouList(list, window);
+}
+
+void CDaimyouWindowDlg::SelectShiroList(const CShiroList& list, const CRuntimeClass* window)
+{
+    if (CVesk5Doc* doc = DYNAMIC_DOWNCAST(CVesk5Doc, GetDocument()))
+        doc->SelectShiroList(list, window);
+}
+
+void CDaimyouWindowDlg::SelectBushouList(const CBushouList& list, const CRuntimeClass* window)
+{
+    if (CVesk5Doc* doc = DYNAMIC_DOWNCAST(CVesk5Doc, GetDocument()))
+        doc->SelectBushouList(list, window);
+}
+
+void CDaimyouWindowDlg::OnPrestige() { SelectDaimyou(m_daimyou, RUNTIME_CLASS(CDaimyouIshinDlg)); }
+
+void CDaimyouWindowDlg::OnAllies() { SelectDaimyouList(m_allies, RUNTIME_CLASS(CDaimyouListInfoDlg)); }
+
+void CDaimyouWindowDlg::OnCastles()
+{
+    if (!IsValidDaimyou(m_daimyou))
+        return;
+    CShiroList castles;
+    m_daimyou->GetCastles(castles);
+    SelectShiroList(castles, RUNTIME_CLASS(CShiroListInfoDlg));
+}
+
+void CDaimyouWindowDlg::OnGenerals()
+{
+    if (!IsValidDaimyou(m_daimyou))
+        return;
+    CBushouList generals;
+    m_daimyou->GetGenerals(generals);
+    generals.Sort(MeritKey, 0, 1);
+    SelectBushouList(generals, RUNTIME_CLASS(CBushouListInfoDlg));
+}
+
+void RegisterInfoSheetWindows() { RegisterInfoWindow(InfoWindow::Daimyou, RUNTIME_CLASS(CDaimyouWindowDlg)); }

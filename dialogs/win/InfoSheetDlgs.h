@@ -1,0 +1,150 @@
+#pragma once
+// The modeless information windows of a general's biography, of a clan and
+// of a clan's prestige. The selection hub creates them by their runtime
+// classes and hands them its current general or daimyo; what they show is
+// worked out in dialogs/InfoSheets.
+#include "runtime/win/ColorControls.h"
+#include "runtime/win/DIBButton.h"
+#include "runtime/win/GameDlg.h"
+#include "world/HandleLists.h"
+#include "world/Handles.h"
+
+enum InfoSheetDlgId : int {
+    kRetsudenTemplate = 155,
+    kRetsudenHeading = 5101,
+    kRetsudenBody = 5102,
+
+    kIshinTemplate = 170,
+    kIshinCrest = 5160,
+    kIshinClan = 5161,
+    kIshinTotal = 5162,
+    kIshinAbsolute = 5163,
+    kIshinHead = 5164,
+    kIshinAllianceScore = 5165,
+    kIshinAlly = 5166,
+    kIshinPostScore = 5167,
+    kIshinPost = 5168,
+    kIshinRankScore = 5169,
+    kIshinRank = 5170,
+    kIshinCapital = 5071,
+    kIshinEdict = 5173,
+    kIshinRecommendation = 5175,
+    kIshinReductionPicture = 5178,
+    kIshinReductionText = 5179,
+    kIshinCastles = 5934,
+    kIshinCastleScore = 5936,
+
+    kDaimyouWindowTemplate = 205,
+    kDwFace = 5200,
+    kDwCrest = 5201,
+    kDwClan = 5202,
+    kDwHead = 5203,
+    kDwRemark = 5204,
+    kDwCastle = 5205,
+    kDwPrestige = 5206,
+    kDwGenerals = 5207,
+    kDwSoldiers = 5208,
+    kDwCourt = 5209,
+    kDwProvinces = 5210,
+    kDwCastles = 5211,
+    kDwPost = 5213,
+    kDwRank = 5214,
+    kDwAlliance = 5215,
+    kDwMarriage = 5216,
+    kDwFriendship = 5218,
+    kDwIronShips = 5220,
+    kDwRankLevel = 5221,
+    kDwPrestigeButton = 5224,
+    kDwAlliesButton = 5225,
+    kDwCastlesButton = 5226,
+    kDwGeneralsButton = 5227,
+    kDwEditButton = 1786,
+    kDwCannons = 5935,
+};
+
+class CBushouRetsudenDlg : public CVesk5Dlg {
+    DECLARE_DYNCREATE(CBushouRetsudenDlg)
+public:
+    CBushouRetsudenDlg();
+    CBushouRetsudenDlg(CWnd* parent, CBushouHandle general);
+
+    BOOL OnInitDialog() override;
+    const GameDlgControlPlace* GetControlLayout() override;
+    int GetHubKind() override;
+    void OnHubUpdate(const void* value) override;
+    void SetBushou(CBushouHandle general);
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    CBushouHandle m_bushou;
+    CColorStatic m_body;
+    CColorStatic m_heading;
+    CDIBButton m_ok;
+};
+
+class CDaimyouIshinDlg : public CVesk5Dlg {
+    DECLARE_DYNCREATE(CDaimyouIshinDlg)
+public:
+    CDaimyouIshinDlg();
+    CDaimyouIshinDlg(CWnd* parent, CDaimyouHandle daimyou);
+
+    BOOL OnInitDialog() override;
+    const GameDlgControlPlace* GetControlLayout() override;
+    BOOL GetToolTipText(int controlId, CString& text) override;
+    int GetHubKind() override;
+    void OnHubUpdate(const void* value) override;
+    void ShowDaimyou(CDaimyouHandle daimyou);
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    enum { kTexts = 17 };
+    CColorStatic m_texts[kTexts];
+    CDIBStatic m_reduction;
+    CDIBStatic m_crest;
+    CDIBButton m_ok;
+    CDaimyouHandle m_daimyou;
+};
+
+class CDaimyouWindowDlg : public CVesk5Dlg {
+    DECLARE_DYNCREATE(CDaimyouWindowDlg)
+public:
+    CDaimyouWindowDlg();
+    CDaimyouWindowDlg(CWnd* parent, CDaimyouHandle daimyou);
+
+    BOOL OnInitDialog() override;
+    const GameDlgControlPlace* GetControlLayout() override;
+    BOOL GetToolTipText(int controlId, CString& text) override;
+    int GetHubKind() override;
+    void OnHubUpdate(const void* value) override;
+    void ShowDaimyou(CDaimyouHandle daimyou);
+    const CDaimyouList& GetAllies() const { return m_allies; }
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    // Each hands the hub what the button asks for; virtual so that tests can
+    // see the selection without a document.
+    virtual void SelectDaimyou(CDaimyouHandle daimyou, const CRuntimeClass* window);
+    virtual void SelectDaimyouList(const CDaimyouList& list, const CRuntimeClass* window);
+    virtual void SelectShiroList(const CShiroList& list, const CRuntimeClass* window);
+    virtual void SelectBushouList(const CBushouList& list, const CRuntimeClass* window);
+    afx_msg void OnPrestige();
+    afx_msg void OnAllies();
+    afx_msg void OnCastles();
+    afx_msg void OnGenerals();
+    DECLARE_MESSAGE_MAP()
+
+    enum { kTexts = 17 };
+    CColorStatic m_texts[kTexts];
+    CDIBButton m_buttons[5];  // castles, generals, edit, prestige, allies
+    CDIBButton m_cancel;
+    CDIBStatic m_crest;
+    CDIBStatic m_face;
+    CDIBStatic m_remark;
+    CDaimyouHandle m_daimyou;
+    CDaimyouList m_allies;
+};
+
+// Registers the clan window with the information lists' rows.
+void RegisterInfoSheetWindows();
