@@ -26,6 +26,10 @@ void InitDialogTests()
         pics[306] = Frames(24, 24, {Cube(3, 3, 0), Cube(4, 4, 0), Cube(5, 5, 0), Cube(1, 1, 1)});
         for (int i = 0; i < 3; ++i)
             pics[1127 + i] = Solid(kFaceW, kFaceH, kFaceIndex[i]);
+        // The biography, clan and prestige windows' backgrounds.
+        pics[536] = Solid(312, 152, Cube(1, 1, 2));
+        pics[542] = Solid(416, 272, Cube(1, 1, 2));
+        pics[565] = Solid(272, 308, Cube(1, 1, 2));
         StartTestPictures(pics);
         return true;
     }();
