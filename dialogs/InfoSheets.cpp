@@ -49,6 +49,42 @@ CDaimyouHandle HouseOf(CBushouHandle general, int source)
 }
 }  // namespace
 
+namespace {
+const SBushouSheetIcon kIcons[kBushouSheetIcons] = {
+    {6024, 429}, {6025, 439}, {6026, 420}, {6027, 444}, {6028, 399}, {6033, 427}, {6034, 419},
+    {6035, 397}, {6036, 442}, {6029, 434}, {6030, 400}, {6031, 423}, {6032, 422}, {6037, 416},
+    {6038, 413}, {6039, 412}, {6040, 411}, {6041, 418}, {6042, 410}, {6043, 415}, {6044, 414},
+};
+}  // namespace
+
+const SBushouSheetIcon& GetBushouSheetIcon(int index)
+{
+    return kIcons[index >= 0 && index < kBushouSheetIcons ? index : 0];
+}
+
+int IsBushouSheetIconLit(CBushouHandle general, int index)
+{
+    if (!IsValidBushou(general))
+        return 0;
+    CBushou& g = *general.Get();
+    switch (index) {
+    case 0: return g.HasAgricultureSkill() != 0;
+    case 1: return g.HasCommerceSkill() != 0;
+    case 2: return g.HasConstructionSkill() != 0;
+    case 3: return g.HasRecruitSkill() != 0;
+    case 4: return g.HasDiplomacySkill() != 0;
+    case 5: return g.HasNinja() != 0;
+    case 6: return g.HasSwordsman() != 0;
+    case 7: return g.HasTeaMaster() != 0;
+    case 8: return g.HasMonk() != 0;
+    case 9: return g.GetRenpatsuBit();
+    case 10: return g.GetKasenBit();
+    case 11: return g.GetTotsukiBit();
+    case 12: return g.GetKitetsuBit();
+    default: return index >= 13 && index < kBushouSheetIcons && g.KnowsFormation(index - 13) != 0;
+    }
+}
+
 void FormatAbilityBonus(CString& text, int hasTreasures, int effective, int raw)
 {
     text.Empty();

@@ -44,6 +44,16 @@ struct SBushouSheetTexts {
 };
 void FillBushouSheet(CBushouHandle general, SBushouSheetTexts& out);
 
+// The sheet's 21 icons: control, two-phase picture, and whether the general's
+// skill, tactic or formation lights it.
+struct SBushouSheetIcon {
+    int control;
+    int picture;
+};
+enum { kBushouSheetIcons = 21 };
+const SBushouSheetIcon& GetBushouSheetIcon(int index);
+int IsBushouSheetIconLit(CBushouHandle general, int index);
+
 // "(+n)" of the treasure bonus when he holds treasures and it is at least 1.
 void FormatAbilityBonus(CString& text, int hasTreasures, int effective, int raw);
 // "Ｅ" to "Ｓ" for an aptitude 0-5, empty otherwise.

@@ -2,6 +2,7 @@
 
 #include "dialogs/InfoSheets.h"
 #include "dialogs/InfoWindows.h"
+#include "dialogs/win/BushouInfoDlg.h"
 #include "dialogs/win/RecordListDlgs.h"
 #include "messages/MessageDIB.h"
 #include "messages/MessageManager.h"
@@ -433,4 +434,8 @@ void CDaimyouWindowDlg::OnGenerals()
     SelectBushouList(generals, RUNTIME_CLASS(CBushouListInfoDlg));
 }
 
-void RegisterInfoSheetWindows() { RegisterInfoWindow(InfoWindow::Daimyou, RUNTIME_CLASS(CDaimyouWindowDlg)); }
+void RegisterInfoSheetWindows()
+{
+    RegisterInfoWindow(InfoWindow::Bushou, RUNTIME_CLASS(CBushouInfoDlg));
+    RegisterInfoWindow(InfoWindow::Daimyou, RUNTIME_CLASS(CDaimyouWindowDlg));
+}

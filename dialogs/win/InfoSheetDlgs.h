@@ -146,5 +146,5 @@ protected:
     CDaimyouList m_allies;
 };
 
-// Registers the clan window with the information lists' rows.
+// Registers the general sheet and the clan window with the information lists' rows.
 void RegisterInfoSheetWindows();
