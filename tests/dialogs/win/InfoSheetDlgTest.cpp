@@ -3,6 +3,7 @@
 // the clan window's buttons opening the windows they ask for, and the hub
 // refreshing an open window after a change.
 #include "dialogs/InfoWindows.h"
+#include "dialogs/win/BushouInfoDlg.h"
 #include "dialogs/win/InfoSheetDlgs.h"
 #include "dialogs/win/RecordListDlgs.h"
 #include "records/Daimyou.h"
@@ -19,6 +20,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,11 +34,23 @@ public:
     CVesk5Doc* doc = nullptr;
 };
 
+// As the program's shell: a window that deletes itself leaves the hub.
+class CHubShell : public CDialogShell {
+public:
+    void RemoveInfoWindow(CGameDoc* doc, CVesk5Dlg* dialog) override
+    {
+        if (CVesk5Doc* d = DYNAMIC_DOWNCAST(CVesk5Doc, doc))
+            d->GetHub()->RemoveInfoWindow(dialog);
+    }
+};
+CHubShell g_shell;
+
 class InfoSheetDlgs : public ::testing::Test {
 protected:
     void SetUp() override
     {
         InitDialogTests();
+        SetDialogShell(&g_shell);
         CWindowAppHost::SetGameDocHooks([](CDocument* d) { return DYNAMIC_DOWNCAST(CGameDoc, d); }, nullptr);
         doc.reset(new CVesk5Doc);
         frame = new CTestFrame;
@@ -54,6 +68,7 @@ protected:
         DialogTestApp().m_pMainWnd = nullptr;
         b.reset();
         doc.reset();
+        SetDialogShell(nullptr);
         MSG msg;
         while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
             if (msg.message != WM_QUIT)
@@ -72,7 +87,11 @@ protected:
         return text;
     }
     static bool Enabled(CWnd* w, int id) { return ::IsWindowEnabled(::GetDlgItem(w->m_hWnd, id)) != 0; }
-    static bool Visible(CWnd* w, int id) { return ::IsWindowVisible(::GetDlgItem(w->m_hWnd, id)) != 0; }
+    // The control's own visibility, whether or not its window is shown yet.
+    static bool Visible(CWnd* w, int id)
+    {
+        return (::GetWindowLongA(::GetDlgItem(w->m_hWnd, id), GWL_STYLE) & WS_VISIBLE) != 0;
+    }
     static void Click(CWnd* w, int id) { ::SendMessageA(w->m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
     std::unique_ptr<CVesk5Doc> doc;
@@ -220,6 +239,141 @@ TEST_F(InfoSheetDlgs, BiographyFollowsTheHubsGeneral)
     doc->GetHub()->DispatchUpdates();
     EXPECT_EQ(Text(w, kRetsudenHeading), "");
     EXPECT_EQ(Text(w, kRetsudenBody), "");
+}
+
+TEST_F(InfoSheetDlgs, GeneralSheetShowsTheGeneralAndFollowsTheHub)
+{
+    b->odaRetainer->SetMerit(57);
+    doc->SelectBushou(b->odaRetainer, RUNTIME_CLASS(CBushouInfoDlg));
+    CVesk5Dlg* w = Window(RUNTIME_CLASS(CBushouInfoDlg));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetHubKind(), 0);
+    EXPECT_EQ(w->GetHelpId(), 2380u);
+    CBushouHandle g = b->odaRetainer;
+    const struct {
+        int id;
+        std::string text;
+    } figures[] = {
+        {kBiName, g->GetFullName()},
+        {kBiClan, b->oda->GetClanName()},
+        {kBiRank, g->GetStatusName()},
+        {kBiCastle, b->odaMain->GetFullName()},
+        {kBiMerit, "57"},
+        {kBiAge, std::to_string(g->GetAge()) + "歲"},
+        {kBiPolitics, std::to_string(g->GetPolitics(1))},
+        {kBiPolitics + 1, ""},
+        {kBiLine, ""},
+    };
+    for (const auto& f : figures)
+        EXPECT_EQ(Text(w, f.id), f.text) << f.id;
+    EXPECT_TRUE(Enabled(w, kBiBiography));
+    EXPECT_FALSE(Enabled(w, kBiTreasures)) << "he holds no treasure";
+    EXPECT_FALSE(Visible(w, kBiChoice1));
+
+    // A ronin picked from a list: no clan, castle or merit.
+    doc->SelectBushou(b->odaRonin);
+    doc->GetHub()->DispatchUpdates();
+    EXPECT_EQ(Text(w, kBiName), b->odaRonin->GetFullName());
+    EXPECT_EQ(Text(w, kBiClan), "");
+    EXPECT_EQ(Text(w, kBiCastle), "");
+    EXPECT_EQ(Text(w, kBiMerit), "");
+    EXPECT_EQ(Text(w, kBiRank), b->odaRonin->GetStatusName());
+
+    // The head holds treasures: his treasure button works.
+    doc->SelectBushou(b->odaHead);
+    doc->GetHub()->DispatchUpdates();
+    EXPECT_TRUE(Enabled(w, kBiTreasures));
+    Click(w, kBiBiography);
+    CVesk5Dlg* biography = Window(RUNTIME_CLASS(CBushouRetsudenDlg));
+    ASSERT_NE(biography, nullptr);
+    Click(w, kBiTreasures);
+    EXPECT_NE(Window(RUNTIME_CLASS(CItemListInfoDlg)), nullptr) << "two treasures open their list";
+}
+
+// The decision sheet's owner: answers by a script and notes the actions.
+std::vector<int> g_actions;
+std::function<int(int, CString&)> g_answer;
+int Decide(uint32_t, int action, CString& text)
+{
+    g_actions.push_back(action);
+    return g_answer ? g_answer(action, text) : 0;
+}
+
+class CScriptedSheet : public CBushouInfoDlg {
+public:
+    using CBushouInfoDlg::CBushouInfoDlg;
+    BOOL OnInitDialog() override
+    {
+        const BOOL result = CBushouInfoDlg::OnInitDialog();
+        if (onInit)
+            onInit(*this);
+        return result;
+    }
+    void Press(int id) { ::SendMessageA(m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+    std::function<void(CScriptedSheet&)> onInit;
+};
+
+TEST_F(InfoSheetDlgs, ModalSheetClosesTheWindowsItOpened)
+{
+    g_actions.clear();
+    bool opened = false;
+    // The choice comes after the biography and the treasure list opened.
+    g_answer = [&](int action, CString& text) {
+        doc->GetHub()->DispatchUpdates();
+        opened = doc->FindInfoWindow(RUNTIME_CLASS(CBushouRetsudenDlg)) != nullptr
+                 && doc->FindInfoWindow(RUNTIME_CLASS(CItemListInfoDlg)) != nullptr;
+        text = "done";
+        return action == 1 ? 1 : 0;
+    };
+    CScriptedSheet sheet(Decide, 7, frame, b->odaHead, 2, 52);
+    sheet.onInit = [&](CScriptedSheet& s) {
+        EXPECT_EQ(Text(&s, kBiLine), "");
+        for (int id : {int(kBiBiography), int(kBiTreasures), int(kBiChoice1)})
+            ::PostMessageA(s.m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    };
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(sheet.GetResult(), 0);
+    EXPECT_EQ(g_actions, (std::vector<int>{1})) << "mode 2 takes its description from the messages";
+    EXPECT_EQ(doc->FindInfoWindow(RUNTIME_CLASS(CBushouRetsudenDlg)), nullptr);
+    EXPECT_EQ(doc->FindInfoWindow(RUNTIME_CLASS(CItemListInfoDlg)), nullptr);
+}
+
+TEST_F(InfoSheetDlgs, DecisionSheetStaysOpenUntilAChoiceTakesEffect)
+{
+    g_actions.clear();
+    int calls = 0;
+    g_answer = [&](int action, CString& text) {
+        text = "結果";
+        return action != 0 && ++calls >= 2 ? 1 : 0;
+    };
+    CScriptedSheet sheet(Decide, 7, frame, b->odaRonin, 3, 52);
+    int afterFailure = -1, waitAfterSuccess = 0;
+    bool closeDid = true, escapeDid = true;
+    sheet.onInit = [&](CScriptedSheet& s) {
+        EXPECT_EQ(Text(&s, kBiLine), "請決定如何處置俘虜。");
+        EXPECT_TRUE(Visible(&s, kBiChoice3));
+        EXPECT_FALSE(Visible(&s, kBiClose));
+        ::SendMessageA(s.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+        escapeDid = !::IsWindow(s.m_hWnd);
+        s.Press(kBiChoice2);
+        afterFailure = s.GetResult();
+        closeDid = !Enabled(&s, kBiChoice2);
+        s.Press(kBiChoice3);
+        waitAfterSuccess = s.GetWait();
+        EXPECT_FALSE(Enabled(&s, kBiChoice1)) << "buttons off during the wait";
+        // A click cuts the wait short.
+        ::SendMessageA(s.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    };
+    const DWORD start = ::GetTickCount();
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_LT(::GetTickCount() - start, 1000u) << "the click ended the wait";
+    EXPECT_FALSE(escapeDid) << "Escape does not close a decision sheet";
+    EXPECT_EQ(afterFailure, 4);
+    EXPECT_FALSE(closeDid) << "a failed choice leaves the buttons on";
+    EXPECT_GT(waitAfterSuccess, 0);
+    EXPECT_EQ(sheet.GetResult(), 2);
+    EXPECT_EQ(g_actions, (std::vector<int>{0, 2, 3}));
 }
 
 }  // namespace
