@@ -138,6 +138,35 @@ TEST_F(InfoSheets, TreasureHolderShowsBonusOnlyWhereItRaisesTheValue)
         EXPECT_EQ(S(none.bonus[i]), "") << i;
 }
 
+TEST_F(InfoSheets, IconsLightForTheirOwnSkillOnly)
+{
+    CBushouHandle g = b.takedaRetainer;
+    struct Case {
+        const char* what;
+        void (CBushou::*set)();
+        int icon, control;
+    };
+    const Case cases[] = {
+        {"agriculture", &CBushou::SetAgricultureSkill, 0, 6024},
+        {"tea master", &CBushou::SetSpecialSkillTeaMaster, 7, 6035},
+        {"fire arrows", &CBushou::SetTacticKasen, 10, 6030},
+        {"first formation", &CBushou::SetFormationKakuyoku, 13, 6037},
+        {"last formation", &CBushou::SetFormationHouen, 20, 6044},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetBushouSheetIcon(c.icon).control, c.control) << c.what;
+        EXPECT_FALSE(IsBushouSheetIconLit(g, c.icon)) << c.what << " before";
+        (g.Get()->*c.set)();
+        for (int i = 0; i < kBushouSheetIcons; ++i) {
+            bool expected = false;
+            for (const Case& d : cases)
+                expected = expected || (d.icon == i && &d <= &c);
+            EXPECT_EQ(IsBushouSheetIconLit(g, i) != 0, expected) << c.what << " icon " << i;
+        }
+    }
+    EXPECT_FALSE(IsBushouSheetIconLit(CBushouHandle(), 0));
+}
+
 TEST(InfoSheetTexts, BiographyTableCoversFacesBelow800Only)
 {
     struct Case {
