@@ -242,6 +242,7 @@ BEGIN_MESSAGE_MAP(CDaimyouWindowDlg, CVesk5Dlg)
     ON_BN_CLICKED(kDwAlliesButton, OnAllies)
     ON_BN_CLICKED(kDwCastlesButton, OnCastles)
     ON_BN_CLICKED(kDwGeneralsButton, OnGenerals)
+    ON_BN_CLICKED(kDwEditButton, OnEditValues)
 END_MESSAGE_MAP()
 
 CDaimyouWindowDlg::CDaimyouWindowDlg() : CDaimyouWindowDlg(nullptr, CDaimyouHandle()) {}
@@ -432,6 +433,108 @@ void CDaimyouWindowDlg::OnGenerals()
     m_daimyou->GetGenerals(generals);
     generals.Sort(MeritKey, 0, 1);
     SelectBushouList(generals, RUNTIME_CLASS(CBushouListInfoDlg));
+}
+
+void CDaimyouWindowDlg::OnEditValues()
+{
+    CDaimyouEditDlg dlg(m_daimyou, this);
+    if (dlg.DoModal() == IDOK)
+        ShowDaimyou(m_daimyou);
+}
+
+// ---- value edit dialog
+
+BEGIN_MESSAGE_MAP(CDaimyouEditDlg, CDialog)
+    ON_BN_CLICKED(kDeEnemyButton, OnChooseEnemy)
+END_MESSAGE_MAP()
+
+CDaimyouEditDlg::CDaimyouEditDlg(CDaimyouHandle daimyou, CWnd* parent)
+    : CDialog(kDaimyouEditTemplate, parent), m_daimyou(daimyou)
+{
+}
+
+void CDaimyouEditDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDOK, m_ok);
+    DDX_Control(pDX, IDCANCEL, m_cancel);
+    DDX_Control(pDX, kDeEnemyButton, m_enemyButton);
+    DDX_Control(pDX, kDeEnemyCrest, m_enemyCrest);
+    DDX_Control(pDX, kDeEnemy, m_enemyName);
+    DDX_Control(pDX, kDeCrest, m_crest);
+    DDX_Control(pDX, kDeHead, m_head);
+    DDX_Control(pDX, kDeClan, m_clan);
+}
+
+BOOL CDaimyouEditDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (!IsValidDaimyou(m_daimyou)) {
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
+    m_ok.SetImage(334, TRUE);
+    m_cancel.SetImage(226, TRUE);
+    m_enemyButton.SetImage(237, TRUE);
+    for (CColorStatic* text : {&m_clan, &m_head, &m_enemyName}) {
+        text->SetTextColor(kLightText, FALSE);
+        text->SetBackgroundColor(RGB(24, 40, 32), TRUE);
+    }
+    m_clan.SetText(m_daimyou->GetClanName());
+    if (IsValidBushou(m_daimyou->GetGeneral()))
+        m_head.SetText(m_daimyou->GetGeneral()->GetFullName());
+    m_crest.LoadImage(m_daimyou->GetCrestPicture(), 1, kCentred);
+    m_ironShips.AttachDlgItem(kDeIronShips, this);
+    m_prestige.AttachDlgItem(kDePrestige, this);
+    m_court.AttachDlgItem(kDeCourt, this);
+    m_ironShips.SetRange(0, 7, FALSE);
+    m_ironShips.SetPos(m_daimyou->GetIronShips());
+    // The slider edits the stored absolute prestige, so it starts there.
+    const SSliderStart prestige = GetPrestigeSliderStart(m_daimyou);
+    m_prestige.SetRange(prestige.min, prestige.max, FALSE);
+    m_prestige.SetPos(prestige.pos);
+    m_court.SetRange(0, 255, FALSE);
+    m_court.SetPos(m_daimyou->GetCourtValue());
+    m_enemy = m_daimyou->GetEnemy();
+    ShowEnemy();
+    return TRUE;
+}
+
+void CDaimyouEditDlg::ShowEnemy()
+{
+    if (!IsValidDaimyou(m_enemy))
+        return;
+    m_enemyName.SetText(m_enemy->GetClanName());
+    m_enemyCrest.LoadImage(m_enemy->GetCrestPicture(), 1, kCentred);
+}
+
+CDaimyouHandle CDaimyouEditDlg::ChooseEnemy(const CDaimyouList& offer)
+{
+    CDaimyouListDlg dlg(offer, 1, this);
+    CDaimyouList chosen;
+    if (dlg.DoModal() != IDOK || dlg.GetSelection(chosen) < 1)
+        return CDaimyouHandle();
+    return chosen.GetHead();
+}
+
+void CDaimyouEditDlg::OnChooseEnemy()
+{
+    CDaimyouList offer;
+    offer.CollectAll();
+    offer.RemoveHandle(m_daimyou);
+    CDaimyouHandle picked = ChooseEnemy(offer);
+    if (IsValidDaimyou(picked))
+        m_enemy = picked;
+    ShowEnemy();
+}
+
+void CDaimyouEditDlg::OnOK()
+{
+    m_daimyou->SetIronShips(m_ironShips.GetPos());
+    m_daimyou->SetMerit(m_prestige.GetPos());
+    m_daimyou->SetCourtValue(m_court.GetPos());
+    m_daimyou->SetEnemy(m_enemy);
+    EndDialog(IDOK);
 }
 
 void RegisterInfoSheetWindows()

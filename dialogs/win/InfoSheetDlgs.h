@@ -4,6 +4,7 @@
 // classes and hands them its current general or daimyo; what they show is
 // worked out in dialogs/InfoSheets.
 #include "runtime/win/ColorControls.h"
+#include "runtime/win/CustomSlider.h"
 #include "runtime/win/DIBButton.h"
 #include "runtime/win/GameDlg.h"
 #include "world/HandleLists.h"
@@ -60,6 +61,17 @@ enum InfoSheetDlgId : int {
     kDwGeneralsButton = 5227,
     kDwEditButton = 1786,
     kDwCannons = 5935,
+
+    kDaimyouEditTemplate = 248,
+    kDeCrest = 5700,
+    kDeClan = 5701,
+    kDeHead = 5702,
+    kDeIronShips = 5703,
+    kDePrestige = 5704,
+    kDeCourt = 5705,
+    kDeEnemyButton = 5706,
+    kDeEnemyCrest = 5707,
+    kDeEnemy = 5708,
 };
 
 class CBushouRetsudenDlg : public CVesk5Dlg {
@@ -133,6 +145,7 @@ protected:
     afx_msg void OnAllies();
     afx_msg void OnCastles();
     afx_msg void OnGenerals();
+    afx_msg void OnEditValues();
     DECLARE_MESSAGE_MAP()
 
     enum { kTexts = 17 };
@@ -144,6 +157,39 @@ protected:
     CDIBStatic m_remark;
     CDaimyouHandle m_daimyou;
     CDaimyouList m_allies;
+};
+
+// Sets a clan's iron ships, absolute prestige, court standing and designated
+// enemy; reached only from the clan window's hidden button.
+class CDaimyouEditDlg : public CDialog {
+public:
+    CDaimyouEditDlg(CDaimyouHandle daimyou, CWnd* parent);
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    CDaimyouHandle GetEnemy() const { return m_enemy; }
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    void ShowEnemy();
+    // The clan the player picks as the enemy; none when the choice is cancelled.
+    virtual CDaimyouHandle ChooseEnemy(const CDaimyouList& offer);
+    afx_msg void OnChooseEnemy();
+    DECLARE_MESSAGE_MAP()
+
+    CDIBButton m_ok;
+    CDIBButton m_cancel;
+    CDIBButton m_enemyButton;
+    CDIBStatic m_enemyCrest;
+    CColorStatic m_enemyName;
+    CDIBStatic m_crest;
+    CColorStatic m_head;
+    CColorStatic m_clan;
+    CCustomSlider m_ironShips;
+    CCustomSlider m_prestige;
+    CCustomSlider m_court;
+    CDaimyouHandle m_daimyou;
+    CDaimyouHandle m_enemy;
 };
 
 // Registers the general sheet and the clan window with the information lists' rows.
