@@ -530,6 +530,10 @@ void CDaimyouEditDlg::OnChooseEnemy()
 
 void CDaimyouEditDlg::OnOK()
 {
+    if (!IsValidDaimyou(m_daimyou)) {
+        EndDialog(IDCANCEL);
+        return;
+    }
     m_daimyou->SetIronShips(m_ironShips.GetPos());
     m_daimyou->SetMerit(m_prestige.GetPos());
     m_daimyou->SetCourtValue(m_court.GetPos());

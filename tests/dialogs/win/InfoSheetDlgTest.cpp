@@ -376,4 +376,57 @@ TEST_F(InfoSheetDlgs, DecisionSheetStaysOpenUntilAChoiceTakesEffect)
     EXPECT_EQ(g_actions, (std::vector<int>{0, 2, 3}));
 }
 
+class CScriptedEdit : public CDaimyouEditDlg {
+public:
+    using CDaimyouEditDlg::CDaimyouEditDlg;
+    BOOL OnInitDialog() override
+    {
+        const BOOL result = CDaimyouEditDlg::OnInitDialog();
+        prestigeAtStart = m_prestige.GetPos();
+        shipsAtStart = m_ironShips.GetPos();
+        if (setPrestige >= 0)
+            m_prestige.SetPos(setPrestige);
+        if (pickEnemy)
+            ::SendMessageA(m_hWnd, WM_COMMAND, MAKEWPARAM(kDeEnemyButton, BN_CLICKED), 0);
+        ::PostMessageA(m_hWnd, WM_COMMAND, IDOK, 0);
+        return result;
+    }
+    CDaimyouHandle ChooseEnemy(const CDaimyouList& offer) override
+    {
+        offered = static_cast<int>(offer.GetCount());
+        return pick;
+    }
+    int prestigeAtStart = -1, shipsAtStart = -1, setPrestige = -1, offered = -1;
+    bool pickEnemy = false;
+    CDaimyouHandle pick;
+};
+
+TEST_F(InfoSheetDlgs, ValueEditKeepsTheAbsolutePrestigeItStarted)
+{
+    RegisterCustomSliderClass();
+    CDaimyouHandle oda = b->oda;
+    oda->SetIronShips(2);
+    oda->SetCourtValue(40);
+    for (int merit : {300, 300, 400}) {
+        oda->SetMerit(merit);
+        CScriptedEdit dlg(oda, frame);
+        EXPECT_EQ(dlg.DoModal(), IDOK) << merit;
+        EXPECT_EQ(dlg.prestigeAtStart, merit) << "the slider starts at the absolute prestige";
+        EXPECT_EQ(oda->GetMerit(), merit) << "OK stores what it showed";
+        EXPECT_EQ(oda->GetIronShips(), 2);
+        EXPECT_EQ(oda->GetCourtValue(), 40);
+    }
+    CScriptedEdit edit(oda, frame);
+    edit.setPrestige = 1000;
+    edit.pickEnemy = true;
+    edit.pick = b->takeda;
+    EXPECT_EQ(edit.DoModal(), IDOK);
+    EXPECT_EQ(oda->GetMerit(), 1000) << "values past 255 are kept";
+    EXPECT_TRUE(oda->GetEnemy().IsEqual(b->takeda));
+    EXPECT_EQ(edit.offered, 1) << "every clan but the edited one";
+
+    CScriptedEdit none(CDaimyouHandle(), frame);
+    EXPECT_EQ(none.DoModal(), IDCANCEL);
+}
+
 }  // namespace
