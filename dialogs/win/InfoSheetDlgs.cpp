@@ -8,6 +8,7 @@
 #include "messages/MessageManager.h"
 #include "messages/MessagePictureFactory.h"
 #include "records/Daimyou.h"
+#include "records/Hime.h"
 #include "records/Kani.h"
 #include "records/Shiro.h"
 #include "records/Yakushoku.h"
@@ -41,6 +42,7 @@ CDIB* RemarkPicture(const char* text)
 IMPLEMENT_DYNCREATE(CBushouRetsudenDlg, CVesk5Dlg)
 IMPLEMENT_DYNCREATE(CDaimyouIshinDlg, CVesk5Dlg)
 IMPLEMENT_DYNCREATE(CDaimyouWindowDlg, CVesk5Dlg)
+IMPLEMENT_DYNCREATE(CHimeInfoDlg, CVesk5Dlg)
 
 // ---- biography
 
@@ -442,6 +444,85 @@ void CDaimyouWindowDlg::OnEditValues()
         ShowDaimyou(m_daimyou);
 }
 
+// ---- princess window
+
+CHimeInfoDlg::CHimeInfoDlg() : CHimeInfoDlg(nullptr, CHimeHandle()) {}
+
+CHimeInfoDlg::CHimeInfoDlg(CWnd* parent, CHimeHandle princess)
+    : CVesk5Dlg(557, 79, kFramed, kHimeInfoTemplate, parent), m_hime(princess)
+{
+}
+
+void CHimeInfoDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CVesk5Dlg::DoDataExchange(pDX);
+    DDX_Control(pDX, IDOK, m_ok);
+    DDX_Control(pDX, kHimeTitle, m_title);
+    DDX_Control(pDX, kHimeDescription, m_description);
+    DDX_Control(pDX, kHimeHusband, m_husband);
+    DDX_Control(pDX, kHimeFather, m_father);
+    DDX_Control(pDX, kHimePortrait, m_portrait);
+}
+
+const GameDlgControlPlace* CHimeInfoDlg::GetControlLayout()
+{
+    static const GameDlgControlPlace layout[] = {
+        {IDOK, 184, 168, 48, 24},           {kHimeTitle, 116, 16, 256, 16},  {kHimePortrait, 8, 8, 96, 120},
+        {kHimeFather, 244, 136, 128, 16},   {kHimeHusband, 68, 136, 128, 16}, {kHimeDescription, 116, 52, 288, 76},
+        {-1, 0, 0, 0, 0},
+    };
+    return layout;
+}
+
+BOOL CHimeInfoDlg::GetToolTipText(int controlId, CString& text)
+{
+    if (controlId != IDOK)
+        return FALSE;
+    text = GetMessageText(1092, 0);
+    return TRUE;
+}
+
+BOOL CHimeInfoDlg::OnInitDialog()
+{
+    CVesk5Dlg::OnInitDialog();
+    m_ok.SetImage(kClosePicture, TRUE);
+    m_portrait.SetDrawMode(CDIBStatic::kAligned, TRUE);
+    for (CColorStatic* text : {&m_title, &m_description, &m_husband, &m_father})
+        text->SetTextColor(kLightText, TRUE);
+    ShowHime(m_hime);
+    return TRUE;
+}
+
+int CHimeInfoDlg::GetHubKind() { return kHubHime; }
+
+void CHimeInfoDlg::OnHubUpdate(const void* value)
+{
+    ShowHime(value ? HandleOf<CHimeHandle, CHime>(value) : CHimeHandle());
+}
+
+void CHimeInfoDlg::ShowHime(CHimeHandle princess)
+{
+    m_hime = princess;
+    if (!m_hWnd)
+        return;
+    if (!IsValidHime(princess)) {
+        for (CColorStatic* text : {&m_title, &m_husband, &m_father, &m_description})
+            text->SetText("");
+        m_portrait.SetImage(nullptr, kCentred);
+        return;
+    }
+    CBushouHandle husband = princess->GetHusband();
+    m_husband.SetText(IsValidBushou(husband) ? husband->GetFullName() : "");
+    CBushouHandle father = princess->GetFather();
+    m_father.SetText(IsValidBushou(father) ? father->GetFullName() : "");
+    m_portrait.LoadImage(princess->GetFacePicture(), 1, kCentred);
+    // Both texts are always rewritten, so nothing of the previous princess stays.
+    CString title, description;
+    GetHimeTexts(princess, title, description);
+    m_title.SetText(title);
+    m_description.SetText(description);
+}
+
 // ---- value edit dialog
 
 BEGIN_MESSAGE_MAP(CDaimyouEditDlg, CDialog)
@@ -545,4 +626,5 @@ void RegisterInfoSheetWindows()
 {
     RegisterInfoWindow(InfoWindow::Bushou, RUNTIME_CLASS(CBushouInfoDlg));
     RegisterInfoWindow(InfoWindow::Daimyou, RUNTIME_CLASS(CDaimyouWindowDlg));
+    RegisterInfoWindow(InfoWindow::Hime, RUNTIME_CLASS(CHimeInfoDlg));
 }

@@ -62,6 +62,13 @@ enum InfoSheetDlgId : int {
     kDwEditButton = 1786,
     kDwCannons = 5935,
 
+    kHimeInfoTemplate = 208,
+    kHimePortrait = 5240,
+    kHimeTitle = 5241,
+    kHimeDescription = 5242,
+    kHimeFather = 5243,
+    kHimeHusband = 5244,
+
     kDaimyouEditTemplate = 248,
     kDeCrest = 5700,
     kDeClan = 5701,
@@ -159,6 +166,32 @@ protected:
     CDaimyouList m_allies;
 };
 
+// One princess: portrait, husband, father and her two texts.
+class CHimeInfoDlg : public CVesk5Dlg {
+    DECLARE_DYNCREATE(CHimeInfoDlg)
+public:
+    CHimeInfoDlg();
+    CHimeInfoDlg(CWnd* parent, CHimeHandle princess);
+
+    BOOL OnInitDialog() override;
+    const GameDlgControlPlace* GetControlLayout() override;
+    BOOL GetToolTipText(int controlId, CString& text) override;
+    int GetHubKind() override;
+    void OnHubUpdate(const void* value) override;
+    void ShowHime(CHimeHandle princess);
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    CDIBButton m_ok;
+    CColorStatic m_title;
+    CColorStatic m_description;
+    CColorStatic m_husband;
+    CColorStatic m_father;
+    CDIBStatic m_portrait;
+    CHimeHandle m_hime;
+};
+
 // Sets a clan's iron ships, absolute prestige, court standing and designated
 // enemy; reached only from the clan window's hidden button.
 class CDaimyouEditDlg : public CDialog {
@@ -192,5 +225,5 @@ protected:
     CDaimyouHandle m_enemy;
 };
 
-// Registers the general sheet and the clan window with the information lists' rows.
+// Registers the general sheet, the clan and the princess windows with the information lists' rows.
 void RegisterInfoSheetWindows();

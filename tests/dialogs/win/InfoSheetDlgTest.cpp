@@ -8,6 +8,7 @@
 #include "dialogs/win/RecordListDlgs.h"
 #include "records/Daimyou.h"
 #include "records/GameState.h"
+#include "records/Hime.h"
 #include "records/Shiro.h"
 #include "runtime/win/WindowAppHost.h"
 #include "shell/win/Vesk5Doc.h"
@@ -51,6 +52,7 @@ protected:
     {
         InitDialogTests();
         SetDialogShell(&g_shell);
+        RegisterInfoSheetWindows();
         CWindowAppHost::SetGameDocHooks([](CDocument* d) { return DYNAMIC_DOWNCAST(CGameDoc, d); }, nullptr);
         doc.reset(new CVesk5Doc);
         frame = new CTestFrame;
@@ -69,6 +71,8 @@ protected:
         b.reset();
         doc.reset();
         SetDialogShell(nullptr);
+        for (int i = 0; i < static_cast<int>(InfoWindow::Count); ++i)
+            RegisterInfoWindow(static_cast<InfoWindow>(i), nullptr);
         MSG msg;
         while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
             if (msg.message != WM_QUIT)
@@ -374,6 +378,40 @@ TEST_F(InfoSheetDlgs, DecisionSheetStaysOpenUntilAChoiceTakesEffect)
     EXPECT_GT(waitAfterSuccess, 0);
     EXPECT_EQ(sheet.GetResult(), 2);
     EXPECT_EQ(g_actions, (std::vector<int>{0, 2, 3}));
+}
+
+TEST_F(InfoSheetDlgs, PrincessWindowFollowsTheHubsPrincess)
+{
+    CHimeHandle wife(20), daughter(21);
+    for (CHimeHandle h : {wife, daughter}) {
+        h->SetStatus(8);
+        h->SetDaimyou(b->oda);
+        h->SetFaceIndex(20);
+    }
+    wife->SetFatherId(static_cast<unsigned>(b->takedaHead->GetId()));
+    wife->SetHusbandId(static_cast<unsigned>(b->odaRetainer->GetId()));
+    daughter->SetFatherId(static_cast<unsigned>(b->odaHead->GetId()));
+    daughter->SetHusbandId(0xFFFF);
+
+    // The sheet's princess button: the retainer has only his wife.
+    doc->SelectBushou(b->odaRetainer, RUNTIME_CLASS(CBushouInfoDlg));
+    CVesk5Dlg* sheet = Window(RUNTIME_CLASS(CBushouInfoDlg));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(Enabled(sheet, kBiPrincesses));
+    Click(sheet, kBiPrincesses);
+    CVesk5Dlg* w = Window(RUNTIME_CLASS(CHimeInfoDlg));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetHubKind(), 1);
+    EXPECT_EQ(Text(w, kHimeHusband), b->odaRetainer->GetFullName());
+    EXPECT_EQ(Text(w, kHimeFather), b->takedaHead->GetFullName());
+
+    doc->SelectHime(daughter);
+    doc->GetHub()->DispatchUpdates();
+    EXPECT_EQ(Text(w, kHimeHusband), "");
+    EXPECT_EQ(Text(w, kHimeFather), b->odaHead->GetFullName());
+    doc->SelectHime(CHimeHandle());
+    doc->GetHub()->DispatchUpdates();
+    EXPECT_EQ(Text(w, kHimeFather), "");
 }
 
 class CScriptedEdit : public CDaimyouEditDlg {
