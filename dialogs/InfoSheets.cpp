@@ -4,6 +4,7 @@
 #include "messages/MessageManager.h"
 #include "records/Daimyou.h"
 #include "records/Hime.h"
+#include "records/Item.h"
 #include "records/Kani.h"
 #include "records/Shiro.h"
 #include "records/Unit.h"
@@ -444,4 +445,33 @@ void GetHimeTexts(CHimeHandle princess, CString& title, CString& description)
         description = GetMessageTextEx(nullptr, numbers, descId, 3, princess, src.relative, src.husband);
     }
     ResetMessageVariant();
+}
+
+// ---- treasure window
+
+void FillItemTexts(CItemHandle item, SItemTexts& out)
+{
+    out = SItemTexts();
+    if (!IsValidItem(item)) {
+        out.grade = "0";
+        return;
+    }
+    auto text = [&](int column) -> const char* {
+        const char* t = item->GetAttrText(column);
+        return t ? t : "";
+    };
+    out.name = item->GetName();
+    out.kind = text(2);
+    out.grade.Format("等級%d", item->GetGrade());
+    if (*text(19))
+        out.ability.Format("%s＋%d", text(19), item->GetAttrValue(4));
+    if (*text(20))
+        out.troop.Format("%s上升", text(20));
+    if (*text(21))
+        out.profession.Format("成為%s", text(21));
+    if (*text(22))
+        out.skill.Format("學會%s", text(22));
+    out.special = text(23);
+    out.owner = text(1);
+    out.picture = item->GetPictureId();
 }

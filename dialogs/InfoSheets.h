@@ -137,3 +137,12 @@ struct SHimeTextSource {
 };
 SHimeTextSource ChooseHimeTexts(CHimeHandle princess);
 void GetHimeTexts(CHimeHandle princess, CString& title, CString& description);
+
+// ---- treasure window
+
+// The treasure window's texts; empty (grade "0") for an invalid treasure.
+struct SItemTexts {
+    CString name, kind, grade, ability, troop, profession, skill, special, owner;
+    int picture = -1;
+};
+void FillItemTexts(CItemHandle item, SItemTexts& out);

@@ -9,6 +9,7 @@
 #include "messages/MessagePictureFactory.h"
 #include "records/Daimyou.h"
 #include "records/Hime.h"
+#include "records/Item.h"
 #include "records/Kani.h"
 #include "records/Shiro.h"
 #include "records/Yakushoku.h"
@@ -43,6 +44,7 @@ IMPLEMENT_DYNCREATE(CBushouRetsudenDlg, CVesk5Dlg)
 IMPLEMENT_DYNCREATE(CDaimyouIshinDlg, CVesk5Dlg)
 IMPLEMENT_DYNCREATE(CDaimyouWindowDlg, CVesk5Dlg)
 IMPLEMENT_DYNCREATE(CHimeInfoDlg, CVesk5Dlg)
+IMPLEMENT_DYNCREATE(CItemInfoDlg, CVesk5Dlg)
 
 // ---- biography
 
@@ -523,6 +525,73 @@ void CHimeInfoDlg::ShowHime(CHimeHandle princess)
     m_description.SetText(description);
 }
 
+// ---- treasure window
+
+namespace {
+const int kItemTextIds[9] = {kItemName,  kItemKind,  kItemGrade,   kItemAbility, kItemTroop,
+                             kItemProfession, kItemSkill, kItemSpecial, kItemOwner};
+}  // namespace
+
+CItemInfoDlg::CItemInfoDlg() : CItemInfoDlg(CItemHandle(), nullptr) {}
+
+CItemInfoDlg::CItemInfoDlg(CItemHandle item, CWnd* parent)
+    : CVesk5Dlg(566, 89, kFramed, kItemInfoTemplate, parent), m_item(item)
+{
+}
+
+void CItemInfoDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CVesk5Dlg::DoDataExchange(pDX);
+    DDX_Control(pDX, IDOK, m_ok);
+    for (int i = 0; i < 9; ++i)
+        DDX_Control(pDX, kItemTextIds[i], m_texts[i]);
+    DDX_Control(pDX, kItemPicture, m_picture);
+}
+
+const GameDlgControlPlace* CItemInfoDlg::GetControlLayout()
+{
+    static const GameDlgControlPlace layout[] = {
+        {kItemName, 8, 8, 96, 16},          {kItemKind, 8, 32, 64, 16},       {kItemGrade, 84, 32, 48, 16},
+        {kItemAbility, 144, 56, 64, 16},    {kItemTroop, 144, 80, 80, 16},    {kItemProfession, 144, 104, 80, 16},
+        {kItemSkill, 144, 128, 80, 16},     {kItemSpecial, 12, 156, 208, 16}, {kItemOwner, 52, 184, 128, 16},
+        {kItemPicture, 16, 60, 80, 80},     {IDOK, 92, 216, 48, 24},          {-1, 0, 0, 0, 0},
+    };
+    return layout;
+}
+
+BOOL CItemInfoDlg::OnInitDialog()
+{
+    CVesk5Dlg::OnInitDialog();
+    m_ok.SetImage(kClosePicture, TRUE);
+    m_texts[0].SetTextColor(RGB(248, 224, 0), FALSE);
+    ShowItem(m_item);
+    return TRUE;
+}
+
+int CItemInfoDlg::GetHubKind() { return kHubItem; }
+
+void CItemInfoDlg::OnHubUpdate(const void* value)
+{
+    ShowItem(value ? HandleOf<CItemHandle, CItem>(value) : CItemHandle());
+}
+
+void CItemInfoDlg::ShowItem(CItemHandle item)
+{
+    m_item = item;
+    if (!m_hWnd)
+        return;
+    SItemTexts t;
+    FillItemTexts(item, t);
+    const CString* texts[9] = {&t.name, &t.kind, &t.grade, &t.ability, &t.troop,
+                               &t.profession, &t.skill, &t.special, &t.owner};
+    for (int i = 0; i < 9; ++i)
+        m_texts[i].SetText(*texts[i]);
+    if (t.picture >= 0)
+        m_picture.LoadImage(t.picture, 1, kCentred);
+    else
+        m_picture.SetImage(nullptr, kCentred);
+}
+
 // ---- value edit dialog
 
 BEGIN_MESSAGE_MAP(CDaimyouEditDlg, CDialog)
@@ -627,4 +696,5 @@ void RegisterInfoSheetWindows()
     RegisterInfoWindow(InfoWindow::Bushou, RUNTIME_CLASS(CBushouInfoDlg));
     RegisterInfoWindow(InfoWindow::Daimyou, RUNTIME_CLASS(CDaimyouWindowDlg));
     RegisterInfoWindow(InfoWindow::Hime, RUNTIME_CLASS(CHimeInfoDlg));
+    RegisterInfoWindow(InfoWindow::Item, RUNTIME_CLASS(CItemInfoDlg));
 }

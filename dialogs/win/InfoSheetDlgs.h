@@ -69,6 +69,18 @@ enum InfoSheetDlgId : int {
     kHimeFather = 5243,
     kHimeHusband = 5244,
 
+    kItemInfoTemplate = 213,
+    kItemPicture = 2250,
+    kItemName = 2251,
+    kItemKind = 2252,
+    kItemAbility = 2253,
+    kItemTroop = 2254,
+    kItemProfession = 2255,
+    kItemSkill = 2256,
+    kItemSpecial = 2257,
+    kItemOwner = 2258,
+    kItemGrade = 2259,
+
     kDaimyouEditTemplate = 248,
     kDeCrest = 5700,
     kDeClan = 5701,
@@ -192,6 +204,28 @@ protected:
     CHimeHandle m_hime;
 };
 
+// One family treasure: picture, name, kind, grade, owner and its effects.
+class CItemInfoDlg : public CVesk5Dlg {
+    DECLARE_DYNCREATE(CItemInfoDlg)
+public:
+    CItemInfoDlg();
+    CItemInfoDlg(CItemHandle item, CWnd* parent);
+
+    BOOL OnInitDialog() override;
+    const GameDlgControlPlace* GetControlLayout() override;
+    int GetHubKind() override;
+    void OnHubUpdate(const void* value) override;
+    void ShowItem(CItemHandle item);
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    CDIBButton m_ok;
+    CColorStatic m_texts[9];  // name, kind, grade, ability, troop, profession, skill, special, owner
+    CDIBStatic m_picture;
+    CItemHandle m_item;
+};
+
 // Sets a clan's iron ships, absolute prestige, court standing and designated
 // enemy; reached only from the clan window's hidden button.
 class CDaimyouEditDlg : public CDialog {
@@ -225,5 +259,5 @@ protected:
     CDaimyouHandle m_enemy;
 };
 
-// Registers the general sheet, the clan and the princess windows with the information lists' rows.
+// Registers the general sheet, the clan, princess and treasure windows with the information lists' rows.
 void RegisterInfoSheetWindows();

@@ -275,6 +275,23 @@ TEST(InfoSheetTexts, BalanceModeFromAnyStoredValueCanBeSwitched)
     }
 }
 
+TEST_F(InfoSheets, TreasureTexts)
+{
+    SItemTexts t;
+    FillItemTexts(b.odaSword, t);
+    EXPECT_EQ(S(t.name), "長船");
+    EXPECT_EQ(S(t.grade), "等級3");
+    EXPECT_EQ(S(t.owner), b.odaSword->GetAttrText(1));
+    EXPECT_EQ(t.picture, b.odaSword->GetPictureId());
+    const std::string ability = b.odaSword->GetAttrText(19);
+    EXPECT_EQ(S(t.ability), ability.empty() ? "" : ability + "＋" + std::to_string(b.odaSword->GetAttrValue(4)));
+
+    FillItemTexts(CItemHandle(), t);
+    EXPECT_EQ(S(t.name), "");
+    EXPECT_EQ(S(t.grade), "0");
+    EXPECT_EQ(t.picture, -1);
+}
+
 // ---- prestige window and daimyo window
 
 class Prestige : public ::testing::Test {

@@ -414,6 +414,24 @@ TEST_F(InfoSheetDlgs, PrincessWindowFollowsTheHubsPrincess)
     EXPECT_EQ(Text(w, kHimeFather), "");
 }
 
+TEST_F(InfoSheetDlgs, TreasureWindowOpensFromTheSheetForASingleTreasure)
+{
+    CItemHandle item = b->AddTreasure(2, "名物", 1, 4, b->takedaRetainer);
+    doc->SelectBushou(b->takedaRetainer, RUNTIME_CLASS(CBushouInfoDlg));
+    CVesk5Dlg* sheet = Window(RUNTIME_CLASS(CBushouInfoDlg));
+    ASSERT_NE(sheet, nullptr);
+    Click(sheet, kBiTreasures);
+    CVesk5Dlg* w = Window(RUNTIME_CLASS(CItemInfoDlg));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetHubKind(), 6);
+    EXPECT_EQ(Text(w, kItemName), "名物");
+    EXPECT_EQ(Text(w, kItemGrade), "等級4");
+    EXPECT_EQ(Text(w, kItemOwner), item->GetAttrText(1));
+    doc->SelectItem(b->odaSword);
+    doc->GetHub()->DispatchUpdates();
+    EXPECT_EQ(Text(w, kItemName), "長船");
+}
+
 class CScriptedEdit : public CDaimyouEditDlg {
 public:
     using CDaimyouEditDlg::CDaimyouEditDlg;
