@@ -1,6 +1,7 @@
 #include "dialogs/InfoSheets.h"
 
 #include "map/MapCell.h"
+#include "records/Country.h"
 #include "messages/MessageManager.h"
 #include "records/Daimyou.h"
 #include "records/Hime.h"
@@ -474,4 +475,40 @@ void FillItemTexts(CItemHandle item, SItemTexts& out)
     out.special = text(23);
     out.owner = text(1);
     out.picture = item->GetPictureId();
+}
+
+// ---- province window
+
+void FillCountryTexts(CCountryHandle province, int month, SCountryTexts& out)
+{
+    out = SCountryTexts();
+    if (!IsValidCountry(province))
+        return;
+    CCountry& c = *province.Get();
+    CDaimyouHandle holder = c.GetOwner();
+    CShiroHandle main = c.GetMainCastle();
+    out.texts[0] = c.GetName();
+    if (IsValidDaimyou(holder))
+        out.texts[1] = holder->GetClanName();
+    if (IsValidShiro(main))
+        out.texts[2] = main->GetFullName();
+    // Circulation, increase and price of rations, horses and guns, in the
+    // province's own column texts (prices in tenths, "3.5").
+    const int columns[9] = {10, 13, 16, 11, 14, 17, 12, 15, 18};
+    for (int i = 0; i < 9; ++i)
+        out.texts[3 + i] = c.GetAttrText(columns[i]);
+    out.texts[12] = c.GetAttrText(4);
+    out.income = c.GetAttrText(5);
+    out.snow = c.GetAttrText(19);
+    int n = 0;
+    if (c.HasHeavySnow())
+        out.status[n++] = 430;
+    if (month == 9) {
+        if (c.IsFamine())
+            out.status[n++] = 421;
+        else if (c.IsPoorHarvest())
+            out.status[n++] = 425;
+        else if (c.IsGoodHarvest())
+            out.status[n++] = 401;
+    }
 }

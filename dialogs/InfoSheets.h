@@ -146,3 +146,15 @@ struct SItemTexts {
     int picture = -1;
 };
 void FillItemTexts(CItemHandle item, SItemTexts& out);
+
+// ---- province window
+
+// Texts 2020-2032 in order, the special product's income and the heavy-snow
+// chance, and up to two status pictures (-1: none); all empty for an invalid
+// province. The harvest's picture shows only in September.
+struct SCountryTexts {
+    CString texts[13];
+    CString income, snow;
+    int status[2] = {-1, -1};
+};
+void FillCountryTexts(CCountryHandle province, int month, SCountryTexts& out);

@@ -7,7 +7,9 @@
 #include "messages/MessageDIB.h"
 #include "messages/MessageManager.h"
 #include "messages/MessagePictureFactory.h"
+#include "records/Country.h"
 #include "records/Daimyou.h"
+#include "records/GameState.h"
 #include "records/Hime.h"
 #include "records/Item.h"
 #include "records/Kani.h"
@@ -45,6 +47,7 @@ IMPLEMENT_DYNCREATE(CDaimyouIshinDlg, CVesk5Dlg)
 IMPLEMENT_DYNCREATE(CDaimyouWindowDlg, CVesk5Dlg)
 IMPLEMENT_DYNCREATE(CHimeInfoDlg, CVesk5Dlg)
 IMPLEMENT_DYNCREATE(CItemInfoDlg, CVesk5Dlg)
+IMPLEMENT_DYNCREATE(CCountryInfoDlg, CVesk5Dlg)
 
 // ---- biography
 
@@ -592,6 +595,97 @@ void CItemInfoDlg::ShowItem(CItemHandle item)
         m_picture.SetImage(nullptr, kCentred);
 }
 
+// ---- province window
+
+BEGIN_MESSAGE_MAP(CCountryInfoDlg, CVesk5Dlg)
+    ON_BN_CLICKED(kCountryCastlesButton, OnShiroList)
+END_MESSAGE_MAP()
+
+CCountryInfoDlg::CCountryInfoDlg() : CCountryInfoDlg(CCountryHandle(), nullptr) {}
+
+CCountryInfoDlg::CCountryInfoDlg(CCountryHandle province, CWnd* parent)
+    : CVesk5Dlg(541, 108, kFramed, kCountryInfoTemplate, parent), m_country(province)
+{
+}
+
+void CCountryInfoDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CVesk5Dlg::DoDataExchange(pDX);
+    for (int i = 0; i < 13; ++i)
+        DDX_Control(pDX, kCountryName + i, m_texts[i]);
+    DDX_Control(pDX, kCountryIncome, m_income);
+    DDX_Control(pDX, kCountrySnow, m_snow);
+    DDX_Control(pDX, kCountryCastlesButton, m_castles);
+    DDX_Control(pDX, IDOK, m_ok);
+    DDX_Control(pDX, kCountryStatus1, m_status[0]);
+    DDX_Control(pDX, kCountryStatus2, m_status[1]);
+}
+
+const GameDlgControlPlace* CCountryInfoDlg::GetControlLayout()
+{
+    static const GameDlgControlPlace layout[] = {
+        {2020, 8, 8, 64, 16},    {2021, 48, 32, 80, 16},   {2022, 136, 32, 96, 16},  {2023, 96, 88, 56, 16},
+        {2024, 160, 88, 40, 16}, {2025, 208, 88, 40, 16},  {2026, 112, 112, 40, 16}, {2027, 160, 112, 40, 16},
+        {2028, 208, 112, 40, 16}, {2029, 112, 136, 40, 16}, {2030, 160, 136, 40, 16}, {2031, 208, 136, 40, 16},
+        {2032, 124, 168, 64, 16}, {2037, 84, 192, 104, 16}, {2038, 8, 170, 68, 36},   {2033, 208, 192, 40, 16},
+        {2034, 8, 224, 32, 32},  {2035, 48, 224, 32, 32},  {2036, 152, 232, 48, 24}, {IDOK, 208, 232, 48, 24},
+        {-1, 0, 0, 0, 0},
+    };
+    return layout;
+}
+
+BOOL CCountryInfoDlg::OnInitDialog()
+{
+    CVesk5Dlg::OnInitDialog();
+    m_ok.SetImage(kClosePicture, TRUE);
+    m_castles.SetImage(262, TRUE);
+    m_texts[0].SetTextColor(RGB(248, 224, 0), FALSE);
+    // The special product's animation has no control of its own yet: the item stays empty.
+    ShowCountry(m_country);
+    return TRUE;
+}
+
+int CCountryInfoDlg::GetHubKind() { return kHubCountry; }
+
+void CCountryInfoDlg::OnHubUpdate(const void* value)
+{
+    ShowCountry(value ? HandleOf<CCountryHandle, CCountry>(value) : CCountryHandle());
+}
+
+void CCountryInfoDlg::ShowCountry(CCountryHandle province)
+{
+    m_country = province;
+    if (!m_hWnd)
+        return;
+    CGameStateHandle state(0);
+    SCountryTexts t;
+    FillCountryTexts(province, IsValidGameState(state) ? state->GetMonth() : 0, t);
+    for (int i = 0; i < 13; ++i)
+        m_texts[i].SetText(t.texts[i]);
+    m_income.SetText(t.income);
+    m_income.SetTextColor(kLightText, TRUE);
+    m_snow.SetText(t.snow);
+    for (int i = 0; i < 2; ++i) {
+        m_status[i].SetImage(nullptr, kCentred);
+        if (t.status[i] >= 0 && m_status[i].LoadImage(t.status[i], 1, kCentred))
+            m_status[i].SetPhase(0);
+    }
+}
+
+void CCountryInfoDlg::SelectShiroList(const CShiroList& list, const CRuntimeClass* window)
+{
+    if (CVesk5Doc* doc = DYNAMIC_DOWNCAST(CVesk5Doc, GetDocument()))
+        doc->SelectShiroList(list, window);
+}
+
+void CCountryInfoDlg::OnShiroList()
+{
+    CShiroList castles;
+    if (IsValidCountry(m_country))
+        m_country->GetCastles(castles, CDaimyouHandle());
+    SelectShiroList(castles, RUNTIME_CLASS(CShiroListInfoDlg));
+}
+
 // ---- value edit dialog
 
 BEGIN_MESSAGE_MAP(CDaimyouEditDlg, CDialog)
@@ -697,4 +791,5 @@ void RegisterInfoSheetWindows()
     RegisterInfoWindow(InfoWindow::Daimyou, RUNTIME_CLASS(CDaimyouWindowDlg));
     RegisterInfoWindow(InfoWindow::Hime, RUNTIME_CLASS(CHimeInfoDlg));
     RegisterInfoWindow(InfoWindow::Item, RUNTIME_CLASS(CItemInfoDlg));
+    RegisterInfoWindow(InfoWindow::Country, RUNTIME_CLASS(CCountryInfoDlg));
 }

@@ -81,6 +81,15 @@ enum InfoSheetDlgId : int {
     kItemOwner = 2258,
     kItemGrade = 2259,
 
+    kCountryInfoTemplate = 211,
+    kCountryName = 2020,  // 2020-2032
+    kCountrySnow = 2033,
+    kCountryStatus1 = 2034,
+    kCountryStatus2 = 2035,
+    kCountryCastlesButton = 2036,
+    kCountryIncome = 2037,
+    kCountryProduct = 2038,
+
     kDaimyouEditTemplate = 248,
     kDeCrest = 5700,
     kDeClan = 5701,
@@ -226,6 +235,35 @@ protected:
     CItemHandle m_item;
 };
 
+// One province: holder, main castle, circulation, increase and prices of
+// rations, horses and guns, the special product and the season's state.
+class CCountryInfoDlg : public CVesk5Dlg {
+    DECLARE_DYNCREATE(CCountryInfoDlg)
+public:
+    CCountryInfoDlg();
+    CCountryInfoDlg(CCountryHandle province, CWnd* parent);
+
+    BOOL OnInitDialog() override;
+    const GameDlgControlPlace* GetControlLayout() override;
+    int GetHubKind() override;
+    void OnHubUpdate(const void* value) override;
+    void ShowCountry(CCountryHandle province);
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    virtual void SelectShiroList(const CShiroList& list, const CRuntimeClass* window);
+    afx_msg void OnShiroList();
+    DECLARE_MESSAGE_MAP()
+
+    CColorStatic m_texts[13];
+    CColorStatic m_income;
+    CColorStatic m_snow;
+    CDIBButton m_castles;
+    CDIBButton m_ok;
+    CDIBStatic m_status[2];
+    CCountryHandle m_country;
+};
+
 // Sets a clan's iron ships, absolute prestige, court standing and designated
 // enemy; reached only from the clan window's hidden button.
 class CDaimyouEditDlg : public CDialog {
@@ -259,5 +297,5 @@ protected:
     CDaimyouHandle m_enemy;
 };
 
-// Registers the general sheet, the clan, princess and treasure windows with the information lists' rows.
+// Registers the general sheet, the clan, princess, treasure and province windows with the information lists' rows.
 void RegisterInfoSheetWindows();

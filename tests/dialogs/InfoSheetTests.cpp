@@ -445,12 +445,37 @@ TEST_F(InfoSheets, PrincessTextsAreNeverLeftFromThePreviousOne)
     }
 }
 
-TEST_F(InfoSheets, ProvincePriceShowsTenths)
+TEST_F(InfoSheets, ProvinceWindowTexts)
 {
     CCountryHandle p(0);
     p->AddRationCirculation(207 - p->GetRationCirculation());
     ASSERT_EQ(p->GetRationPrice(), 35);
-    EXPECT_STREQ(p->GetAttrText(12), "3.5");
+    SCountryTexts t;
+    FillCountryTexts(p, 9, t);
+    EXPECT_EQ(S(t.texts[9]), "3.5") << "the ration price in tenths";
+    EXPECT_EQ(S(t.texts[3]), "20700") << "rations in circulation by the hundred";
+    EXPECT_EQ(S(t.texts[0]), p->GetName());
+    EXPECT_EQ(S(t.texts[1]), b.oda->GetClanName());
+    EXPECT_EQ(S(t.texts[2]), b.odaMain->GetFullName());
+
+    // The harvest shows only in September; famine before a poor harvest.
+    p->SetPoorHarvest();
+    p->SetFamine();
+    struct Case {
+        int month, first;
+    };
+    for (const Case& c : {Case{9, 421}, Case{8, -1}}) {
+        FillCountryTexts(p, c.month, t);
+        EXPECT_EQ(t.status[0], c.first) << c.month;
+        EXPECT_EQ(t.status[1], -1) << c.month;
+    }
+    p->SetHeavySnow();
+    FillCountryTexts(p, 9, t);
+    EXPECT_EQ(t.status[0], 430);
+    EXPECT_EQ(t.status[1], 421);
+    FillCountryTexts(CCountryHandle(), 9, t);
+    EXPECT_EQ(S(t.texts[0]), "");
+    EXPECT_EQ(t.status[0], -1);
 }
 
 }  // namespace

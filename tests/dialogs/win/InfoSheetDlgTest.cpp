@@ -6,6 +6,7 @@
 #include "dialogs/win/BushouInfoDlg.h"
 #include "dialogs/win/InfoSheetDlgs.h"
 #include "dialogs/win/RecordListDlgs.h"
+#include "records/Country.h"
 #include "records/Daimyou.h"
 #include "records/GameState.h"
 #include "records/Hime.h"
@@ -430,6 +431,29 @@ TEST_F(InfoSheetDlgs, TreasureWindowOpensFromTheSheetForASingleTreasure)
     doc->SelectItem(b->odaSword);
     doc->GetHub()->DispatchUpdates();
     EXPECT_EQ(Text(w, kItemName), "長船");
+}
+
+TEST_F(InfoSheetDlgs, ProvinceWindowShowsItsFiguresAndItsCastles)
+{
+    CCountryHandle p(0);
+    p->AddRationCirculation(207 - p->GetRationCirculation());
+    doc->SelectCountry(p, RUNTIME_CLASS(CCountryInfoDlg));
+    CVesk5Dlg* w = Window(RUNTIME_CLASS(CCountryInfoDlg));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetHubKind(), 4);
+    EXPECT_EQ(Text(w, kCountryName), p->GetName());
+    EXPECT_EQ(Text(w, kCountryName + 1), b->oda->GetClanName());
+    EXPECT_EQ(Text(w, kCountryName + 9), "3.5");
+    Click(w, kCountryCastlesButton);
+    CShiroListInfoDlg* castles = DYNAMIC_DOWNCAST(CShiroListInfoDlg, Window(RUNTIME_CLASS(CShiroListInfoDlg)));
+    ASSERT_NE(castles, nullptr);
+    CShiroList rows;
+    castles->GetAll(rows);
+    EXPECT_EQ(rows.GetCount(), 2) << "both castles of the province";
+    doc->SelectCountry(CCountryHandle(1));
+    doc->GetHub()->DispatchUpdates();
+    EXPECT_EQ(Text(w, kCountryName), CCountryHandle(1)->GetName());
+    EXPECT_EQ(Text(w, kCountryName + 1), b->takeda->GetClanName());
 }
 
 class CScriptedEdit : public CDaimyouEditDlg {
