@@ -382,6 +382,40 @@ int ReadBalanceMode(int stored) { return stored == 1 ? 1 : 0; }
 
 int ToggleBalanceMode(int mode) { return ReadBalanceMode(mode) == 1 ? 0 : 1; }
 
+void FillShiroBalance(CShiroHandle castle, int mode, SShiroBalance& out)
+{
+    out = SShiroBalance();
+    const int view = ReadBalanceMode(mode);
+    out.switchText.Format("切換到%s顯示", view == 0 ? "月度收支" : "年度收支");
+    if (!IsValidShiro(castle))
+        return;
+    CShiro& c = *castle.Get();
+    const int now[5] = {c.GetGold(), c.GetRations(), c.GetHorses(), c.GetGuns(), c.GetSoldiers()};
+    CIncomeBreakdown b;
+    c.ComputeIncome(b, view == 0 ? 2 : 1);
+    out.income[0] = b[CIncomeBreakdown::Gold] + b[CIncomeBreakdown::ProductGold];
+    out.income[1] = b[CIncomeBreakdown::Rations] + b[CIncomeBreakdown::ProductRations];
+    out.income[2] = b[CIncomeBreakdown::Horses];
+    out.income[3] = b[CIncomeBreakdown::Guns];
+    out.income[4] = b[CIncomeBreakdown::SoldierGrowth];
+    out.expense[0] = view == 0 ? c.GetYearlyGoldExpense() : c.GetGoldExpense();
+    out.expense[1] = view == 0 ? c.GetYearlyRationsExpense() : c.GetRationsExpense();
+    out.yearlyMarker = view == 0;
+    if (view == 0)
+        out.wounded = c.GetWounded();
+    else
+        out.recovering = c.GetRecoveringSoldiers();
+    for (int i = 0; i < 5; ++i) {
+        out.now[i] = now[i];
+        int next = now[i] + out.income[i] - (i < 2 ? out.expense[i] : 0);
+        if (i == 4 && view == 1)
+            next += out.recovering;
+        next = next < 0 ? 0 : (next > 50000 ? 50000 : next);
+        out.next[i] = next;
+        out.red[i] = next < now[i];
+    }
+}
+
 // ---- princess window
 
 SHimeTextSource ChooseHimeTexts(CHimeHandle princess)

@@ -125,6 +125,19 @@ void FillPrestigeBreakdown(CDaimyouHandle daimyou, SPrestigeBreakdown& out);
 int ReadBalanceMode(int stored);
 int ToggleBalanceMode(int mode);
 
+// The balance table of money, rations, horses, guns and soldiers in a view:
+// now, next period (0-50000, red when below now), income, and the money and
+// rations expenses; the wounded in the yearly view, the recovering soldiers
+// (counted into next) in the monthly one.
+struct SShiroBalance {
+    int now[5] = {}, next[5] = {}, income[5] = {}, expense[2] = {};
+    bool red[5] = {};
+    int wounded = -1, recovering = -1;  // -1: empty
+    bool yearlyMarker = false;
+    CString switchText;  // "切換到%s顯示" naming the other view
+};
+void FillShiroBalance(CShiroHandle castle, int mode, SShiroBalance& out);
+
 // ---- princess window
 
 // The two texts of a princess: the title line and the description, both

@@ -478,4 +478,34 @@ TEST_F(InfoSheets, ProvinceWindowTexts)
     EXPECT_EQ(t.status[0], -1);
 }
 
+TEST_F(InfoSheets, CastleBalanceByView)
+{
+    CShiroHandle c = b.odaMain;
+    struct Case {
+        int mode;
+        const char* switchText;
+        bool yearly;
+    };
+    const Case cases[] = {{0, "切換到月度收支顯示", true}, {1, "切換到年度收支顯示", false}, {7, "切換到月度收支顯示", true}};
+    for (const Case& k : cases) {
+        SShiroBalance bal;
+        FillShiroBalance(c, k.mode, bal);
+        EXPECT_EQ(S(bal.switchText), k.switchText) << k.mode;
+        EXPECT_EQ(bal.yearlyMarker, k.yearly) << k.mode;
+        EXPECT_EQ(bal.wounded >= 0, k.yearly) << k.mode;
+        EXPECT_EQ(bal.recovering >= 0, !k.yearly) << k.mode;
+        EXPECT_EQ(bal.expense[0], k.yearly ? c->GetYearlyGoldExpense() : c->GetGoldExpense()) << k.mode;
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_GE(bal.next[i], 0) << k.mode << " " << i;
+            EXPECT_LE(bal.next[i], 50000) << k.mode << " " << i;
+            EXPECT_EQ(bal.red[i], bal.next[i] < bal.now[i]) << k.mode << " " << i;
+        }
+        EXPECT_EQ(bal.now[0], c->GetGold());
+    }
+    SShiroBalance none;
+    FillShiroBalance(CShiroHandle(), 1, none);
+    EXPECT_EQ(S(none.switchText), "切換到年度收支顯示");
+    EXPECT_EQ(none.recovering, -1);
+}
+
 }  // namespace
