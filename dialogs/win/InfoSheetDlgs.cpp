@@ -48,6 +48,7 @@ IMPLEMENT_DYNCREATE(CDaimyouWindowDlg, CVesk5Dlg)
 IMPLEMENT_DYNCREATE(CHimeInfoDlg, CVesk5Dlg)
 IMPLEMENT_DYNCREATE(CItemInfoDlg, CVesk5Dlg)
 IMPLEMENT_DYNCREATE(CCountryInfoDlg, CVesk5Dlg)
+IMPLEMENT_DYNCREATE(CShiroInfoDlg, CVesk5Dlg)
 
 // ---- biography
 
@@ -686,6 +687,201 @@ void CCountryInfoDlg::OnShiroList()
     SelectShiroList(castles, RUNTIME_CLASS(CShiroListInfoDlg));
 }
 
+// ---- castle window
+
+namespace {
+// The window's texts: the header, then the balance statics.
+const int kShiroTextIds[] = {kShiroName,  kShiroClan, kShiroBelonging, kShiroProvince, kShiroLord,  kShiroInside,
+                             kShiroAway,  kShiroDefence, kShiroTowers, kShiroIdle,    kShiroWounded, kShiroRecovering,
+                             2350, 2351, 2352, 2353, 2355, 2356, 2357, 2358, 2359, 2360, 2361, 2362, 2363, 2364, 2365,
+                             2366, 2367, -1};
+const int kDelegationPictures[4] = {435, 437, 436, 438};
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CShiroInfoDlg, CVesk5Dlg)
+    ON_BN_CLICKED(kShiroSwitch, OnSwitchBalance)
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CShiroInfoDlg::CShiroInfoDlg() : CShiroInfoDlg(CShiroHandle(), nullptr) {}
+
+CShiroInfoDlg::CShiroInfoDlg(CShiroHandle castle, CWnd* parent)
+    : CVesk5Dlg(584, 122, kFramed, kShiroInfoTemplate, parent), m_shiro(castle)
+{
+}
+
+void CShiroInfoDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CVesk5Dlg::DoDataExchange(pDX);
+    for (int i = 0; kShiroTextIds[i] >= 0; ++i)
+        DDX_Control(pDX, kShiroTextIds[i], m_texts[i]);
+    for (int i = 0; i < 3; ++i)
+        DDX_Control(pDX, kShiroIcon1 + i, m_icons[i]);
+    DDX_Control(pDX, kShiroCrest, m_crest);
+    DDX_Control(pDX, kShiroDelegation, m_delegation);
+    DDX_Control(pDX, kShiroYearMarker, m_yearMarker);
+    DDX_Control(pDX, kShiroSwitch, m_switch);
+    DDX_Control(pDX, kShiroEdit, m_edit);
+    DDX_Control(pDX, IDOK, m_ok);
+}
+
+const GameDlgControlPlace* CShiroInfoDlg::GetControlLayout()
+{
+    static const GameDlgControlPlace layout[] = {
+        {2347, 8, 8, 24, 24},     {2341, 40, 12, 80, 16},   {2340, 128, 12, 96, 16},  {2343, 236, 12, 112, 16},
+        {2344, 48, 40, 128, 16},  {2348, 244, 40, 56, 16},  {2376, 336, 40, 24, 16},  {2342, 48, 64, 24, 16},
+        {2345, 128, 64, 24, 16},  {2346, 208, 64, 24, 16},  {2377, 316, 64, 24, 16},
+        {2350, 80, 124, 40, 16},  {2356, 80, 148, 40, 16},  {2361, 80, 172, 40, 16},  {2366, 80, 196, 40, 16},
+        {2351, 128, 124, 40, 16}, {2357, 128, 148, 40, 16}, {2362, 128, 172, 40, 16}, {2367, 128, 196, 40, 16},
+        {2352, 176, 124, 40, 16}, {2358, 176, 148, 40, 16}, {2363, 176, 172, 40, 16},
+        {2353, 224, 124, 40, 16}, {2359, 224, 148, 40, 16}, {2364, 224, 172, 40, 16},
+        {2355, 272, 124, 40, 16}, {2360, 272, 148, 40, 16}, {2365, 272, 172, 40, 16},
+        {2349, 316, 124, 40, 16}, {2368, 316, 172, 40, 16}, {2373, 4, 120, 72, 96},
+        {2369, 8, 228, 24, 24},   {2370, 40, 228, 24, 24},  {2371, 72, 228, 24, 24},  {2374, 104, 228, 96, 24},
+        {2375, 204, 228, 48, 24}, {2372, 256, 228, 48, 24}, {IDOK, 312, 228, 48, 24}, {-1, 0, 0, 0, 0},
+    };
+    return layout;
+}
+
+BOOL CShiroInfoDlg::OnInitDialog()
+{
+    CVesk5Dlg::OnInitDialog();
+    m_ok.SetImage(kClosePicture, TRUE);
+    for (int i = 0; kShiroTextIds[i] >= 0; ++i)
+        m_texts[i].SetTextColor(kLightText, TRUE);
+    // A stored view other than the two known ones reads as the yearly view.
+    m_mode = ReadBalanceMode(GetProfileNumber("Mode", 0));
+    m_switch.SetImage(299, TRUE);
+    m_texts[0].SetTextColor(RGB(255, 255, 0), TRUE);
+    m_edit.ShowWindow(SW_HIDE);
+    m_edit.EnableWindow(FALSE);
+    ShowShiro(m_shiro);
+    return TRUE;
+}
+
+int CShiroInfoDlg::GetHubKind() { return kHubShiro; }
+
+void CShiroInfoDlg::OnHubUpdate(const void* value)
+{
+    ShowShiro(value ? HandleOf<CShiroHandle, CShiro>(value) : CShiroHandle());
+}
+
+void CShiroInfoDlg::ShowShiro(CShiroHandle castle)
+{
+    m_shiro = castle;
+    if (!m_hWnd)
+        return;
+    auto text = [&](int id, const char* s) {
+        for (int i = 0; kShiroTextIds[i] >= 0; ++i)
+            if (kShiroTextIds[i] == id)
+                m_texts[i].SetText(s);
+    };
+    auto number = [&](int id, int n) {
+        CString s;
+        s.Format("%d", n);
+        text(id, s);
+    };
+    for (int id : {kShiroName, kShiroClan, kShiroBelonging, kShiroProvince, kShiroLord, kShiroInside, kShiroAway,
+                   kShiroDefence, kShiroTowers, kShiroIdle})
+        text(id, "");
+    for (CDIBStatic* picture : {&m_icons[0], &m_icons[1], &m_icons[2], &m_delegation, &m_crest})
+        picture->SetImage(nullptr, kCentred);
+    int crest = -1;
+    if (IsValidShiro(castle)) {
+        CShiro& c = *castle.Get();
+        text(kShiroName, c.GetFullName());
+        const int total = c.CountGenerals();
+        const int inside = c.GetGeneralCount();
+        number(kShiroBelonging, total);
+        number(kShiroInside, inside);
+        number(kShiroAway, total - inside);
+        number(kShiroIdle, c.CountIdleGenerals());
+        CString s;
+        s.Format("%*d/%*d", 3, c.GetDefense(), 3, c.GetMaxDefense());
+        text(kShiroDefence, s);
+        s.Format("%*d/%*d", 1, c.GetWatchtowers(), 1, c.GetMaxWatchtowers());
+        text(kShiroTowers, s);
+        if (IsValidCountry(c.GetCountry())) {
+            s.Format("%s國%s城", c.GetCountry()->GetName(), c.IsMainCastle() ? "本" : "支");
+            text(kShiroProvince, s);
+        }
+        int icons = 0;
+        auto icon = [&](int picture) {
+            if (icons < 3 && m_icons[icons].LoadImage(picture, 1, kCentred))
+                ++icons;
+        };
+        if (c.CountIdleGenerals() > 0)
+            icon(431);
+        if (c.GetFlags() & (CShiro::FlagMerchant | CShiro::FlagMerchantMark))
+            icon(440);
+        if (c.GetFlags() & CShiro::FlagTyphoon)
+            icon(443);
+        const int policy = c.GetDelegationPolicy();
+        if (c.IsDelegated() && policy >= 0 && policy < 4)
+            m_delegation.LoadImage(kDelegationPictures[policy], 1, kCentred);
+        if (c.HasIndependentLord())
+            crest = kIndependentCrestPicture;
+        else if (!IsValidDaimyou(c.GetOwner()))
+            crest = 1115;
+        if (IsValidDaimyou(c.GetOwner())) {
+            crest = c.GetOwner()->GetCrestPicture();
+            text(kShiroClan, c.GetOwner()->GetClanName());
+        }
+        if (IsValidBushou(c.GetLord()))
+            text(kShiroLord, c.GetLord()->GetFullName());
+    }
+    if (crest >= 0 && crest <= 3333)
+        m_crest.LoadImage(crest, 1, kCentred);
+    UpdateBalance(3, true);
+    m_ok.EnableWindow(TRUE);
+}
+
+void CShiroInfoDlg::UpdateBalance(int mode, bool refresh)
+{
+    if (mode == 0 || mode == 1)
+        m_mode = mode;
+    SShiroBalance b;
+    FillShiroBalance(m_shiro, m_mode, b);
+    m_switch.SetWindowText(b.switchText);
+    if (!refresh)
+        return;
+    auto show = [&](int id, int value, bool shown, bool red) {
+        for (int i = 0; kShiroTextIds[i] >= 0; ++i) {
+            if (kShiroTextIds[i] != id)
+                continue;
+            CString s;
+            if (shown)
+                s.Format("%d", value);
+            m_texts[i].SetTextColor(red ? RGB(255, 0, 0) : kLightText, FALSE);
+            m_texts[i].SetText(s);
+        }
+    };
+    const bool valid = IsValidShiro(m_shiro) != 0;
+    const int nowIds[5] = {2350, 2351, 2352, 2353, 2355};
+    for (int i = 0; i < 5; ++i) {
+        show(nowIds[i], b.now[i], valid, false);
+        show(kShiroNext + i, b.next[i], valid, b.red[i]);
+        show(kShiroIncome + i, b.income[i], valid, false);
+    }
+    show(kShiroExpense, b.expense[0], valid, false);
+    show(kShiroExpense + 1, b.expense[1], valid, false);
+    show(kShiroWounded, b.wounded, b.wounded >= 0, false);
+    show(kShiroRecovering, b.recovering, b.recovering >= 0, false);
+    if (b.yearlyMarker && valid)
+        m_yearMarker.LoadImage(585, 1, kCentred);
+    else
+        m_yearMarker.SetImage(nullptr, kCentred);
+    m_switch.EnableWindow(valid);
+}
+
+void CShiroInfoDlg::OnSwitchBalance() { UpdateBalance(ToggleBalanceMode(m_mode), true); }
+
+void CShiroInfoDlg::OnDestroy()
+{
+    WriteProfileNumber("Mode", m_mode);
+    CVesk5Dlg::OnDestroy();
+}
+
 // ---- value edit dialog
 
 BEGIN_MESSAGE_MAP(CDaimyouEditDlg, CDialog)
@@ -792,4 +988,5 @@ void RegisterInfoSheetWindows()
     RegisterInfoWindow(InfoWindow::Hime, RUNTIME_CLASS(CHimeInfoDlg));
     RegisterInfoWindow(InfoWindow::Item, RUNTIME_CLASS(CItemInfoDlg));
     RegisterInfoWindow(InfoWindow::Country, RUNTIME_CLASS(CCountryInfoDlg));
+    RegisterInfoWindow(InfoWindow::Shiro, RUNTIME_CLASS(CShiroInfoDlg));
 }

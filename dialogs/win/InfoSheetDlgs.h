@@ -90,6 +90,30 @@ enum InfoSheetDlgId : int {
     kCountryIncome = 2037,
     kCountryProduct = 2038,
 
+    kShiroInfoTemplate = 206,
+    kShiroName = 2340,
+    kShiroClan = 2341,
+    kShiroBelonging = 2342,
+    kShiroProvince = 2343,
+    kShiroLord = 2344,
+    kShiroInside = 2345,
+    kShiroAway = 2346,
+    kShiroCrest = 2347,
+    kShiroDefence = 2348,
+    kShiroWounded = 2349,
+    kShiroNow = 2350,       // 2350-2353 money to guns, 2355 soldiers
+    kShiroNext = 2356,      // 2356-2360
+    kShiroIncome = 2361,    // 2361-2365
+    kShiroExpense = 2366,   // 2366-2367
+    kShiroRecovering = 2368,
+    kShiroIcon1 = 2369,     // 2369-2371
+    kShiroSwitch = 2372,
+    kShiroYearMarker = 2373,
+    kShiroDelegation = 2374,
+    kShiroEdit = 2375,
+    kShiroTowers = 2376,
+    kShiroIdle = 2377,
+
     kDaimyouEditTemplate = 248,
     kDeCrest = 5700,
     kDeClan = 5701,
@@ -264,6 +288,41 @@ protected:
     CCountryHandle m_country;
 };
 
+// One castle: owner, lord, generals, defence, status and delegation, and its
+// balance in the yearly or the monthly view the player last chose.
+class CShiroInfoDlg : public CVesk5Dlg {
+    DECLARE_DYNCREATE(CShiroInfoDlg)
+public:
+    CShiroInfoDlg();
+    CShiroInfoDlg(CShiroHandle castle, CWnd* parent);
+
+    BOOL OnInitDialog() override;
+    const GameDlgControlPlace* GetControlLayout() override;
+    int GetHubKind() override;
+    void OnHubUpdate(const void* value) override;
+    void ShowShiro(CShiroHandle castle);
+    int GetBalanceMode() const { return m_mode; }
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    void UpdateBalance(int mode, bool refresh);
+    afx_msg void OnSwitchBalance();
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+
+    enum { kTexts = 30 };
+    CColorStatic m_texts[kTexts];
+    CDIBStatic m_icons[3];
+    CDIBStatic m_crest;
+    CDIBStatic m_delegation;
+    CDIBStatic m_yearMarker;
+    CDIBButton m_switch;
+    CDIBButton m_edit;
+    CDIBButton m_ok;
+    CShiroHandle m_shiro;
+    int m_mode = 0;
+};
+
 // Sets a clan's iron ships, absolute prestige, court standing and designated
 // enemy; reached only from the clan window's hidden button.
 class CDaimyouEditDlg : public CDialog {
@@ -297,5 +356,5 @@ protected:
     CDaimyouHandle m_enemy;
 };
 
-// Registers the general sheet, the clan, princess, treasure and province windows with the information lists' rows.
+// Registers the general sheet and the clan, princess, treasure, province and castle windows with the information lists' rows.
 void RegisterInfoSheetWindows();

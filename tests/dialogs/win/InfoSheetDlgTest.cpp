@@ -456,6 +456,43 @@ TEST_F(InfoSheetDlgs, ProvinceWindowShowsItsFiguresAndItsCastles)
     EXPECT_EQ(Text(w, kCountryName + 1), b->takeda->GetClanName());
 }
 
+TEST_F(InfoSheetDlgs, CastleWindowSwitchesFromAnyStoredView)
+{
+    CWinApp& app = DialogTestApp();
+    struct Case {
+        int stored, opened;
+        const char* switchText;
+    };
+    const Case cases[] = {
+        {2, 0, "切換到月度收支顯示"},
+        {1, 1, "切換到年度收支顯示"},
+        {-5, 0, "切換到月度收支顯示"},
+    };
+    for (const Case& c : cases) {
+        app.WriteProfileInt("Window", "CShiroInfoDlg Mode", c.stored);
+        doc->SelectShiro(b->odaMain, RUNTIME_CLASS(CShiroInfoDlg));
+        CShiroInfoDlg* w = DYNAMIC_DOWNCAST(CShiroInfoDlg, Window(RUNTIME_CLASS(CShiroInfoDlg)));
+        ASSERT_NE(w, nullptr) << c.stored;
+        EXPECT_EQ(w->GetBalanceMode(), c.opened) << c.stored;
+        EXPECT_EQ(Text(w, kShiroSwitch), c.switchText) << c.stored;
+        EXPECT_EQ(Text(w, kShiroName), b->odaMain->GetFullName()) << c.stored;
+        EXPECT_EQ(Text(w, kShiroClan), b->oda->GetClanName()) << c.stored;
+        EXPECT_EQ(Text(w, kShiroProvince), std::string(CCountryHandle(0)->GetName()) + "國本城") << c.stored;
+        EXPECT_EQ(Text(w, kShiroNow), std::to_string(b->odaMain->GetGold())) << c.stored;
+        EXPECT_EQ(Text(w, kShiroWounded).empty(), c.opened == 1) << c.stored;
+        Click(w, kShiroSwitch);
+        EXPECT_EQ(w->GetBalanceMode(), 1 - c.opened) << c.stored << ": the switch always changes the view";
+        EXPECT_EQ(Text(w, kShiroWounded).empty(), c.opened == 0) << c.stored;
+        doc->GetHub()->CloseInfoWindow(RUNTIME_CLASS(CShiroInfoDlg));
+        EXPECT_EQ(int(app.GetProfileInt("Window", "CShiroInfoDlg Mode", -1)), 1 - c.opened) << c.stored;
+    }
+    // The branch castle's province line.
+    doc->SelectShiro(b->odaBranch, RUNTIME_CLASS(CShiroInfoDlg));
+    CVesk5Dlg* w = Window(RUNTIME_CLASS(CShiroInfoDlg));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Text(w, kShiroProvince), std::string(CCountryHandle(0)->GetName()) + "國支城");
+}
+
 class CScriptedEdit : public CDaimyouEditDlg {
 public:
     using CDaimyouEditDlg::CDaimyouEditDlg;
