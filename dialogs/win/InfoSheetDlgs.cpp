@@ -8,6 +8,8 @@
 #include "messages/MessageManager.h"
 #include "messages/MessagePictureFactory.h"
 #include "records/Country.h"
+#include "records/GundanUnit.h"
+#include "records/Unit.h"
 #include "records/Daimyou.h"
 #include "records/GameState.h"
 #include "records/Hime.h"
@@ -49,6 +51,7 @@ IMPLEMENT_DYNCREATE(CHimeInfoDlg, CVesk5Dlg)
 IMPLEMENT_DYNCREATE(CItemInfoDlg, CVesk5Dlg)
 IMPLEMENT_DYNCREATE(CCountryInfoDlg, CVesk5Dlg)
 IMPLEMENT_DYNCREATE(CShiroInfoDlg, CVesk5Dlg)
+IMPLEMENT_DYNCREATE(CGundanInfoDlg, CVesk5Dlg)
 
 // ---- biography
 
@@ -882,6 +885,127 @@ void CShiroInfoDlg::OnDestroy()
     CVesk5Dlg::OnDestroy();
 }
 
+// ---- corps window
+
+namespace {
+const int kGundanTextIds[13] = {kGundanClan,   kGundanCommander, kGundanMobility, kGundanGenerals, kGundanPorters,
+                                kGundanGuns,   kGundanGold,      kGundanRations,  kGundanMonths,   kGundanHorses,
+                                kGundanOrder,  kGundanTarget,    -1};
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CGundanInfoDlg, CVesk5Dlg)
+    ON_BN_CLICKED(kGundanGeneralsButton, OnGenerals)
+END_MESSAGE_MAP()
+
+CGundanInfoDlg::CGundanInfoDlg() : CGundanInfoDlg(CGundanUnitHandle(), nullptr) {}
+
+CGundanInfoDlg::CGundanInfoDlg(CGundanUnitHandle corps, CWnd* parent)
+    : CVesk5Dlg(551, 73, kFramed, kGundanInfoTemplate, parent), m_corps(corps)
+{
+}
+
+void CGundanInfoDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CVesk5Dlg::DoDataExchange(pDX);
+    DDX_Control(pDX, IDOK, m_ok);
+    DDX_Control(pDX, kGundanGeneralsButton, m_generals);
+    DDX_Control(pDX, kGundanCrest, m_crest);
+    DDX_Control(pDX, kGundanConfusion, m_confusion);
+    for (int i = 0; kGundanTextIds[i] >= 0; ++i)
+        DDX_Control(pDX, kGundanTextIds[i], m_texts[i]);
+}
+
+const GameDlgControlPlace* CGundanInfoDlg::GetControlLayout()
+{
+    static const GameDlgControlPlace layout[] = {
+        {2503, 8, 8, 64, 48},    {2513, 80, 8, 24, 24},    {2514, 112, 12, 80, 16}, {2500, 80, 40, 128, 16},
+        {2502, 72, 64, 24, 16},  {2501, 168, 64, 16, 16},  {2507, 56, 88, 40, 16},  {2509, 104, 88, 64, 16},
+        {2506, 56, 120, 40, 16}, {2504, 168, 120, 40, 16}, {2508, 56, 144, 40, 16}, {2505, 168, 144, 40, 16},
+        {2511, 16, 176, 112, 16}, {2512, 16, 196, 164, 16}, {2510, 8, 228, 48, 24}, {2515, 64, 228, 24, 24},
+        {IDOK, 168, 228, 48, 24}, {-1, 0, 0, 0, 0},
+    };
+    return layout;
+}
+
+BOOL CGundanInfoDlg::OnInitDialog()
+{
+    CVesk5Dlg::OnInitDialog();
+    m_ok.SetImage(kClosePicture, TRUE);
+    m_generals.SetImage(258, TRUE);
+    m_crest.SetDrawMode(CDIBStatic::kPlain, FALSE);
+    m_confusion.SetDrawMode(CDIBStatic::kPlain, FALSE);
+    for (int i = 0; kGundanTextIds[i] >= 0; ++i)
+        m_texts[i].SetTextColor(kLightText, TRUE);
+    m_pictureAttached = m_picture.AttachDlgItem(kGundanPicture, this, GetDocument()) != 0;
+    ShowGundanUnit(m_corps);
+    return TRUE;
+}
+
+int CGundanInfoDlg::GetHubKind() { return kHubGundanUnit; }
+
+void CGundanInfoDlg::OnHubUpdate(const void* value)
+{
+    ShowGundanUnit(value ? HandleOf<CGundanUnitHandle, CGundanUnit>(value) : CGundanUnitHandle());
+}
+
+void CGundanInfoDlg::ShowGundanUnit(CGundanUnitHandle corps)
+{
+    m_corps = corps;
+    if (!m_hWnd)
+        return;
+    auto text = [&](int id, const char* s) {
+        for (int i = 0; kGundanTextIds[i] >= 0; ++i)
+            if (kGundanTextIds[i] == id)
+                m_texts[i].SetText(s);
+    };
+    for (int i = 0; kGundanTextIds[i] >= 0; ++i)
+        m_texts[i].SetText("");
+    m_confusion.SetImage(nullptr, kCentred);
+    m_crest.SetImage(nullptr, kCentred);
+    CBushouHandle commander;
+    CDaimyouHandle daimyou;
+    bool uprising = true;
+    if (IsValidGundanUnit(corps)) {
+        CUnit& unit = *ToUnitHandle(corps).Get();
+        commander = unit.GetCommander();
+        if (IsValidBushou(commander))
+            daimyou = commander->GetDaimyou();
+        CString s;
+        s.Format("%d", unit.GetMemberCount());
+        text(kGundanGenerals, s);
+        const struct {
+            int id, column;
+        } values[] = {{kGundanMobility, 21}, {kGundanRations, 17}, {kGundanMonths, 20}, {kGundanPorters, 23},
+                      {kGundanGold, 16},     {kGundanHorses, 18},  {kGundanGuns, 19}};
+        for (const auto& v : values)
+            text(v.id, unit.GetAttrText(v.column));
+        if (IsValidDaimyou(daimyou) && daimyou->IsPlayer() && IsValidBushou(commander)) {
+            s.Format("正在執行%s", GetOrderName(commander->GetOrder()));
+            text(kGundanOrder, s);
+            if (commander->GetOrder() != 0)
+                text(kGundanTarget, commander->GetAttrText(92));
+        }
+        if (IsValidBushou(commander) && commander->IsConfused())
+            m_confusion.LoadImage(445, 1, kCentred);
+        uprising = IsValidBushou(commander) && commander->IsUprising();
+    }
+    if (m_pictureAttached)
+        m_picture.SetGundanUnit(IsValidGundanUnit(corps) ? corps : CGundanUnitHandle());
+    m_generals.EnableWindow(IsValidGundanUnit(corps) && !uprising);
+    if (IsValidBushou(commander))
+        text(kGundanCommander, commander->GetFullName());
+    if (IsValidDaimyou(daimyou)) {
+        m_crest.LoadImage(daimyou->GetCrestPicture(), 1, kCentred);
+        text(kGundanClan, daimyou->GetClanName());
+    }
+}
+
+void CGundanInfoDlg::OnGenerals()
+{
+    if (CVesk5Doc* doc = DYNAMIC_DOWNCAST(CVesk5Doc, GetDocument()))
+        doc->SelectGundanUnit(m_corps, RUNTIME_CLASS(CBushouListGundanDlg));
+}
+
 // ---- value edit dialog
 
 BEGIN_MESSAGE_MAP(CDaimyouEditDlg, CDialog)
@@ -989,4 +1113,5 @@ void RegisterInfoSheetWindows()
     RegisterInfoWindow(InfoWindow::Item, RUNTIME_CLASS(CItemInfoDlg));
     RegisterInfoWindow(InfoWindow::Country, RUNTIME_CLASS(CCountryInfoDlg));
     RegisterInfoWindow(InfoWindow::Shiro, RUNTIME_CLASS(CShiroInfoDlg));
+    RegisterInfoWindow(InfoWindow::GundanUnit, RUNTIME_CLASS(CGundanInfoDlg));
 }

@@ -7,6 +7,7 @@
 #include "runtime/win/CustomSlider.h"
 #include "runtime/win/DIBButton.h"
 #include "runtime/win/GameDlg.h"
+#include "runtime/win/MapPosCtrl.h"
 #include "world/HandleLists.h"
 #include "world/Handles.h"
 
@@ -113,6 +114,24 @@ enum InfoSheetDlgId : int {
     kShiroEdit = 2375,
     kShiroTowers = 2376,
     kShiroIdle = 2377,
+
+    kGundanInfoTemplate = 168,
+    kGundanCommander = 2500,
+    kGundanMobility = 2501,
+    kGundanGenerals = 2502,
+    kGundanPicture = 2503,
+    kGundanPorters = 2504,
+    kGundanGuns = 2505,
+    kGundanGold = 2506,
+    kGundanRations = 2507,
+    kGundanHorses = 2508,
+    kGundanMonths = 2509,
+    kGundanGeneralsButton = 2510,
+    kGundanOrder = 2511,
+    kGundanTarget = 2512,
+    kGundanCrest = 2513,
+    kGundanClan = 2514,
+    kGundanConfusion = 2515,
 
     kDaimyouEditTemplate = 248,
     kDeCrest = 5700,
@@ -323,6 +342,35 @@ protected:
     int m_mode = 0;
 };
 
+// One corps on the map: its clan, commander, stores and, for a player's
+// corps, its order and target.
+class CGundanInfoDlg : public CVesk5Dlg {
+    DECLARE_DYNCREATE(CGundanInfoDlg)
+public:
+    CGundanInfoDlg();
+    CGundanInfoDlg(CGundanUnitHandle corps, CWnd* parent);
+
+    BOOL OnInitDialog() override;
+    const GameDlgControlPlace* GetControlLayout() override;
+    int GetHubKind() override;
+    void OnHubUpdate(const void* value) override;
+    void ShowGundanUnit(CGundanUnitHandle corps);
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    afx_msg void OnGenerals();
+    DECLARE_MESSAGE_MAP()
+
+    CDIBButton m_ok;
+    CDIBButton m_generals;
+    CDIBStatic m_crest;
+    CDIBStatic m_confusion;
+    CColorStatic m_texts[13];
+    CDaimyouPosCtrl m_picture;
+    bool m_pictureAttached = false;
+    CGundanUnitHandle m_corps;
+};
+
 // Sets a clan's iron ships, absolute prestige, court standing and designated
 // enemy; reached only from the clan window's hidden button.
 class CDaimyouEditDlg : public CDialog {
@@ -356,5 +404,5 @@ protected:
     CDaimyouHandle m_enemy;
 };
 
-// Registers the general sheet and the clan, princess, treasure, province and castle windows with the information lists' rows.
+// Registers the general sheet and the clan, princess, treasure, province, castle and corps windows with the information lists' rows.
 void RegisterInfoSheetWindows();

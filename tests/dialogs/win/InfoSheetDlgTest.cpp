@@ -11,6 +11,7 @@
 #include "records/GameState.h"
 #include "records/Hime.h"
 #include "records/Shiro.h"
+#include "records/Unit.h"
 #include "runtime/win/WindowAppHost.h"
 #include "shell/win/Vesk5Doc.h"
 #include "tests/dialogs/win/DialogTestApp.h"
@@ -491,6 +492,36 @@ TEST_F(InfoSheetDlgs, CastleWindowSwitchesFromAnyStoredView)
     CVesk5Dlg* w = Window(RUNTIME_CLASS(CShiroInfoDlg));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(Text(w, kShiroProvince), std::string(CCountryHandle(0)->GetName()) + "國支城");
+}
+
+TEST_F(InfoSheetDlgs, CorpsWindowShowsTheOrderOfAPlayersCorpsOnly)
+{
+    CGundanUnitHandle corps = b->odaCorps;
+    doc->SelectGundanUnit(corps, RUNTIME_CLASS(CGundanInfoDlg));
+    CVesk5Dlg* w = Window(RUNTIME_CLASS(CGundanInfoDlg));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetHubKind(), 12);
+    CUnit& unit = *ToUnitHandle(corps).Get();
+    EXPECT_EQ(Text(w, kGundanClan), b->oda->GetClanName());
+    EXPECT_EQ(Text(w, kGundanCommander), unit.GetCommander()->GetFullName());
+    EXPECT_EQ(Text(w, kGundanGenerals), "2");
+    EXPECT_EQ(Text(w, kGundanGold), unit.GetAttrText(16));
+    EXPECT_EQ(Text(w, kGundanOrder), "") << "a computer clan's corps";
+    EXPECT_EQ(Text(w, kGundanTarget), "");
+
+    b->oda->SetPlayer();
+    doc->SelectGundanUnit(corps);
+    doc->GetHub()->DispatchUpdates();
+    EXPECT_EQ(Text(w, kGundanOrder), std::string("正在執行") + GetOrderName(1));
+    EXPECT_TRUE(Enabled(w, kGundanGeneralsButton));
+    Click(w, kGundanGeneralsButton);
+    EXPECT_NE(Window(RUNTIME_CLASS(CBushouListGundanDlg)), nullptr);
+
+    doc->SelectGundanUnit(CGundanUnitHandle());
+    doc->GetHub()->DispatchUpdates();
+    EXPECT_EQ(Text(w, kGundanCommander), "");
+    EXPECT_EQ(Text(w, kGundanOrder), "");
+    EXPECT_FALSE(Enabled(w, kGundanGeneralsButton));
 }
 
 class CScriptedEdit : public CDaimyouEditDlg {
