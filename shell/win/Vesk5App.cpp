@@ -1,6 +1,7 @@
 #include "shell/win/Vesk5App.h"
 
 #include "dialogs/InfoWindows.h"
+#include "dialogs/win/InfoSheetDlgs.h"
 #include "dialogs/win/RecordListDlgs.h"
 #include "messages/MessageDIB.h"
 #include "messages/MessageManager.h"
@@ -576,6 +577,7 @@ int CVesk5App::ProcessCommandLine()
     RegisterShellProcesses();
     RegisterMainMapWindow(MainMapWindow::MiddleMap, RUNTIME_CLASS(CMiddleMapDlg));
     RegisterStartupPanels();
+    RegisterInfoSheetWindows();
     info.m_nShellCommand = CCommandLineInfo::FileNew;
     return ProcessShellCommand(info) ? 1 : 0;
 }

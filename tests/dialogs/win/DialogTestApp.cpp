@@ -43,6 +43,10 @@ void InitDialogTests()
         pics[394] = Ring(kMidFrameIndex);
         pics[395] = Ring(kMidOwnFrameIndex);
         pics[393] = Ring(kMidMarkIndex);
+        // The biography, clan and prestige windows' backgrounds.
+        pics[536] = Solid(312, 152, Cube(1, 1, 2));
+        pics[542] = Solid(416, 272, Cube(1, 1, 2));
+        pics[565] = Solid(272, 308, Cube(1, 1, 2));
         StartTestPictures(pics);
         return true;
     }();
