@@ -1,5 +1,6 @@
 #include "shell/win/Vesk5App.h"
 
+#include "dialogs/CastleDelegation.h"
 #include "dialogs/InfoWindows.h"
 #include "dialogs/win/RecordListDlgs.h"
 #include "messages/MessageDIB.h"
@@ -21,6 +22,7 @@
 #include "shell/ShellCasts.h"
 #include "shell/ShellRules.h"
 #include "shell/win/AboutDlg.h"
+#include "shell/win/MainCommandDlg.h"
 #include "shell/win/MainFrame.h"
 #include "shell/win/ShellProcesses.h"
 #include "shell/win/StartupPanels.h"
@@ -222,12 +224,16 @@ public:
         wait.kind = PlayerAction::Wait;
         return wait;
     }
-    void FocusCastle(int castleId, bool, bool centre) override
+    void FocusCastle(int castleId, bool openPanel, bool centre) override
     {
         if (castleId < 0)
             return;
-        SelectShiroById(castleId);
         const CShiroHandle castle = ShiroById(castleId);
+        CVesk5Doc* doc = ActiveGameDoc();
+        if (openPanel && doc)
+            doc->SelectShiro(castle, GetInfoWindowClass(InfoWindow::CommandPanel));
+        else
+            SelectShiroById(castleId);
         CVesk5MainView* view = ActiveMainView();
         if (!view || !IsValidShiro(castle))
             return;
@@ -518,6 +524,8 @@ int CVesk5App::ProcessCommandLine()
     RegisterGameFlowSteps();
     RegisterShellProcesses();
     RegisterStartupPanels();
+    RegisterCommandPanel();
+    RegisterShiroDelegateCommand();
     info.m_nShellCommand = CCommandLineInfo::FileNew;
     return ProcessShellCommand(info) ? 1 : 0;
 }
