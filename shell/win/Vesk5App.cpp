@@ -24,6 +24,7 @@
 #include "shell/win/AboutDlg.h"
 #include "shell/win/MainCommandDlg.h"
 #include "shell/win/MainFrame.h"
+#include "shell/win/SettingsDlg.h"
 #include "shell/win/ShellProcesses.h"
 #include "shell/win/StartupPanels.h"
 #include "shell/win/Vesk5Doc.h"
@@ -525,6 +526,7 @@ int CVesk5App::ProcessCommandLine()
     RegisterShellProcesses();
     RegisterStartupPanels();
     RegisterCommandPanel();
+    RegisterSettingsPanel();
     RegisterShiroDelegateCommand();
     info.m_nShellCommand = CCommandLineInfo::FileNew;
     return ProcessShellCommand(info) ? 1 : 0;
