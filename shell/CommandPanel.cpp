@@ -1,5 +1,14 @@
 #include "shell/CommandPanel.h"
 
+#include "map/MapCell.h"
+#include "map/MapPoint.h"
+#include "records/Country.h"
+#include "records/Daimyou.h"
+#include "records/Shiro.h"
+#include "world/Bushou.h"
+#include "world/Validity.h"
+#include "world/World.h"
+
 namespace {
 
 const MainCommandEntry kArmy[] = {{32800, "軍團", 171, 7102}};
@@ -232,4 +241,55 @@ std::vector<int> InfoBarTiles(int clientWidth, int leftWidth, int tileWidth, int
     for (int x = leftWidth < 0 ? 0 : leftWidth; x < clientWidth - rightWidth; x += tileWidth)
         tiles.push_back(x);
     return tiles;
+}
+
+CString InfoBarDaimyouText(CDaimyouHandle daimyou)
+{
+    CString text;
+    if (!IsValidDaimyou(daimyou))
+        return text;
+    text = daimyou->GetClanName();
+    const CBushouHandle head = daimyou->GetGeneral();
+    if (IsValidBushou(head)) {
+        text += " ";
+        text += head->GetFullName();
+    }
+    return text;
+}
+
+CString InfoBarCellText(const CMapPoint& point)
+{
+    CString text;
+    CWorld* world = GetCurrentWorld();
+    if (!point.IsValid() || !world)
+        return text;
+    CMapCellHandle cell;
+    world->GetMapCell(point, cell);
+    if (!IsValidMapCell(cell))
+        return text;
+    if (cell->IsCastle()) {
+        const CShiroHandle castle = cell->GetCastle();
+        if (!IsValidShiro(castle))
+            return text;
+        if (castle->IsEmpty()) {
+            text.Format("未統治 %s", castle->GetFullName());
+        } else if (castle->HasIndependentLord()) {
+            text.Format("獨立勢力 %s", castle->GetFullName());
+        } else {
+            const CDaimyouHandle owner = castle->GetOwner();
+            if (IsValidDaimyou(owner)) {
+                text = owner->GetClanName();
+                text += " ";
+            }
+            text += castle->GetFullName();
+        }
+        return text;
+    }
+    const CCountryHandle province = cell->GetCountry();
+    if (IsValidCountry(province)) {
+        text = province->GetName();
+        text += " ";
+    }
+    text += cell->GetName();
+    return text;
 }

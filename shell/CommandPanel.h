@@ -6,6 +6,7 @@
 
 #include "runtime/GameDlgLayout.h"
 #include "platform/core/String.h"
+#include "world/Handles.h"
 
 #include <vector>
 
@@ -142,3 +143,8 @@ const GameDlgControlPlace* GetInfoBarLayout();
 // The left edges of the tiles between the two end pictures; none when the
 // tile has no width.
 std::vector<int> InfoBarTiles(int clientWidth, int leftWidth, int tileWidth, int rightWidth);
+
+class CMapPoint;
+// The location line: the clan and its head, or what lies at a map cell.
+CString InfoBarDaimyouText(CDaimyouHandle daimyou);
+CString InfoBarCellText(const CMapPoint& point);

@@ -7,8 +7,10 @@
 #include "records/SaveLoadTask.h"
 #include "messages/MapPanelVO.h"
 #include "records/Daimyou.h"
+#include "records/GameState.h"
 #include "runtime/LayoutRect.h"
 #include "runtime/SoundManager.h"
+#include "shell/win/MainFrame.h"
 #include "shell/win/Vesk5Doc.h"
 #include "world/Validity.h"
 #include "world/World.h"
@@ -317,8 +319,24 @@ int CVesk5MainView::HighlightSmallMapRect(int on)
 
 void CVesk5MainView::UpdateInfoBar(int bits)
 {
-    // The main information bar is not part of the frame yet: nothing to refresh.
-    (void)bits;
+    CMainFrame* frame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
+    CMainInfoBar* bar = frame ? frame->GetInfoBar() : nullptr;
+    if (!bar || !bar->m_hWnd)
+        return;
+    CGameStateHandle state(0);
+    const CDaimyouHandle turn = GetTurnDaimyou();
+    if (bits & 1) {
+        if (IsValidGameState(state))
+            bar->SetDate(state->GetYear(), state->GetMonth());
+        else
+            bar->SetDate(-1, -1);
+    }
+    if (bits & 2)
+        bar->SetCrest(IsValidDaimyou(turn) ? turn->GetCrestPicture() : -1);
+    if (bits & 4)
+        bar->ShowDaimyouLabel(turn, 0);
+    if ((bits & 8) && IsValidDaimyou(turn) && turn->IsPlayer())
+        bar->ShowCellLabel(m_scene.GetHoverCell(), 0);
 }
 
 // --- activation, idle, refresh -----------------------------------------------------
@@ -446,14 +464,16 @@ void CVesk5MainView::OnMouseMove(UINT, CPoint point)
     if (IsFading())
         return;
     const CMapPoint hover = CellAt(point);
-    if (hover != m_scene.GetHoverCell()) {
+    const bool moved = hover != m_scene.GetHoverCell();
+    if (moved)
         if (CBalloonVO* balloon = m_scene.GetBalloon())
             balloon->PlaceAt(IsInEdgeZone(point) ? CMapPoint() : hover);
+    m_scene.SetHoverCell(hover);
+    if (moved) {
         const CDaimyouHandle turn = GetTurnDaimyou();
         if (IsValidDaimyou(turn) && turn->IsPlayer())
             UpdateInfoBar(8);
     }
-    m_scene.SetHoverCell(hover);
     FlushDirtyRects();
 }
 
