@@ -287,3 +287,34 @@ TEST(SettingsChoices, WithoutDevicesTheSwitchesStayOff)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InfoBarLabels, ClanAndCastleTexts)
+{
+    WorldBuilder b;
+    b.BuildStandard();
+    b.AddProvince(2, "美濃");
+    CShiroHandle empty = b.AddCastle(12, "空城", 90, 90);
+    CShiroHandle held = b.AddCastle(13, "砦", 92, 92);
+    b.AddGeneral(30, "雜賀", "孫一", BUSHOU_INDEPENDENT, held);
+    ASSERT_TRUE(held->HasIndependentLord());
+
+    EXPECT_STREQ("織田家 織田信長", InfoBarDaimyouText(b.oda));
+    EXPECT_STREQ("", InfoBarDaimyouText(CDaimyouHandle()));
+    struct Case {
+        CMapPoint point;
+        CString text;
+    };
+    const Case cases[] = {
+        {b.odaMain->GetPosition(), CString("織田家 ") + b.odaMain->GetFullName()},
+        {empty->GetPosition(), CString("未統治 ") + empty->GetFullName()},
+        {held->GetPosition(), CString("獨立勢力 ") + held->GetFullName()},
+        {CMapPoint(-1, -1), CString("")},
+        {CMapPoint(200, 3), CString("")},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(c.text, InfoBarCellText(c.point)) << c.point.x << "," << c.point.y;
+}
+
+}  // namespace
