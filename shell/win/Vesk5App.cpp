@@ -3,6 +3,7 @@
 #include "dialogs/CastleDelegation.h"
 #include "dialogs/InfoWindows.h"
 #include "dialogs/win/RecordListDlgs.h"
+#include "dialogs/win/TargetCancelDlg.h"
 #include "messages/MessageDIB.h"
 #include "messages/MessageManager.h"
 #include "messages/win/MessageBoxDlg.h"
@@ -242,6 +243,12 @@ public:
         if (centre)
             CenterWithEffect(castle->GetPosition().x, castle->GetPosition().y);
     }
+    bool ShowTargetPrompt(int backgroundPicture, int titlePicture, bool offerDecide, const char* text) override
+    {
+        return ShowTargetPromptWindow(backgroundPicture, titlePicture, offerDecide, text);
+    }
+    int CloseTargetPrompt() override { return CloseTargetPromptWindow(); }
+    void EnableTargetPromptButton(int which, bool enable) override { EnableTargetPromptWindowButton(which, enable); }
     bool ShowMainMap() override
     {
         CMainFrame* frame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());

@@ -7,6 +7,7 @@
 #include "runtime/Process.h"
 #include "runtime/win/WindowAppHost.h"
 #include "shell/TurnOrder.h"
+#include "dialogs/win/TargetCancelDlg.h"
 #include "shell/win/MainCommandDlg.h"
 #include "shell/win/Vesk5Doc.h"
 #include "tests/dialogs/win/DialogTestApp.h"
@@ -180,6 +181,66 @@ TEST_F(CommandPanelTest, SelectorsStepThroughTheClansCastles)
     Press(kCommandPanelMove);
     ASSERT_EQ(2u, turn->notices.size());
     EXPECT_EQ((std::vector<int>{0, (20 << 16) | 60, 0}), turn->notices[1]) << "the castle's packed cell";
+}
+
+}  // namespace
+
+namespace {
+
+class TargetPromptTest : public CommandPanelTest {
+protected:
+    // A window the test owns, as the hub would make it.
+    CTargetCancelDlg* Open(int offer)
+    {
+        prompt.reset(new CTargetCancelDlg(594, 57, offer, "選擇目標", nullptr));
+        EXPECT_TRUE(prompt->Create(kTargetPromptTemplate, frame));
+        return prompt.get();
+    }
+    void TearDown() override
+    {
+        if (prompt && prompt->m_hWnd)
+            prompt->DestroyWindow();
+        prompt.reset();
+        CommandPanelTest::TearDown();
+    }
+    std::unique_ptr<CTargetCancelDlg> prompt;
+};
+
+TEST_F(TargetPromptTest, EachButtonPostsItsMessageOnceAndCloses)
+{
+    struct Case {
+        int offer;
+        int button;
+        int posted;
+    };
+    const Case cases[] = {{1, IDOK, kTargetDecided}, {1, IDCANCEL, kTargetAborted}, {0, IDCANCEL, kTargetAborted}};
+    for (const Case& c : cases) {
+        turn->notices.clear();
+        CTargetCancelDlg* dlg = Open(c.offer);
+        HWND window = dlg->m_hWnd;
+        EXPECT_EQ(c.offer != 0, (::GetWindowLongA(::GetDlgItem(window, IDOK), GWL_STYLE) & WS_VISIBLE) != 0);
+        EXPECT_EQ(2550u, dlg->GetHelpId());
+        // Pressed twice before the window is gone: still one message.
+        dlg->SendMessage(WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
+        if (::IsWindow(window))
+            ::SendMessageA(window, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
+        EXPECT_EQ((std::vector<std::vector<int>>{{c.posted, 0, 0}}), turn->notices) << "offer " << c.offer;
+        EXPECT_FALSE(::IsWindow(window));
+    }
+}
+
+TEST_F(TargetPromptTest, DecideStaysHiddenWhenNotOffered)
+{
+    CTargetCancelDlg* dlg = Open(0);
+    dlg->EnableButton(1, TRUE);
+    HWND decide = ::GetDlgItem(dlg->m_hWnd, IDOK);
+    EXPECT_FALSE(::IsWindowEnabled(decide));
+    EXPECT_FALSE((::GetWindowLongA(decide, GWL_STYLE) & WS_VISIBLE) != 0);
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(turn->notices.empty()) << "a hidden decide posts nothing";
+    dlg->SetContent(-1, 113, 1, "選擇目標");
+    EXPECT_TRUE((::GetWindowLongA(decide, GWL_STYLE) & WS_VISIBLE) != 0);
+    EXPECT_EQ(2800u, dlg->GetHelpId());
 }
 
 }  // namespace
