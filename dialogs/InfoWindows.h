@@ -4,7 +4,7 @@
 // its record the current one.
 #include "platform/core/Object.h"
 
-enum class InfoWindow : int { Bushou, Shiro, GundanUnit, NaiseiUnit, Daimyou, Country, Hime, Item, Count };
+enum class InfoWindow : int { Bushou, Shiro, GundanUnit, NaiseiUnit, Daimyou, Country, Hime, Item, CommandPanel, Count };
 
 void RegisterInfoWindow(InfoWindow which, const CRuntimeClass* windowClass);
 // None when nothing is registered.

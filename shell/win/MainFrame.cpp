@@ -59,7 +59,7 @@ BOOL CMainFrame::OnHelpInfo(HELPINFO*)
     return TRUE;
 }
 
-CMainFrame::CMainFrame() : m_mainBar(-1), m_battleBar(-1) { m_strTitle = kTitle; }
+CMainFrame::CMainFrame() : m_battleBar(-1) { m_strTitle = kTitle; }
 
 CMainFrame::~CMainFrame() = default;
 

@@ -5,6 +5,7 @@
 // profile, on the work area.
 #include "framework/GameFrame.h"
 #include "runtime/win/GameDlg.h"
+#include "shell/win/MainInfoBar.h"
 
 #include <vector>
 
@@ -27,6 +28,7 @@ public:
     POINT GetLastMousePoint() const { return m_lastMouse; }
     BOOL ShowControlBar(UINT barId, BOOL show);
     CControlBar* GetMainBar() { return &m_mainBar; }
+    CMainInfoBar* GetInfoBar() { return &m_mainBar; }
     CControlBar* GetBattleBar() { return &m_battleBar; }
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -42,7 +44,7 @@ protected:
     afx_msg void OnPaletteChanged(CWnd* focus);
     DECLARE_MESSAGE_MAP()
 
-    CVesk5DialogBar m_mainBar;
+    CMainInfoBar m_mainBar;
     CVesk5DialogBar m_battleBar;
     CMenu m_battleMenu;
     CMenu m_mainMenu;

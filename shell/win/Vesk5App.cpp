@@ -1,8 +1,10 @@
 #include "shell/win/Vesk5App.h"
 
+#include "dialogs/CastleDelegation.h"
 #include "dialogs/InfoWindows.h"
 #include "dialogs/win/InfoSheetDlgs.h"
 #include "dialogs/win/RecordListDlgs.h"
+#include "dialogs/win/TargetCancelDlg.h"
 #include "messages/MessageDIB.h"
 #include "messages/MessageManager.h"
 #include "messages/win/MessageBoxDlg.h"
@@ -24,7 +26,10 @@
 #include "shell/ShellCasts.h"
 #include "shell/ShellRules.h"
 #include "shell/win/AboutDlg.h"
+#include "shell/win/MainCommandDlg.h"
 #include "shell/win/MainFrame.h"
+#include "shell/win/MainInfoBar.h"
+#include "shell/win/SettingsDlg.h"
 #include "shell/win/ShellProcesses.h"
 #include "shell/win/StartupPanels.h"
 #include "shell/win/Vesk5Doc.h"
@@ -233,12 +238,16 @@ public:
         wait.kind = PlayerAction::Wait;
         return wait;
     }
-    void FocusCastle(int castleId, bool, bool centre) override
+    void FocusCastle(int castleId, bool openPanel, bool centre) override
     {
         if (castleId < 0)
             return;
-        SelectShiroById(castleId);
         const CShiroHandle castle = ShiroById(castleId);
+        CVesk5Doc* doc = ActiveGameDoc();
+        if (openPanel && doc)
+            doc->SelectShiro(castle, GetInfoWindowClass(InfoWindow::CommandPanel));
+        else
+            SelectShiroById(castleId);
         CVesk5MainView* view = ActiveMainView();
         if (!view || !IsValidShiro(castle))
             return;
@@ -246,6 +255,12 @@ public:
         if (centre)
             CenterWithEffect(castle->GetPosition().x, castle->GetPosition().y);
     }
+    bool ShowTargetPrompt(int backgroundPicture, int titlePicture, bool offerDecide, const char* text) override
+    {
+        return ShowTargetPromptWindow(backgroundPicture, titlePicture, offerDecide, text);
+    }
+    int CloseTargetPrompt() override { return CloseTargetPromptWindow(); }
+    void EnableTargetPromptButton(int which, bool enable) override { EnableTargetPromptWindowButton(which, enable); }
     bool ShowMainMap() override
     {
         CMainFrame* frame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
@@ -578,6 +593,10 @@ int CVesk5App::ProcessCommandLine()
     RegisterMainMapWindow(MainMapWindow::MiddleMap, RUNTIME_CLASS(CMiddleMapDlg));
     RegisterStartupPanels();
     RegisterInfoSheetWindows();
+    RegisterCommandPanel();
+    RegisterSettingsPanel();
+    RegisterShiroDelegateCommand();
+    RegisterFrameInfoBar();
     info.m_nShellCommand = CCommandLineInfo::FileNew;
     return ProcessShellCommand(info) ? 1 : 0;
 }

@@ -29,6 +29,7 @@ void InitDialogTests()
         std::vector<PictureEntry> pics = GameDlgPictures(1200);
         pics[kChoiceBackground] = Solid(kChoiceBackgroundW, kChoiceBackgroundH, Cube(1, 1, 2));
         pics[kChoiceTitle] = Solid(40, 24, Cube(2, 2, 2));
+        pics[587] = Solid(424, 272, Cube(1, 2, 1));  // the command panel
         pics[334] = Frames(24, 16, {kOkFrame, Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
         pics[226] = Frames(24, 16, {kCancelFrame, Cube(4, 0, 0), Cube(5, 0, 0), Cube(1, 1, 1)});
         // Select all and clear all, in colours of their own.
