@@ -83,7 +83,7 @@ const GameDlgControlPlace kPanelLayout[] = {
 };
 
 const GameDlgControlPlace kBarLayout[] = {
-    {kInfoBarYear, 12, 12, 32, 16}, {kInfoBarMonth, 68, 12, 16, 16}, {kInfoBarCrest, 116, 8, 24, 24},
+    {kInfoBarYear, 12, 12, 32, 16}, {kInfoBarMonth, 68, 12, 16, 16}, {kInfoBarCrestItem, 116, 8, 24, 24},
     {kInfoBarLocation, 148, 12, 216, 16},
     {32902, 376, 8, 48, 24}, {32901, 428, 8, 48, 24}, {32921, 484, 8, 24, 24}, {32922, 512, 8, 24, 24},
     {32923, 540, 8, 24, 24}, {32947, 572, 8, 24, 24}, {32946, 600, 8, 24, 24}, {32944, 628, 8, 24, 24},

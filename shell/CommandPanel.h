@@ -127,7 +127,7 @@ enum InfoBarId : int {
     kInfoBarTemplate = 171,
     kInfoBarYear = 2320,
     kInfoBarMonth = 2321,
-    kInfoBarCrest = 2322,
+    kInfoBarCrestItem = 2322,
     kInfoBarLocation = 2323,
     kInfoBarLeftPicture = 554,
     kInfoBarTilePicture = 555,

@@ -95,14 +95,14 @@ void CMainInfoBar::SetCrest(int graphicId)
 {
     CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, AfxGetMainWnd());
     CGameDoc* doc = frame ? DYNAMIC_DOWNCAST(CGameDoc, frame->GetActiveDocument()) : nullptr;
-    if (doc && !m_crestDoc && m_hWnd && GetDlgItem(kInfoBarCrest)) {
-        if (m_crest.AttachDlgItem(doc, CreateGraphicDIB(kInfoBarDefaultCrest), kInfoBarCrest, this, 0))
+    if (doc && !m_crestDoc && m_hWnd && GetDlgItem(kInfoBarCrestItem)) {
+        if (m_crest.AttachDlgItem(doc, CreateGraphicDIB(kInfoBarDefaultCrest), kInfoBarCrestItem, this, 0))
             m_crestDoc = doc;
     }
     if (graphicId != m_shownCrest && m_crestDoc) {
         const int id = IsValidGraphicId(graphicId) ? graphicId : kInfoBarDefaultCrest;
         if (CDIB* picture = CreateGraphicDIB(id))
-            m_crestDoc->SetBackgroundPicture(picture, kInfoBarCrest);
+            m_crestDoc->SetBackgroundPicture(picture, kInfoBarCrestItem);
     }
     m_shownCrest = graphicId;
 }
