@@ -27,6 +27,33 @@ if [ ! -f "$winehome/.asoundrc" ]; then
 fi
 [ -n "${VK_REAL_SOUND:-}" ] || export HOME=$winehome
 
+if [ ! -f "$WINEPREFIX/.vk-ready-2" ]; then
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/.vk-ready-2" ]; then
+      wineboot -i >/dev/null 2>&1 9>&-
+      reg=$(mktemp --suffix=.reg)
+      {
+        printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+        printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+        for face in 細明體 新細明體 MingLiU PMingLiU; do
+          printf '"%s"="AR PL UMing TW"\r\n' "$face"
+        done
+        # The tests' virtual screen has no window manager: unmanaged windows
+        # spare every hide and destroy Wine's two-second wait for one. The
+        # game's own prefix (run-game) keeps its windows managed.
+        printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n'
+        printf '"Managed"="%s"\r\n' "${VK_WINE_MANAGED:-N}"
+      } | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } > "$reg"
+      wine regedit /S "$(winepath -w "$reg" 2>/dev/null 9>&-)" >/dev/null 2>&1 9>&-
+      rm -f "$reg"
+      wineserver -w 9>&-
+      touch "$WINEPREFIX/.vk-ready-2"
+    fi
+  ) 9>"$WINEPREFIX.lock"
+fi
+
 # Every program of a prefix gets the same display: the prefix's server keeps
 # the desktop of the first program, and a desktop made without a display cannot
 # make windows for the programs after it. Without a DISPLAY, one private Xvfb
@@ -57,35 +84,6 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
   ) 8>"$build/xvfb.lock"
   DISPLAY=$(cat "$build/xvfb.display" 2>/dev/null || true)
   export DISPLAY
-fi
-
-# The prefix is made on the display its programs will have: wineboot starts
-# the prefix's desktop.
-if [ ! -f "$WINEPREFIX/.vk-ready-2" ]; then
-  mkdir -p "$(dirname "$WINEPREFIX")"
-  (
-    flock 9
-    if [ ! -f "$WINEPREFIX/.vk-ready-2" ]; then
-      wineboot -i >/dev/null 2>&1 9>&-
-      reg=$(mktemp --suffix=.reg)
-      {
-        printf 'Windows Registry Editor Version 5.00\r\n\r\n'
-        printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
-        for face in 細明體 新細明體 MingLiU PMingLiU; do
-          printf '"%s"="AR PL UMing TW"\r\n' "$face"
-        done
-        # The tests' virtual screen has no window manager: unmanaged windows
-        # spare every hide and destroy Wine's two-second wait for one. The
-        # game's own prefix (run-game) keeps its windows managed.
-        printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n'
-        printf '"Managed"="%s"\r\n' "${VK_WINE_MANAGED:-N}"
-      } | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } > "$reg"
-      wine regedit /S "$(winepath -w "$reg" 2>/dev/null 9>&-)" >/dev/null 2>&1 9>&-
-      rm -f "$reg"
-      wineserver -w 9>&-
-      touch "$WINEPREFIX/.vk-ready-2"
-    fi
-  ) 9>"$WINEPREFIX.lock"
 fi
 
 # A program that makes real windows in a prefix other programs used may ask
