@@ -22,11 +22,27 @@
 #include "world/Validity.h"
 #include "world/World.h"
 
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
 
 enum { kDisplayPlain = 58 };
+
+// The list in a random order (five passes of the game's generator), then its
+// first entry that passes; none when none does.
+template <class List, class Pass>
+auto FirstAfterShuffle(List& list, Pass pass) -> std::decay_t<decltype(list.GetNext(std::declval<POSITION&>()))>
+{
+    list.Shuffle(5);
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+        auto h = list.GetNext(pos);
+        if (pass(h))
+            return h;
+    }
+    return {};
+}
 enum { kFoundryVillage = 7 };
 
 const char* const kSectTemples[] = {"本願寺", "願証寺", "吉崎御坊", "本蓮寺", "瑞泉寺",
@@ -292,39 +308,23 @@ CBushouHandle CMonthChangeProcess::FindNavyBushou(CDaimyouHandle daimyou)
 {
     CBushouList generals;
     daimyou->GetGenerals(generals);
-    generals.Shuffle(5);
-    for (POSITION pos = generals.GetHeadPosition(); pos;) {
-        CBushouHandle g = generals.GetNext(pos);
-        if (IsValidBushou(g) && g->GetNavyAptitude() >= 4)
-            return g;
-    }
-    return CBushouHandle();
+    return FirstAfterShuffle(generals, [](CBushouHandle g) { return IsValidBushou(g) && g->GetNavyAptitude() >= 4; });
 }
 
 CShiroHandle CMonthChangeProcess::FindShipyardCastle(CDaimyouHandle daimyou)
 {
     CShiroList castles;
     daimyou->GetCastles(castles);
-    castles.Shuffle(5);
-    for (POSITION pos = castles.GetHeadPosition(); pos;) {
-        CShiroHandle c = castles.GetNext(pos);
-        if (IsValidShiro(c) && CastleHasFoundry(c, 1) && c->GetGold() >= 5000)
-            return c;
-    }
-    return CShiroHandle();
+    return FirstAfterShuffle(castles,
+        [](CShiroHandle c) { return IsValidShiro(c) && CastleHasFoundry(c, 1) && c->GetGold() >= 5000; });
 }
 
 CShiroHandle CMonthChangeProcess::FindFoundryCastle(CDaimyouHandle daimyou)
 {
     CShiroList castles;
     daimyou->GetCastles(castles);
-    castles.Shuffle(5);
-    for (POSITION pos = castles.GetHeadPosition(); pos;) {
-        CShiroHandle c = castles.GetNext(pos);
-        if (IsValidShiro(c) && CastleHasFoundry(c, 0) && c->GetOwnerCannons() <= 30)
-            return c;
-    }
-    return CShiroHandle();
+    return FirstAfterShuffle(castles,
+        [](CShiroHandle c) { return IsValidShiro(c) && CastleHasFoundry(c, 0) && c->GetOwnerCannons() <= 30; });
 }
 
 void CMonthChangeProcess::TryIronShip(CDaimyouHandle daimyou)
