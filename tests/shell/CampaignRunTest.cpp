@@ -143,12 +143,6 @@ TEST(CampaignRun, TwoYearsOfEachScenarioStayConsistent)
         std::string error;
         ASSERT_TRUE(run.Load(bytes.data(), bytes.size(), error)) << error;
         run.HandAllToComputer();
-        // The kit's generals are at the end of their natural span; these two
-        // years are not about their deaths.
-        CBushouList generals;
-        generals.CollectAll();
-        for (POSITION pos = generals.GetHeadPosition(); pos;)
-            generals.GetNext(pos)->SetLifespan(10);
         SetRandomSeed(static_cast<uint32_t>(1000 + scenario));
         for (int month = 0; month < 24; ++month) {
             ASSERT_TRUE(run.RunMonth()) << "scenario " << scenario << " month " << month;
