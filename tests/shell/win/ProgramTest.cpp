@@ -6,7 +6,6 @@
 
 #include "tests/runtime/TempDir.h"
 #include "tests/support/GameProgram.h"
-#include "tools/kit/Palette.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -51,75 +50,6 @@ TEST_F(ProgramTest, AStartUpWithoutItsMessageFileSaysSoAndKeepsTheStoredSeed)
     DWORD seed = 0;
     ASSERT_TRUE(ReadProfileInt("Data", "Rand", &seed));
     EXPECT_EQ(seed, 12345u) << "a seed never read is not written back";
-}
-
-// Another process's window is read through the screen.
-COLORREF ScreenPixel(HWND window, int x, int y)
-{
-    POINT pt = {x, y};
-    ::ClientToScreen(window, &pt);
-    HDC dc = ::GetDC(nullptr);
-    const COLORREF c = ::GetPixel(dc, pt.x, pt.y);
-    ::ReleaseDC(nullptr, dc);
-    return c;
-}
-
-bool Near(COLORREF c, int red, int green, int blue)
-{
-    return std::abs(GetRValue(c) - red) < 12 && std::abs(GetGValue(c) - green) < 12 &&
-           std::abs(GetBValue(c) - blue) < 12;
-}
-
-bool Near(COLORREF c, const vkkit::Colour& want) { return Near(c, want.red, want.green, want.blue); }
-
-// Polls until the test holds or the time is up.
-template <class Test>
-bool WaitFor(Test test, int ms)
-{
-    for (int waited = 0; waited < ms; waited += 100) {
-        if (test())
-            return true;
-        ::Sleep(100);
-    }
-    return test();
-}
-
-// Starts the game and waits for its main window; the main pane's view then
-// (the views change; the place of the pane stays).
-HWND StartToView(Process& game, const std::string& folder, HWND* mainOut)
-{
-    if (!game.Start(folder))
-        return nullptr;
-    HWND main = nullptr;
-    AnswerBoxes(game, true, 30000, &main);
-    if (!main)
-        return nullptr;
-    ::WaitForInputIdle(game.info.hProcess, 30000);
-    if (mainOut)
-        *mainOut = main;
-    return ::GetDlgItem(main, 0xE900);
-}
-
-// The title's middle block, and the background in the title's own first colour.
-bool TitleShows(HWND view, COLORREF* centreOut = nullptr, COLORREF* cornerOut = nullptr)
-{
-    const vkkit::ColourTable palette = vkkit::SampleColourTable();
-    RECT client;
-    ::GetClientRect(view, &client);
-    const COLORREF centre = ScreenPixel(view, client.right / 2, client.bottom / 2 - 64);
-    const COLORREF corner = ScreenPixel(view, 4, 4);
-    if (centreOut)
-        *centreOut = centre;
-    if (cornerOut)
-        *cornerOut = corner;
-    return Near(centre, palette[120]) && Near(corner, palette[40]);
-}
-
-// A game box of the process: a dialog with the game box's text picture.
-HWND FindGameBox(Process& game)
-{
-    HWND box = FindWindowOf(game, "#32770");
-    return box && ::GetDlgItem(box, 5260) ? box : nullptr;
 }
 
 TEST_F(ProgramTest, TheTitleComesUpOnTheSampleDataWaitsQuietlyAndFadesOutOnAClick)

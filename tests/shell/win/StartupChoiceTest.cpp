@@ -14,50 +14,6 @@ namespace {
 
 using namespace gameprogram;
 
-template <class Test>
-bool WaitFor(Test test, int ms)
-{
-    for (int waited = 0; waited < ms; waited += 100) {
-        if (test())
-            return true;
-        ::Sleep(100);
-    }
-    return test();
-}
-
-// A visible child of the pane that holds the control: one of the start-up panels.
-HWND PanelWith(HWND pane, int control)
-{
-    for (HWND child = ::GetWindow(pane, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-        if (::IsWindowVisible(child) && ::GetDlgItem(child, control))
-            return child;
-    return nullptr;
-}
-
-// The windows below one, to tell what showed instead.
-std::string Tree(HWND w, int depth)
-{
-    std::string out;
-    for (HWND c = ::GetWindow(w, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
-        char cls[64] = "";
-        ::GetClassNameA(c, cls, sizeof cls);
-        RECT r;
-        ::GetWindowRect(c, &r);
-        out += std::string(size_t(depth) * 2, ' ') + cls + " id " + std::to_string(::GetDlgCtrlID(c)) +
-               (::IsWindowVisible(c) ? " shown " : " hidden ") + std::to_string(r.right - r.left) + "x" +
-               std::to_string(r.bottom - r.top) + "\n";
-        if (depth < 2)
-            out += Tree(c, depth + 1);
-    }
-    return out;
-}
-
-void Press(HWND panel, int control)
-{
-    ::PostMessageA(panel, WM_COMMAND, MAKEWPARAM(control, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(::GetDlgItem(panel, control)));
-}
-
 TEST(StartupChoice, FromTheTitleThroughAScenarioAndTheClansChoiceIntoTheMonths)
 {
     ASSERT_EQ(::FindWindowA(kMainClass, nullptr), nullptr) << "no copy may run before the test";

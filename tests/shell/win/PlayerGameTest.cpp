@@ -1,0 +1,308 @@
+// A player's game, driven from outside as a player would drive it, on the
+// sample data set: the title, the scenario panel, a new game from May 1560,
+// the choice of a clan on the middle map, the main map and its information
+// bar, the end of the turn and the month change, a save into slot 1 and its
+// load, and quitting with no process left. The start-up time to the title and
+// the processor time while the title waits are printed.
+#include <gtest/gtest.h>
+
+#include "map/MiddleMapLayout.h"
+#include "records/Daimyou.h"
+#include "records/Shiro.h"
+#include "shell/CampaignRun.h"
+#include "tests/runtime/TempDir.h"
+#include "tests/support/GameProgram.h"
+#include "world/World.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace {
+
+using namespace gameprogram;
+
+constexpr int kPane = 0xE900;
+constexpr int kInfoBar = 171;
+constexpr int kYearLabel = 2320, kMonthLabel = 2321;
+constexpr int kBoxCancel = 5261;
+// The views of a message, of a portrait's message and of the command panel.
+constexpr int kPopupView = 2900, kPortraitView = 5110, kCommandPanelView = 2441;
+constexpr UINT kLoadCommand = 32901, kSaveCommand = 32902, kWaitCommand = 32905;
+
+std::string TextOf(HWND window)
+{
+    char text[256] = "";
+    ::GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+// The middle-map point of a clan of the scenario file: the marker of the
+// province of one of its main castles, the place a player clicks.
+bool ClanMarker(const std::string& file, POINT& out)
+{
+    CWorld world;
+    CCampaignRun run(world);
+    std::string error;
+    if (!run.LoadFile(file.c_str(), error))
+        return false;
+    for (int id = 0; id < CWorld::ShiroCount; id += 5) {
+        CShiroHandle castle;
+        world.GetShiro(id, castle);
+        if (!IsValidShiro(castle) || !IsValidDaimyou(castle->GetOwner()))
+            continue;
+        POINT anchor;
+        if (!midmap::GetAnchor(id / 5, anchor))
+            continue;
+        out = {anchor.x + midmap::kMarker / 2, anchor.y + midmap::kMarker / 2};
+        return true;
+    }
+    return false;
+}
+
+// How many different colours a grid of points over the window shows.
+int ColoursOver(HWND window, int step)
+{
+    RECT r;
+    ::GetClientRect(window, &r);
+    std::set<COLORREF> seen;
+    for (int y = step / 2; y < r.bottom; y += step)
+        for (int x = step / 2; x < r.right; x += step)
+            seen.insert(ScreenPixel(window, x, y));
+    return static_cast<int>(seen.size());
+}
+
+// The light text pixels of a label.
+int LitPixels(HWND label)
+{
+    RECT r;
+    ::GetClientRect(label, &r);
+    int lit = 0;
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x)
+            lit += Near(ScreenPixel(label, x, y), 248, 248, 248) ? 1 : 0;
+    return lit;
+}
+
+// The window's client area as a 24-bit picture file.
+bool WriteScreenshot(HWND window, const std::string& path)
+{
+    RECT r;
+    ::GetClientRect(window, &r);
+    POINT origin = {0, 0};
+    ::ClientToScreen(window, &origin);
+    const int w = r.right, h = r.bottom;
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    ::BitBlt(dc, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
+    ::GdiFlush();
+    const DWORD rowBytes = DWORD((w * 3 + 3) & ~3);
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+    file.bfSize = file.bfOffBits + rowBytes * DWORD(h);
+    bool ok = false;
+    if (FILE* out = std::fopen(path.c_str(), "wb")) {
+        ok = std::fwrite(&file, sizeof file, 1, out) == 1 &&
+             std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out) == 1 &&
+             std::fwrite(bits, rowBytes, size_t(h), out) == size_t(h);
+        ok = std::fclose(out) == 0 && ok;
+    }
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    ::ReleaseDC(nullptr, screen);
+    return ok;
+}
+
+// Next to the test program, where the README's picture is taken from.
+std::string ScreenshotPath()
+{
+    char path[MAX_PATH];
+    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string s(path);
+    s.resize(s.find_last_of('\\') + 1);
+    return s + "mainmap.bmp";
+}
+
+void Shot(HWND main, const char* name) { WriteScreenshot(main, std::string("Z:\\tmp\\e2e32-shots\\") + name + ".bmp"); }
+
+class PlayerGame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(::FindWindowA(kMainClass, nullptr), nullptr) << "no copy may run before the test";
+        std::string error;
+        ASSERT_TRUE(WriteSampleSet(data.Root().string(), &error)) << error;
+    }
+
+    HWND Pane() const { return ::GetDlgItem(main, kPane); }
+    HWND Bar() const { return ::GetDlgItem(main, kInfoBar); }
+    std::string Year() const { return TextOf(::GetDlgItem(Bar(), kYearLabel)); }
+    std::string Month() const { return TextOf(::GetDlgItem(Bar(), kMonthLabel)); }
+
+    // A message shown is clicked away, as a player skips ahead.
+    bool SkipMessage()
+    {
+        HWND popup = FindDialogWith(game, kPopupView);
+        HWND view = popup ? ::GetDlgItem(popup, kPopupView) : nullptr;
+        if (!view && (popup = FindDialogWith(game, kPortraitView)) != nullptr)
+            view = ::GetDlgItem(popup, kPortraitView);
+        if (!view)
+            return false;
+        RECT r;
+        ::GetClientRect(view, &r);
+        Click(view, r.right / 2, r.bottom / 2);
+        return true;
+    }
+
+    // The player's turn waits for orders when its castle's command panel is
+    // open and no message shows; "wait" then asks whether to end the turn.
+    // Answered with OK the turn ends; with cancel it goes on. Messages on
+    // the way are clicked away.
+    bool AskToEndTurn(bool end, int ms)
+    {
+        HWND box = nullptr;
+        const bool asked = WaitFor(
+            [&] {
+                if ((box = FindGameBox(game)) != nullptr)
+                    return true;
+                if (SkipMessage() || !FindDialogWith(game, kCommandPanelView))
+                    return false;
+                ::PostMessageA(main, WM_COMMAND, kWaitCommand, 0);
+                return WaitFor([&] { return (box = FindGameBox(game)) != nullptr; }, 8000);
+            },
+            ms);
+        if (!asked)
+            return false;
+        ::PostMessageA(box, WM_COMMAND, end ? IDOK : kBoxCancel, 0);
+        return WaitFor([&] { return !::IsWindow(box); }, 5000);
+    }
+
+    // The slot dialog of a load or a save, and slot 1 clicked on its list.
+    bool PickFirstSlot(UINT command)
+    {
+        ::PostMessageA(main, WM_COMMAND, command, 0);
+        HWND dialog = nullptr;
+        if (!WaitFor(
+                [&] {
+                    return (dialog = FindDialogWith(game, 5290)) != nullptr;
+                },
+                10000))
+            return false;
+        HWND list = ::GetDlgItem(dialog, 5290);
+        RECT r;
+        ::GetClientRect(list, &r);
+        Click(list, r.right / 2, r.bottom / 20);
+        return WaitFor([&] { return !::IsWindow(dialog); }, 10000);
+    }
+
+    TempDir data;
+    Process game;
+    HWND main = nullptr;
+};
+
+TEST_F(PlayerGame, FromTheTitleThroughAMonthASaveAndALoadToTheEnd)
+{
+    POINT marker = {};
+    ASSERT_TRUE(ClanMarker(data.Path("SCEDA01.VRD"), marker)) << "the May 1560 scenario has a clan";
+
+    // The title on the sample data: its time to come and its quiet wait.
+    const DWORD started = ::GetTickCount();
+    HWND view = StartToView(game, data.Root().string(), &main);
+    ASSERT_NE(view, nullptr) << "exit " << game.Wait(0);
+    ASSERT_TRUE(WaitFor([&] { return TitleShows(Pane()); }, 20000)) << Tree(main, 0);
+    const DWORD toTitle = ::GetTickCount() - started;
+    const double before = game.CpuMs();
+    const DWORD waitStart = ::GetTickCount();
+    ::Sleep(2000);
+    const double cpu = game.CpuMs() - before;
+    const DWORD waited = ::GetTickCount() - waitStart;
+    std::printf("[ figures  ] start-up to the title %lu ms; processor on the title %.1f%% (%.0f ms in %lu ms)\n",
+                static_cast<unsigned long>(toTitle), 100.0 * cpu / waited, cpu, static_cast<unsigned long>(waited));
+    EXPECT_LT(cpu, waited * 0.3) << "the title waits without spinning";
+
+    // A click ends the title; the scenario panel follows.
+    HWND scenarios = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (HWND pane = Pane()) {
+                if ((scenarios = PanelWith(pane, 5300)) != nullptr)
+                    return true;
+                Click(pane, 100, 100);
+            }
+            ::Sleep(400);
+            return false;
+        },
+        20000))
+        << Tree(main, 0);
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(scenarios, 5304))) << "no saved game to load yet";
+
+    // A new game from May 1560, and a clan picked on the middle map.
+    Press(scenarios, 5300);
+    HWND players = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return Pane() && (players = PanelWith(Pane(), 5851)) != nullptr; }, 20000))
+        << "the players' clan choice\n"
+        << Tree(main, 0);
+    HWND map = ::GetDlgItem(players, 5180);
+    ASSERT_NE(map, nullptr);
+    Click(map, marker.x, marker.y);
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(::GetDlgItem(players, 5850)) != FALSE; }, 10000))
+        << "the clan's card after the click on its castle";
+    Press(players, IDOK);
+
+    // The months run on the main map until the player's turn waits for orders.
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(Bar()) != FALSE; }, 30000)) << Tree(main, 0);
+    Shot(main, "a-bar");
+    ASSERT_TRUE(AskToEndTurn(false, 60000)) << "the player's turn\n" << Tree(main, 0);
+    Shot(main, "b-turn");
+    EXPECT_EQ("1560", Year());
+    EXPECT_EQ("5", Month());
+    EXPECT_GT(LitPixels(::GetDlgItem(Bar(), kYearLabel)), 10) << "the year drawn on the bar";
+    EXPECT_GT(LitPixels(::GetDlgItem(Bar(), kMonthLabel)), 3) << "the month drawn on the bar";
+    EXPECT_GT(ColoursOver(Pane(), 16), 8) << "the map is drawn";
+    EXPECT_TRUE(WriteScreenshot(main, ScreenshotPath()));
+
+    // The turn ends; the other clans play, the month changes and the
+    // player's turn comes again in June.
+    ASSERT_TRUE(AskToEndTurn(true, 10000));
+    EXPECT_TRUE(WaitFor([&] { return SkipMessage(), Month() == "6"; }, 60000)) << "month " << Month();
+    Shot(main, "c-june");
+    ASSERT_TRUE(AskToEndTurn(false, 60000)) << "the player's turn in June" << Tree(main, 0);
+    EXPECT_EQ("1560", Year());
+
+    // Saved in slot 1: a whole campaign file.
+    const std::filesystem::path slot = data.Root() / "SAVEDA01.VRD";
+    ASSERT_TRUE(PickFirstSlot(kSaveCommand)) << "the save dialog";
+    std::error_code ec;
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::file_size(slot, ec) == 497108u; }, 20000))
+        << std::filesystem::file_size(slot, ec);
+
+    // One more month, then slot 1 loaded: the game is back in June.
+    ASSERT_TRUE(AskToEndTurn(true, 10000));
+    EXPECT_TRUE(WaitFor([&] { return SkipMessage(), Month() == "7"; }, 60000)) << "month " << Month();
+    ASSERT_TRUE(AskToEndTurn(false, 60000)) << "the player's turn in July";
+    ASSERT_TRUE(PickFirstSlot(kLoadCommand)) << "the load dialog";
+    EXPECT_TRUE(WaitFor([&] { return Month() == "6"; }, 30000)) << "month " << Month();
+    ASSERT_TRUE(AskToEndTurn(false, 60000)) << "the player's turn after the load";
+
+    // Quitting asks first, shows the logo and ends the program.
+    ::PostMessageA(main, WM_CLOSE, 0, 0);
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = FindGameBox(game)) != nullptr; }, 10000)) << "the question";
+    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(game.Wait(30000), 0u) << "a clean end";
+    EXPECT_TRUE(WaitFor([] { return CountGameProcesses() == 0; }, 10000)) << CountGameProcesses() << " left";
+}
+
+}  // namespace
