@@ -3,7 +3,6 @@
 // Formats add their commands from their own files (tools/kit/KitCommand.h).
 #include "tools/kit/KitCommand.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -40,18 +39,11 @@ int Dump(const std::string& path)
 
 int Sample(const std::string& folder)
 {
-    std::vector<kit::SampleWriter> writers = kit::SampleWriters();
-    std::stable_sort(writers.begin(), writers.end(),
-                     [](const kit::SampleWriter& a, const kit::SampleWriter& b) { return a.order < b.order; });
-    int failures = 0;
-    for (const kit::SampleWriter& w : writers) {
-        std::string error;
-        if (!w.write(folder, error)) {
-            std::fprintf(stderr, "vkdata: sample %s: %s\n", w.name, error.c_str());
-            ++failures;
-        }
-    }
-    return failures ? 1 : 0;
+    std::vector<std::string> errors;
+    const bool ok = kit::WriteSampleSet(folder, errors);
+    for (const std::string& e : errors)
+        std::fprintf(stderr, "vkdata: sample %s\n", e.c_str());
+    return ok ? 0 : 1;
 }
 
 }  // namespace

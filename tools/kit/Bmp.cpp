@@ -1,6 +1,7 @@
 #include "tools/kit/Bmp.h"
 
 #include "tools/kit/KitCommand.h"
+#include "tools/kit/TiledPicture.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -296,8 +297,11 @@ int RunBmp(const std::vector<std::string>& args)
     return 0;
 }
 
-bool DumpBmpFile(const std::string&, const std::vector<unsigned char>& bytes, std::FILE* out)
+bool DumpBmpFile(const std::string& path, const std::vector<unsigned char>& bytes, std::FILE* out)
 {
+    // The main map's file has a picture header but tiles for rows.
+    if (kit::IsTiledMapName(path))
+        return false;
     return DumpBmp(bytes, out);
 }
 

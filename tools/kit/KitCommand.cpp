@@ -1,5 +1,7 @@
 #include "tools/kit/KitCommand.h"
 
+#include <algorithm>
+
 namespace kit {
 namespace {
 // Function-local statics: registrations run during static initialisation of
@@ -24,6 +26,20 @@ std::vector<SampleWriter>& SampleList()
 const std::vector<Command>& Commands() { return CommandList(); }
 const std::vector<Dumper>& Dumpers() { return DumperList(); }
 const std::vector<SampleWriter>& SampleWriters() { return SampleList(); }
+
+bool WriteSampleSet(const std::string& folder, std::vector<std::string>& errors)
+{
+    std::vector<SampleWriter> writers = SampleWriters();
+    std::stable_sort(writers.begin(), writers.end(),
+                     [](const SampleWriter& a, const SampleWriter& b) { return a.order < b.order; });
+    const size_t before = errors.size();
+    for (const SampleWriter& w : writers) {
+        std::string error;
+        if (!w.write(folder, error))
+            errors.push_back(std::string(w.name) + ": " + error);
+    }
+    return errors.size() == before;
+}
 
 Registrar::Registrar(const Command& c) { CommandList().push_back(c); }
 Registrar::Registrar(const Dumper& d) { DumperList().push_back(d); }

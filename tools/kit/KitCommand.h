@@ -31,6 +31,10 @@ struct SampleWriter {
     bool (*write)(const std::string& folder, std::string& error);
 };
 
+// Runs every sample writer into the folder, in their order; each failure adds
+// "name: error" to `errors`. False when any failed.
+bool WriteSampleSet(const std::string& folder, std::vector<std::string>& errors);
+
 const std::vector<Command>& Commands();
 const std::vector<Dumper>& Dumpers();
 const std::vector<SampleWriter>& SampleWriters();

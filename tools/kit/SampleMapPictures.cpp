@@ -7,9 +7,6 @@
 namespace vkkit {
 namespace {
 
-// An entry of the palette's 6 x 6 x 6 cube.
-uint8_t Cube(int r, int g, int b) { return static_cast<uint8_t>(10 + r * 36 + g * 6 + b); }
-
 const uint8_t* CellAt(int x, int y) { return kit::GetSampleLand().cells[x * kit::SampleLand::Height + y]; }
 
 // The colour of a cell: its terrain, then what stands on it.
@@ -18,25 +15,25 @@ uint8_t CellColour(int x, int y)
     const uint8_t* c = CellAt(x, y);
     const int terrain = c[4], object = c[7], road = c[8];
     if (object >= 15 && object <= 19)
-        return Cube(5, 0, 0); // castles
+        return SampleCube(5, 0, 0); // castles
     if (terrain == 0)
-        return Cube(0, 1, 3);
+        return SampleCube(0, 1, 3);
     if (terrain <= 16 || terrain == 144)
-        return Cube(1, 2, 5);
+        return SampleCube(1, 2, 5);
     if (terrain <= 137)
-        return Cube(2, 2, 1);
+        return SampleCube(2, 2, 1);
     if (terrain >= 149)
-        return Cube(0, 3, 5);
+        return SampleCube(0, 3, 5);
     if (road != 255)
-        return Cube(3, 2, 1);
+        return SampleCube(3, 2, 1);
     if (object >= 4 && object <= 14)
-        return Cube(4, 3, 2);
+        return SampleCube(4, 3, 2);
     switch (terrain) {
-    case 138: return Cube(2, 3, 1);
-    case 140: return Cube(1, 3, 2);
-    case 141: return Cube(5, 5, 3);
-    case 145: case 146: case 147: case 148: return Cube(5, 4, 1);
-    default: return object >= 1 && object <= 3 ? Cube(2, 5, 2) : Cube(2, 4, 1);
+    case 138: return SampleCube(2, 3, 1);
+    case 140: return SampleCube(1, 3, 2);
+    case 141: return SampleCube(5, 5, 3);
+    case 145: case 146: case 147: case 148: return SampleCube(5, 4, 1);
+    default: return object >= 1 && object <= 3 ? SampleCube(2, 5, 2) : SampleCube(2, 4, 1);
     }
 }
 
@@ -66,7 +63,7 @@ PictureEntry SampleMiddleMapPicture()
     PictureEntry e;
     e.width = kMiddleMapWidth;
     e.height = kMiddleMapHeight;
-    e.pixels.assign(size_t(e.width) * e.height, Cube(0, 1, 3));
+    e.pixels.assign(size_t(e.width) * e.height, SampleCube(0, 1, 3));
     EachMiddleMapCell([&](int x, int y, int px, int py) { e.pixels[size_t(py) * e.width + size_t(px)] = CellColour(x, y); });
     return e;
 }
@@ -76,7 +73,7 @@ PictureEntry SampleOverviewPicture()
     PictureEntry e;
     e.width = kOverviewWidth;
     e.height = kOverviewHeight;
-    e.pixels.assign(size_t(e.width) * e.height, Cube(0, 1, 3));
+    e.pixels.assign(size_t(e.width) * e.height, SampleCube(0, 1, 3));
     for (int y = 0; y < kit::SampleLand::Height; ++y)
         for (int x = 0; x < kit::SampleLand::Width; ++x)
             for (int dx = 0; dx < 2; ++dx)

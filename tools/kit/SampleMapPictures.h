@@ -10,6 +10,9 @@ namespace vkkit {
 
 enum { kMiddleMapWidth = 608, kMiddleMapHeight = 340, kOverviewWidth = 408, kOverviewHeight = 170 };
 
+// An entry of the sample palette's 6 x 6 x 6 cube, each of r, g, b 0-5.
+inline uint8_t SampleCube(int r, int g, int b) { return static_cast<uint8_t>(10 + r * 36 + g * 6 + b); }
+
 PictureEntry SampleMiddleMapPicture();
 PictureEntry SampleOverviewPicture();
 // 8 bits a pixel on the middle map's grid: the province id 0-63, 64 on a

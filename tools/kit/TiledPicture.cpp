@@ -2,8 +2,10 @@
 
 #include "tools/kit/KitCommand.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 namespace kit {
@@ -31,6 +33,19 @@ unsigned Get16(const std::vector<uint8_t>& v, size_t at) { return v[at] | (v[at 
 constexpr size_t kPixelOffset = 14 + 40 + 1024;
 
 }  // namespace
+
+bool IsTiledMapName(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    static const char kName[] = "mainmap.vrd";
+    if (name.size() != sizeof kName - 1)
+        return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(name[i])) != kName[i])
+            return false;
+    return true;
+}
 
 TiledPicture MakeTiledPattern(int columns, int rows, int tileWidth, int tileHeight)
 {
@@ -73,8 +88,7 @@ std::vector<uint8_t> WriteTiledPicture(const TiledPicture& p)
                 // Rows of a tile are stored bottom-up.
                 size_t out = tile + static_cast<size_t>(p.tileHeight - 1 - y) * p.TileStride();
                 size_t in = static_cast<size_t>(row * p.tileHeight + y) * p.Width() + column * p.tileWidth;
-                for (int x = 0; x < p.tileWidth; ++x)
-                    v[out + x] = p.pixels[in + x];
+                std::memcpy(&v[out], &p.pixels[in], static_cast<size_t>(p.tileWidth));
             }
         }
     }
@@ -125,9 +139,9 @@ bool ParseTiledPicture(const std::vector<uint8_t>& v, int tileWidth, int tileHei
         for (int column = 0; column < out.columns; ++column) {
             size_t tile = offset + static_cast<size_t>(column + row * out.columns) * out.TileBytes();
             for (int y = 0; y < tileHeight; ++y)
-                for (int x = 0; x < tileWidth; ++x)
-                    out.pixels[static_cast<size_t>(row * tileHeight + y) * w + column * tileWidth + x] =
-                        v[tile + static_cast<size_t>(tileHeight - 1 - y) * out.TileStride() + x];
+                std::memcpy(&out.pixels[static_cast<size_t>(row * tileHeight + y) * w + column * tileWidth],
+                            &v[tile + static_cast<size_t>(tileHeight - 1 - y) * out.TileStride()],
+                            static_cast<size_t>(tileWidth));
         }
     return true;
 }
@@ -150,14 +164,15 @@ int RunTiled(const std::vector<std::string>& args)
 }
 
 // The game's grid uses 128 x 64 tiles; a picture file whose pixel data is one
-// such tile per grid cell (and not plain rows) is a tiled map.
-bool DumpTiled(const std::string&, const std::vector<unsigned char>& bytes, std::FILE* out)
+// such tile per grid cell (and not plain rows) is a tiled map. With tiles whose
+// rows need no padding both layouts have the same size: the name decides.
+bool DumpTiled(const std::string& path, const std::vector<unsigned char>& bytes, std::FILE* out)
 {
     if (bytes.size() < kPixelOffset || Get16(bytes, 0) != 0x4D42 || Get32(bytes, 14) != 40)
         return false;
     long w = static_cast<long>(Get32(bytes, 18)), h = static_cast<long>(Get32(bytes, 22));
     size_t rowBytes = static_cast<size_t>((w + 3) & ~3L) * static_cast<size_t>(h < 0 ? -h : h);
-    if (bytes.size() - Get32(bytes, 10) == rowBytes)
+    if (bytes.size() - Get32(bytes, 10) == rowBytes && !IsTiledMapName(path))
         return false;  // a plain picture
     TiledPicture p;
     std::string error;
@@ -166,6 +181,20 @@ bool DumpTiled(const std::string&, const std::vector<unsigned char>& bytes, std:
     std::fprintf(out, "tiled map picture: %d x %d pixels, %d x %d tiles of %d x %d (%d bytes each)\n",
                  p.Width(), p.Height(), p.columns, p.rows, p.tileWidth, p.tileHeight, p.TileBytes());
     std::fprintf(out, "pixel offset %u, first tile's top-left pixel %d\n", Get32(bytes, 10), p.pixels[0]);
+    std::vector<size_t> counts(256, 0);
+    for (uint8_t v : p.pixels)
+        ++counts[v];
+    std::fprintf(out, "colours by share of the picture:\n");
+    for (int shown = 0; shown < 12; ++shown) {
+        size_t best = 0;
+        for (size_t i = 1; i < 256; ++i)
+            best = counts[i] > counts[best] ? i : best;
+        if (!counts[best])
+            break;
+        std::fprintf(out, "  %3zu (%3d %3d %3d) %5.1f%%\n", best, p.palette[3 * best], p.palette[3 * best + 1],
+                     p.palette[3 * best + 2], 100.0 * double(counts[best]) / double(p.pixels.size()));
+        counts[best] = 0;
+    }
     return true;
 }
 

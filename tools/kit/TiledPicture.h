@@ -29,6 +29,9 @@ struct TiledPicture {
 TiledPicture MakeTiledPattern(int columns, int rows, int tileWidth, int tileHeight);
 inline int TiledPatternPixel(int x, int y) { return (x / 3 + y * 7) & 0xFF; }
 
+// The game reads "mainmap.vrd" (whatever the case) as a tiled picture.
+bool IsTiledMapName(const std::string& path);
+
 std::vector<uint8_t> WriteTiledPicture(const TiledPicture& picture);
 bool WriteTiledPictureFile(const TiledPicture& picture, const std::string& path);
 // Reads a file written as above with the given tile size; false when the
