@@ -2,6 +2,10 @@
 
 #include "records/Shiro.h"
 
+namespace {
+CastleNameDialogRunner g_nameDialog = nullptr;
+}  // namespace
+
 const char kFullWidthSpaceRefusal[] = "命名時不能使用全形空格。";
 
 CString LimitCastleName(const char* typed)
@@ -32,4 +36,16 @@ CString CastleNamePreview(const char* name, int title)
     if (title >= 0 && title < kCastleTitleCount)
         text += CShiro::GetTitleName(title);
     return text;
+}
+
+CastleNameDialogRunner RegisterCastleNameDialog(CastleNameDialogRunner runner)
+{
+    CastleNameDialogRunner previous = g_nameDialog;
+    g_nameDialog = runner;
+    return previous;
+}
+
+int AskCastleName(CCountryHandle province, CString& name, int& title)
+{
+    return g_nameDialog ? g_nameDialog(province, name, title) : 0;
 }

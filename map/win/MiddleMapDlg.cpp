@@ -166,6 +166,15 @@ BOOL CMiddleMapDlg::OnInitDialog()
         m_activeModeButton = pressed[m_mode];
     }
     SetTimer(kTimerId, 100);
+    // A preselection no longer on offer is not shown as the pick.
+    const bool offered = m_offeredShiro.IsEmpty() || m_offeredShiro.FindPosition(m_preselected, nullptr, nullptr);
+    if ((m_mode == 6 || m_mode == 7) && IsValidShiro(m_preselected) && offered) {
+        m_map.ShowShiro(m_preselected);
+        ShowDaimyouPanel(m_preselected->GetOwner(), FALSE);
+        ShowShiroPanel(m_preselected, FALSE);
+        ShowListView(m_listView);
+        UpdateConfirm();
+    }
 
     // A daimyo picker with no offered clan to click could never be
     // confirmed: it answers as cancelled at once.

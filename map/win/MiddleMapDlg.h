@@ -42,6 +42,8 @@ public:
     void SetShiroChoices(const CShiroList& castles);
     void SetDaimyouChoices(const CDaimyouList& daimyou);
     void SetReferenceShiro(CShiroHandle castle);
+    // The castle picker opens with this castle shown as the pick.
+    void SetSelectedShiro(CShiroHandle castle) { m_preselected = castle; }
     CShiroHandle GetSelectedShiro() const { return m_resultShiro; }
     CDaimyouHandle GetSelectedDaimyou() const { return m_resultDaimyou; }
 
@@ -99,6 +101,7 @@ protected:
     int m_listView = 0;
     CDaimyouHandle m_resultDaimyou;
     CShiroHandle m_resultShiro;
+    CShiroHandle m_preselected;
     int m_activeModeButton = -1;
 };
 

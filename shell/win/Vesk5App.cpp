@@ -2,6 +2,8 @@
 
 #include "dialogs/CastleDelegation.h"
 #include "dialogs/InfoWindows.h"
+#include "dialogs/win/CastleDialogs.h"
+#include "dialogs/win/CommandBushouListDlg.h"
 #include "dialogs/win/InfoSheetDlgs.h"
 #include "dialogs/win/RecordListDlgs.h"
 #include "dialogs/win/TargetCancelDlg.h"
@@ -591,11 +593,13 @@ int CVesk5App::ProcessCommandLine()
     RegisterGameFlowSteps();
     RegisterShellProcesses();
     RegisterMainMapWindow(MainMapWindow::MiddleMap, RUNTIME_CLASS(CMiddleMapDlg));
+    RegisterMainMapWindow(MainMapWindow::IdleGenerals, RUNTIME_CLASS(CCommandBushouListDlg));
     RegisterStartupPanels();
     RegisterInfoSheetWindows();
     RegisterCommandPanel();
     RegisterSettingsPanel();
     RegisterShiroDelegateCommand();
+    RegisterCastleDialogs();
     RegisterFrameInfoBar();
     info.m_nShellCommand = CCommandLineInfo::FileNew;
     return ProcessShellCommand(info) ? 1 : 0;

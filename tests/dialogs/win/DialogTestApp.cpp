@@ -48,6 +48,12 @@ void InitDialogTests()
         pics[536] = Solid(312, 152, Cube(1, 1, 2));
         pics[542] = Solid(416, 272, Cube(1, 1, 2));
         pics[565] = Solid(272, 308, Cube(1, 1, 2));
+        // The castle dialogs' backgrounds, and the command-ready list's marks:
+        // in his castle, in a corps, in a work unit.
+        pics[561] = Solid(288, 184, Cube(1, 1, 2));
+        pics[586] = Solid(248, 104, Cube(1, 1, 2));
+        pics[535] = Solid(192, 228, Cube(1, 1, 2));
+        pics[396] = Frames(12, 12, {Cube(0, 0, 2), Cube(2, 0, 0), Cube(0, 2, 0)});
         StartTestPictures(pics);
         return true;
     }();
