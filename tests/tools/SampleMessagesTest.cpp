@@ -69,7 +69,8 @@ const Use kMainMessages[] = {
 const uint32_t kPlainMessages[] = {1028, 1029, 1030, 1084, 1085, 1086, 1087, 1090, 1091, 1092, 1094,
                                    1095, 1096, 1097, 1098, 1114, 1182, 1183, 1184, 1185, 1186, 1187,
                                    1188, 1189, 1190, 1191, 1192, 1193, 1194, 1195, 1196, 1197, 1198,
-                                   1199, 1202, 1203, 1206, 1207, 1232};
+                                   1199, 1202, 1203, 1206, 1207, 1232, 1123, 1124, 1125, 1126, 1127,
+                                   1128, 1129, 1133, 1134, 1135, 1136, 1137};
 
 class SampleMessages : public ::testing::Test {
 protected:
@@ -165,6 +166,15 @@ TEST_F(SampleMessages, EveryMessageTheGameShowsRunsWithItsCallersRecords)
             EXPECT_NE(std::string::npos, text.find("4321")) << "message " << use.id << ": " << text;
         }
     }
+    // The general's sheet: a biography by prestige stance and id; the clan
+    // window: the head's remark by outlook, faith and face.
+    std::vector<CDataObject*> one = Records("p");
+    const uint32_t ranges[][2] = {{7014, 16}, {10041, 32}};
+    for (const auto& range : ranges)
+        for (uint32_t id = range[0]; id < range[0] + range[1]; ++id) {
+            const std::string text = main.Format(id, 1, one.data());
+            EXPECT_FALSE(text.empty() || text.find("ErrorCode") != std::string::npos) << "message " << id << ": " << text;
+        }
     for (uint32_t id : kPlainMessages) {
         const std::string text = main.Format(id, 0, nullptr);
         EXPECT_FALSE(text.empty()) << "message " << id;
