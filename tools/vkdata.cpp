@@ -1,11 +1,10 @@
 // vkdata: the data kit's command line. Writes the game's file formats, dumps
 // them as readable text, and writes the whole sample data set.
 // Formats add their commands from their own files (tools/kit/KitCommand.h).
+#include "tools/kit/ArchiveKit.h"
 #include "tools/kit/KitCommand.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,12 +22,11 @@ void Usage(std::FILE* out)
 
 int Dump(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::vector<unsigned char> bytes;
+    if (!vkkit::ReadFileBytes(path, bytes)) {
         std::fprintf(stderr, "vkdata: cannot open %s\n", path.c_str());
         return 1;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (const kit::Dumper& d : kit::Dumpers()) {
         if (d.dump(path, bytes, stdout))
             return 0;

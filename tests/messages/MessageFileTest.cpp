@@ -3,8 +3,6 @@
 #include "tests/messages/InterpreterFixture.h"
 #include "tests/runtime/TempDir.h"
 
-#include "messages/MessageManager.h"
-#include "tests/support/WorldBuilder.h"
 #include "tools/kit/ArchiveKit.h"
 
 #include <chrono>
@@ -91,29 +89,3 @@ TEST(MessageFile, SurvivesDamagedArchives)
 }
 
 }  // namespace
-
-// The sample data set's message files hold every message the game shows so
-// far, and each runs to a text with the records its caller binds.
-TEST(MessageFile, SampleSetHoldsEveryMessageTheGameShows)
-{
-    TempDir dir;
-    std::string error;
-    ASSERT_TRUE(WriteSampleMessageFiles(dir.Root().string(), error)) << error;
-    WorldBuilder world;
-    world.BuildStandard();
-    CMessageManager main(dir.Path("MESSAGE.VRD").c_str());
-    ASSERT_EQ(main.Open(15, 3095, 32768), 1);
-    // Life, succession, affiliation, castles, clans, princesses, skills.
-    const uint32_t ids[] = {1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 1013,
-                            1014, 1015, 1019, 1020, 1023, 1052, 1053, 1054, 1055, 1058, 1059, 1060, 1061,
-                            1062, 1063, 4079, 4123, 6018};
-    const char* texts[10] = {"長船", "", "", "", "", "", "", "", "", ""};
-    CDataObject* people[2] = {world.odaHead.Get(), world.odaRetainer.Get()};
-    for (uint32_t id : ids) {
-        main.SetTextArguments(texts, 1);
-        const std::string text = main.Format(id, 2, people);
-        EXPECT_FALSE(text.empty()) << "message " << id << " is missing";
-        EXPECT_EQ(text.find("ErrorCode"), std::string::npos) << "message " << id << ": " << text;
-    }
-    main.Close();
-}

@@ -89,7 +89,7 @@ TEST_F(GraphicManagerTest, StartsOnTheSamplePictureSetAndKnowsEveryId)
     // A face's bits are the archive's bytes.
     const uint8_t* bits = static_cast<const uint8_t*>(GetGraphicBits(1500));
     ASSERT_NE(bits, nullptr);
-    PictureEntry expected = Pic(1500, 96, 120);
+    PictureEntry expected = vkkit::SampleFacePicture(1500);
     EXPECT_EQ(std::memcmp(bits, expected.pixels.data(), expected.pixels.size()), 0);
 }
 

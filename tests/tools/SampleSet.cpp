@@ -1,9 +1,8 @@
 #include "tests/tools/SampleSet.h"
 
+#include "tools/kit/ArchiveKit.h"
 #include "tools/kit/KitCommand.h"
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 namespace {
@@ -27,6 +26,7 @@ const std::vector<std::string>& SampleSetErrors() { return Set().errors; }
 
 std::vector<uint8_t> SampleSetFile(const std::string& name)
 {
-    std::ifstream in(SampleSetFolder().Path(name), std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    vkkit::ReadFileBytes(SampleSetFolder().Path(name), bytes);
+    return bytes;
 }

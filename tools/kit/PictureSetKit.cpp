@@ -3,6 +3,7 @@
 #include "tools/kit/SampleMapPictures.h"
 
 #include <cinttypes>
+#include <cstdlib>
 
 namespace vkkit {
 
@@ -86,8 +87,43 @@ bool DumpPaletteFile(const std::string& path, const Bytes& b, std::FILE* out)
     return ok;
 }
 
+bool SampleFrameGrid(int id, FrameGrid& grid)
+{
+    grid = {1, 1, 64, 32};
+    if (id >= 482 && id <= 484)
+        grid.rows = 4, grid.columns = 3;  // paddies: three frames a season
+    else if (id == 501 || (id >= 465 && id <= 467) || id == 480 || id == 527)
+        grid.columns = 3;  // gun village, gold mines, market, candles
+    else if (id == 447 || (id >= 502 && id <= 529 && id != 521))
+        grid.columns = 2;  // pasture, special products
+    else if (id == 446 || (id >= 451 && id <= 453) || id == 478 || id == 479 || id == 481)
+        grid.height = 48;  // castles stand taller than their cell
+    else if (id >= 446 && id <= 529)
+        ;  // fields, towns, villages, battlefields, embankments, roads, bridges
+    else if (id == 855)
+        grid.columns = 8;  // the cell cursor
+    else if (id == 884)
+        grid.columns = 3, grid.width = 32;  // the focus mark
+    else if (id >= 887 && id <= 901)
+        grid.columns = 3;  // snow overlays
+    else if (id == 902)
+        grid.columns = 4;  // mountain snow
+    else if ((id >= 839 && id <= 858) || (id >= 867 && id <= 880) || id == 601 || id == 803 || id == 807)
+        ;  // border overlays, cell marks, floods, unit marks
+    else if (id == 883)
+        grid.width = grid.height = 16;  // the delegation mark
+    else if (id >= 2254 && id <= 2320)
+        grid.width = 16, grid.height = 24;  // castle flags
+    else
+        return false;
+    return true;
+}
+
 PictureSize SampleGraphicSize(int id)
 {
+    FrameGrid grid;
+    if (SampleFrameGrid(id, grid))
+        return {uint32_t(grid.columns * grid.width), uint32_t(grid.rows * grid.height)};
     if (id >= 144 && id <= 146)
         return {72, 72};  // message frames: 3 x 3 tiles of 24
     if (id >= 1116 && id <= 2091)
@@ -161,6 +197,121 @@ PictureEntry SamplePicture(int id, uint32_t width, uint32_t height)
     return e;
 }
 
+PictureEntry SampleFramedPicture(int id, const FrameGrid& grid)
+{
+    PictureEntry e;
+    e.width = uint32_t(grid.columns * grid.width);
+    e.height = uint32_t(grid.rows * grid.height);
+    e.pixels.assign(size_t(e.width) * e.height, 0);
+    const int w = grid.width, h = grid.height;
+    // Castle flags: the owner's colour on a pole.
+    const bool flag = id >= 2254 && id <= 2320;
+    for (int f = 0; f < grid.rows * grid.columns; ++f) {
+        const int left = f % grid.columns * w, top = f / grid.columns * h;
+        const uint8_t fill = uint8_t(10 + uint32_t(id * 37 + f * 5) % 216), edge = uint8_t(226 + f % 20);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t v = 0;
+                if (flag) {
+                    // The top-left pixel stays transparent.
+                    v = x < 2 ? uint8_t(y ? 245 : 0) : (y < h * 2 / 3 ? fill : uint8_t(0));
+                } else {
+                    // A diamond standing on the frame's bottom edge, as wide as the frame.
+                    const int half = h / 2 < 16 ? h / 2 : 16, cy = h - half;
+                    const int dx = std::abs(2 * x + 1 - w), dy = std::abs(2 * y + 1 - 2 * cy);
+                    const int body = dx * 2 * half + dy * w;  // inside below 2 * half * w
+                    if (body < 2 * half * w)
+                        v = body >= 2 * half * w * 7 / 8 ? edge : fill;
+                    else if (h > 32 && y < cy && std::abs(2 * x + 1 - w) < w / 2)
+                        v = fill;  // what stands above the cell
+                }
+                e.pixels[size_t(top + y) * e.width + size_t(left + x)] = v;
+            }
+    }
+    return e;
+}
+
+namespace {
+const int kCos[12] = {1000, 866, 500, 0, -500, -866, -1000, -866, -500, 0, 500, 866};
+const int kSin[12] = {0, 500, 866, 1000, 866, 500, 0, -500, -866, -1000, -866, -500};
+uint8_t Cube6(int r, int g, int b) { return uint8_t(10 + r * 36 + g * 6 + b); }
+bool InEllipse(int x, int y, int cx, int cy, int rx, int ry)
+{
+    const int64_t dx = x - cx, dy = y - cy;
+    return dx * dx * ry * ry + dy * dy * rx * rx <= int64_t(rx) * rx * ry * ry;
+}
+}  // namespace
+
+PictureEntry SampleFacePicture(int id)
+{
+    const PictureSize size = SampleGraphicSize(id);
+    PictureEntry e;
+    e.width = size.width;
+    e.height = size.height;
+    e.pixels.resize(size_t(e.width) * e.height);
+    const int w = int(e.width), h = int(e.height);
+    const bool princess = id >= 2028;
+    const uint32_t k = uint32_t(id) * 2654435761u;
+    const uint8_t back = uint8_t(226 + (k >> 3) % 8), cloth = Cube6(int(k >> 8) % 5, int(k >> 11) % 4, int(k >> 14) % 5);
+    const uint8_t skin = Cube6(5, 4, 3 - int(k >> 17) % 2), hair = princess ? Cube6(0, 0, 0) : Cube6(int(k >> 19) % 3, int(k >> 19) % 2, 0);
+    const int faceW = w / 4 + int(k >> 21) % 5, faceH = h / 4 + int(k >> 23) % 5, cx = w / 2, cy = h * 2 / 5;
+    const bool beard = !princess && (k >> 25) % 3 == 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t v = back;
+            if (y > cy + faceH - 4 && InEllipse(x, y, cx, h + h / 6, w / 2, h / 2))
+                v = cloth;  // shoulders and robe
+            if (princess && InEllipse(x, y, cx, cy + faceH / 2, faceW + 10, faceH + 24))
+                v = hair;  // long hair behind the face
+            if (InEllipse(x, y, cx, cy, faceW, faceH))
+                v = skin;
+            if (y < cy - faceH / 3 && InEllipse(x, y, cx, cy - faceH / 4, faceW + 2, faceH))
+                v = hair;
+            if (!princess && y < cy - faceH + 4 && std::abs(x - cx) < 4)
+                v = hair;  // topknot
+            if (std::abs(y - cy) < 2 && (std::abs(x - cx + faceW / 2) < 3 || std::abs(x - cx - faceW / 2) < 3))
+                v = Cube6(0, 0, 0);  // eyes
+            if (std::abs(y - (cy + faceH / 2)) < 1 && std::abs(x - cx) < faceW / 3)
+                v = Cube6(3, 0, 0);  // mouth
+            if (beard && y > cy + faceH / 2 + 2 && InEllipse(x, y, cx, cy, faceW, faceH))
+                v = hair;
+            e.pixels[size_t(y) * e.width + size_t(x)] = v;
+        }
+    return e;
+}
+
+PictureEntry SampleCrestPicture(int id)
+{
+    const PictureSize size = SampleGraphicSize(id);
+    PictureEntry e;
+    e.width = size.width;
+    e.height = size.height;
+    e.pixels.assign(size_t(e.width) * e.height, 0);
+    const int w = int(e.width), h = int(e.height), c2 = w;  // centre doubled
+    const int petals = 3 + id % 6, ring = (id / 6) % 2;
+    const uint8_t ink = Cube6(id % 3, 0, (id / 3) % 3), paper = 255;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int dx = 2 * x + 1 - c2, dy = 2 * y + 1 - h, r2 = dx * dx + dy * dy, outer = w * w;
+            if (r2 >= outer)
+                continue;  // transparent around the disc
+            uint8_t v = paper;
+            if (ring && r2 >= outer * 3 / 4)
+                v = ink;
+            // Petals: the angle's sector, tested without trigonometry by
+            // turning the point in steps of the petal angle.
+            for (int p = 0; p < petals && v == paper; ++p) {
+                const int64_t px = int64_t(dx) * kCos[p * 12 / petals] - int64_t(dy) * kSin[p * 12 / petals];
+                const int64_t py = int64_t(dx) * kSin[p * 12 / petals] + int64_t(dy) * kCos[p * 12 / petals];
+                const int64_t lx = px / 1000, ly = py / 1000 + w / 3;
+                if (lx * lx * 9 + ly * ly * 4 < int64_t(w) * w / 2)
+                    v = ink;
+            }
+            e.pixels[size_t(y) * e.width + size_t(x)] = v;
+        }
+    return e;
+}
+
 bool WriteSamplePictureSet(const std::string& folder, const PictureSetOptions& options)
 {
     std::string dir = folder.empty() ? std::string(".") : folder;
@@ -180,6 +331,12 @@ bool WriteSamplePictureSet(const std::string& folder, const PictureSetOptions& o
                 pics.push_back(SampleMiddleMapPicture());
             else if (ownSizes && id == 953)
                 pics.push_back(SampleOverviewPicture());
+            else if (FrameGrid grid; ownSizes && SampleFrameGrid(id, grid))
+                pics.push_back(SampleFramedPicture(id, grid));
+            else if (ownSizes && id >= 1116 && id <= 2091)
+                pics.push_back(SampleFacePicture(id));
+            else if (ownSizes && id >= 954 && id <= 1115)
+                pics.push_back(SampleCrestPicture(id));
             else
                 pics.push_back(SamplePicture(id, s.width, s.height));
         }

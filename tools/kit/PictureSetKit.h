@@ -38,6 +38,22 @@ struct PictureSize {
 // The size the sample set gives a graphic (faces 96 x 120, map cells 64 x 32,
 // battle cells 96 x 48, message frames 72 x 72, ...).
 PictureSize SampleGraphicSize(int id);
+// How the game cuts a picture of the main map into frames: rows x columns of
+// width x height each.
+struct FrameGrid {
+    int rows, columns, width, height;
+};
+// False for pictures that are not cut (or not the main map's).
+bool SampleFrameGrid(int id, FrameGrid& grid);
+// Such a picture: a diamond on each frame's bottom cell, its colour stepping
+// from frame to frame; index 0 around it.
+PictureEntry SampleFramedPicture(int id, const FrameGrid& grid);
+
+// A face (generals 1116-2027, princesses 2028-2091) and a crest (954-1115) of
+// the graphic id, each different.
+PictureEntry SampleFacePicture(int id);
+PictureEntry SampleCrestPicture(int id);
+
 // A picture of the graphic: a gradient, a frame and a shape, different per id,
 // with index 0 left in the corners (transparent in sprites).
 PictureEntry SamplePicture(int id, uint32_t width, uint32_t height);

@@ -265,6 +265,7 @@ kit::TiledPicture SampleMainMapPicture()
     }
     pic.pixels.assign(size_t(pic.Width()) * size_t(pic.Height()), 0);
 
+    // Static: a hundred kilobytes is too much for the stack.
     static TerrainPicture looks[LookCount][kVariants];
     for (int l = 0; l < LookCount; ++l)
         for (int v = 0; v < kVariants; ++v)

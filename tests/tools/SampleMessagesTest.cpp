@@ -1,0 +1,199 @@
+// Every message the game's code shows is in the sample set's message file, and
+// runs to a text with exactly the records its caller binds: a reference to a
+// record the caller does not give stops the message with an error text.
+#include "messages/MessageManager.h"
+#include "records/Daimyou.h"
+#include "records/Hime.h"
+#include "records/Shiro.h"
+#include "shell/CampaignRun.h"
+#include "shell/GameFlow.h"
+#include "tests/tools/SampleSet.h"
+#include "world/Bushou.h"
+#include "world/Validity.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// What each caller binds, in order: p a general, h a princess, c a castle,
+// d a clan; t when it passes a text argument, n a number argument.
+struct Use {
+    uint32_t id;
+    const char* binds;
+};
+
+// Read from the callers in battle/, commands/, dialogs/, records/, shell/ and world/.
+const Use kMainMessages[] = {
+    {1000, "p"},    {1001, "pp"},   {1002, "ppt"},  {1003, "ppt"},  {1004, "ppt"},  {1005, "ppt"},
+    {1006, "ppt"},  {1007, "hp"},   {1008, "hp"},   {1009, ""},     {1010, "p"},    {1011, "p"},
+    {1012, "pp"},   {1013, ""},     {1014, "ppt"},  {1015, "pp"},   {1016, "p"},    {1267, "p"},   {1017, "pt"},   {1019, "pp"},
+    {1020, "pp"},   {1022, "pp"},   {1023, "d"},    {1025, ""},     {1040, "pdt"},  {1047, "pt"},
+    {1052, "h"},    {1053, "hd"},   {1054, "hp"},   {1055, "hd"},   {1058, "cp"},   {1059, "c"},
+    {1060, "ppt"},  {1061, "pc"},   {1062, "c"},    {1063, "ppt"},  {1064, "pd"},   {1069, "cpt"},
+    {1073, "pp"},   {1074, "pp"},   {1075, "p"},    {1076, "pp"},   {1077, "pp"},   {1078, "p"},
+    {1079, "pp"},   {1081, "pp"},   {1083, "p"},    {1088, ""},     {1089, ""},     {1092, ""},
+    {1234, ""},     {4000, "ppp"},  {4001, "pp"},   {4004, "pp"},   {4005, "pp"},   {4006, "pp"},
+    {4008, "pp"},   {4009, "p"},    {4010, ""},     {4011, "ph"},   {4012, "hp"},   {4013, "pp"},
+    {4014, "pp"},   {4015, "pp"},   {4016, "p"},    {4017, "p"},    {4018, "pp"},   {4019, "hp"},
+    {4020, "dd"},   {4021, "hd"},   {4022, "pp"},   {4023, "pp"},   {4024, "pp"},   {4025, "ppp"},
+    {4026, "ppp"},  {4027, "ppp"},  {4029, "ppp"},  {4033, ""},     {4034, "pc"},   {4035, "pppc"},
+    {4036, "ppc"},  {4039, "ppc"},  {4040, "ppppc"}, {4041, "pppc"}, {4044, "ppp"},  {4045, "ppp"},
+    {4046, "ppp"},  {4047, "pppp"}, {4048, "ppp"},  {4049, "ppp"},  {4050, "ppp"},  {4051, "ppp"},
+    {4052, "ppp"},  {4053, "pppp"}, {4054, "ppp"},  {4056, "ppp"},  {4057, "ppp"},  {4058, "ppp"},
+    {4059, "pppp"}, {4060, "ppp"},  {4061, "ppp"},  {4062, "p"},    {4063, "ppp"},  {4064, "pp"},
+    {4065, "p"},    {4066, "pp"},   {4067, "ppp"},  {4068, "pp"},   {4069, "pp"},   {4071, "pppt"},
+    {4072, "ppt"},  {4074, "ppt"},  {4075, "ppt"},  {4076, "p"},    {4077, "p"},    {4078, "p"},
+    {4079, "pt"},   {4081, "c"},    {4083, "c"},    {4084, "pppc"}, {4085, "pppc"}, {4087, "p"},
+    {4088, "p"},    {4089, ""},     {4090, "t"},    {4093, "t"},    {4094, "pp"},   {4095, ""},
+    {4096, ""},     {4097, ""},     {4101, "p"},    {4102, "p"},    {4103, "p"},    {4104, "hp"},
+    {4105, ""},     {4106, ""},     {4107, ""},     {4108, ""},     {4109, "c"},    {4110, ""},
+    {4111, ""},     {4112, ""},     {4115, "c"},    {4120, "pp"},   {4121, ""},     {4122, "hp"},
+    {4123, "dd"},   {4131, "ppp"},  {4134, "ppp"},  {4142, "pp"},   {4145, "pc"},   {4146, "p"},
+    {4147, "pp"},   {4148, "pp"},   {4149, "pp"},   {4150, "ppc"},  {4151, "ppc"},  {6000, "p"},
+    {6001, "p"},    {6002, "p"},    {6003, "p"},    {6004, "pt"},   {6005, "pt"},   {6006, "p"},
+    {6007, "p"},    {6008, "pp"},   {6009, "pp"},   {6010, "p"},    {6011, "p"},    {6018, "pt"},
+    {6019, "p"},    {6027, "pp"},   {6030, "pp"},   {6033, "pp"},   {6038, "pp"},   {6039, "pp"},
+    {6040, "p"},    {6041, "p"},    {6042, "pp"},   {6052, "tn"},   {6060, "p"},    {6074, "pp"},
+    {6076, "pp"},   {6097, "pp"},   {6103, "p"},    {6112, "p"},    {6140, "ppp"},  {6142, "pp"},
+    {6143, "p"},    {6148, "pp"},   {6151, "pp"},   {6172, "pp"},   {6181, "pp"},   {6182, "pp"},
+    {6183, "pp"},   {6184, "p"},    {6192, "p"},    {8061, "p"},    {8065, "p"},    {8066, ""},
+    {8068, "pp"},
+};
+
+// Tooltips, notices and the scenarios' descriptions of the windows, which bind
+// nothing.
+const uint32_t kPlainMessages[] = {1028, 1029, 1030, 1084, 1085, 1086, 1087, 1090, 1091, 1092, 1094,
+                                   1095, 1096, 1097, 1098, 1114, 1182, 1183, 1184, 1185, 1186, 1187,
+                                   1188, 1189, 1190, 1191, 1192, 1193, 1194, 1195, 1196, 1197, 1198,
+                                   1199, 1202, 1203, 1206, 1207, 1232, 1123, 1124, 1125, 1126, 1127,
+                                   1128, 1129, 1133, 1134, 1135, 1136, 1137};
+
+class SampleMessages : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterGameFlowSteps();
+        s_world = new CWorld;
+        s_run = new CCampaignRun(*s_world);
+        s_loaded = s_run->LoadFile(SampleSetFolder().Path("SCEDA00.VRD").c_str(), s_error);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_run;
+        delete s_world;
+        s_run = nullptr;
+        s_world = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(SampleSetErrors().empty()) << SampleSetErrors().front();
+        ASSERT_TRUE(s_loaded) << s_error;
+    }
+
+    // The records of a use, from the loaded scenario: different generals and
+    // clans for each letter.
+    static std::vector<CDataObject*> Records(const char* binds)
+    {
+        std::vector<CDataObject*> records;
+        int general = 0, clan = 0;
+        for (const char* k = binds; *k; ++k) {
+            switch (*k) {
+            case 'p':
+                while (!IsValidBushou(CBushouHandle(general)))
+                    ++general;
+                records.push_back(CBushouHandle(general++).Get());
+                break;
+            case 'h':
+                records.push_back(FirstValid<CHimeHandle>(CWorld::HimeCount, IsValidHime));
+                break;
+            case 'c':
+                records.push_back(FirstValid<CShiroHandle>(CWorld::ShiroCount, IsValidShiro));
+                break;
+            case 'd':
+                while (!IsValidDaimyou(CDaimyouHandle(clan)))
+                    ++clan;
+                records.push_back(CDaimyouHandle(clan++).Get());
+                break;
+            default:
+                break;
+            }
+        }
+        return records;
+    }
+    template <class H, class V>
+    static CDataObject* FirstValid(int count, V valid)
+    {
+        for (int id = 0; id < count; ++id)
+            if (valid(H(id)))
+                return H(id).Get();
+        return nullptr;
+    }
+
+    static CWorld* s_world;
+    static CCampaignRun* s_run;
+    static bool s_loaded;
+    static std::string s_error;
+};
+CWorld* SampleMessages::s_world = nullptr;
+CCampaignRun* SampleMessages::s_run = nullptr;
+bool SampleMessages::s_loaded = false;
+std::string SampleMessages::s_error;
+
+TEST_F(SampleMessages, EveryMessageTheGameShowsRunsWithItsCallersRecords)
+{
+    CMessageManager main(SampleSetFolder().Path("MESSAGE.VRD").c_str());
+    ASSERT_EQ(1, main.Open(15, 3095, 32768));
+    const char* texts[CMessageManager::kSlots] = {"長槍隊"};
+    const int32_t numbers[CMessageManager::kSlots] = {4321};
+    for (const Use& use : kMainMessages) {
+        const std::vector<CDataObject*> records = Records(use.binds);
+        for (CDataObject* r : records)
+            ASSERT_NE(nullptr, r) << "message " << use.id << ": the scenario lacks a record for " << use.binds;
+        main.SetTextArguments(texts, CMessageManager::kSlots);
+        main.SetNumberArguments(numbers, CMessageManager::kSlots);
+        const std::string text = main.Format(use.id, static_cast<int>(records.size()), records.data());
+        EXPECT_FALSE(text.empty()) << "message " << use.id;
+        EXPECT_EQ(std::string::npos, text.find("ErrorCode")) << "message " << use.id << ": " << text;
+        // A text argument given is a text argument shown.
+        if (std::string(use.binds).find('t') != std::string::npos) {
+            EXPECT_NE(std::string::npos, text.find(texts[0])) << "message " << use.id << ": " << text;
+        }
+        if (std::string(use.binds).find('n') != std::string::npos) {
+            EXPECT_NE(std::string::npos, text.find("4321")) << "message " << use.id << ": " << text;
+        }
+    }
+    // The general's sheet: a biography by prestige stance and id; the clan
+    // window: the head's remark by outlook, faith and face.
+    std::vector<CDataObject*> one = Records("p");
+    const uint32_t ranges[][2] = {{7014, 16}, {10041, 32}};
+    for (const auto& range : ranges)
+        for (uint32_t id = range[0]; id < range[0] + range[1]; ++id) {
+            const std::string text = main.Format(id, 1, one.data());
+            EXPECT_FALSE(text.empty() || text.find("ErrorCode") != std::string::npos) << "message " << id << ": " << text;
+        }
+    for (uint32_t id : kPlainMessages) {
+        const std::string text = main.Format(id, 0, nullptr);
+        EXPECT_FALSE(text.empty()) << "message " << id;
+        EXPECT_EQ(std::string::npos, text.find("ErrorCode")) << "message " << id << ": " << text;
+    }
+    main.Close();
+}
+
+// The other way round: a message bound with fewer records than its text
+// names fails, so the walk above does tell a wrong binding.
+TEST_F(SampleMessages, AMessageMissingItsRecordsFails)
+{
+    CMessageManager main(SampleSetFolder().Path("MESSAGE.VRD").c_str());
+    ASSERT_EQ(1, main.Open(15, 3095, 32768));
+    std::vector<CDataObject*> one = Records("p");
+    EXPECT_NE(std::string::npos, std::string(main.Format(4035, 1, one.data())).find("ErrorCode"));
+    const std::string missing = main.Format(9999, 0, nullptr);
+    EXPECT_TRUE(missing.empty() || missing.find("ErrorCode") != std::string::npos) << missing;
+    main.Close();
+}
+
+} // namespace
