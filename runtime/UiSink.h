@@ -328,6 +328,8 @@ public:
     // The unit's (an id) body and marks anew, wherever it stands; or taken off the map.
     virtual void RefreshMapUnit(int unitId) { (void)unitId; }
     virtual void RemoveMapUnit(int unitId) { (void)unitId; }
+    // Every unit's marks anew, and with bodies their pictures too.
+    virtual void RefreshMapUnits(bool withBodies) { (void)withBodies; }
     // The unit walks the route (map points, in order) on the main map. True
     // when the walk shows: its end then comes to the running process as
     // message 32773. False when nothing walks (the default; in the window: a

@@ -148,7 +148,8 @@ void CMonthChangeProcess::KeepUpBushou()
         if (IsValidGundanUnit(u) && u->IsCommanderFlagged())
             RecoverCorps(u);
     }
-    GetUiSink().RequestRedraw(0);
+    // Confusion shows in the units' marks.
+    GetUiSink().RefreshMapUnits(false);
 }
 
 void CMonthChangeProcess::RecoverCorps(CGundanUnitHandle corps)

@@ -280,7 +280,7 @@ void CMonthChangeProcess::DoReligiousUprising()
     setup.reserved = 1;
     setup.shiro = target;
     corps->SetMembers(setup);
-    GetUiSink().RequestRedraw(0);
+    GetUiSink().RefreshMapUnit(corps->GetId());
     ShowBushouMessage(leader, GetMessageText(4094, 2, head, target->GetOwner()->GetGeneral()), kDisplayPlain);
 }
 

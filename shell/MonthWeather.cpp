@@ -31,6 +31,18 @@ bool InsideMap(int x, int y) { return x >= 0 && x < CMapPoint::Columns && y >= 0
 
 void CentreForced(const CMapPoint& at) { GetUiSink().CenterMapOnForced(at.x, at.y); }
 
+// A road that goes reshapes the pieces of its four neighbours as well.
+void RefreshRoadAround(const CMapPoint& at)
+{
+    GetUiSink().RefreshMapCell(at.x, at.y);
+    for (int d = 0; d < 4; ++d) {
+        CMapPoint next = at;
+        next.StepInDirection(d);
+        if (next.IsValid())
+            GetUiSink().RefreshMapCell(next.x, next.y);
+    }
+}
+
 }  // namespace
 
 // --- heavy snow and thaw ------------------------------------------------------------
@@ -254,8 +266,10 @@ void CMonthChangeProcess::DoFloods()
         if (!PercentChance(chance))
             continue;
         CMapCellHandle centre(p);
-        if (IsValidMapCell(centre) && centre->HasRoad() && centre->IsRiver())
+        if (IsValidMapCell(centre) && centre->HasRoad() && centre->IsRiver()) {
             centre->RemoveRoad(p);
+            RefreshRoadAround(p);
+        }
 
         CMapCellList cells;
         CMapPointList points;
@@ -283,7 +297,11 @@ void CMonthChangeProcess::DoFloods()
                 }
             } else if (q->HasRoad() && PercentChance(15)) {
                 q->RemoveRoad(qp);
+                RefreshRoadAround(qp);
+                continue;
             }
+            // The flood picture, and whatever the water took.
+            GetUiSink().RefreshMapCell(qp.x, qp.y);
         }
 
         for (POSITION f = flooded.GetHeadPosition(); f;) {

@@ -461,6 +461,11 @@ public:
         if (view && IsValidUnit(unit))
             view->RemoveUnitVisuals(unit);
     }
+    void RefreshMapUnits(bool withBodies) override
+    {
+        if (CVesk5MainView* view = ActiveMainView())
+            view->RefreshAllUnits(withBodies ? 1 : 0);
+    }
     bool AnimateMapUnit(int unitId, const CMapPointList& route) override
     {
         CVesk5MainView* view = ActiveMainView();

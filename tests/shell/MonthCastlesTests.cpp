@@ -763,6 +763,7 @@ TEST_F(MonthUprisings, TheSectRisesAgainstTheLeastFriendlyCastle)
     for (int i = 0; i < UprisingPointCount; ++i)
         besideASite = besideASite || rising->GetPosition().Distance(GetUprisingPoint(i)) == 1;
     EXPECT_TRUE(besideASite);
+    EXPECT_EQ(std::vector<int>{rising->GetId()}, sink.refreshedUnits) << "the new corps is drawn where it stands";
     ASSERT_EQ(1u, sink.portraits.size());
     EXPECT_EQ(Face(4094, leader), Faces()[0]);
 }

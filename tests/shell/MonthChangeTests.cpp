@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -746,6 +747,12 @@ void ForceTyphoon()
 
 class TyphoonTest : public MonthChangeTest {
 protected:
+    bool Refreshed(const CMapPoint& p) const
+    {
+        return std::find(sink.refreshedCells.begin(), sink.refreshedCells.end(), std::make_pair(p.x, p.y)) !=
+            sink.refreshedCells.end();
+    }
+    static std::string Pt(const CMapPoint& p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
     void SetUp() override
     {
         MonthChangeTest::SetUp();
@@ -1013,6 +1020,7 @@ TEST_F(TyphoonTest, FloodsSoakOnlyDryLandAndLowerOnlyMainCastles)
         run.mc->GetFloodList().AddTail(p);
         SeedWhere(Percents({{0, 89}}));
         const uint32_t seed = GetRandomSeed();
+        sink.refreshedCells.clear();
         run.Pass();
         const uint32_t after = GetRandomSeed();
         SetRandomSeed(seed);
@@ -1023,8 +1031,40 @@ TEST_F(TyphoonTest, FloodsSoakOnlyDryLandAndLowerOnlyMainCastles)
             CMapCellHandle c(at[i]);
             EXPECT_EQ(month == 7 && spots[i].soaked, c->HasFlag200() != 0) << "spot " << i;
             EXPECT_EQ(spots[i].object, c->GetKensetsu()) << "spot " << i;
+            EXPECT_EQ(month == 7 && spots[i].soaked, Refreshed(at[i])) << "spot " << i << ": its flood picture";
         }
         EXPECT_TRUE(SpeakersOf(4109).empty());
+    }
+}
+
+TEST_F(TyphoonTest, AWashedAwayBridgeRedrawsTheRoadsBesideIt)
+{
+    const CMapPoint p(85, 86);
+    CMapCellHandle bridge(p);
+    bridge->SetTerrainFeature(150);
+    bridge->SetKensetsu(255);
+    // Sea all round: only the bridge's going redraws them.
+    CMapPoint beside[4];
+    for (int d = 0; d < 4; ++d) {
+        beside[d] = p;
+        beside[d].StepInDirection(d);
+        CMapCellHandle(beside[d])->SetTerrainFeature(0);
+        CMapCellHandle(beside[d])->SetKensetsu(255);
+    }
+    bridge->BuildRoad(p);
+    ASSERT_TRUE(bridge->HasRoad());
+    MonthRun run;
+    ASSERT_TRUE(run.RunTo(1016));
+    run.mc->GetFloodList().RemoveAll();
+    run.mc->GetFloodList().AddTail(p);
+    SeedWhere(Percents({{0, 89}}));
+    sink.refreshedCells.clear();
+    run.Pass();
+    EXPECT_FALSE(bridge->HasRoad());
+    EXPECT_TRUE(Refreshed(p));
+    for (const CMapPoint& q : beside) {
+        EXPECT_FALSE(CMapCellHandle(q)->HasFlag200()) << Pt(q);
+        EXPECT_TRUE(Refreshed(q)) << Pt(q) << ": its road pieces follow the bridge";
     }
 }
 

@@ -1182,7 +1182,7 @@ TEST(MonthUpkeep, ConfusedCorpsRecoverOrLoseTheirTurn)
             EXPECT_TRUE(corps->IsCommanderFlagged()) << c.what << ": still a confused corps";
         }
         EXPECT_FALSE(w.b.odaCorps->GetCommander()->HasActed()) << c.what;
-        EXPECT_FALSE(w.sink.redraws.empty()) << c.what;
+        EXPECT_EQ(std::vector<bool>{false}, w.sink.refreshedAllUnits) << c.what << ": the units' marks once, no bodies";
     }
 }
 

@@ -299,12 +299,14 @@ public:
     std::vector<std::pair<int, int>> refreshedCells;
     std::vector<int> refreshedUnits;
     std::vector<int> removedUnits;
+    std::vector<bool> refreshedAllUnits;  // the bodies flag, per refresh of every unit
     bool unitWalks = false;                       // whether a walk shows
     std::vector<std::pair<int, int>> unitWalked;  // unit id and route points, per walk
     std::vector<std::string> effects;             // "clash ax,ay bx,by", "aftermath x,y", "strike x,y"
     void RefreshMapCell(int x, int y) override { refreshedCells.emplace_back(x, y); }
     void RefreshMapUnit(int unitId) override { refreshedUnits.push_back(unitId); }
     void RemoveMapUnit(int unitId) override { removedUnits.push_back(unitId); }
+    void RefreshMapUnits(bool withBodies) override { refreshedAllUnits.push_back(withBodies); }
     bool AnimateMapUnit(int unitId, const CMapPointList& route) override
     {
         unitWalked.emplace_back(unitId, static_cast<int>(route.GetCount()));

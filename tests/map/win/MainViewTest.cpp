@@ -8,6 +8,7 @@
 #include "map/win/SmallMapDlg.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
+#include "records/Unit.h"
 #include "runtime/AppHost.h"
 #include "runtime/GraphicManager.h"
 #include "world/Bushou.h"
@@ -51,17 +52,34 @@ std::string Rc(const RECT& r)
         std::to_string(r.bottom) + ")";
 }
 
-// The wait cursor and the edge cursors ask the application.
-class CMainViewTestApp : public CWinApp {
-public:
-    CMainViewTestApp() : CWinApp("MainViewTest") {}
-};
-CMainViewTestApp theApp;
+// The wait cursor and the edge cursors ask the application; the view keeps
+// its settings in the game's profile, here under the tests' own key.
+CVesk5App theApp;
 
 void StartTestApp()
 {
-    static bool done = AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL) != FALSE;
+    static bool done = [] {
+        AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+        theApp.SetRegistryKey("Vesk5Tests");
+        return true;
+    }();
     (void)done;
+}
+
+// The profile section "View" of the main map: every view starts from none.
+void ForgetViewProfile()
+{
+    const std::string key =
+        std::string("Software\\") + theApp.m_pszRegistryKey + "\\" + theApp.m_pszProfileName + "\\View";
+    ::RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
+}
+int ReadViewItem(LPCSTR item, int absent)
+{
+    return theApp.ReadItemInt("View", RUNTIME_CLASS(CVesk5MainView), item, absent);
+}
+void WriteViewItem(LPCSTR item, int value)
+{
+    ASSERT_TRUE(theApp.WriteItemInt("View", RUNTIME_CLASS(CVesk5MainView), item, value)) << item;
 }
 
 // The view with its posts recorded instead of sent to a process chain.
@@ -133,6 +151,7 @@ protected:
     void SetUp() override
     {
         StartTestApp();
+        ForgetViewProfile();
         ASSERT_TRUE(pictures.IsReady());
         world.BuildStandard();
         CGameStateHandle(0)->SetAmbientSetting(1);
@@ -141,12 +160,8 @@ protected:
         parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 820, 620, nullptr, nullptr,
                                    ::GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(nullptr, parent);
-        view = new TestMainView;
-        ASSERT_TRUE(view->CreateEx(0, CVOWindow::GetViewClassName(), "map", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600,
-                                   parent, reinterpret_cast<HMENU>(0xE900)));
-        doc.AddView(view);
-        view->OnInitialUpdate();
-        view->GetScene().SetWorld(&world.World());
+        MakeView();
+        ASSERT_NE(nullptr, view);
         // The map picture: colour 20 with a stripe of its own in every row.
         map = new CDIB;
         ASSERT_TRUE(map->CreateFilled(GetGraphicPalette(), mainmap::kPictureWidth, mainmap::kPictureHeight,
@@ -160,6 +175,26 @@ protected:
             view->DestroyWindow();
         if (parent)
             ::DestroyWindow(parent);
+    }
+    // A new view in the frame's place, as the frame creates one.
+    void MakeView()
+    {
+        view = new TestMainView;
+        if (!view->CreateEx(0, CVOWindow::GetViewClassName(), "map", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, parent,
+                            reinterpret_cast<HMENU>(0xE900))) {
+            delete view;
+            view = nullptr;
+            return;
+        }
+        doc.AddView(view);
+        view->OnInitialUpdate();
+        view->GetScene().SetWorld(&world.World());
+    }
+    // The window goes, and with it the view.
+    void DestroyView()
+    {
+        view->DestroyWindow();
+        view = nullptr;
     }
     RECT Visible() { return view->GetScene().GetVisibleRect(); }
     int Count(int flags)
@@ -412,6 +447,49 @@ TEST_F(MainMenuTest, TogglesRemoveAndRestoreTheirOverlays)
         EXPECT_EQ(shown, Count(c.flag)) << c.id;
         EXPECT_TRUE(AskItem(view, menu, c.id).checked) << c.id;
     }
+}
+
+// The display toggles are read at the view's initial update and written when
+// its window goes; a toggle the profile does not hold is on.
+TEST_F(MainViewTest, TheDisplayTogglesComeFromTheProfileAndGoBackToIt)
+{
+    for (const CMapPoint& c : {CMapPoint(51, 61), CMapPoint(52, 61)}) {
+        CMapCellHandle cell(c);
+        cell->SetFlags(cell->GetFlags() | 0x0010);
+    }
+    const struct {
+        bool stored;
+        int influence, border;
+    } cases[] = {{true, 0, 1}, {true, 1, 0}, {true, 0, 0}, {false, 1, 1}};
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.stored ? "stored " : "none stored: ") + std::to_string(c.influence) +
+            "," + std::to_string(c.border);
+        ForgetViewProfile();
+        if (c.stored) {
+            WriteViewItem("Influence", c.influence);
+            WriteViewItem("Border", c.border);
+        }
+        view->OnInitialUpdate();
+        EXPECT_EQ(c.influence, view->GetScene().GetInfluenceToggle()) << what;
+        EXPECT_EQ(c.border, view->GetScene().GetBorderToggle()) << what;
+        ASSERT_TRUE(view->SetBackground(map)) << what;
+        view->CenterOn(50, 60, 1, 0);
+        EXPECT_EQ(c.influence != 0, Count(kMapVoInfluence) > 0) << what << ": influence marks after a rebuild";
+        EXPECT_EQ(c.border != 0, Count(kMapVoBorder) > 0) << what << ": border overlays after a rebuild";
+    }
+
+    // The player turns both off; the profile keeps that once the window
+    // goes, and the next view starts with them off.
+    view->SendMessage(WM_COMMAND, MAKEWPARAM(32941, 0), 0);
+    view->SendMessage(WM_COMMAND, MAKEWPARAM(32943, 0), 0);
+    EXPECT_EQ(-1, ReadViewItem("Influence", -1)) << "written before the window went";
+    DestroyView();
+    EXPECT_EQ(0, ReadViewItem("Influence", -1));
+    EXPECT_EQ(0, ReadViewItem("Border", -1));
+    MakeView();
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(0, view->GetScene().GetInfluenceToggle()) << "after a restart";
+    EXPECT_EQ(0, view->GetScene().GetBorderToggle()) << "after a restart";
 }
 
 TEST_F(MainMenuTest, ItemsOfTheRealMenuFollowTheTurnAndTheMarkers)
@@ -808,6 +886,57 @@ TEST_F(ProgramSinkTest, AModelSideRefreshRedrawsTheCell)
     route.AddTail(cell);
     route.AddTail(CMapPoint(cell.x + 1, cell.y));
     EXPECT_FALSE(GetUiSink().AnimateMapUnit(999, route));
+}
+
+// Leaving the map stores its centre; coming back places the view there.
+TEST_F(ProgramSinkTest, LeavingStoresTheCentreThatComingBackStartsFrom)
+{
+    view->CenterOn(30, 40, 1, 0);
+    const RECT left = Visible();
+    ASSERT_NE(Rc(MapViewAround(6416, 1368, 800, 600)), Rc(left)) << "the test needs a place off the default centre";
+    view->Activate(FALSE);
+    const POINT centre = {(left.left + left.right) / 2, (left.top + left.bottom) / 2};
+    EXPECT_EQ(static_cast<int>(PackPixel(centre.x, centre.y)), ReadViewItem("Pos", -1));
+    const POINT back = view->GetInitialCenter();
+    EXPECT_EQ(centre.x, back.x) << "the next placement centres elsewhere";
+    EXPECT_EQ(centre.y, back.y) << "the next placement centres elsewhere";
+}
+
+// Leaving with the small map closed stores that it was closed.
+TEST_F(ProgramSinkTest, LeavingWithTheSmallMapClosedStoresItClosed)
+{
+    ASSERT_FALSE(view->IsSmallMapShown());
+    view->BeforeDeactivate();
+    EXPECT_EQ(0, ReadViewItem("SmallMap", -1));
+}
+
+// The month's upkeep redraws every unit's marks: a confused corps shows its
+// mark, and nothing is drawn twice.
+TEST_F(ProgramSinkTest, AModelSideRefreshOfEveryUnitRedrawsTheMarksAndKeepsTheBodies)
+{
+    const CUnitHandle corps = ToUnitHandle(world.odaCorps);
+    corps->SetMapPosition(100, 85);
+    ASSERT_TRUE(IsCellInRect(corps->GetPosition(), Visible()));
+    view->RefreshAllUnits(1);
+    auto bodies = [&] {
+        int n = 0;
+        for (POSITION pos = view->GetObjectList()->GetHeadPosition(); pos;) {
+            const int flags = static_cast<CVisualObject*>(view->GetObjectList()->GetNext(pos))->GetFlags();
+            n += (flags & kMapVoCorps) && !(flags & kMapVoUnitMark);
+        }
+        return n;
+    };
+    ASSERT_EQ(1, bodies());
+    const int marks = Count(kMapVoUnitMark);
+
+    corps->GetCommander()->SetConfusion();
+    ASSERT_TRUE(corps->IsCommanderFlagged());
+    EXPECT_EQ(marks, Count(kMapVoUnitMark)) << "the record told the map by itself";
+    for (int i = 0; i < 2; ++i) {
+        GetUiSink().RefreshMapUnits(false);
+        EXPECT_EQ(1, bodies()) << "refresh " << i;
+        EXPECT_EQ(marks + 1, Count(kMapVoUnitMark)) << "refresh " << i << ": the confusion mark, once";
+    }
 }
 
 }  // namespace
