@@ -149,8 +149,6 @@ void CDIB::Serialize(CArchive& ar)
         AfxThrowFileException(CFileException::invalidFile, -1, ar.GetFile()->GetFilePath());
 }
 
-void CDIB::OnChange() {}
-
 int CDIB::Retain() { return ++m_nRefs; }
 
 int CDIB::Release()
@@ -177,12 +175,15 @@ BYTE* CDIB::PixelAddress(int x, int y) const
 int CDIB::GetWidth() const { return GetInfoWidth(); }
 int CDIB::GetHeight() const { return GetInfoHeight(); }
 
+// The header's size, read directly: every repaint asks each picture for its
+// rectangle. The kinds that cut a picture (phased sprites, buffered pictures)
+// have rectangles of their own.
 void CDIB::GetRect(RECT* out) const
 {
     out->left = 0;
     out->top = 0;
-    out->right = GetWidth();
-    out->bottom = GetHeight();
+    out->right = GetInfoWidth();
+    out->bottom = GetInfoHeight();
 }
 
 int CDIB::ScrollBuffer(int, int) { return 1; }
@@ -362,20 +363,6 @@ int CDIB::BindLoaderFrom(const CDIB* tmpl, int w, int h, int arg, PFNDIBLOADER l
     return 1;
 }
 
-int CDIB::LoadBits()
-{
-    if (m_pfnLoader && !m_pBits) {
-        m_pBits = m_pfnLoader(m_nLoaderArg);
-        OnChange();
-    }
-    return m_pBits != nullptr;
-}
-
-void CDIB::UnloadBits()
-{
-    if (m_pfnLoader)
-        m_pBits = nullptr;
-}
 
 int CDIB::RemapColours(int len, BYTE* data) const
 {

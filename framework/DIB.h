@@ -36,8 +36,9 @@ public:
 
     void Serialize(CArchive& ar) override;
 
-    // Called whenever the bits or the header change.
-    virtual void OnChange();
+    // Called whenever the bits or the header change (each time a loader
+    // picture's bits are fetched).
+    virtual void OnChange() {}
     virtual int CopyFrom(const CDIB* src);
     // Address of pixel (x, y) counted from the top-left, or null outside.
     virtual BYTE* PixelAddress(int x, int y) const;
@@ -84,8 +85,20 @@ public:
     int BindLoader(const CGamePalette* pal, int w, int h, int arg, PFNDIBLOADER loader);
     int BindLoaderNoPalette(int w, int h, int arg, PFNDIBLOADER loader);
     int BindLoaderFrom(const CDIB* tmpl, int w, int h, int arg, PFNDIBLOADER loader);
-    int LoadBits();
-    void UnloadBits();
+    // In the header: every object's picture is loaded and unloaded on each repaint.
+    int LoadBits()
+    {
+        if (m_pfnLoader && !m_pBits) {
+            m_pBits = m_pfnLoader(m_nLoaderArg);
+            OnChange();
+        }
+        return m_pBits != nullptr;
+    }
+    void UnloadBits()
+    {
+        if (m_pfnLoader)
+            m_pBits = nullptr;
+    }
     void* GetBits() const { return m_pBits; }
     int GetColourCount() const;
     int RemapColours(int len, BYTE* data) const;

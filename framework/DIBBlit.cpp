@@ -2,6 +2,7 @@
 #include "framework/DIB.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -185,6 +186,18 @@ void Copy8To8(BYTE* d, const BYTE* s, const RowJob& j)
 // chosen once for all its rows.
 void Copy8Rows(BYTE* d, ptrdiff_t dStep, const BYTE* s, ptrdiff_t sStep, int h, const RowJob& j)
 {
+    // Whole rows that follow one another in both pictures, in the same
+    // direction, are one block (a background laid under its view), unless
+    // the two blocks overlap, where the order of the rows matters.
+    if (j.key == -1 && h > 1 && dStep == sStep && (dStep == j.n || dStep == -j.n)) {
+        const ptrdiff_t low = dStep > 0 ? 0 : dStep * (h - 1);
+        const size_t size = static_cast<size_t>(j.n) * static_cast<size_t>(h);
+        const uintptr_t dLow = reinterpret_cast<uintptr_t>(d + low), sLow = reinterpret_cast<uintptr_t>(s + low);
+        if (dLow + size <= sLow || sLow + size <= dLow) {
+            std::memcpy(d + low, s + low, size);
+            return;
+        }
+    }
 #if VK_BLIT_SSE2
     if (j.key != -1 && HasAvx2()) {
         Copy8KeyRowsAvx2(d, dStep, s, sStep, j.n, h, static_cast<BYTE>(j.key));

@@ -40,13 +40,49 @@ const int kVersion = 14;
 
 inline uint32_t KeyFromSeed(uint32_t seed) { return seed ^ kKeyConstant; }
 
+#if VK_SAVEFILE_SSE2
+inline bool HasSse2()
+{
+    static const bool has = __builtin_cpu_supports("sse2");
+    return has;
+}
+
+// The first n bytes, n a multiple of sixteen, four key words at a time.
+__attribute__((target("sse2"))) inline void ScrambleSixteens(uint8_t* p, size_t n, uint32_t key)
+{
+    const __m128i k = _mm_set1_epi32(static_cast<int>(key));
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        __m128i* q = reinterpret_cast<__m128i*>(p + i);
+        const __m128i a = _mm_loadu_si128(q), b = _mm_loadu_si128(q + 1), c = _mm_loadu_si128(q + 2),
+                      d = _mm_loadu_si128(q + 3);
+        _mm_storeu_si128(q, _mm_xor_si128(a, k));
+        _mm_storeu_si128(q + 1, _mm_xor_si128(b, k));
+        _mm_storeu_si128(q + 2, _mm_xor_si128(c, k));
+        _mm_storeu_si128(q + 3, _mm_xor_si128(d, k));
+    }
+    for (; i < n; i += 16) {
+        __m128i* q = reinterpret_cast<__m128i*>(p + i);
+        _mm_storeu_si128(q, _mm_xor_si128(_mm_loadu_si128(q), k));
+    }
+}
+#endif
+
 // Exclusive-or of each whole little-endian word with the key; a trailing part
-// word is left alone. Applying it twice gives the bytes back.
+// word is left alone. Applying it twice gives the bytes back. The whole body is
+// done on every load and save, sixteen bytes at a time where the processor can.
 inline void Scramble(uint8_t* p, size_t length, uint32_t key)
 {
+    size_t i = 0;
+#if VK_SAVEFILE_SSE2
+    if (length >= 16 && HasSse2()) {
+        i = length & ~static_cast<size_t>(15);
+        ScrambleSixteens(p, i, key);
+    }
+#endif
     const uint8_t k[4] = {static_cast<uint8_t>(key), static_cast<uint8_t>(key >> 8), static_cast<uint8_t>(key >> 16),
                           static_cast<uint8_t>(key >> 24)};
-    for (size_t i = 0; i + 4 <= length; i += 4) {
+    for (; i + 4 <= length; i += 4) {
         p[i] ^= k[0];
         p[i + 1] ^= k[1];
         p[i + 2] ^= k[2];
@@ -58,23 +94,27 @@ inline void Scramble(uint8_t* p, size_t length, uint32_t key)
 // modulo 54321.
 //
 // Every record of a file is summed on each load and save, so the bytes are
-// added sixteen at a time where the processor can, then a word at a time: two
+// added sixteen at a time where the processor can; elsewhere a word at a time: two
 // bytes into each half of a 32-bit lane sum, which is folded before a half
 // could overflow (128 words add at most 65280).
 #if VK_SAVEFILE_SSE2
-inline bool HasSse2()
+// The sum of all n bytes, n at least sixteen: the last part of sixteen is the
+// final sixteen bytes with those already counted masked off.
+__attribute__((target("sse2"))) inline uint32_t SumBytes(const uint8_t* p, int n)
 {
-    static const bool has = __builtin_cpu_supports("sse2");
-    return has;
-}
-
-// The sum of the first n bytes, n a multiple of sixteen.
-__attribute__((target("sse2"))) inline uint32_t SumSixteens(const uint8_t* p, int n)
-{
+    static const uint8_t kTailMask[32] = {0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                                          0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                          0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     const __m128i zero = _mm_setzero_si128();
     __m128i sums = zero;
-    for (int i = 0; i < n; i += 16)
+    const int whole = n & ~15;
+    for (int i = 0; i < whole; i += 16)
         sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), zero));
+    if (const int tail = n & 15) {
+        const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+        const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTailMask + tail));
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_and_si128(last, keep), zero));
+    }
     return static_cast<uint32_t>(_mm_cvtsi128_si32(sums)) + static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
 }
 #endif
@@ -85,8 +125,8 @@ inline unsigned Checksum(const uint8_t* p, int size, int checksumAt)
     int i = 0;
 #if VK_SAVEFILE_SSE2
     if (size >= 16 && HasSse2()) {
-        i = size & ~15;
-        sum = SumSixteens(p, i);
+        sum = SumBytes(p, size);
+        i = size;
     }
 #endif
     while (i + 4 <= size) {

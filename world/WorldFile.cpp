@@ -95,15 +95,14 @@ public:
         const int batch = BatchOf(kind);
         int unsound = 0;
         uint8_t* r = m_body + b.bodyOffset;
-        // A countdown to the next batch rather than a division per record.
-        for (int i = 0, left = 0; i < b.records; ++i, r += b.size) {
-            if (left-- == 0) {
-                left = batch - 1;
-                if (m_progress)
-                    m_progress->OnBatch(m_visited);
-            }
-            unsound += op(m_world, r, i) ? 0 : 1;
-            ++m_visited;
+        // Batch by batch, each a plain loop over its records.
+        for (int first = 0; first < b.records; first += batch) {
+            if (m_progress)
+                m_progress->OnBatch(m_visited);
+            const int end = b.records - first < batch ? b.records : first + batch;
+            for (int i = first; i < end; ++i, r += b.size)
+                unsound += op(m_world, r, i) ? 0 : 1;
+            m_visited += end - first;
         }
         return unsound;
     }

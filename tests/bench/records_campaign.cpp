@@ -1,5 +1,8 @@
 // Loading and saving a whole scenario file beside the floor of reading the
-// same file into memory and unscrambling it.
+// same file into memory and unscrambling it. A save also has a floor of its
+// own: scrambling the same bytes and writing them the safe way a save must
+// (a temporary file written, flushed to the disc, closed and renamed over the
+// slot), since a read is no measure of what a write costs the system.
 #include "records/CampaignFile.h"
 #include "records/SaveFormat.h"
 #include "tools/kit/CampaignKit.h"
@@ -7,6 +10,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -56,6 +63,32 @@ void BM_ReadAndUnscramble(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadAndUnscramble);
+
+void BM_ScrambleAndWriteSafely(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    std::vector<uint8_t> bytes(savefile::FileSize);
+    {
+        std::ifstream in(f.path, std::ios::binary);
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    const std::string temp = f.dir + "/SaveTemp.VRD", out = f.dir + "/SAVEDA02.VRD";
+    // The bytes are scrambled in place each time: every other write is of
+    // the plain body, which costs the same.
+    for (auto _ : state) {
+        savefile::Scramble(bytes.data() + savefile::HeaderSize, savefile::BodySize,
+                           savefile::KeyFromSeed(savefile::kFixedSeed));
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        bool ok = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        ok = fd >= 0 && ::fsync(fd) == 0 && ok;
+        ok = fd >= 0 && ::close(fd) == 0 && ok;
+        if (!ok || std::rename(temp.c_str(), out.c_str()) != 0) {
+            state.SkipWithError("the write failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ScrambleAndWriteSafely);
 
 void BM_LoadScenario(benchmark::State& state)
 {

@@ -118,6 +118,49 @@ TEST(DIBBlit, KeyedBlocksOfEveryWidthMatchThePixelRule)
     }
 }
 
+// Rows with no gap between them (a width of whole words) may go as one block;
+// every pairing of row orders, and a picture blitted over itself a row down,
+// must give what a copy row by row from the bottom gives.
+TEST(DIBBlit, WholeRowCopiesMatchTheRowByRowRule)
+{
+    const int w = 8, h = 5;
+    auto value = [](int x, int y) { return 10 + x + 16 * y; };
+    for (bool srcTopDown : {false, true}) {
+        for (bool destTopDown : {false, true}) {
+            CDIB* src = MakePicture(w, h, 0, srcTopDown);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    SetPixelAt(src, x, y, value(x, y));
+            CDIB* dest = MakePicture(w, h + 2, 1, destTopDown);
+            src->Blit(dest, 0, 1, w, h, 0, 0, -1);
+            for (int y = 0; y < h + 2; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(y >= 1 && y <= h ? value(x, y - 1) : 1, PixelAt(dest, x, y))
+                        << "pixel (" << x << ", " << y << "), source " << (srcTopDown ? "top-down" : "bottom-up")
+                        << ", destination " << (destTopDown ? "top-down" : "bottom-up");
+            delete src;
+            delete dest;
+        }
+    }
+    // Over itself the rows go bottom first whatever the row order in memory:
+    // a row down is a clean shift, a row up carries the last row all the way.
+    for (bool topDown : {false, true}) {
+        for (int down : {1, 0}) {
+            CDIB* p = MakePicture(w, h, 0, topDown);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    SetPixelAt(p, x, y, value(x, y));
+            p->Blit(p, 0, down, w, h - 1, 0, 1 - down, -1);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(down ? value(x, y == 0 ? 0 : y - 1) : value(x, h - 1), PixelAt(p, x, y))
+                        << "pixel (" << x << ", " << y << ")" << (down ? ", a row down" : ", a row up")
+                        << (topDown ? ", top-down" : ", bottom-up");
+            delete p;
+        }
+    }
+}
+
 TEST(DIBBlit, EightBitIntoTrueColourThroughTheColourTable)
 {
     CDIB* src = MakePicture(2, 1, 0);

@@ -322,9 +322,13 @@ TEST(SaveScramble, TwiceGivesTheBytesBackAndLeavesATrailingPart)
     const std::vector<uint8_t> original = bytes;
     const uint32_t key = savefile::KeyFromSeed(savefile::kFixedSeed);
     savefile::Scramble(bytes.data(), bytes.size(), key);
-    EXPECT_NE(original, bytes);
+    // Every whole word, wherever the wide steps end, takes the key's bytes in
+    // little-endian order.
+    std::vector<uint8_t> expected = original;
+    for (size_t i = 0; i < expected.size() / 4 * 4; ++i)
+        expected[i] ^= static_cast<uint8_t>(key >> (8 * (i % 4)));
+    EXPECT_EQ(expected, bytes);
     EXPECT_EQ(original[savefile::BodySize + 2], bytes[savefile::BodySize + 2]) << "no part word is touched";
-    EXPECT_EQ(original[0] ^ (key & 0xFF), bytes[0]) << "little-endian words";
     savefile::Scramble(bytes.data(), bytes.size(), key);
     EXPECT_EQ(original, bytes);
     EXPECT_EQ(124251u, savefile::BodyWords);
@@ -343,6 +347,7 @@ TEST(SaveChecksum, AgreesWithTheByteSumWithoutTheChecksumField)
         {0, -1, 0},    {1, 0, 0},      {3, 1, 0},      {26, 0, 0},     {28, 16, 0},    {90, 26, 0},
         {108, 84, 0},  {118, 116, 0},  {117, 116, 0},  {300, -1, 0},   {10, -1, 0},    {108, 84, 255},
         {513, 0, 255}, {2050, 7, 255}, {4096, 4094, 255}, {70001, 333, 255}, {70001, 69999, 0},
+        {15, 3, 255},  {16, -1, 0},    {17, 15, 255},  {31, 30, 0},    {33, 0, 255},   {40, 16, 0},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes(static_cast<size_t>(c.size) + 3);
