@@ -76,7 +76,11 @@ CSaveLoadTask::CSaveLoadTask(CProcess* parent, int code)
 
 CSaveLoadTask::~CSaveLoadTask()
 {
-    GetUiSink().EnableMainWindowClose(m_closeState);
+    // A task made while a modal dialog held the Close item (its loop ran the
+    // command) outlives that hold: giving back "greyed" then would grey the
+    // item for good. Only a task that greyed the item itself enables it again.
+    if (m_closeState)
+        GetUiSink().EnableMainWindowClose(true);
 }
 
 void CSaveLoadTask::SetStatus(const char* text)

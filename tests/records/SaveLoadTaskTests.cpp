@@ -26,6 +26,17 @@ std::vector<uint8_t> Body(CWorld& w)
     return body;
 }
 
+// The main window's Close item as the task greys and restores it.
+struct CloseSink : RecordingSink {
+    bool closeEnabled = true;
+    bool EnableMainWindowClose(bool enable) override
+    {
+        const bool was = closeEnabled;
+        closeEnabled = enable;
+        return was;
+    }
+};
+
 class SaveLoadTaskTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -50,10 +61,11 @@ protected:
         for (int pass = 0; pass < 12; ++pass)
             issuer.Run();
         ASSERT_TRUE(issuer.GetInnermost() == &issuer) << "operation " << code << " returned to its caller";
+        EXPECT_TRUE(sink.closeEnabled) << "operation " << code << " gave the Close item back";
     }
 
     WorldBuilder b;
-    RecordingSink sink;
+    CloseSink sink;
     TempDir dir;
     ScopedCurrentDir here{dir.Root()};
 };
@@ -96,6 +108,24 @@ TEST_F(SaveLoadTaskTest, RefusedLoadsShowTheirTextAndKeepTheCampaign)
     ASSERT_EQ(1u, sink.messages.size()) << "the version check's message box";
     EXPECT_EQ("無法打開數據檔案[SAVEDA04.VRD]。", sink.messages[0].text);
     EXPECT_TRUE(before == Body(b.World()));
+}
+
+// A command run by a modal dialog's loop makes its task while the dialog
+// greys the Close item; the dialog ends first and gives the item back, and
+// the task's end must not grey it again.
+TEST_F(SaveLoadTaskTest, ATaskMadeUnderADialogsHoldLeavesTheCloseItemToTheDialog)
+{
+    Run(21);
+    std::vector<std::string> log;
+    TestIssuer issuer(log);
+    sink.closeEnabled = false;
+    issuer.Push(new CSaveLoadTask(&issuer, 12));
+    issuer.Run();
+    sink.closeEnabled = true;
+    for (int pass = 0; pass < 12; ++pass)
+        issuer.Run();
+    ASSERT_TRUE(issuer.GetInnermost() == &issuer);
+    EXPECT_TRUE(sink.closeEnabled);
 }
 
 TEST_F(SaveLoadTaskTest, SaveThenLoadASlot)

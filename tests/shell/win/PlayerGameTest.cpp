@@ -135,8 +135,6 @@ std::string ScreenshotPath()
     return s + "mainmap.bmp";
 }
 
-void Shot(HWND main, const char* name) { WriteScreenshot(main, std::string("Z:\\tmp\\e2e32-shots\\") + name + ".bmp"); }
-
 class PlayerGame : public ::testing::Test {
 protected:
     void SetUp() override
@@ -150,6 +148,9 @@ protected:
     HWND Bar() const { return ::GetDlgItem(main, kInfoBar); }
     std::string Year() const { return TextOf(::GetDlgItem(Bar(), kYearLabel)); }
     std::string Month() const { return TextOf(::GetDlgItem(Bar(), kMonthLabel)); }
+
+    // The main window takes input: no dialog of the game holds it.
+    bool Ready() const { return ::IsWindowEnabled(main) != FALSE; }
 
     // A message shown is clicked away, as a player skips ahead.
     bool SkipMessage()
@@ -177,7 +178,7 @@ protected:
             [&] {
                 if ((box = FindGameBox(game)) != nullptr)
                     return true;
-                if (SkipMessage() || !FindDialogWith(game, kCommandPanelView))
+                if (SkipMessage() || !FindDialogWith(game, kCommandPanelView) || !Ready())
                     return false;
                 ::PostMessageA(main, WM_COMMAND, kWaitCommand, 0);
                 return WaitFor([&] { return (box = FindGameBox(game)) != nullptr; }, 8000);
@@ -192,6 +193,8 @@ protected:
     // The slot dialog of a load or a save, and slot 1 clicked on its list.
     bool PickFirstSlot(UINT command)
     {
+        if (!WaitFor([&] { return Ready(); }, 10000))
+            return false;
         ::PostMessageA(main, WM_COMMAND, command, 0);
         HWND dialog = nullptr;
         if (!WaitFor(
@@ -221,6 +224,7 @@ TEST_F(PlayerGame, FromTheTitleThroughAMonthASaveAndALoadToTheEnd)
     const DWORD started = ::GetTickCount();
     HWND view = StartToView(game, data.Root().string(), &main);
     ASSERT_NE(view, nullptr) << "exit " << game.Wait(0);
+    const DWORD toWindow = ::GetTickCount() - started;
     ASSERT_TRUE(WaitFor([&] { return TitleShows(Pane()); }, 20000)) << Tree(main, 0);
     const DWORD toTitle = ::GetTickCount() - started;
     const double before = game.CpuMs();
@@ -228,8 +232,9 @@ TEST_F(PlayerGame, FromTheTitleThroughAMonthASaveAndALoadToTheEnd)
     ::Sleep(2000);
     const double cpu = game.CpuMs() - before;
     const DWORD waited = ::GetTickCount() - waitStart;
-    std::printf("[ figures  ] start-up to the title %lu ms; processor on the title %.1f%% (%.0f ms in %lu ms)\n",
-                static_cast<unsigned long>(toTitle), 100.0 * cpu / waited, cpu, static_cast<unsigned long>(waited));
+    std::printf("[ figures  ] start-up: main window %lu ms, title %lu ms; processor on the title %.1f%% (%.0f ms in %lu ms)\n",
+                static_cast<unsigned long>(toWindow), static_cast<unsigned long>(toTitle), 100.0 * cpu / waited, cpu,
+                static_cast<unsigned long>(waited));
     EXPECT_LT(cpu, waited * 0.3) << "the title waits without spinning";
 
     // A click ends the title; the scenario panel follows.
@@ -263,9 +268,7 @@ TEST_F(PlayerGame, FromTheTitleThroughAMonthASaveAndALoadToTheEnd)
 
     // The months run on the main map until the player's turn waits for orders.
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(Bar()) != FALSE; }, 30000)) << Tree(main, 0);
-    Shot(main, "a-bar");
     ASSERT_TRUE(AskToEndTurn(false, 60000)) << "the player's turn\n" << Tree(main, 0);
-    Shot(main, "b-turn");
     EXPECT_EQ("1560", Year());
     EXPECT_EQ("5", Month());
     EXPECT_GT(LitPixels(::GetDlgItem(Bar(), kYearLabel)), 10) << "the year drawn on the bar";
@@ -277,8 +280,7 @@ TEST_F(PlayerGame, FromTheTitleThroughAMonthASaveAndALoadToTheEnd)
     // player's turn comes again in June.
     ASSERT_TRUE(AskToEndTurn(true, 10000));
     EXPECT_TRUE(WaitFor([&] { return SkipMessage(), Month() == "6"; }, 60000)) << "month " << Month();
-    Shot(main, "c-june");
-    ASSERT_TRUE(AskToEndTurn(false, 60000)) << "the player's turn in June" << Tree(main, 0);
+    ASSERT_TRUE(AskToEndTurn(false, 60000)) << "the player's turn in June";
     EXPECT_EQ("1560", Year());
 
     // Saved in slot 1: a whole campaign file.
@@ -297,9 +299,16 @@ TEST_F(PlayerGame, FromTheTitleThroughAMonthASaveAndALoadToTheEnd)
     ASSERT_TRUE(AskToEndTurn(false, 60000)) << "the player's turn after the load";
 
     // Quitting asks first, shows the logo and ends the program.
-    ::PostMessageA(main, WM_CLOSE, 0, 0);
     HWND box = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (box = FindGameBox(game)) != nullptr; }, 10000)) << "the question";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (!Ready())
+                return false;
+            ::PostMessageA(main, WM_CLOSE, 0, 0);
+            return WaitFor([&] { return (box = FindGameBox(game)) != nullptr; }, 2000);
+        },
+        30000))
+        << "the question";
     ::PostMessageA(box, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(game.Wait(30000), 0u) << "a clean end";
     EXPECT_TRUE(WaitFor([] { return CountGameProcesses() == 0; }, 10000)) << CountGameProcesses() << " left";
