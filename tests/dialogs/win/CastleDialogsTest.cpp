@@ -21,6 +21,7 @@
 #include "shell/win/Vesk5Doc.h"
 #include "tests/dialogs/win/DialogTestApp.h"
 #include "tests/runtime/TempDir.h"
+#include "tests/support/ProcessHarness.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/WorldBuilder.h"
 #include "tools/kit/MessageAsm.h"
@@ -326,6 +327,49 @@ TEST_F(CastleDialogsTest, TheTargetButtonOffersThePolicysCastlesOnTheMiddleMap)
     EXPECT_EQ(static_cast<int>(dlg.GetRules().GetOffer(3).GetCount()), g_seen.offered);
     EXPECT_TRUE(g_seen.shown.IsEqual(minoBranch)) << "the current target is preselected";
     EXPECT_TRUE(g_seen.pin.IsEqual(mino)) << "the delegated castle is the reference";
+}
+
+// Confirms the delegation dialog or names the castle "犬山", whichever is open.
+BOOL CALLBACK ConfirmCastleDialog(HWND w, LPARAM)
+{
+    if (!::IsWindowVisible(w))
+        return TRUE;
+    if (HWND edit = ::GetDlgItem(w, kRenameEdit))
+        ::SetWindowTextA(edit, "犬山");
+    else if (!::GetDlgItem(w, kDelegateTargetButton))
+        return TRUE;
+    ::PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return FALSE;
+}
+void CALLBACK ConfirmCastleDialogs(HWND, UINT, UINT_PTR, DWORD)
+{
+    ::EnumThreadWindows(::GetCurrentThreadId(), &ConfirmCastleDialog, 0);
+}
+
+TEST_F(CastleDialogsTest, TheCommandAndTheBuildingWorkAskThroughTheDialogs)
+{
+    RegisterCastleDialogs();
+    mino->SetDelegated();
+    mino->SetDelegationPolicy(0x41);
+    mino->SetTargetCastle(b->odaBranch);
+    minoBranch->SetDelegationPolicy(0xC0);
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &ConfirmCastleDialogs);
+    std::vector<std::string> log;
+    TestIssuer issuer(log);
+    issuer.Push(new CShiroDelegateCommand(&issuer, mino));
+    issuer.RunPasses(4);
+    EXPECT_EQ(0x41, minoBranch->GetDelegationPolicy()) << "the confirmed policy reaches the branch castle";
+    EXPECT_TRUE(minoBranch->IsDelegated());
+
+    CString name;
+    int title = -1;
+    EXPECT_EQ(1, AskCastleName(CCountryHandle(2), name, title));
+    EXPECT_STREQ("犬山", name);
+    EXPECT_EQ(0, title);
+    ::KillTimer(nullptr, timer);
+    RegisterDelegateDialog(nullptr);
+    RegisterCastleNameDialog(nullptr);
+    EXPECT_EQ(0, AskCastleName(CCountryHandle(2), name, title)) << "nobody to ask";
 }
 
 // ---- naming
