@@ -7,6 +7,7 @@
 #include "battle/model/WarButaiList.h"
 #include "battle/model/WarCurrent.h"
 #include "battle/model/WarDefs.h"
+#include "battle/model/WarFieldAttackPoint.h"
 #include "battle/model/WarGundan.h"
 #include "battle/model/WarKuruwa.h"
 #include "battle/model/WarManager.h"
@@ -587,6 +588,24 @@ CWarGundan* CWarButaiBody::GetEnemyGundan() const
 }
 
 CWarButai* CWarButaiBody::GetOwnShushou() const { return m_army ? m_army->FindShushou() : nullptr; }
+int CWarButaiBody::UpdateAttackPoints()
+{
+    const CWarMap* map = CWarMap::Get();
+    if (!map)
+        return 0;
+    if (!m_attackPoints || m_attackPoints->GetWidth() != map->GetSide())
+        m_attackPoints.reset(new CWarSetFieldAttackPoint(map->GetSide(), map->GetSide()));
+    m_attackPoints->Clear();
+    return m_attackPoints->CountHitCells(Self());
+}
+
+int CWarButaiBody::GetAttackPointBits(CPoint cell, int mask) const
+{
+    if (!m_attackPoints || !m_attackPoints->IsInGrid(cell))
+        return 0;
+    return m_attackPoints->Get(cell.x, cell.y) & ~mask;
+}
+
 int CWarButaiBody::GetMorale() const { return m_army ? m_army->GetMorale() : 0; }
 
 void CWarButaiBody::ReduceMorale(int n, int floor)

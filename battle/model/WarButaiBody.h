@@ -11,6 +11,7 @@
 #include <vector>
 
 class CWarButaiController;
+class CWarSetFieldAttackPoint;
 class CWarSituation;
 
 class CWarButaiBody : public CWarButai {
@@ -187,6 +188,8 @@ public:
     {
         return const_cast<CWarAttackPatternList*>(&m_patterns);
     }
+    int UpdateAttackPoints() override;
+    int GetAttackPointBits(CPoint cell, int mask) const override;
     int GetMorale() const override;
     void ReduceMorale(int n, int floor) override;
     int GetMoraleLoss() const override { return IsSupplyUnit() ? 40 : 10; }
@@ -294,6 +297,8 @@ private:
     std::unique_ptr<CWarButaiOrder> m_order;
     std::unique_ptr<CWarButaiController> m_controller;
     std::unique_ptr<CWarSituation> m_situation;
+    // The reach map, made with the battle map's size at its first update.
+    std::unique_ptr<CWarSetFieldAttackPoint> m_attackPoints;
     CWarGundan* m_army;
     CWarViewButai* m_drawn = nullptr;
     CWarButai* m_head = nullptr;

@@ -175,6 +175,10 @@ VK_BUTAI_OP(CWarGundan*, GetEnemyGundan, (), (), const, return nullptr;)
 VK_BUTAI_OP(bool, IsEnemyGundan, (const CWarGundan* army), (army), const, return army && army == GetEnemyGundan();)
 VK_BUTAI_OP(CWarButai*, GetOwnShushou, (), (), const, return nullptr;)
 VK_BUTAI_OP(CWarAttackPatternList*, GetPatternList, (), (), const, return nullptr;)
+// The unit's reach map: the cells it can hit from where it stands, by pattern
+// bits, kept until the next update.
+VK_BUTAI_OP(int, UpdateAttackPoints, (), (), , return 0;)
+VK_BUTAI_OP(int, GetAttackPointBits, (CPoint cell, int mask), (cell, mask), const, (void)cell; (void)mask; return 0;)
 VK_BUTAI_OP(int, GetMorale, (), (), const, return 0;)
 VK_BUTAI_OP(void, ReduceMorale, (int n, int floor), (n, floor), , (void)n; (void)floor;)
 VK_BUTAI_OP(int, GetMoraleLoss, (), (), const, return 0;)

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <utility>
 
 namespace {
 const CPoint kNone(-1, -1);
@@ -93,11 +95,9 @@ int CWarComGundanThinker::Think()
         }
         TestMainCastle();
         m_intruders.RemoveAll();
-        for (CWarButai* e : FieldOf(enemy)) {
-            const CWarKuruwa* area = map->GetAreas().FindArea(map->GetEnclosures().GetNumber(e->GetCell()));
-            if (area && area->GetId() != kWarOutsideArea && !area->IsOpen())
+        for (CWarButai* e : FieldOf(enemy))
+            if (map->IsInClosedArea(e->GetCell()))
                 m_intruders.AddTail(e);
-        }
         if (!m_intruders.IsEmpty())
             m_flags |= Intruders;
     } else if (enemy && enemy->HasCastle() && planner && !planner->GetIntactGates().empty()) {
@@ -209,7 +209,10 @@ CPoint CWarComGundanThinker::TakeNearestFreeCell(CWarButai* unit)
     CWarMap* map = CWarMap::Get();
     if (!map || !unit || m_freeCells.IsEmpty())
         return kNone;
-    map->ComputeDistanceFrom(unit);
+    std::vector<CPoint> asked;
+    for (POSITION pos = m_freeCells.GetHeadPosition(); pos;)
+        asked.push_back(m_freeCells.GetNext(pos));
+    map->ComputeDistanceTo(unit, asked);
     POSITION best = nullptr;
     int32_t bestCost = kWarUnreached;
     for (POSITION pos = m_freeCells.GetHeadPosition(); pos;) {
@@ -247,7 +250,10 @@ CWarGate* CWarComGundanThinker::GetNearestGate(CWarButai* unit) const
     CWarMap* map = CWarMap::Get();
     if (!map || !unit || m_contested.empty())
         return nullptr;
-    map->ComputeDistanceFrom(unit);
+    std::vector<CPoint> asked;
+    for (const CWarGate* gate : m_contested)
+        asked.push_back(gate->GetCell());
+    map->ComputeDistanceTo(unit, asked);
     CWarGate* best = nullptr;
     int32_t bestCost = kWarUnreached;
     for (CWarGate* gate : m_contested) {
@@ -301,6 +307,28 @@ void CWarComGundanThinker::AssignGates()
     const CWarButai* enemyCommander = enemy ? enemy->FindShushou() : nullptr;
     const CPoint keep = map->GetBaseManager().GetMainCastleCell();
     const std::vector<CWarButai*> field = FieldOf(m_army);
+    // A unit's choice rests on its distances to these cells: the enemy
+    // commander's, the keep and each gate's outer cell. Each is measured
+    // backward from the cell, once for every movement kind, which gives every
+    // unit the cost a search from the unit itself would.
+    std::vector<CPoint> asked;
+    asked.push_back(enemyCommander ? enemyCommander->GetCell() : kNone);
+    asked.push_back(keep);
+    for (const std::unique_ptr<CWarGateTarget>& g : m_gateTargets)
+        asked.push_back(g->gate->GetOuterSide().cell);
+    std::map<std::pair<int, int>, std::unique_ptr<CWarRouteSearch>> fields;
+    auto costTo = [&](CWarButai* unit, size_t k) -> int32_t {
+        const CPoint c = asked[k];
+        if (!map->IsValidCell(c) || !map->IsValidCell(unit->GetCell()))
+            return kWarUnreached;
+        const int index = static_cast<int>(c.y) * map->GetSide() + static_cast<int>(c.x);
+        std::unique_ptr<CWarRouteSearch>& search = fields[std::make_pair(unit->GetKindClass(), index)];
+        if (!search) {
+            search.reset(new CWarRouteSearch(map->GetSide(), map->GetSide()));
+            search->SearchDistanceInto(c.x, c.y, unit->GetKindClass(), unit);
+        }
+        return search->GetCost(unit->GetCell());
+    };
     for (CWarButai* unit : field) {
         if (SituationHas(unit, CWarSituation::EnclosureClosed))
             continue;
@@ -310,20 +338,19 @@ void CWarComGundanThinker::AssignGates()
                 g->units.AddTail(unit);
                 continue;
             }
-        map->ComputeDistanceFrom(unit);
-        int32_t best = CostFrom(*map, enemyCommander ? enemyCommander->GetCell() : kNone);
+        int32_t best = costTo(unit, 0);
         int choice = 0;
-        const int32_t toKeep = CostFrom(*map, keep);
+        const int32_t toKeep = costTo(unit, 1);
         if (toKeep < best) {
             best = toKeep;
             choice = 1;
         }
         CWarGateTarget* gateChoice = nullptr;
-        for (const std::unique_ptr<CWarGateTarget>& g : m_gateTargets) {
-            const int32_t cost = CostFrom(*map, g->gate->GetOuterSide().cell);
+        for (size_t k = 0; k < m_gateTargets.size(); ++k) {
+            const int32_t cost = costTo(unit, k + 2);
             if (cost < best) {
                 best = cost;
-                gateChoice = g.get();
+                gateChoice = m_gateTargets[k].get();
             }
         }
         if (gateChoice)

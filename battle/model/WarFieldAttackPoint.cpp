@@ -230,9 +230,19 @@ int CWarSetFieldAttackPoint::CountHitCells(CWarButai* unit)
         return 0;
     UseUnit(unit);
     const CWarAttackPatternList* patterns = unit->GetPatternList();
+    // Only the cells some pattern could reach from the unit's cell are asked.
+    int reach = 0;
+    for (int i = 0; patterns && i < patterns->GetCount() && reach >= 0; ++i)
+        reach = patterns->GetAt(i)->GetReachBound() < 0 ? -1 : std::max(reach, patterns->GetAt(i)->GetReachBound());
+    const int fx = static_cast<int>(m_from.x);
+    const int fy = static_cast<int>(m_from.y);
+    const int x0 = reach < 0 ? 0 : std::max(fx - reach, 0);
+    const int x1 = reach < 0 ? GetWidth() - 1 : std::min(fx + reach, GetWidth() - 1);
+    const int y0 = reach < 0 ? 0 : std::max(fy - reach, 0);
+    const int y1 = reach < 0 ? GetHeight() - 1 : std::min(fy + reach, GetHeight() - 1);
     int count = 0;
-    for (int y = 0; y < GetHeight(); ++y) {
-        for (int x = 0; x < GetWidth(); ++x) {
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
             bool hit = false;
             for (int i = 0; patterns && i < patterns->GetCount(); ++i)
                 hit = CanHitCell(*patterns->GetAt(i), CPoint(x, y)) || hit;

@@ -295,6 +295,14 @@ int CWarStructureList::IsEarthWallAt(CPoint cell) const
     return s && s->GetState() == CWarStructure::EarthWall;
 }
 
+bool CWarStructureList::HasEarthWall() const
+{
+    for (const CWarStructure* s : m_structures)
+        if (s->GetState() == CWarStructure::EarthWall)
+            return true;
+    return false;
+}
+
 int CWarStructureList::CanAttackAt(const CWarMap& map, CPoint cell, int d) const
 {
     if (map.IsEdgeBlocked(cell, d))

@@ -139,6 +139,8 @@ public:
     int OrderEarthWall(CPoint cell, int instant) { return Obtain(cell).OrderEarthWall(instant); }
     int IsFenceAt(CPoint cell) const;
     int IsEarthWallAt(CPoint cell) const;
+    // Some structure stands finished as an earth wall.
+    bool HasEarthWall() const;
     // A structure in any state stands on the neighbour toward d, with nothing blocking the edge.
     int CanAttackAt(const CWarMap& map, CPoint cell, int d) const;
     // The acting unit's works attack on the structure of the cell.

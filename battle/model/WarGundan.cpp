@@ -374,6 +374,30 @@ CWarButai* CWarGundan::FindNearestLeader(const CWarButai* unit) const
     return best;
 }
 
+void CWarGundan::UpdateReachMaps()
+{
+    for (POSITION pos = m_lists[FieldList].GetHeadPosition(); pos;)
+        m_lists[FieldList].GetNext(pos)->UpdateAttackPoints();
+}
+
+void CWarGundan::UpdateReachMapsInAreas()
+{
+    const CWarMap* map = CWarMap::Get();
+    for (POSITION pos = m_lists[FieldList].GetHeadPosition(); map && pos;) {
+        CWarButai* unit = m_lists[FieldList].GetNext(pos);
+        if (map->IsInClosedArea(unit->GetCell()))
+            unit->UpdateAttackPoints();
+    }
+}
+
+bool CWarGundan::IsCellInReach(CPoint cell) const
+{
+    for (POSITION pos = m_lists[FieldList].GetHeadPosition(); pos;)
+        if (m_lists[FieldList].GetNext(pos)->GetAttackPointBits(cell, GetPatternBitOfKind(kPatternTaihou)))
+            return true;
+    return false;
+}
+
 // Roles.
 
 int CWarGundan::AssignFukushou(CBushouHandle general) { return m_staff ? m_staff->AssignFukushou(*this, general) : 0; }

@@ -125,6 +125,12 @@ public:
     CWarButai* GetFirstIdleButai() const;
     bool AllButaiActed(int flag) const;
     CWarButai* FindNearestLeader(const CWarButai* unit) const;
+    // The field units' reach maps: all of them, or only those of the units
+    // standing in an enclosure area that is still closed (the others keep
+    // theirs); and whether any unit's map covers the cell, cannon aside.
+    void UpdateReachMaps();
+    void UpdateReachMapsInAreas();
+    bool IsCellInReach(CPoint cell) const;
 
     // Roles, by the size class.
     int AssignFukushou(CBushouHandle general);

@@ -197,6 +197,12 @@ int CWarMap::IsCastleGround(CPoint p) const
     return land && land->IsCastleTerrain();
 }
 
+bool CWarMap::IsInClosedArea(CPoint p) const
+{
+    const CWarKuruwa* area = m_areas->FindArea(m_enclosures->GetNumber(p));
+    return area && area->GetId() != kWarOutsideArea && !area->IsOpen();
+}
+
 int CWarMap::GetEdge(int x, int y, int d) const
 {
     const CWarLand* land = GetLandAt(x, y);
@@ -211,14 +217,7 @@ int CWarMap::GetEdgeBetween(int x, int y, int d) const
     const int own = land->GetEdge(d);
     const CPoint step = CPoint(x + RelationToSign(d), y + OrderToSign(d));
     const CWarLand* other = GetLand(step);
-    const int across = other ? other->GetEdge((d + 2) % 4) : kEdgeOpen;
-    if (own == kEdgeWall || across == kEdgeWall)
-        return kEdgeWall;
-    if (own == kEdgeOpenGate || across == kEdgeOpenGate)
-        return kEdgeOpenGate;
-    if (own == kEdgeClosedGate || across == kEdgeClosedGate)
-        return kEdgeClosedGate;
-    return kEdgeOpen;
+    return CombineEdges(own, other ? other->GetEdge((d + 2) % 4) : kEdgeOpen);
 }
 
 int CWarMap::IsEdgeBlocked(CPoint p, int d) const

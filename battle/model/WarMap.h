@@ -135,11 +135,24 @@ public:
     // 19 under a finished earth wall, 18 under a finished fence, else the land's kind.
     int GetTerrain(int x, int y) const;
     int IsCastleGround(CPoint p) const;
+    // The cell lies in a castle enclosure area that is not open.
+    bool IsInClosedArea(CPoint p) const;
     int GetEdge(int x, int y, int d) const;
     // The edge between the cell and its neighbour toward d, from both sides: a
     // wall on either side is a wall; else an open gate on either side is open
     // (breaking a gate opens only its first side); else a closed gate is closed.
     int GetEdgeBetween(int x, int y, int d) const;
+    // The same from the two sides' own edge codes.
+    static int CombineEdges(int own, int across)
+    {
+        if (own == kEdgeWall || across == kEdgeWall)
+            return kEdgeWall;
+        if (own == kEdgeOpenGate || across == kEdgeOpenGate)
+            return kEdgeOpenGate;
+        if (own == kEdgeClosedGate || across == kEdgeClosedGate)
+            return kEdgeClosedGate;
+        return kEdgeOpen;
+    }
     // A wall or a closed gate lies between the cell and its neighbour toward d.
     int IsEdgeBlocked(CPoint p, int d) const;
     int GetDeployFacing(int x, int y) const;
@@ -185,6 +198,9 @@ public:
     void SearchRouteSelected(int x1, int y1, int x2, int y2);
     void FindPath(int x1, int y1, int x2, int y2, CWarPointList& path);
     int ComputeDistanceFrom(CWarButai* unit);
+    // The distance search from the unit, run only until the given cells'
+    // costs are final; the distance search's other cells are then not to be read.
+    int ComputeDistanceTo(CWarButai* unit, const std::vector<CPoint>& cells);
     // The free cell in reach nearest the target by route cost, and strictly
     // cheaper than the unit's own cell.
     CPoint FindCellToward(CWarButai* unit, CPoint target);
@@ -200,8 +216,6 @@ public:
     CPoint FindNearestOfList(CWarButai* unit, const CWarPointList& cells);
     CPoint FindNearestBorderCell(CWarButai* unit);
     CWarButai* FindNearestEnemy(CWarButai* unit);
-    // Cells that the enemy's field units can strike from where they stand.
-    void MarkEnemyStrikeCells(const CWarButai* unit, std::vector<uint8_t>& marks);
 
     // Command areas, one map per army; none are kept in a castle battle.
     void ShowMeireiArea(int i, CWarGundan* army);

@@ -85,32 +85,18 @@ int CWarMap::ComputeDistanceFrom(CWarButai* unit)
     return 1;
 }
 
-void CWarMap::MarkEnemyStrikeCells(const CWarButai* unit, std::vector<uint8_t>& marks)
+int CWarMap::ComputeDistanceTo(CWarButai* unit, const std::vector<CPoint>& cells)
 {
-    marks.assign(static_cast<size_t>(m_width * m_height), 0);
-    const CWarManager* manager = CurrentWarManager();
-    CWarGundan* enemy = unit ? unit->GetEnemyGundan() : nullptr;
-    if (!manager || !enemy)
-        return;
-    CWarSetFieldAttackPoint grid(m_width, m_height);
-    const CWarButaiPtrList& field = enemy->GetFieldList();
-    for (POSITION pos = field.GetHeadPosition(); pos;) {
-        CWarButai* e = field.GetNext(pos);
-        if (!IsValidCell(e->GetCell()))
-            continue;
-        grid.Clear();
-        grid.CountHitCells(e);
-        for (int y = 0; y < m_height; ++y)
-            for (int x = 0; x < m_width; ++x)
-                if (grid.Get(x, y))
-                    marks[static_cast<size_t>(y * m_width + x)] = 1;
-    }
+    m_distance->Reset(this);
+    if (unit && IsValidCell(unit->GetCell()))
+        m_distance->SearchDistanceTo(unit->GetCell().x, unit->GetCell().y, unit->GetKindClass(), unit, cells);
+    return 1;
 }
 
 namespace {
 // The scan shared by the approach searches: the free cell in reach with the
 // lowest route cost, strictly below the start cell's.
-CPoint ScanToward(CWarMap& map, CPoint from, const std::vector<uint8_t>* avoid)
+CPoint ScanToward(CWarMap& map, CPoint from, const CWarGundan* avoid)
 {
     CWarRouteSearch& route = map.GetRouteSearch();
     const CSize size = map.GetSize();
@@ -121,13 +107,11 @@ CPoint ScanToward(CWarMap& map, CPoint from, const std::vector<uint8_t>* avoid)
             const CPoint c(x, y);
             if (!map.IsInReach(x, y) || IsOccupied(c))
                 continue;
-            if (avoid && (*avoid)[static_cast<size_t>(y * size.cx + x)])
-                continue;
             const int32_t cost = route.GetCost(c);
-            if (cost < best) {
-                best = cost;
-                answer = c;
-            }
+            if (cost >= best || (avoid && avoid->IsCellInReach(c)))
+                continue;
+            best = cost;
+            answer = c;
         }
     return answer;
 }
@@ -147,33 +131,35 @@ CPoint CWarMap::FindSafeCellToward(CWarButai* unit, CPoint target)
 {
     if (!unit || !IsValidCell(unit->GetCell()) || !IsValidCell(target))
         return kNone;
-    std::vector<uint8_t> struck;
-    MarkEnemyStrikeCells(unit, struck);
+    CWarGundan* enemy = unit->GetEnemyGundan();
+    if (enemy)
+        enemy->UpdateReachMapsInAreas();
     const CPoint from = unit->GetCell();
     SearchRoute(from.x, from.y, target.x, target.y, unit);
     ComputeReachOf(from.x, from.y, unit, nullptr);
-    return ScanToward(*this, from, &struck);
+    return ScanToward(*this, from, enemy);
 }
 
 CPoint CWarMap::FindSafeCell(CWarButai* unit)
 {
     if (!unit || !IsValidCell(unit->GetCell()))
         return kNone;
-    std::vector<uint8_t> struck;
-    MarkEnemyStrikeCells(unit, struck);
     ComputeReachOf(unit->GetCell().x, unit->GetCell().y, unit, nullptr);
+    CWarGundan* enemy = unit->GetEnemyGundan();
+    if (enemy)
+        enemy->UpdateReachMaps();
     int32_t best = kWarUnreached;
     CPoint answer = kNone;
     for (int y = 0; y < m_height; ++y)
         for (int x = 0; x < m_width; ++x) {
             const CPoint c(x, y);
-            if (!IsInReach(x, y) || IsOccupied(c) || struck[static_cast<size_t>(y * m_width + x)])
+            if (!IsInReach(x, y) || IsOccupied(c))
                 continue;
             const int32_t cost = m_reach->GetCost(c);
-            if (cost < best) {
-                best = cost;
-                answer = c;
-            }
+            if (cost >= best || (enemy && enemy->IsCellInReach(c)))
+                continue;
+            best = cost;
+            answer = c;
         }
     return answer;
 }
@@ -295,7 +281,10 @@ CPoint CWarMap::FindBestOfList(CWarButai* unit, CPoint target, const CWarPointLi
 
 CPoint CWarMap::FindNearestOfList(CWarButai* unit, const CWarPointList& cells)
 {
-    ComputeDistanceFrom(unit);
+    std::vector<CPoint> asked;
+    for (POSITION pos = cells.GetHeadPosition(); pos;)
+        asked.push_back(cells.GetNext(pos));
+    ComputeDistanceTo(unit, asked);
     int32_t best = kWarUnreached;
     CPoint answer = kNone;
     for (POSITION pos = cells.GetHeadPosition(); pos;) {
@@ -335,10 +324,13 @@ CWarButai* CWarMap::FindNearestEnemy(CWarButai* unit)
     CWarGundan* enemy = unit ? unit->GetEnemyGundan() : nullptr;
     if (!enemy)
         return nullptr;
-    ComputeDistanceFrom(unit);
+    const CWarButaiPtrList& field = enemy->GetFieldList();
+    std::vector<CPoint> asked;
+    for (POSITION pos = field.GetHeadPosition(); pos;)
+        asked.push_back(field.GetNext(pos)->GetCell());
+    ComputeDistanceTo(unit, asked);
     int32_t best = kWarUnreached;
     CWarButai* answer = nullptr;
-    const CWarButaiPtrList& field = enemy->GetFieldList();
     for (POSITION pos = field.GetHeadPosition(); pos;) {
         CWarButai* e = field.GetNext(pos);
         if (!IsValidCell(e->GetCell()))

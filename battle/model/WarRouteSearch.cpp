@@ -261,7 +261,8 @@ void CWarRouteJinkeiCondition::Finish(CWarRouteSearch& search)
 }
 
 CWarRouteSearch::CWarRouteSearch(int width, int height)
-    : m_width(width), m_height(height), m_costs(static_cast<size_t>(width * height), kWarUnreached)
+    : m_width(width), m_height(height), m_costs(static_cast<size_t>(width * height), kWarUnreached),
+      m_state(m_costs.size(), Unseen), m_watched(m_costs.size(), 0), m_order(m_costs.size(), 0)
 {
 }
 
@@ -283,6 +284,8 @@ void CWarRouteSearch::Reset(CWarMap* map)
     m_map = map;
     m_open.clear();
     std::fill(m_costs.begin(), m_costs.end(), kWarUnreached);
+    std::fill(m_state.begin(), m_state.end(), Unseen);
+    m_nextOrder = 0;
 }
 
 bool CWarRouteSearch::IsCastleArmy() const
@@ -301,7 +304,18 @@ bool CWarRouteSearch::Run(int x, int y, CWarRouteCondition* condition, bool fini
         m_zone->Build(*map, m_unit);
     m_condition = condition;
     Reset(map);
+    m_earthWalls = !map || map->GetStructureList().HasEarthWall();
     m_reached = 0;
+    std::fill(m_watched.begin(), m_watched.end(), 0);
+    m_watchLeft = 0;
+    for (size_t k = 0; m_watch && k < m_watch->size(); ++k) {
+        const CPoint c = (*m_watch)[k];
+        if (IsInGrid(c.x, c.y) && !m_watched[static_cast<size_t>(c.x + c.y * m_width)]) {
+            m_watched[static_cast<size_t>(c.x + c.y * m_width)] = 1;
+            ++m_watchLeft;
+        }
+    }
+    m_watch = nullptr;
     if (map && IsInGrid(x, y))
         Expand(x, y);
     if (finish)
@@ -342,6 +356,24 @@ void CWarRouteSearch::SearchDistance(int x, int y, int movementKind, CWarButai* 
     Run(x, y, new CWarRouteDistanceCondition, false);
 }
 
+void CWarRouteSearch::SearchDistanceTo(int x, int y, int movementKind, CWarButai* unit,
+                                       const std::vector<CPoint>& cells)
+{
+    m_unit = unit;
+    m_movementKind = movementKind;
+    m_watch = &cells;
+    Run(x, y, new CWarRouteDistanceCondition, false);
+}
+
+void CWarRouteSearch::SearchDistanceInto(int x, int y, int movementKind, CWarButai* unit)
+{
+    m_unit = unit;
+    m_movementKind = movementKind;
+    m_backward = true;
+    Run(x, y, new CWarRouteDistanceCondition, false);
+    m_backward = false;
+}
+
 void CWarRouteSearch::SearchGoal(int goalX, int goalY, int startX, int startY, int movementKind, CWarButai* unit)
 {
     m_unit = unit;
@@ -349,25 +381,40 @@ void CWarRouteSearch::SearchGoal(int goalX, int goalY, int startX, int startY, i
     Run(startX, startY, new CWarRouteGoalCondition(goalX, goalY), false);
 }
 
+bool CWarRouteSearch::OpensAfter(const OpenEntry& a, const OpenEntry& b)
+{
+    return a.cost != b.cost ? a.cost > b.cost : a.order > b.order;
+}
+
+void CWarRouteSearch::PushOpen(int index, uint32_t cost)
+{
+    m_open.push_back(OpenEntry{cost, m_order[static_cast<size_t>(index)], index});
+    std::push_heap(m_open.begin(), m_open.end(), OpensAfter);
+}
+
 void CWarRouteSearch::Expand(int startX, int startY)
 {
-    m_open.push_back(OpenEntry{0, startX, startY});
-    m_costs[static_cast<size_t>(startX + startY * m_width)] = 0;
+    const int start = startX + startY * m_width;
+    m_costs[static_cast<size_t>(start)] = 0;
+    m_state[static_cast<size_t>(start)] = Open;
+    m_order[static_cast<size_t>(start)] = m_nextOrder++;
+    PushOpen(start, 0);
     ++m_reached;
     while (!m_open.empty()) {
-        size_t best = 0;
-        for (size_t i = 0; i < m_open.size(); ++i) {
-            if (m_open[i].cost == 0) {
-                best = i;
-                break;
-            }
-            if (m_open[i].cost < m_open[best].cost)
-                best = i;
-        }
-        const CPoint a(m_open[best].x, m_open[best].y);
-        m_open.erase(m_open.begin() + static_cast<std::ptrdiff_t>(best));
+        std::pop_heap(m_open.begin(), m_open.end(), OpensAfter);
+        const OpenEntry e = m_open.back();
+        m_open.pop_back();
+        const size_t i = static_cast<size_t>(e.index);
+        if (m_state[i] != Open || static_cast<uint32_t>(m_costs[i]) != e.cost)
+            continue;
+        m_state[i] = Closed;
+        // A closed cell's cost is final: once every watched cell is closed the search is over.
+        if (m_watched[i] && --m_watchLeft == 0)
+            return;
+        const CPoint a(e.index % m_width, e.index / m_width);
+        const CWarLand* landA = m_map->GetLand(a);
         for (int d = 0; d < 4; ++d) {
-            if (TryStep(a, d))
+            if (landA && TryStep(a, *landA, d))
                 ++m_reached;
             if (m_condition->IsDone(*this))
                 return;
@@ -377,29 +424,40 @@ void CWarRouteSearch::Expand(int startX, int startY)
     }
 }
 
-bool CWarRouteSearch::TryStep(CPoint a, int d)
+int CWarRouteSearch::StepHeight(const CWarLand& land, CPoint p) const
+{
+    return land.GetHeight() + (m_earthWalls && m_map->IsEarthWallAt(p) ? 1 : 0);
+}
+
+bool CWarRouteSearch::TryStep(CPoint a, const CWarLand& landA, int d)
 {
     const CPoint b = Neighbour(a, d);
     const CWarLand* landB = m_map->GetLand(b);
-    if (!m_map->GetLand(a) || !landB)
+    if (!landB)
         return false;
-    if (!IsClimbableStep(*m_map, a, b))
+    const int climb = StepHeight(landA, a) - StepHeight(*landB, b);
+    if (climb >= 2 || climb <= -2)
         return false;
-    const int edge = m_condition->GetEdgeCost(*this, m_map->GetEdgeBetween(a.x, a.y, d));
+    const int between = CWarMap::CombineEdges(landA.GetEdge(d), landB->GetEdge((d + 2) % 4));
+    const int edge = m_condition->GetEdgeCost(*this, between);
     if (edge < 0)
         return false;
-    const int cell = m_condition->GetCellCost(*this, b);
+    // A step costs by its edge, which reads the same from both sides, and by
+    // the cell entered; going backward that is the cell being left.
+    const CPoint entered = m_backward ? a : b;
+    const CWarLand& enteredLand = m_backward ? landA : *landB;
+    const int cell = m_condition->GetCellCost(*this, entered);
     if (cell < 0)
         return false;
-    const int cell2 = m_condition->GetCellCost2(*this, b);
+    const int cell2 = m_condition->GetCellCost2(*this, entered);
     if (cell2 < 0)
         return false;
-    const int32_t terrain = m_condition->GetTerrainCost(*this, *landB);
+    const int32_t terrain = m_condition->GetTerrainCost(*this, enteredLand);
     if (terrain == kWarUnreached)
         return false;
     int32_t cost = GetCost(a) + edge + cell + cell2 + terrain;
-    m_condition->AdjustCost(*this, cost, b);
-    m_condition->AdjustCost2(*this, cost, b);
+    m_condition->AdjustCost(*this, cost, entered);
+    m_condition->AdjustCost2(*this, cost, entered);
     const uint32_t oldCost = static_cast<uint32_t>(GetCost(b));
     if (!m_condition->Accept(*this, static_cast<uint32_t>(cost), oldCost))
         return false;
@@ -409,18 +467,22 @@ bool CWarRouteSearch::TryStep(CPoint a, int d)
 
 void CWarRouteSearch::RecordCost(int x, int y, uint32_t newCost, uint32_t oldCost)
 {
+    if (!IsInGrid(x, y))
+        return;
+    const int index = x + y * m_width;
+    const size_t i = static_cast<size_t>(index);
     if (oldCost == static_cast<uint32_t>(kWarUnreached)) {
-        m_open.push_back(OpenEntry{newCost, x, y});
-        SetCost(x, y, static_cast<int32_t>(newCost));
+        m_costs[i] = static_cast<int32_t>(newCost);
+        m_state[i] = Open;
+        m_order[i] = m_nextOrder++;
+        PushOpen(index, newCost);
         return;
     }
-    for (OpenEntry& e : m_open) {
-        if (e.x == x && e.y == y && e.cost == oldCost) {
-            e.cost = newCost;
-            SetCost(x, y, static_cast<int32_t>(newCost));
-            return;
-        }
-    }
+    if (m_state[i] != Open || static_cast<uint32_t>(m_costs[i]) != oldCost)
+        return;
+    m_costs[i] = static_cast<int32_t>(newCost);
+    if (newCost != oldCost)
+        PushOpen(index, newCost);
 }
 
 bool CWarRouteSearch::CanStep(CPoint p, int d) const

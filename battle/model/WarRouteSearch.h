@@ -124,6 +124,13 @@ public:
     bool SearchReach(int x, int y, int movementKind, CWarButai* unit);
     bool SearchJinkei(int x, int y, int movementKind, CWarButai* unit, const CWarButaiList* members, int32_t allowance);
     void SearchDistance(int x, int y, int movementKind, CWarButai* unit);
+    // The distance search, ended as soon as the costs of the given cells are
+    // final: those cells read as SearchDistance leaves them, the rest may not.
+    void SearchDistanceTo(int x, int y, int movementKind, CWarButai* unit, const std::vector<CPoint>& cells);
+    // The distance search run backward: each cell's cost is the one that
+    // SearchDistance from that cell, for a unit of the same army and movement
+    // kind, would give at (x, y). One pass answers many units about one cell.
+    void SearchDistanceInto(int x, int y, int movementKind, CWarButai* unit);
     void SearchGoal(int goalX, int goalY, int startX, int startY, int movementKind, CWarButai* unit);
 
     bool IsInReach(int x, int y) const { return GetCost(x, y) <= m_allowance; }
@@ -160,21 +167,39 @@ public:
     void RecordCost(int x, int y, uint32_t newCost, uint32_t oldCost);
 
 private:
+    // The open cells come out least cost first and, among equal costs, in the
+    // order they were first opened; a heap keyed on both keeps that order. A
+    // lowered cost adds a fresh entry and leaves the old one to be skipped.
     struct OpenEntry {
         uint32_t cost;
-        int32_t x;
-        int32_t y;
+        uint32_t order;
+        int32_t index;
     };
+    enum : uint8_t { Unseen = 0, Open = 1, Closed = 2 };
+    // The heap's order: true when a comes out after b.
+    static bool OpensAfter(const OpenEntry& a, const OpenEntry& b);
     // The shared preamble and end of the four searches.
     bool Run(int x, int y, CWarRouteCondition* condition, bool finish);
     void Expand(int startX, int startY);
-    bool TryStep(CPoint a, int d);
+    bool TryStep(CPoint a, const CWarLand& landA, int d);
+    void PushOpen(int index, uint32_t cost);
+    // The map height of a cell, earth walls included, as IsClimbableStep reads it.
+    int StepHeight(const CWarLand& land, CPoint p) const;
 
     int32_t m_width;
     int32_t m_height;
     std::vector<int32_t> m_costs;
     CWarMap* m_map = nullptr;
     std::vector<OpenEntry> m_open;
+    std::vector<uint8_t> m_state;
+    // Cells whose final cost ends a partial distance search; none outside one.
+    std::vector<uint8_t> m_watched;
+    const std::vector<CPoint>* m_watch = nullptr;
+    int m_watchLeft = 0;
+    bool m_backward = false;
+    std::vector<uint32_t> m_order;
+    uint32_t m_nextOrder = 0;
+    bool m_earthWalls = true;
     CWarRouteCondition* m_condition = nullptr;
     int m_movementKind = 0;
     int32_t m_allowance = 0;
@@ -188,5 +213,6 @@ private:
 };
 
 // One step between neighbouring cells is climbable: map heights (earth walls
-// included) differ by less than 2. The searches and the path trace share it.
+// included) differ by less than 2. The path trace asks it; the searches apply
+// the same rule through StepHeight.
 bool IsClimbableStep(const CWarMap& map, CPoint a, CPoint b);

@@ -18,26 +18,17 @@ struct LargeSiege {
     explicit LargeSiege(uint32_t seed) : seedScope(seed), t(30, 2, true), runner(*t.manager, &sm)
     {
         CGundanUnitHandle corps[2];
-        for (int side = 0; side < 2; ++side) {
-            corps[side] = t.world.World().CreateGundanUnit();
-            for (int i = 0; i < kUnits; ++i) {
+        for (int side = 0; side < 2; ++side)
+            corps[side] = t.FormCorps(side, kUnits, [&]() {
                 CBushouHandle g = t.General(side, 300 + RandomBelow(700), 30 + RandomBelow(70));
                 g->SetBattle(30 + RandomBelow(70));
                 g->SetIntelligence(30 + RandomBelow(70));
                 g->SetProvisions(2000);
                 g->SetFormationGyorin();
                 g->SetFormationHouen();
-                t.castles[side]->RemoveGeneral(g);
-                corps[side]->AddMember(g);
-                if (i == 0)
-                    corps[side]->SetCommander(g);
-            }
-            corps[side]->AssignMembersCastle(t.castles[side]);
-            t.castles[side]->AddUnit(ToUnitHandle(corps[side]));
-        }
-        corps[0]->SetMapPosition(10, 5);
-        corps[1]->SetMapPosition(11, 6);
-        t.manager->SetupCastleBattle(corps[0], corps[1], t.castles[1], 1, CGundanUnitHandle(), CGundanUnitHandle());
+                return g;
+            });
+        t.SetUpBattle(corps[0], corps[1], true);
         t.SortieAll();
         runner.Start(0, nullptr);
         runner.Deploy();

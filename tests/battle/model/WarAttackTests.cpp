@@ -234,6 +234,35 @@ TEST(WarAttackReach, BowAndGunByOffsetAndHeight)
     }
 }
 
+TEST(WarAttackReach, AUnitsReachMapIsWhereItStoodAtItsLastUpdate)
+{
+    Clash t;
+    CWarButai* a = t.Put(0, 0, 5, 5, kWarNorth);
+    t.Put(1, 0, 20, 20, kWarNorth);
+    EXPECT_EQ(0, a->GetAttackPointBits(CPoint(6, 5), 0)) << "no map before the first update";
+    auto covered = [&]() {
+        int n = 0;
+        for (int y = 0; y < 25; ++y)
+            for (int x = 0; x < 25; ++x)
+                n += a->GetAttackPointBits(CPoint(x, y), 0) != 0;
+        return n;
+    };
+    const int count = a->UpdateAttackPoints();
+    EXPECT_GT(count, 0);
+    EXPECT_EQ(count, covered());
+    EXPECT_EQ(1, a->GetAttackPointBits(CPoint(6, 5), 0) & 1) << "a normal attack on a neighbour";
+    EXPECT_EQ(0, a->GetAttackPointBits(CPoint(6, 5), 1) & 1) << "the mask's bits are left out";
+    EXPECT_EQ(0, a->GetAttackPointBits(CPoint(8, 5), 0));
+    EXPECT_EQ(0, a->GetAttackPointBits(CPoint(-1, 5), 0));
+    a->SetCell(10, 10);
+    EXPECT_NE(0, a->GetAttackPointBits(CPoint(6, 5), 0)) << "kept until the next update";
+    EXPECT_TRUE(t.Army(0)->IsCellInReach(CPoint(6, 5)));
+    t.Army(0)->UpdateReachMaps();
+    EXPECT_EQ(0, a->GetAttackPointBits(CPoint(6, 5), 0));
+    EXPECT_NE(0, a->GetAttackPointBits(CPoint(11, 10), 0));
+    EXPECT_FALSE(t.Army(0)->IsCellInReach(CPoint(6, 5)));
+}
+
 TEST(WarAttackReach, NoGunsOrCannonOnAWetDay)
 {
     Clash t;

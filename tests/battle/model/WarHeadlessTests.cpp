@@ -196,9 +196,8 @@ void Fight(const BattleKind& kind, uint32_t seed, bool withView, BattleResult& r
     // The corps differ by seed, drawn from the seed's own stream before the battle.
     CGundanUnitHandle corps[2];
     for (int side = 0; side < 2; ++side) {
-        corps[side] = t.world.World().CreateGundanUnit();
         const int n = kind.generals - RandomBelow(kind.generals / 2 + 1);
-        for (int i = 0; i < n; ++i) {
+        corps[side] = t.FormCorps(side, n, [&]() {
             CBushouHandle g = t.General(side, 100 + RandomBelow(1400), 20 + RandomBelow(80));
             g->SetBattle(20 + RandomBelow(80));
             g->SetIntelligence(20 + RandomBelow(80));
@@ -206,21 +205,10 @@ void Fight(const BattleKind& kind, uint32_t seed, bool withView, BattleResult& r
             for (auto learn : kFormations)
                 if (RandomBelow(3) == 0)
                     (g.operator->()->*learn)();
-            t.castles[side]->RemoveGeneral(g);
-            corps[side]->AddMember(g);
-            if (i == 0)
-                corps[side]->SetCommander(g);
-        }
-        corps[side]->AssignMembersCastle(t.castles[side]);
-        t.castles[side]->AddUnit(ToUnitHandle(corps[side]));
+            return g;
+        });
     }
-    corps[0]->SetMapPosition(10, 5);
-    corps[1]->SetMapPosition(11, 6);
-    bool set = kind.castle
-                   ? t.manager->SetupCastleBattle(corps[0], corps[1], t.castles[1], 1, CGundanUnitHandle(),
-                                                  CGundanUnitHandle())
-                   : t.manager->SetupFieldBattle(corps[0], corps[1]);
-    ASSERT_TRUE(set) << kind.name;
+    ASSERT_TRUE(t.SetUpBattle(corps[0], corps[1], kind.castle)) << kind.name;
     for (int i = 0; i < 2; ++i) {
         CWarGundan* army = t.Army(i);
         while (!army->GetReserveList().IsEmpty() && !army->IsFieldFull())

@@ -278,7 +278,10 @@ TEST(WarRouteSearch, CostGridsMatchAPlainReferenceOnRandomMaps)
             units.push_back(battle.Add(i % 2, CPoint(r.Below(side), r.Below(side)), r.Below(4), 6 + r.Below(20)));
         for (int i = 0; i < 4; ++i)
             map->SetBurning(CPoint(r.Below(side), r.Below(side)), 1);
-        for (TestButai* unit : units) {
+        for (size_t i = 0; i < units.size(); ++i) {
+            TestButai* unit = units[i];
+            // Another unit of the same army: it sees the same friends and enemies.
+            TestButai* comrade = units[(i + 2) % units.size()];
             for (bool move : {false, true}) {
                 CWarRouteSearch& live = move ? map->GetReachSearch() : map->GetDistanceSearch();
                 const CPoint at = unit->GetCell();
@@ -292,6 +295,25 @@ TEST(WarRouteSearch, CostGridsMatchAPlainReferenceOnRandomMaps)
                         ASSERT_EQ(expected[static_cast<size_t>(y * side + x)], live.GetCost(x, y))
                             << "round " << round << (move ? " reach" : " distance") << " from " << at.x << ","
                             << at.y << " at " << x << "," << y;
+                if (move)
+                    continue;
+                // The partial search answers its asked cells as the whole one
+                // does, and the backward search from a cell, made for any unit
+                // of the army, gives at the unit's cell its distance to that cell.
+                std::vector<CPoint> asked;
+                for (int k = 0; k < 4; ++k)
+                    asked.push_back(CPoint(r.Below(side), r.Below(side)));
+                CWarRouteSearch partial(side, side);
+                partial.SearchDistanceTo(at.x, at.y, unit->GetKindClass(), unit, asked);
+                for (CPoint c : asked) {
+                    ASSERT_EQ(expected[static_cast<size_t>(c.y * side + c.x)], partial.GetCost(c))
+                        << "round " << round << " partial from " << at.x << "," << at.y << " to " << c.x << "," << c.y;
+                    CWarRouteSearch backward(side, side);
+                    backward.SearchDistanceInto(c.x, c.y, unit->GetKindClass(), comrade);
+                    ASSERT_EQ(expected[static_cast<size_t>(c.y * side + c.x)], backward.GetCost(at))
+                        << "round " << round << " backward from " << c.x << "," << c.y << " to " << at.x << ","
+                        << at.y;
+                }
             }
         }
     }

@@ -181,21 +181,39 @@ public:
             castles[side]->RemoveGeneral(g);
         return world.AddCorps(castles[side], members, x, y);
     }
-    // A corps of n new generals.
-    CGundanUnitHandle Corps(int side, int n, int x, int y, int soldiers = 500)
+    // A corps of n new generals of the side, each made by make() in turn (so
+    // that what it draws from the rules' generator keeps its order); the first leads.
+    template <class Make>
+    CGundanUnitHandle FormCorps(int side, int n, Make make)
     {
         CGundanUnitHandle corps = world.World().CreateGundanUnit();
         for (int i = 0; i < n; ++i) {
-            CBushouHandle g = General(side, soldiers);
+            CBushouHandle g = make();
             castles[side]->RemoveGeneral(g);
             corps->AddMember(g);
             if (i == 0)
                 corps->SetCommander(g);
         }
         corps->AssignMembersCastle(castles[side]);
-        corps->SetMapPosition(x, y);
         castles[side]->AddUnit(ToUnitHandle(corps));
         return corps;
+    }
+    // A corps of n new generals.
+    CGundanUnitHandle Corps(int side, int n, int x, int y, int soldiers = 500)
+    {
+        CGundanUnitHandle corps = FormCorps(side, n, [&]() { return General(side, soldiers); });
+        corps->SetMapPosition(x, y);
+        return corps;
+    }
+    // The battle of the two corps, the first from (10, 5) against the second
+    // from (11, 6); fought over the second side's castle when asked.
+    bool SetUpBattle(CGundanUnitHandle first, CGundanUnitHandle second, bool overCastle)
+    {
+        first->SetMapPosition(10, 5);
+        second->SetMapPosition(11, 6);
+        return overCastle ? manager->SetupCastleBattle(first, second, castles[1], 1, CGundanUnitHandle(),
+                                                       CGundanUnitHandle())
+                          : manager->SetupFieldBattle(first, second);
     }
     CWarGundan* Army(int i) const { return manager->GetGundan(i); }
     // Moves every reserve unit of both armies to the field.
