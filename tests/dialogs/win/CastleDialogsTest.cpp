@@ -43,20 +43,6 @@ namespace {
 
 using namespace dlgtest;
 
-class CNoticeRecorder : public CProcess {
-public:
-    using CProcess::CProcess;
-    void Step() override {}
-    void OnNotify(int32_t code, int32_t a, int32_t b) override { notices.push_back({code, a, b}); }
-    std::vector<std::vector<int>> notices;
-};
-
-class CTestFrame : public CFrameWnd {
-public:
-    CDocument* GetActiveDocument() override { return doc; }
-    CVesk5Doc* doc = nullptr;
-};
-
 // Ends whatever modal dialog a fault would leave open for ever.
 void CALLBACK GiveUp(HWND, UINT, UINT_PTR, DWORD)
 {

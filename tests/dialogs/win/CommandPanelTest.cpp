@@ -39,12 +39,6 @@ public:
     std::vector<std::vector<int>> notices;
 };
 
-class CTestFrame : public CFrameWnd {
-public:
-    CDocument* GetActiveDocument() override { return doc; }
-    CVesk5Doc* doc = nullptr;
-};
-
 class CommandPanelTest : public ::testing::Test {
 protected:
     void SetUp() override

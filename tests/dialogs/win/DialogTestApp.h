@@ -4,6 +4,11 @@
 #include "tests/support/GameDlgPictures.h"
 
 #include "platform/win/AfxWin.h"
+#include "runtime/Process.h"
+#include "shell/win/Vesk5Doc.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace dlgtest {
 
@@ -21,6 +26,22 @@ const int kOkFrame = Cube(0, 3, 0), kCancelFrame = Cube(3, 0, 0);
 const int kMidBackgroundIndex = Cube(0, 1, 0), kMidCrestA = Cube(5, 0, 0), kMidCrestB = Cube(0, 0, 5),
           kMidNoOwnerIndex = Cube(2, 2, 2), kMidFrameIndex = Cube(5, 5, 0), kMidOwnFrameIndex = Cube(0, 5, 5),
           kMidMarkIndex = Cube(5, 0, 5);
+
+// A process that keeps the notices it is sent.
+class CNoticeRecorder : public CProcess {
+public:
+    using CProcess::CProcess;
+    void Step() override {}
+    void OnNotify(int32_t code, int32_t a, int32_t b) override { notices.push_back({code, a, b}); }
+    std::vector<std::vector<int>> notices;
+};
+
+// A frame whose active document is the test's own.
+class CTestFrame : public CFrameWnd {
+public:
+    CDocument* GetActiveDocument() override { return doc; }
+    CVesk5Doc* doc = nullptr;
+};
 
 CWinApp& DialogTestApp();
 void InitDialogTests();

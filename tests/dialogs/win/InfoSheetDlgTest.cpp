@@ -31,12 +31,6 @@ namespace {
 
 using namespace dlgtest;
 
-class CTestFrame : public CFrameWnd {
-public:
-    CDocument* GetActiveDocument() override { return doc; }
-    CVesk5Doc* doc = nullptr;
-};
-
 // As the program's shell: a window that deletes itself leaves the hub.
 class CHubShell : public CDialogShell {
 public:

@@ -20,12 +20,6 @@ namespace {
 
 using namespace dlgtest;
 
-class CTestFrame : public CFrameWnd {
-public:
-    CDocument* GetActiveDocument() override { return doc; }
-    CVesk5Doc* doc = nullptr;
-};
-
 // A disc that is always there and a wave device that always plays.
 class CPresentDisc : public CCdAudioLibrary {
 public:
