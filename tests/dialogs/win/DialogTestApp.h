@@ -4,10 +4,13 @@
 #include "tests/support/GameDlgPictures.h"
 
 #include "platform/win/AfxWin.h"
+#include "framework/GameDoc.h"
 #include "runtime/Process.h"
+#include "runtime/win/WindowAppHost.h"
 #include "shell/win/Vesk5Doc.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace dlgtest {
@@ -44,6 +47,30 @@ public:
 };
 
 CWinApp& DialogTestApp();
+
+// A new game document and a main frame showing it, made the application's
+// main window; null when the frame cannot be created.
+inline CTestFrame* OpenTestDocument(std::unique_ptr<CVesk5Doc>& doc)
+{
+    CWindowAppHost::SetGameDocHooks([](CDocument* d) { return DYNAMIC_DOWNCAST(CGameDoc, d); }, nullptr);
+    doc.reset(new CVesk5Doc);
+    auto* frame = new CTestFrame;
+    frame->doc = doc.get();
+    if (!frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)))
+        return nullptr;  // a half-made frame may already have freed itself
+    DialogTestApp().m_pMainWnd = frame;
+    return frame;
+}
+
+// A process of kind T as the game flow's child; the caller keeps one reference.
+template <class T>
+T* AttachFlowChild(CVesk5Doc& doc)
+{
+    T* child = new T(doc.GetFlow());
+    child->AddRef();
+    doc.GetFlow()->SetChild(child);
+    return child;
+}
 void InitDialogTests();
 
 }  // namespace dlgtest

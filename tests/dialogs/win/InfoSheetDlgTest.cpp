@@ -49,12 +49,7 @@ protected:
         InitDialogTests();
         SetDialogShell(&g_shell);
         RegisterInfoSheetWindows();
-        CWindowAppHost::SetGameDocHooks([](CDocument* d) { return DYNAMIC_DOWNCAST(CGameDoc, d); }, nullptr);
-        doc.reset(new CVesk5Doc);
-        frame = new CTestFrame;
-        frame->doc = doc.get();
-        ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
-        DialogTestApp().m_pMainWnd = frame;
+        ASSERT_TRUE((frame = OpenTestDocument(doc)) != nullptr);
         b.reset(new WorldBuilder);
         b->BuildStandard();
     }

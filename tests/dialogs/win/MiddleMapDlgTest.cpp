@@ -71,15 +71,8 @@ protected:
     void SetUp() override
     {
         InitDialogTests();
-        CWindowAppHost::SetGameDocHooks([](CDocument* d) { return DYNAMIC_DOWNCAST(CGameDoc, d); }, nullptr);
-        doc.reset(new CVesk5Doc);
-        recorder = new CNoticeRecorder(doc->GetFlow());
-        recorder->AddRef();
-        doc->GetFlow()->SetChild(recorder);
-        frame = new CTestFrame;
-        frame->doc = doc.get();
-        ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
-        DialogTestApp().m_pMainWnd = frame;
+        ASSERT_TRUE((frame = OpenTestDocument(doc)) != nullptr);
+        recorder = AttachFlowChild<CNoticeRecorder>(*doc);
 
         world.reset(new WorldBuilder);
         for (int i = 0; i < CWorld::MapCellCount; ++i) {

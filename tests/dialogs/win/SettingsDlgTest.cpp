@@ -68,12 +68,7 @@ protected:
     void SetUp() override
     {
         InitDialogTests();
-        CWindowAppHost::SetGameDocHooks([](CDocument* d) { return DYNAMIC_DOWNCAST(CGameDoc, d); }, nullptr);
-        doc.reset(new CVesk5Doc);
-        frame = new CTestFrame;
-        frame->doc = doc.get();
-        ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
-        DialogTestApp().m_pMainWnd = frame;
+        ASSERT_TRUE((frame = OpenTestDocument(doc)) != nullptr);
         CSoundLibraries libraries;
         libraries.cdAudio = &disc;
         libraries.wave = &wave;
