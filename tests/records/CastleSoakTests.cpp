@@ -68,13 +68,13 @@ CShiroHandle AnyCastle(bool branchOnly)
     return picked.GetCount() ? picked.At(RandomBelow(static_cast<int>(picked.GetCount()))) : CShiroHandle();
 }
 
-// The castle passes to a general of another house or of an independent
-// force, or is left to nobody.
-std::string ChangeOwnerStep()
+// Any castle, and who takes it: a general of another house or of an
+// independent force, or nobody (one time in four, or when there is none).
+bool PickCastleAndTaker(CShiroHandle& c, CBushouHandle& lord)
 {
-    CShiroHandle c = AnyCastle(false);
+    c = AnyCastle(false);
     if (!IsValidShiro(c))
-        return "";
+        return false;
     CBushouList generals;
     generals.CollectAll();
     CBushouList takers;
@@ -84,9 +84,20 @@ std::string ChangeOwnerStep()
             || g->IsIndependent())
             takers.AddTail(g);
     }
-    CBushouHandle lord;
+    lord = CBushouHandle();
     if (takers.GetCount() && RandomBelow(4) != 0)
         lord = takers.At(RandomBelow(static_cast<int>(takers.GetCount())));
+    return true;
+}
+
+// The castle passes to a general of another house or of an independent
+// force, or is left to nobody.
+std::string ChangeOwnerStep()
+{
+    CShiroHandle c;
+    CBushouHandle lord;
+    if (!PickCastleAndTaker(c, lord))
+        return "";
     // Flags 4 and 8 are for callers that settle a fallen head themselves.
     const unsigned flags = 0x1 | (RandomBelow(2) ? 0x2u : 0u);
     std::ostringstream s;
@@ -151,21 +162,10 @@ struct FormerHead {
 // when the fall has left him in none of its places.
 std::string ChangeOwnerStepWithAnyFlags()
 {
-    CShiroHandle c = AnyCastle(false);
-    if (!IsValidShiro(c))
-        return "";
-    CBushouList generals;
-    generals.CollectAll();
-    CBushouList takers;
-    for (POSITION pos = generals.GetHeadPosition(); pos;) {
-        CBushouHandle g = generals.GetNext(pos);
-        if ((g->IsInClan() && IsValidDaimyou(g->GetDaimyou()) && !c->IsOwnedBy(g->GetDaimyou()))
-            || g->IsIndependent())
-            takers.AddTail(g);
-    }
+    CShiroHandle c;
     CBushouHandle lord;
-    if (takers.GetCount() && RandomBelow(4) != 0)
-        lord = takers.At(RandomBelow(static_cast<int>(takers.GetCount())));
+    if (!PickCastleAndTaker(c, lord))
+        return "";
     const unsigned flags = static_cast<unsigned>(RandomBelow(16));
     const FormerHead former = {c->GetOwner(), c->GetOwner()->GetGeneral()};
     std::ostringstream s;
