@@ -1,6 +1,7 @@
 // Every message the game's code shows is in the sample set's message file, and
 // runs to a text with exactly the records its caller binds: a reference to a
 // record the caller does not give stops the message with an error text.
+#include "dialogs/InfoSheets.h"
 #include "messages/MessageManager.h"
 #include "records/Daimyou.h"
 #include "records/Hime.h"
@@ -70,7 +71,29 @@ const uint32_t kPlainMessages[] = {1028, 1029, 1030, 1084, 1085, 1086, 1087, 109
                                    1095, 1096, 1097, 1098, 1114, 1182, 1183, 1184, 1185, 1186, 1187,
                                    1188, 1189, 1190, 1191, 1192, 1193, 1194, 1195, 1196, 1197, 1198,
                                    1199, 1202, 1203, 1206, 1207, 1232, 1123, 1124, 1125, 1126, 1127,
-                                   1128, 1129, 1133, 1134, 1135, 1136, 1137};
+                                   1128, 1129, 1133, 1134, 1135, 1136, 1137, 1233};
+// Runs of them: the delegation choices' explanations, the middle map's mode
+// tips, its map-or-list tip, the delegation and castle-naming tips, and the
+// command panel's help lines.
+const uint32_t kPlainRanges[][2] = {{1031, 5}, {1109, 5}, {1204, 2}, {1208, 5}, {7102, 34}, {10077, 6}};
+
+// The second file's texts that bind records. Besides the letters above, '-'
+// is a record the caller passes as none (a dead father, no husband), which
+// binds nothing, H a married princess and w her husband; `named` is the
+// record whose name the text must show (-1 none).
+struct BattleUse {
+    uint32_t id;
+    const char* binds;
+    int named;
+};
+const BattleUse kBattleMessages[] = {
+    {18001, "ppn", 0},   {18001, "p-n", 0},  {18002, "pp", -1},  {18002, "p-", -1},  {18003, "pc", 0},
+    {18004, "pc", 0},    {18005, "p", 0},    {18006, "p", 0},    {18008, "ppc", 0},  {18008, "p-c", 0},
+    {18009, "ppc", 0},   {18009, "p-c", 0},  {18010, "pp", 0},   {18010, "p-", 0},   {18011, "pp", 0},
+    {18011, "p-", 0},    {19033, "hp-n", 0}, {19034, "hp-", 1},  {19036, "Hpwn", 0}, {19037, "Hpw", 2},
+    {19038, "hp-n", 0},  {19038, "h--n", 0}, {19039, "hp-", -1}, {19039, "h--", -1}, {19040, "Hpwn", 0},
+    {19040, "H-wn", 0},  {19041, "Hpw", 2},  {19041, "H-w", 1},
+};
 
 class SampleMessages : public ::testing::Test {
 protected:
@@ -100,6 +123,7 @@ protected:
     {
         std::vector<CDataObject*> records;
         int general = 0, clan = 0;
+        CHimeHandle wife;
         for (const char* k = binds; *k; ++k) {
             switch (*k) {
             case 'p':
@@ -107,8 +131,18 @@ protected:
                     ++general;
                 records.push_back(CBushouHandle(general++).Get());
                 break;
+            case '-':
+                records.push_back(CBushouHandle().Get());
+                break;
             case 'h':
                 records.push_back(FirstValid<CHimeHandle>(CWorld::HimeCount, IsValidHime));
+                break;
+            case 'H':
+                wife = CHimeHandle(static_cast<CHime*>(FirstValid<CHimeHandle>(CWorld::HimeCount, IsMarriedHime)));
+                records.push_back(IsValidHime(wife) ? wife.Get() : nullptr);
+                break;
+            case 'w':
+                records.push_back(IsValidHime(wife) ? wife->GetHusband().Get() : nullptr);
                 break;
             case 'c':
                 records.push_back(FirstValid<CShiroHandle>(CWorld::ShiroCount, IsValidShiro));
@@ -124,6 +158,7 @@ protected:
         }
         return records;
     }
+    static int IsMarriedHime(CHimeHandle h) { return IsValidHime(h) && IsValidBushou(h->GetHusband()); }
     template <class H, class V>
     static CDataObject* FirstValid(int count, V valid)
     {
@@ -175,12 +210,79 @@ TEST_F(SampleMessages, EveryMessageTheGameShowsRunsWithItsCallersRecords)
             const std::string text = main.Format(id, 1, one.data());
             EXPECT_FALSE(text.empty() || text.find("ErrorCode") != std::string::npos) << "message " << id << ": " << text;
         }
-    for (uint32_t id : kPlainMessages) {
+    std::vector<uint32_t> plain(std::begin(kPlainMessages), std::end(kPlainMessages));
+    for (const auto& range : kPlainRanges)
+        for (uint32_t id = range[0]; id < range[0] + range[1]; ++id)
+            plain.push_back(id);
+    for (uint32_t id : plain) {
         const std::string text = main.Format(id, 0, nullptr);
         EXPECT_FALSE(text.empty()) << "message " << id;
         EXPECT_EQ(std::string::npos, text.find("ErrorCode")) << "message " << id << ": " << text;
     }
     main.Close();
+}
+
+// The second file: every face's biography (heading and body, no records),
+// the women's, rebels' and princesses' texts with what their callers bind,
+// in each of the three variants; then through the sheets themselves for
+// every general and princess of the scenario.
+TEST_F(SampleMessages, EveryBiographyAndPrincessTextRuns)
+{
+    CMessageManager battle(SampleSetFolder().Path("BFILEMSG.VRD").c_str());
+    ASSERT_EQ(1, battle.Open(19, 3095, 32768));
+    SetMessageManagers(nullptr, &battle);
+    auto clean = [](const std::string& text) { return !text.empty() && text.find("ErrorCode") == std::string::npos; };
+    for (unsigned face = 0; face < kBiographyFaces; ++face) {
+        const uint32_t heading = static_cast<uint32_t>(GetBiographyHeadingOfFace(face));
+        for (uint32_t id : {heading, heading + 1}) {
+            const std::string text = battle.Format(id, 0, nullptr);
+            EXPECT_TRUE(clean(text)) << "face " << face << ", message " << id << ": " << text;
+        }
+    }
+    for (uint32_t id = 19000; id < 19032; ++id) {
+        const std::string text = battle.Format(id, 0, nullptr);
+        EXPECT_TRUE(clean(text)) << "message " << id << ": " << text;
+    }
+    const int32_t numbers[CMessageManager::kSlots] = {1543};
+    for (int variant = 0; variant < 3; ++variant) {
+        SetMessageVariant(kBattleMessage, variant);
+        for (const BattleUse& use : kBattleMessages) {
+            const std::vector<CDataObject*> records = Records(use.binds);
+            battle.SetNumberArguments(numbers, CMessageManager::kSlots);
+            const std::string text = battle.Format(use.id, static_cast<int>(records.size()), records.data());
+            EXPECT_TRUE(clean(text)) << "message " << use.id << " " << use.binds << ", variant " << variant << ": "
+                                     << text;
+            if (use.named >= 0) {
+                const std::string name = records[static_cast<size_t>(use.named)]->GetAttrText(0);
+                EXPECT_NE(std::string::npos, text.find(name))
+                    << "message " << use.id << " " << use.binds << " lacks " << name << ": " << text;
+            }
+            if (std::string(use.binds).find('n') != std::string::npos) {
+                EXPECT_NE(std::string::npos, text.find("1543")) << "message " << use.id << ": " << text;
+            }
+        }
+    }
+    ResetMessageVariant();
+    for (int id = 0; id < CWorld::RegularBushou; ++id) {
+        CBushouHandle general(id);
+        if (!IsValidBushou(general) || general->GetFaceId() >= kBiographyFaces)
+            continue;
+        CString heading, body;
+        GetBiographyTexts(general, heading, body);
+        EXPECT_TRUE(clean(std::string(heading)) && clean(std::string(body)))
+            << "general " << id << ": " << std::string(heading) << " / " << std::string(body);
+    }
+    for (int id = 0; id < CWorld::HimeCount; ++id) {
+        CHimeHandle princess(id);
+        if (!IsValidHime(princess))
+            continue;
+        CString title, description;
+        GetHimeTexts(princess, title, description);
+        EXPECT_TRUE(clean(std::string(title)) && clean(std::string(description)))
+            << "princess " << id << ": " << std::string(title) << " / " << std::string(description);
+    }
+    SetMessageManagers(nullptr, nullptr);
+    battle.Close();
 }
 
 // The other way round: a message bound with fewer records than its text

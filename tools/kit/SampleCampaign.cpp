@@ -77,7 +77,6 @@ std::string CastleName(int id)
     return std::string(Pick(kCastleA, k % 20)) + Pick(kCastleB, k / 20);
 }
 
-std::string ProvinceName(int id) { return std::string(kLandA[id / 8]) + kLandB[id % 8]; }
 
 // --- the scenario being built
 
@@ -428,7 +427,7 @@ struct Scenario {
         }
         for (int p = 0; p < SampleLand::Provinces; ++p) {
             uint8_t* r = f.Record(savefile::Countries, p);
-            WriteProvince(r, ProvinceName(p).c_str(), -1);
+            WriteProvince(r, SampleProvinceName(p).c_str(), -1);
             std::memcpy(r + 18, land.neighbours[p], SampleLand::MaxNeighbours);
         }
     }
@@ -485,6 +484,8 @@ bool WriteSampleScenarios(const std::string& folder, std::string& error)
 } // namespace
 
 int SampleClanCount(int scenario) { return kStarts[scenario].clans; }
+
+std::string SampleProvinceName(int id) { return std::string(kLandA[id / 8 % 8]) + kLandB[id % 8]; }
 
 CampaignFile SampleScenario(int scenario)
 {

@@ -6,6 +6,8 @@
 
 #include "tools/kit/CampaignKit.h"
 
+#include <string>
+
 namespace kit {
 
 enum { SampleScenarios = 4 };
@@ -15,5 +17,8 @@ CampaignFile SampleScenario(int scenario);
 
 // How many clans a scenario starts with.
 int SampleClanCount(int scenario);
+
+// The name of province 0-63, the same in every scenario.
+std::string SampleProvinceName(int id);
 
 } // namespace kit
