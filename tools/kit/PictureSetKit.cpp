@@ -112,6 +112,8 @@ bool SampleFrameGrid(int id, FrameGrid& grid)
         ;  // border overlays, cell marks, floods, unit marks
     else if (id == 883)
         grid.width = grid.height = 16;  // the delegation mark
+    else if (id >= 602 && id <= 802)
+        grid.rows = grid.columns = 4, grid.height = 40;  // corps: a row a facing, four steps
     else if (id >= 2254 && id <= 2320)
         grid.width = 16, grid.height = 24;  // castle flags
     else
@@ -197,6 +199,76 @@ PictureEntry SamplePicture(int id, uint32_t width, uint32_t height)
     return e;
 }
 
+namespace {
+uint8_t Cube6(int r, int g, int b) { return uint8_t(10 + r * 36 + g * 6 + b); }
+
+// The colour of castle flag 2254 + n, which the corps markers of the same
+// clan colour n share.
+uint8_t FlagColour(int n) { return uint8_t(10 + uint32_t((2254 + n) * 37) % 216); }
+
+void Fill(PictureEntry& e, int left, int top, int x0, int y0, int x1, int y1, uint8_t v)
+{
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            e.pixels[size_t(top + y) * e.width + size_t(left + x)] = v;
+}
+
+// A castle keep on the cell's diamond: a stone base, then white walls under
+// dark roofs, one tier more for the bigger castles.
+void DrawKeep(PictureEntry& e, int id, int left, int top, int w, int h)
+{
+    const int tiers = id == 481 || id == 451 ? 1 : id == 452 ? 2 : 3;
+    const int grand = id == 446 || id == 478 || id == 479;
+    const int cx = w / 2;
+    int bottom = h - 14, half = 14 + 2 * grand;
+    Fill(e, left, top, cx - half, bottom - 6, cx + half, bottom, Cube6(3, 3, 2));  // stone base
+    bottom -= 6;
+    for (int t = 0; t < tiers; ++t) {
+        const int wall = half - 4 - 3 * t;
+        Fill(e, left, top, cx - wall, bottom - 5, cx + wall, bottom, Cube6(5, 5, 5));
+        for (int x = cx - wall + 3; x < cx + wall - 2; x += 5)
+            Fill(e, left, top, x, bottom - 4, x + 2, bottom - 2, Cube6(1, 1, 1));  // windows
+        bottom -= 5;
+        for (int r = 0; r < 3; ++r)
+            Fill(e, left, top, cx - wall - 3 + r, bottom - r - 1, cx + wall + 3 - r, bottom - r, Cube6(1, 1, 2));
+        bottom -= 3;
+    }
+    Fill(e, left, top, cx - 1, bottom - 2, cx + 1, bottom, Cube6(5, 4, 0));  // the ridge ornament
+}
+
+// A corps on the march: one to three foot soldiers with spears behind a
+// banner in the clan's colour, facing the row's way, stepping with the frame.
+void DrawCorps(PictureEntry& e, int id, int left, int top, int facing, int step)
+{
+    const int base = id >= 736 ? 736 : id >= 669 ? 669 : 602;
+    const int men = base == 736 ? 1 : base == 669 ? 2 : 3;
+    const uint8_t colour = FlagColour(id - base);
+    const int way = facing == 1 || facing == 2 ? 1 : -1;
+    const int bob = step % 2;
+    static const int kAt[3][2] = {{0, 0}, {-9, -3}, {9, 2}};
+    for (int m = men - 1; m >= 0; --m) {
+        const int x = 32 + kAt[m][0], feet = 29 + kAt[m][1] - bob;
+        const int spread = step % 2 ? 2 : 1;
+        Fill(e, left, top, x - spread, feet - 5, x - spread + 1, feet, Cube6(1, 1, 1));  // legs
+        Fill(e, left, top, x + spread - 1, feet - 5, x + spread, feet, Cube6(1, 1, 1));
+        Fill(e, left, top, x - 3, feet - 12, x + 3, feet - 5, Cube6(1, 1, 1));  // armour
+        Fill(e, left, top, x - 3, feet - 8, x + 3, feet - 7, colour);             // sash
+        Fill(e, left, top, x - 1, feet - 15, x + 2, feet - 12, Cube6(5, 4, 3));  // face
+        Fill(e, left, top, x - 3, feet - 16, x + 4, feet - 15, Cube6(2, 2, 1));  // hat
+        const int spear = x + 4 * way;
+        Fill(e, left, top, spear, feet - 22, spear + 1, feet - 2, Cube6(3, 2, 1));
+        Fill(e, left, top, spear, feet - 25, spear + 1, feet - 22, Cube6(5, 5, 5));
+    }
+    // The banner of the first man, on a pole behind him.
+    const int pole = 32 - 5 * way, feet = 29 - bob;
+    Fill(e, left, top, pole, feet - 27, pole + 1, feet - 4, Cube6(3, 2, 1));
+    const int flagWidth = 7 - step % 2;
+    const int x0 = way > 0 ? pole - flagWidth : pole + 1;
+    Fill(e, left, top, x0, feet - 26, x0 + flagWidth, feet - 15, colour);
+    Fill(e, left, top, x0, feet - 26, x0 + flagWidth, feet - 25, Cube6(5, 5, 5));
+}
+}  // namespace
+
 PictureEntry SampleFramedPicture(int id, const FrameGrid& grid)
 {
     PictureEntry e;
@@ -206,9 +278,16 @@ PictureEntry SampleFramedPicture(int id, const FrameGrid& grid)
     const int w = grid.width, h = grid.height;
     // Castle flags: the owner's colour on a pole.
     const bool flag = id >= 2254 && id <= 2320;
+    const bool corps = id >= 602 && id <= 802;
+    const bool keep = id == 446 || (id >= 451 && id <= 453) || id == 478 || id == 479 || id == 481;
     for (int f = 0; f < grid.rows * grid.columns; ++f) {
         const int left = f % grid.columns * w, top = f / grid.columns * h;
-        const uint8_t fill = uint8_t(10 + uint32_t(id * 37 + f * 5) % 216), edge = uint8_t(226 + f % 20);
+        if (corps) {
+            DrawCorps(e, id, left, top, f / grid.columns, f % grid.columns);
+            continue;
+        }
+        const uint8_t fill = flag ? FlagColour(id - 2254) : uint8_t(10 + uint32_t(id * 37 + f * 5) % 216);
+        const uint8_t edge = uint8_t(226 + f % 20);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 uint8_t v = 0;
@@ -222,11 +301,13 @@ PictureEntry SampleFramedPicture(int id, const FrameGrid& grid)
                     const int body = dx * 2 * half + dy * w;  // inside below 2 * half * w
                     if (body < 2 * half * w)
                         v = body >= 2 * half * w * 7 / 8 ? edge : fill;
-                    else if (h > 32 && y < cy && std::abs(2 * x + 1 - w) < w / 2)
+                    else if (!keep && h > 32 && y < cy && std::abs(2 * x + 1 - w) < w / 2)
                         v = fill;  // what stands above the cell
                 }
                 e.pixels[size_t(top + y) * e.width + size_t(left + x)] = v;
             }
+        if (keep)
+            DrawKeep(e, id, left, top, w, h);
     }
     return e;
 }
@@ -234,7 +315,6 @@ PictureEntry SampleFramedPicture(int id, const FrameGrid& grid)
 namespace {
 const int kCos[12] = {1000, 866, 500, 0, -500, -866, -1000, -866, -500, 0, 500, 866};
 const int kSin[12] = {0, 500, 866, 1000, 866, 500, 0, -500, -866, -1000, -866, -500};
-uint8_t Cube6(int r, int g, int b) { return uint8_t(10 + r * 36 + g * 6 + b); }
 bool InEllipse(int x, int y, int cx, int cy, int rx, int ry)
 {
     const int64_t dx = x - cx, dy = y - cy;

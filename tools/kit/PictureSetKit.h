@@ -46,7 +46,8 @@ struct FrameGrid {
 // False for pictures that are not cut (or not the main map's).
 bool SampleFrameGrid(int id, FrameGrid& grid);
 // Such a picture: a diamond on each frame's bottom cell, its colour stepping
-// from frame to frame; index 0 around it.
+// from frame to frame, with a keep on the castles' cells; the corps markers'
+// soldiers and banner; index 0 around it.
 PictureEntry SampleFramedPicture(int id, const FrameGrid& grid);
 
 // A face (generals 1116-2027, princesses 2028-2091) and a crest (954-1115) of
