@@ -114,6 +114,10 @@ bool SampleFrameGrid(int id, FrameGrid& grid)
         grid.width = grid.height = 16;  // the delegation mark
     else if (id >= 602 && id <= 802)
         grid.rows = grid.columns = 4, grid.height = 40;  // corps: a row a facing, four steps
+    else if (id == 600 || id == 809 || id == 810)
+        grid.columns = 4, grid.height = 40;  // work units at their sites
+    else if (id == 805 || id == 806)
+        grid.rows = id == 805 ? 4 : 8, grid.columns = 4, grid.height = 40;  // work units under way
     else if (id >= 2254 && id <= 2320)
         grid.width = 16, grid.height = 24;  // castle flags
     else
@@ -236,6 +240,19 @@ void DrawKeep(PictureEntry& e, int id, int left, int top, int w, int h)
     Fill(e, left, top, cx - 1, bottom - 2, cx + 1, bottom, Cube6(5, 4, 0));  // the ridge ornament
 }
 
+// One figure standing at x with its feet on `feet`: legs that step with the
+// frame, a body, a sash of the given colour, a face under a straw hat.
+void DrawFigure(PictureEntry& e, int left, int top, int x, int feet, int step, uint8_t body, uint8_t sash)
+{
+    const int spread = step % 2 ? 2 : 1;
+    Fill(e, left, top, x - spread, feet - 5, x - spread + 1, feet, Cube6(1, 1, 1));  // legs
+    Fill(e, left, top, x + spread - 1, feet - 5, x + spread, feet, Cube6(1, 1, 1));
+    Fill(e, left, top, x - 3, feet - 12, x + 3, feet - 5, body);
+    Fill(e, left, top, x - 3, feet - 8, x + 3, feet - 7, sash);
+    Fill(e, left, top, x - 1, feet - 15, x + 2, feet - 12, Cube6(5, 4, 3));  // face
+    Fill(e, left, top, x - 3, feet - 16, x + 4, feet - 15, Cube6(2, 2, 1));  // hat
+}
+
 // A corps on the march: one to three foot soldiers with spears behind a
 // banner in the clan's colour, facing the row's way, stepping with the frame.
 void DrawCorps(PictureEntry& e, int id, int left, int top, int facing, int step)
@@ -248,13 +265,7 @@ void DrawCorps(PictureEntry& e, int id, int left, int top, int facing, int step)
     static const int kAt[3][2] = {{0, 0}, {-9, -3}, {9, 2}};
     for (int m = men - 1; m >= 0; --m) {
         const int x = 32 + kAt[m][0], feet = 29 + kAt[m][1] - bob;
-        const int spread = step % 2 ? 2 : 1;
-        Fill(e, left, top, x - spread, feet - 5, x - spread + 1, feet, Cube6(1, 1, 1));  // legs
-        Fill(e, left, top, x + spread - 1, feet - 5, x + spread, feet, Cube6(1, 1, 1));
-        Fill(e, left, top, x - 3, feet - 12, x + 3, feet - 5, Cube6(1, 1, 1));  // armour
-        Fill(e, left, top, x - 3, feet - 8, x + 3, feet - 7, colour);             // sash
-        Fill(e, left, top, x - 1, feet - 15, x + 2, feet - 12, Cube6(5, 4, 3));  // face
-        Fill(e, left, top, x - 3, feet - 16, x + 4, feet - 15, Cube6(2, 2, 1));  // hat
+        DrawFigure(e, left, top, x, feet, step, Cube6(1, 1, 1), colour);
         const int spear = x + 4 * way;
         Fill(e, left, top, spear, feet - 22, spear + 1, feet - 2, Cube6(3, 2, 1));
         Fill(e, left, top, spear, feet - 25, spear + 1, feet - 22, Cube6(5, 5, 5));
@@ -266,6 +277,39 @@ void DrawCorps(PictureEntry& e, int id, int left, int top, int facing, int step)
     const int x0 = way > 0 ? pole - flagWidth : pole + 1;
     Fill(e, left, top, x0, feet - 26, x0 + flagWidth, feet - 15, colour);
     Fill(e, left, top, x0, feet - 26, x0 + flagWidth, feet - 25, Cube6(5, 5, 5));
+}
+
+// Work units: two labourers swinging hoes at the site (600, 809, 810, a row
+// of four steps), or one walking with a bundle on his back, by the row's
+// facing (805; 806 also by boat in its lower four rows).
+void DrawWorkers(PictureEntry& e, int id, int left, int top, int row, int step)
+{
+    const uint8_t cloth = Cube6(2, 2, 3), sash = id == 810 ? Cube6(5, 1, 0) : Cube6(4, 4, 1);
+    if (id == 600 || id == 809 || id == 810) {
+        for (int m = 0; m < 2; ++m) {
+            const int x = 24 + 16 * m, feet = 29 - 2 * m, phase = (step + 2 * m) % 4;
+            DrawFigure(e, left, top, x, feet, 0, cloth, sash);
+            const int hx = x + 4;
+            if (phase < 2) {  // raised
+                Fill(e, left, top, hx, feet - 20, hx + 1, feet - 8, Cube6(3, 2, 1));
+                Fill(e, left, top, hx, feet - 21, hx + 4, feet - 19, Cube6(3, 3, 3));
+            } else {  // struck
+                Fill(e, left, top, hx, feet - 9, hx + 5, feet - 8, Cube6(3, 2, 1));
+                Fill(e, left, top, hx + 5, feet - 9, hx + 6, feet, Cube6(3, 3, 3));
+            }
+        }
+        return;
+    }
+    const int way = row % 4 == 1 || row % 4 == 2 ? 1 : -1, bob = step % 2, feet = 29 - bob;
+    if (row >= 4) {
+        Fill(e, left, top, 18, 27, 46, 31, Cube6(2, 1, 0));  // hull
+        Fill(e, left, top, 20, 31, 44, 32, Cube6(1, 1, 0));
+        DrawFigure(e, left, top, 32, 27, 0, cloth, sash);
+        Fill(e, left, top, 32 + 5 * way, 12, 33 + 5 * way, 33, Cube6(3, 2, 1));  // pole
+        return;
+    }
+    DrawFigure(e, left, top, 32, feet, step, cloth, sash);
+    Fill(e, left, top, 32 - 7 * way - 3, feet - 14, 32 - 7 * way + 3, feet - 6, Cube6(4, 3, 1));  // bundle
 }
 }  // namespace
 
@@ -279,11 +323,16 @@ PictureEntry SampleFramedPicture(int id, const FrameGrid& grid)
     // Castle flags: the owner's colour on a pole.
     const bool flag = id >= 2254 && id <= 2320;
     const bool corps = id >= 602 && id <= 802;
+    const bool workers = id == 600 || (id >= 805 && id <= 810 && id != 807 && id != 808);
     const bool keep = id == 446 || (id >= 451 && id <= 453) || id == 478 || id == 479 || id == 481;
     for (int f = 0; f < grid.rows * grid.columns; ++f) {
         const int left = f % grid.columns * w, top = f / grid.columns * h;
         if (corps) {
             DrawCorps(e, id, left, top, f / grid.columns, f % grid.columns);
+            continue;
+        }
+        if (workers) {
+            DrawWorkers(e, id, left, top, f / grid.columns, f % grid.columns);
             continue;
         }
         const uint8_t fill = flag ? FlagColour(id - 2254) : uint8_t(10 + uint32_t(id * 37 + f * 5) % 216);
