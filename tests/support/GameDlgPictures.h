@@ -6,6 +6,7 @@
 #include "runtime/GameDlgLayout.h"
 #include "runtime/GraphicManager.h"
 #include "tests/runtime/TempDir.h"
+#include "tests/support/WinTestKit.h"
 #include "tools/kit/PictureSetKit.h"
 
 #include <gtest/gtest.h>
@@ -102,14 +103,7 @@ inline void StartTestPictures(const std::vector<PictureEntry>& pics)
     ASSERT_TRUE(manager.Init());
 }
 
-inline void Pump()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
+using wintest::Pump;
 
 inline COLORREF ClientPixel(HWND hwnd, int x, int y)
 {

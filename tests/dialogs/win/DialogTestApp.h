@@ -2,6 +2,7 @@
 // What the dialog window tests of this program share: the one application
 // object and the pictures, made once for every test.
 #include "tests/support/GameDlgPictures.h"
+#include "tests/support/GameTestFrame.h"
 
 #include "platform/win/AfxWin.h"
 #include "framework/GameDoc.h"
@@ -30,21 +31,8 @@ const int kMidBackgroundIndex = Cube(0, 1, 0), kMidCrestA = Cube(5, 0, 0), kMidC
           kMidNoOwnerIndex = Cube(2, 2, 2), kMidFrameIndex = Cube(5, 5, 0), kMidOwnFrameIndex = Cube(0, 5, 5),
           kMidMarkIndex = Cube(5, 0, 5);
 
-// A process that keeps the notices it is sent.
-class CNoticeRecorder : public CProcess {
-public:
-    using CProcess::CProcess;
-    void Step() override {}
-    void OnNotify(int32_t code, int32_t a, int32_t b) override { notices.push_back({code, a, b}); }
-    std::vector<std::vector<int>> notices;
-};
-
-// A frame whose active document is the test's own.
-class CTestFrame : public CFrameWnd {
-public:
-    CDocument* GetActiveDocument() override { return doc; }
-    CVesk5Doc* doc = nullptr;
-};
+using wintest::CNoticeRecorder;
+using wintest::CTestFrame;
 
 CWinApp& DialogTestApp();
 

@@ -43,22 +43,6 @@ public:
 };
 CCastlePicker* MakeFakeMap() { return new CFakeMap; }
 
-std::deque<int> g_boxAnswers;
-std::vector<std::string> g_boxes;
-void CALLBACK AnswerBox(HWND, UINT, UINT_PTR, DWORD)
-{
-    HWND box = ::FindWindowA("#32770", nullptr);
-    if (!box || ::GetWindowThreadProcessId(box, nullptr) != ::GetCurrentThreadId() || !::GetDlgItem(box, 0xFFFF))
-        return;
-    char text[256] = "";
-    ::GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-    g_boxes.push_back(text);
-    const int answer = g_boxAnswers.empty() ? IDOK : g_boxAnswers.front();
-    if (!g_boxAnswers.empty())
-        g_boxAnswers.pop_front();
-    ::PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(answer), 0);
-}
-
 class CTestPanel : public CPlayerDaimyouSelectDlg {
 public:
     CTestPanel() : CPlayerDaimyouSelectDlg(nullptr) {}
@@ -83,13 +67,9 @@ protected:
         CGameStateHandle(0)->SetScenario(1);
         CGameStateHandle(0)->SetBeginnerLevel();
         previousPicker = RegisterCastlePicker(MakeFakeMap);
-        g_boxAnswers.clear();
-        g_boxes.clear();
-        boxTimer = ::SetTimer(nullptr, 0, 50, &AnswerBox);
     }
     void TearDown() override
     {
-        ::KillTimer(nullptr, boxTimer);
         if (panel && panel->m_hWnd)
             panel->DestroyWindow();
         panel.reset();
@@ -151,7 +131,7 @@ protected:
     CShiroHandle unowned;
     std::unique_ptr<CTestPanel> panel;
     CastlePickerFactory previousPicker = nullptr;
-    UINT_PTR boxTimer = 0;
+    wintest::CBoxAnswerer boxes;
 };
 
 std::vector<int> Twice(std::vector<int> v)
@@ -220,9 +200,9 @@ TEST_F(PlayerPanelTest, ANinthClanIsRefusedAndTheListPicksACard)
 TEST_F(PlayerPanelTest, AnEmptyOkAsksFirstAndCancelLeavesThePanelAsItWas)
 {
     Open();
-    g_boxAnswers = {IDCANCEL};
+    boxes.answers = {IDCANCEL};
     ::SendMessageA(panel->m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    EXPECT_EQ(1u, g_boxes.size()) << "the question of an empty choice";
+    EXPECT_EQ(1u, boxes.texts.size()) << "the question of an empty choice";
     EXPECT_TRUE(recorder->notices.empty());
     EXPECT_TRUE(panel->IsWindowEnabled()) << "usable again";
     PickOnMap(castles[6]);
@@ -230,9 +210,9 @@ TEST_F(PlayerPanelTest, AnEmptyOkAsksFirstAndCancelLeavesThePanelAsItWas)
 
     // Dropped again and OK answered yes: nobody plays.
     PickOnMap(castles[6]);
-    g_boxAnswers = {IDOK};
+    boxes.answers = {IDOK};
     ::SendMessageA(panel->m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    EXPECT_EQ(2u, g_boxes.size());
+    EXPECT_EQ(2u, boxes.texts.size());
     EXPECT_EQ((std::vector<std::vector<int>>{{3, 0, 0}}), recorder->notices);
     EXPECT_EQ(0, CGameStateHandle(0)->CountPlayers());
     for (const CDaimyouHandle& d : clans)
@@ -270,7 +250,7 @@ TEST_F(PlayerPanelTest, OkMakesTheChosenClansPlayersAtTheToggledLevel)
         PickOnMap(castles[5]);
         PickOnMap(castles[2]);
         ::SendMessageA(panel->m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        EXPECT_TRUE(g_boxes.empty()) << what << ": a choice needs no question";
+        EXPECT_TRUE(boxes.texts.empty()) << what << ": a choice needs no question";
         EXPECT_EQ((std::vector<std::vector<int>>{{3, 0, 0}}), recorder->notices) << what;
         EXPECT_TRUE(clans[5]->IsPlayer()) << what;
         EXPECT_TRUE(clans[2]->IsPlayer()) << what;

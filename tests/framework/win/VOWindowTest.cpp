@@ -5,6 +5,8 @@
 #include "framework/GamePalette.h"
 #include "framework/win/VOWindow.h"
 
+#include "tests/support/WinTestKit.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -65,14 +67,7 @@ COLORREF ScreenPixel(HWND hwnd, int x, int y)
     return c & 0xFFFFFF;
 }
 
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
+using wintest::Pump;
 
 std::string Hex(COLORREF c)
 {

@@ -11,6 +11,7 @@
 #include "shell/win/Vesk5Doc.h"
 #include "tests/runtime/TempDir.h"
 #include "tests/support/GameDlgPictures.h"
+#include "tests/support/GameTestFrame.h"
 #include "tools/kit/CampaignKit.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 namespace {
 
 using namespace dlgtest;
+using namespace wintest;
 
 class CSaveDialogsTestApp : public CWinApp {
 public:
@@ -62,22 +64,6 @@ void InitApp()
     (void)done;
 }
 
-// Records what the panels hand the start-up process.
-class CNoticeRecorder : public CProcess {
-public:
-    using CProcess::CProcess;
-    void Step() override {}
-    void OnNotify(int32_t code, int32_t a, int32_t b) override { notices.push_back({code, a, b}); }
-    std::vector<std::vector<int>> notices;
-};
-
-// The main window whose active document is the game's.
-class CTestFrame : public CFrameWnd {
-public:
-    CDocument* GetActiveDocument() override { return doc; }
-    CVesk5Doc* doc = nullptr;
-};
-
 // A parent standing for the start-up view: it records the commands it gets.
 class CTestView : public CWnd {
 public:
@@ -89,23 +75,6 @@ public:
     std::vector<int> commands;
 };
 
-// Answers the message boxes of this thread with the queued buttons and keeps their texts.
-std::deque<int> g_boxAnswers;
-std::vector<std::string> g_boxTexts;
-void CALLBACK AnswerBox(HWND, UINT, UINT_PTR, DWORD)
-{
-    HWND box = ::FindWindowA("#32770", nullptr);
-    if (!box || ::GetWindowThreadProcessId(box, nullptr) != ::GetCurrentThreadId() || !::GetDlgItem(box, 0xFFFF))
-        return;
-    char text[256] = "";
-    ::GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-    g_boxTexts.push_back(text);
-    const int answer = g_boxAnswers.empty() ? IDOK : g_boxAnswers.front();
-    if (!g_boxAnswers.empty())
-        g_boxAnswers.pop_front();
-    ::PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(answer), 0);
-}
-
 // Whether a window is shown itself, whatever its parent.
 bool Shown(HWND h) { return h && (::GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE) != 0; }
 
@@ -115,15 +84,6 @@ void MakeChildOf(CWnd* panel, CWnd& view)
     const LONG style = ::GetWindowLongA(panel->m_hWnd, GWL_STYLE);
     ::SetWindowLongA(panel->m_hWnd, GWL_STYLE, (style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU)) | WS_CHILD | WS_VISIBLE);
     ::SetParent(panel->m_hWnd, view.m_hWnd);
-}
-
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
 }
 
 class SaveDialogsTest : public ::testing::Test {
@@ -152,13 +112,9 @@ protected:
         old.put('3');
         old.close();
         ForgetSavedGames();
-        g_boxAnswers.clear();
-        g_boxTexts.clear();
-        boxTimer = ::SetTimer(nullptr, 0, 50, &AnswerBox);
     }
     void TearDown() override
     {
-        ::KillTimer(nullptr, boxTimer);
         if (view.m_hWnd)
             view.DestroyWindow();
         if (theApp.m_pMainWnd)
@@ -178,7 +134,7 @@ protected:
     CNoticeRecorder* recorder = nullptr;
     CTestFrame* frame = nullptr;
     CTestView view;
-    UINT_PTR boxTimer = 0;
+    wintest::CBoxAnswerer boxes;
 };
 
 // Pointer reports of the slot list as the list control sends them.
@@ -286,7 +242,7 @@ TEST_F(SaveDialogsTest, LoadingTakesOnlyAUsableSlotPressedAndReleasedOnItself)
         if (c.result == IDOK) {
             EXPECT_EQ(c.slot, dlg.GetSelectedSlot()) << c.what;
         }
-        EXPECT_TRUE(g_boxTexts.empty()) << c.what << ": loading asks nothing";
+        EXPECT_TRUE(boxes.texts.empty()) << c.what << ": loading asks nothing";
     }
 }
 
@@ -305,8 +261,8 @@ TEST_F(SaveDialogsTest, SavingAsksBeforeWritingOverAFileAndStoresThePlayerText)
         {"a slot of another version, yes", 1, {IDOK}, IDOK, 1},
     };
     for (const auto& c : cases) {
-        g_boxTexts.clear();
-        g_boxAnswers.assign(c.answers.begin(), c.answers.end());
+        boxes.texts.clear();
+        boxes.answers.assign(c.answers.begin(), c.answers.end());
         CGameStateHandle(0)->SetPlayerText("");
         CScriptedSlotDlg dlg(kSlotModeSave);
         dlg.script.push_back([](HWND h) {
@@ -315,9 +271,9 @@ TEST_F(SaveDialogsTest, SavingAsksBeforeWritingOverAFileAndStoresThePlayerText)
         });
         dlg.script.push_back([&c](HWND h) { PressAndRelease(h, c.slot, c.slot); });
         EXPECT_EQ(c.result, dlg.DoModal()) << c.what;
-        ASSERT_EQ(c.questions, g_boxTexts.size()) << c.what;
+        ASSERT_EQ(c.questions, boxes.texts.size()) << c.what;
         if (c.questions) {
-            EXPECT_EQ("可以覆蓋嗎？", g_boxTexts[0]) << c.what;
+            EXPECT_EQ("可以覆蓋嗎？", boxes.texts[0]) << c.what;
         }
         if (c.result == IDOK) {
             EXPECT_EQ(c.slot, dlg.GetSelectedSlot()) << c.what;
@@ -406,7 +362,7 @@ TEST_F(SaveDialogsTest, AStartIsHandedToTheStartUpOnceAndAgainAsGoingOn)
     ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(5302, BN_CLICKED), 0);
     ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(5300, BN_CLICKED), 0);
     EXPECT_EQ((std::vector<std::vector<int>>{{0, 2, 0}, {1, 0, 0}, {0, 1, 0}}), recorder->notices);
-    EXPECT_TRUE(g_boxTexts.empty());
+    EXPECT_TRUE(boxes.texts.empty());
     panel->DestroyWindow();
     delete panel;
 }
@@ -428,10 +384,10 @@ TEST_F(SaveDialogsTest, TheHiddenStartBeginsIn1546AlsoWhileItsButtonIsHidden)
     for (int i = 0; i + 1 < CHiddenStartGesture::Presses; ++i)
         press(4, 4);
     EXPECT_TRUE(recorder->notices.empty());
-    EXPECT_TRUE(g_boxTexts.empty());
+    EXPECT_TRUE(boxes.texts.empty());
     press(4, 4);
-    ASSERT_EQ(1u, g_boxTexts.size());
-    EXPECT_EQ("忍者：\n「哈，被發現了！」\n從１５４６年３月開始。", g_boxTexts[0]);
+    ASSERT_EQ(1u, boxes.texts.size());
+    EXPECT_EQ("忍者：\n「哈，被發現了！」\n從１５４６年３月開始。", boxes.texts[0]);
     EXPECT_EQ((std::vector<std::vector<int>>{{0, 0, 0}}), recorder->notices);
     EXPECT_FALSE(Shown(h));
     panel->DestroyWindow();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/WinTestKit.h"
+
 #include <windows.h>
 
 #include <string>
@@ -18,14 +20,7 @@ void InitList()
     (void)done;
 }
 
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
+using wintest::Pump;
 
 // Rows hold a number in column 1 and its data; sorting orders by it.
 class CTestList : public CVesk5ListCtrl {

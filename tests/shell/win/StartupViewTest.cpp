@@ -8,6 +8,8 @@
 #include "runtime/GraphicManager.h"
 #include "tests/map/MainMapSurface.h"
 
+#include "tests/support/WinTestKit.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -46,14 +48,7 @@ public:
     int handled = 0;
 };
 
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
+using wintest::Pump;
 
 CWnd* MakePanel(CWnd* view)
 {
