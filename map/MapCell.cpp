@@ -14,30 +14,29 @@
 // The data bytes are filled by loading; a fresh cell is open sea, belonging to
 // nothing, so that reading one before a load is harmless.
 CMapCell::CMapCell()
-    : m_flags(0), m_edges(0), m_terrain(0), m_country(255), m_castleSite(255), m_construction(255),
-      m_road(255), m_plan(255)
+    : m_data{0, 0, 0, 255, 255, 255, 255, 255}
 {
 }
 
 int CMapCell::GetTerrainClass() const
 {
-    const STerrainFeatureRow* row = GetTerrainFeatureRow(m_terrain);
+    const STerrainFeatureRow* row = GetTerrainFeatureRow(m_data.terrain);
     return row ? row->terrainClass : 255;
 }
 
 CCountryHandle CMapCell::GetCountry() const
 {
-    return m_country < 64 ? CCountryHandle(static_cast<int>(m_country)) : NullCountryHandle;
+    return m_data.country < 64 ? CCountryHandle(static_cast<int>(m_data.country)) : NullCountryHandle;
 }
 
 int CMapCell::GetKensetsuKind() const
 {
-    return GetKensetsuKindOf(m_construction);
+    return GetKensetsuKindOf(m_data.construction);
 }
 
 int CMapCell::GetRoadKind() const
 {
-    return GetRoadPieceRow(m_road) ? 0 : 255;
+    return GetRoadPieceRow(m_data.road) ? 0 : 255;
 }
 
 int CMapCell::IsCity() const
@@ -48,7 +47,7 @@ int CMapCell::IsCity() const
 
 int CMapCell::IsImpassable() const
 {
-    return IsMountain() || IsTemple() || IsPalace() || (m_flags & FlagBlocked);
+    return IsMountain() || IsTemple() || IsPalace() || (m_data.flags & FlagBlocked);
 }
 
 int CMapCell::IsUnitPlacementBlocked() const
@@ -80,7 +79,7 @@ int CMapCell::IsPaddy() const
 // province.
 CShiroHandle CMapCell::GetCastle() const
 {
-    const int site = m_castleSite;
+    const int site = m_data.castleSite;
     if (site < 64)
         return CShiroHandle(5 * site);
     if (site < 128)
@@ -100,7 +99,7 @@ CShiroHandle CMapCell::GetCastle() const
 
 CShiroHandle CMapCell::GetPlannedCastle() const
 {
-    const int site = m_castleSite;
+    const int site = m_data.castleSite;
     if (site < 144 || site > 147)
         return NullShiroHandle;
     const CCountryHandle province = GetCountry();
@@ -146,33 +145,33 @@ void CMapCell::UpdateCastleObject()
         return;
     CShiroHandle castle = GetCastle();
     if (!IsValidShiro(castle)) {
-        m_construction = 255;
+        m_data.construction = 255;
         return;
     }
     if (castle->IsEventCastleA())
-        m_construction = 18;
+        m_data.construction = 18;
     else if (castle->IsEventCastleB())
-        m_construction = 130;
+        m_data.construction = 130;
     else if (castle->IsEventCastleC())
-        m_construction = 131;
+        m_data.construction = 131;
     else if (castle->GetDefense() >= 120)
-        m_construction = 17;
+        m_data.construction = 17;
     else if (castle->GetDefense() >= 60)
-        m_construction = 16;
+        m_data.construction = 16;
     else
-        m_construction = 15;
+        m_data.construction = 15;
 }
 
 void CMapCell::PlaceBranchCastle(CShiroHandle castle)
 {
-    m_castleSite = static_cast<uint8_t>(127 + castle->GetId() % 5);
-    m_construction = 19;
+    m_data.castleSite = static_cast<uint8_t>(127 + castle->GetId() % 5);
+    m_data.construction = 19;
 }
 
 void CMapCell::CompletePlannedArea(CShiroHandle castle)
 {
-    if (m_castleSite >= 144 && m_castleSite <= 151 && m_country * 5 + m_castleSite - 143 == castle->GetId())
-        m_castleSite = static_cast<uint8_t>(m_castleSite - 8);
+    if (m_data.castleSite >= 144 && m_data.castleSite <= 151 && m_data.country * 5 + m_data.castleSite - 143 == castle->GetId())
+        m_data.castleSite = static_cast<uint8_t>(m_data.castleSite - 8);
 }
 
 void CMapCell::MarkPlannedArea(CShiroHandle castle)
@@ -180,30 +179,30 @@ void CMapCell::MarkPlannedArea(CShiroHandle castle)
     if (IsWater() || IsMountain() || IsTemple())
         return;
     const int id = castle->GetId();
-    if (IsValidShiro(GetCastle()) || m_country != id / 5 || (m_castleSite >= 144 && m_castleSite <= 151))
+    if (IsValidShiro(GetCastle()) || m_data.country != id / 5 || (m_data.castleSite >= 144 && m_data.castleSite <= 151))
         return;
     if (id % 5 != 0)
-        m_castleSite = static_cast<uint8_t>(143 + id % 5);
+        m_data.castleSite = static_cast<uint8_t>(143 + id % 5);
 }
 
 void CMapCell::ClearPlannedArea(CShiroHandle castle)
 {
     if (IsWater() || IsMountain())
         return;
-    if (IsValidShiro(GetCastle()) || m_country != castle->GetId() / 5)
+    if (IsValidShiro(GetCastle()) || m_data.country != castle->GetId() / 5)
         return;
-    m_castleSite = 255;
+    m_data.castleSite = 255;
 }
 
 void CMapCell::RemoveCastleMark()
 {
-    m_castleSite = 255;
-    m_plan = 255;
+    m_data.castleSite = 255;
+    m_data.plan = 255;
 }
 
 int CMapCell::GetMoveCost() const
 {
-    const int snow = (m_flags & FlagHeavySnow) ? 2 : 0;
+    const int snow = (m_data.flags & FlagHeavySnow) ? 2 : 0;
     if (HasRoad())
         return 2 + snow;
     const STerrainClassRow* terrain = GetTerrainClassRow(GetTerrainClass());
@@ -255,13 +254,13 @@ int CMapCell::GetRiceYield() const
 
 int CMapCell::GetRoadPicture() const
 {
-    const SRoadPieceRow* row = GetRoadPieceRow(m_road);
+    const SRoadPieceRow* row = GetRoadPieceRow(m_data.road);
     return row ? row->picture : -1;
 }
 
 int CMapCell::GetRoadPicture(int& rows, int& columns) const
 {
-    const SRoadPieceRow* row = GetRoadPieceRow(m_road);
+    const SRoadPieceRow* row = GetRoadPieceRow(m_data.road);
     if (!row)
         return 0;
     rows = row->rows;
@@ -271,19 +270,19 @@ int CMapCell::GetRoadPicture(int& rows, int& columns) const
 
 int CMapCell::GetKensetsuPicture() const
 {
-    const SKensetsuObjectRow* row = GetKensetsuObjectRow(m_construction);
+    const SKensetsuObjectRow* row = GetKensetsuObjectRow(m_data.construction);
     return row ? row->picture : -1;
 }
 
 int CMapCell::GetKensetsuPicture(int& rows, int& columns) const
 {
     int picture = 0;
-    return GetKensetsuObjectInfo(m_construction, picture, rows, columns) ? picture : 0;
+    return GetKensetsuObjectInfo(m_data.construction, picture, rows, columns) ? picture : 0;
 }
 
 int CMapCell::GetBorderPicture() const
 {
-    const int hidden = (m_flags & FlagHiddenBorderMask) >> 12;
+    const int hidden = (m_data.flags & FlagHiddenBorderMask) >> 12;
     const int code = GetBorderCode() & ~hidden;
     return code >= 1 && code <= 15 ? code + 839 : -1;
 }
@@ -297,7 +296,7 @@ int CMapCell::GetSnowBorderPicture() const
 const char* CMapCell::GetTerrainName() const
 {
     if (IsLake() || IsMountain())
-        return GetTerrainFeatureName(m_terrain);
+        return GetTerrainFeatureName(m_data.terrain);
     return GetTerrainClassName(GetTerrainClass());
 }
 
@@ -310,7 +309,7 @@ const char* CMapCell::GetKensetsuName() const
 {
     const int kind = GetKensetsuKind();
     if (kind == 18 || kind == 19)
-        return GetKensetsuObjectName(m_construction);
+        return GetKensetsuObjectName(m_data.construction);
     return GetKensetsuKindName(kind);
 }
 

@@ -7,6 +7,7 @@
 #include "world/RecordBytes.h"
 
 #include <cstdint>
+#include <cstring>
 
 class CMapCellList;
 class CMapPointList;
@@ -38,28 +39,28 @@ public:
     virtual const char* GetAttrText(int) { return "0"; }
 
     // Fields.
-    unsigned GetFlags() const { return m_flags; }
-    void SetFlags(unsigned flags) { m_flags = static_cast<uint16_t>(flags); }
-    unsigned GetEdges() const { return m_edges & 0x0F; }
-    void SetEdges(unsigned edges) { m_edges = static_cast<uint16_t>(edges); }
-    int GetTerrainFeature() const { return m_terrain; }
-    void SetTerrainFeature(int t) { m_terrain = static_cast<uint8_t>(t); }
+    unsigned GetFlags() const { return m_data.flags; }
+    void SetFlags(unsigned flags) { m_data.flags = static_cast<uint16_t>(flags); }
+    unsigned GetEdges() const { return m_data.edges & 0x0F; }
+    void SetEdges(unsigned edges) { m_data.edges = static_cast<uint16_t>(edges); }
+    int GetTerrainFeature() const { return m_data.terrain; }
+    void SetTerrainFeature(int t) { m_data.terrain = static_cast<uint8_t>(t); }
     int GetTerrainClass() const;
-    int GetCountryId() const { return m_country; }
-    void SetCountryId(int id) { m_country = static_cast<uint8_t>(id); }
+    int GetCountryId() const { return m_data.country; }
+    void SetCountryId(int id) { m_data.country = static_cast<uint8_t>(id); }
     CCountryHandle GetCountry() const;
-    int GetCastleSite() const { return m_castleSite; }
-    void SetCastleSite(int code) { m_castleSite = static_cast<uint8_t>(code); }
-    int GetKensetsu() const { return m_construction; }
-    void SetKensetsu(int object) { m_construction = static_cast<uint8_t>(object); }
+    int GetCastleSite() const { return m_data.castleSite; }
+    void SetCastleSite(int code) { m_data.castleSite = static_cast<uint8_t>(code); }
+    int GetKensetsu() const { return m_data.construction; }
+    void SetKensetsu(int object) { m_data.construction = static_cast<uint8_t>(object); }
     int GetKensetsuKind() const;
-    int GetRoadPiece() const { return m_road; }
-    void SetRoadPiece(int piece) { m_road = static_cast<uint8_t>(piece); }
+    int GetRoadPiece() const { return m_data.road; }
+    void SetRoadPiece(int piece) { m_data.road = static_cast<uint8_t>(piece); }
     // 0 with a road piece, 255 without.
     int GetRoadKind() const;
     // Values of 200 and more read as none (255).
-    int GetPlanMark() const { return m_plan >= 200 ? 255 : m_plan; }
-    void SetPlanMark(int kind) { m_plan = static_cast<uint8_t>(kind); }
+    int GetPlanMark() const { return m_data.plan >= 200 ? 255 : m_data.plan; }
+    void SetPlanMark(int kind) { m_data.plan = static_cast<uint8_t>(kind); }
 
     // Terrain and construction tests.
     int IsWater() const { return GetTerrainClass() == 0; }
@@ -71,8 +72,8 @@ public:
     int IsPalace() const { return GetTerrainClass() == 7; }
     int IsCity() const;
     int IsPort() const { return GetTerrainClass() == 11; }
-    int IsLake() const { return m_terrain >= 1 && m_terrain <= 16; }
-    int IsRiver() const { return m_terrain >= 149 && m_terrain <= 162; }
+    int IsLake() const { return m_data.terrain >= 1 && m_data.terrain <= 16; }
+    int IsRiver() const { return m_data.terrain >= 149 && m_data.terrain <= 162; }
     int IsImpassable() const;
     int IsUnitPlacementBlocked() const;
     int IsCastle() const;
@@ -86,24 +87,24 @@ public:
     int HasRoad() const { return GetRoadKind() == 0; }
 
     // Flags.
-    int HasBlockFlag() const { return m_flags & FlagBlocked; }
-    int HasFlag2() const { return m_flags & FlagUnused; }
-    void SetFlag2() { m_flags |= FlagUnused; }
-    void ClearFlag2() { m_flags &= ~FlagUnused; }
-    int HasFlag4() const { return m_flags & FlagRiverNear; }
-    int HasFlag100() const { return m_flags & FlagHeavySnow; }
-    void SetFlag100() { m_flags |= FlagHeavySnow; }
-    void ClearFlag100() { m_flags &= ~FlagHeavySnow; }
-    int HasFlag200() const { return m_flags & FlagFlooded; }
-    void SetFlag200() { m_flags |= FlagFlooded; }
-    void ClearFlag200() { m_flags &= ~FlagFlooded; }
-    int HasNoRoadFlag() const { return m_flags & FlagNoRoad; }
-    int GetBorderCode() const { return (m_flags & FlagBorderMask) >> 4; }
-    int HasBorder() const { return m_flags & FlagBorderMask; }
-    int HasHiddenBorder() const { return m_flags & FlagHiddenBorderMask; }
+    int HasBlockFlag() const { return m_data.flags & FlagBlocked; }
+    int HasFlag2() const { return m_data.flags & FlagUnused; }
+    void SetFlag2() { m_data.flags |= FlagUnused; }
+    void ClearFlag2() { m_data.flags &= ~FlagUnused; }
+    int HasFlag4() const { return m_data.flags & FlagRiverNear; }
+    int HasFlag100() const { return m_data.flags & FlagHeavySnow; }
+    void SetFlag100() { m_data.flags |= FlagHeavySnow; }
+    void ClearFlag100() { m_data.flags &= ~FlagHeavySnow; }
+    int HasFlag200() const { return m_data.flags & FlagFlooded; }
+    void SetFlag200() { m_data.flags |= FlagFlooded; }
+    void ClearFlag200() { m_data.flags &= ~FlagFlooded; }
+    int HasNoRoadFlag() const { return m_data.flags & FlagNoRoad; }
+    int GetBorderCode() const { return (m_data.flags & FlagBorderMask) >> 4; }
+    int HasBorder() const { return m_data.flags & FlagBorderMask; }
+    int HasHiddenBorder() const { return m_data.flags & FlagHiddenBorderMask; }
 
     // Edges: bit d is set when edge d (0-3) can be crossed.
-    int CanCross(int d) const { return d >= 0 && d <= 3 && ((m_edges >> d) & 1); }
+    int CanCross(int d) const { return d >= 0 && d <= 3 && ((m_data.edges >> d) & 1); }
     int CanCrossUpRight() const { return CanCross(0); }
     int CanCrossDownRight() const { return CanCross(1); }
     int CanCrossDownLeft() const { return CanCross(2); }
@@ -184,39 +185,33 @@ public:
     int SaveRecord(uint8_t* record) const;
 
 private:
-    uint16_t m_flags;
-    uint16_t m_edges;
-    uint8_t m_terrain;
-    uint8_t m_country;
-    uint8_t m_castleSite;
-    uint8_t m_construction;
-    uint8_t m_road;
-    uint8_t m_plan;
+    // The ten data bytes in their saved order and form (both builds are
+    // little-endian), so that a load or a save of the whole map copies each
+    // cell's bytes at once.
+    struct SData {
+        uint16_t flags;
+        uint16_t edges;
+        uint8_t terrain;
+        uint8_t country;
+        uint8_t castleSite;
+        uint8_t construction;
+        uint8_t road;
+        uint8_t plan;
+    };
+    static_assert(sizeof(SData) == SavedSize, "a cell's data bytes are its saved record");
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a cell's words are saved little-endian");
+    SData m_data;
 };
 
 inline int CMapCell::LoadRecord(const uint8_t* record)
 {
-    m_flags = static_cast<uint16_t>(ReadU16(record, 0));
-    m_edges = static_cast<uint16_t>(ReadU16(record, 2));
-    m_terrain = record[4];
-    m_country = record[5];
-    m_castleSite = record[6];
-    m_construction = record[7];
-    m_road = record[8];
-    m_plan = record[9];
+    std::memcpy(&m_data, record, SavedSize);
     return 1;
 }
 
 inline int CMapCell::SaveRecord(uint8_t* record) const
 {
-    WriteU16(record, 0, m_flags);
-    WriteU16(record, 2, m_edges);
-    record[4] = m_terrain;
-    record[5] = m_country;
-    record[6] = m_castleSite;
-    record[7] = m_construction;
-    record[8] = m_road;
-    record[9] = m_plan;
+    std::memcpy(record, &m_data, SavedSize);
     return 1;
 }
 

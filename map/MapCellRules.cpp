@@ -70,7 +70,7 @@ int CMapCell::IsUnbuildable() const
 {
     const int terrainClass = GetTerrainClass();
     return IsHorsePasture() || IsGoldMine() || (terrainClass >= 7 && terrainClass <= 10)
-           || IsPlannedSite(m_castleSite) || IsImpassable() || IsWater() || IsMountain() || IsPort() || IsTemple();
+           || IsPlannedSite(m_data.castleSite) || IsImpassable() || IsWater() || IsMountain() || IsPort() || IsTemple();
 }
 
 int CMapCell::CanBuildPaddy(const CMapPoint& at, CString* why) const
@@ -80,7 +80,7 @@ int CMapCell::CanBuildPaddy(const CMapPoint& at, CString* why) const
     if (IsCastle())
         return Refuse(why, "不能在城內建設。");
     if (IsPlain()) {
-        if (m_construction == 3)
+        if (m_data.construction == 3)
             return Refuse(why, "不能再提高等級了。");
         if (!HasFlag4())
             return Refuse(why, "周圍沒有河流，所以不能建設田地。");
@@ -89,7 +89,7 @@ int CMapCell::CanBuildPaddy(const CMapPoint& at, CString* why) const
     } else if (!IsMarsh()) {
         return Refuse(why, "不是平地、濕地﹐所以不能建設田地。");
     }
-    return m_construction == 3 ? 0 : 1;
+    return m_data.construction == 3 ? 0 : 1;
 }
 
 int CMapCell::CanBuildDryField(const CMapPoint& at, CString* why) const
@@ -134,9 +134,9 @@ int CMapCell::CanBuildTown(const CMapPoint&, CString* why) const
         return Refuse(why, "不能在海、山脈、港口建造道路。");
     if (IsCastle())
         return Refuse(why, "不能在城內建造。");
-    if (m_construction == 6)
+    if (m_data.construction == 6)
         return Refuse(why, "不能再提高等級了。");
-    return IsPlain() || m_construction == 4;
+    return IsPlain() || m_data.construction == 4;
 }
 
 int CMapCell::CanBuildVillage(const CMapPoint&, CString* why) const
@@ -149,7 +149,7 @@ int CMapCell::CanBuildVillage(const CMapPoint&, CString* why) const
         return Refuse(why, "不能在城內建設。");
     if (!IsHills() && !IsPlain())
         return Refuse(why, "不是平地、丘陵﹐所以不能建設村莊。");
-    if (m_construction == 13)
+    if (m_data.construction == 13)
         return Refuse(why, "不能再提高等級了。");
     return 1;
 }
@@ -216,7 +216,7 @@ int CMapCell::CanBuildCastle(const CMapPoint& at, CString* why) const
         if (!free)
             return Refuse(why, "這個國已經不能再築城了。");
     }
-    if (IsValidShiro(GetCastle()) || IsPlannedSite(m_castleSite))
+    if (IsValidShiro(GetCastle()) || IsPlannedSite(m_data.castleSite))
         return Refuse(why, "不能在別的城的支配範圍建設。");
     if (!IsHills() && !IsPlain())
         return Refuse(why, "不能在丘陵、平地以外築城。");
@@ -329,7 +329,7 @@ int NextLevel(int object)
 int CMapCell::GetWorkResult(int kind, int object) const
 {
     if (object == 255)
-        object = m_construction;
+        object = m_data.construction;
     int base = object, group = kind;
     if (kind == 0) {
         base = 0;
@@ -349,10 +349,10 @@ int CMapCell::GetWorkResult(int kind, int object) const
         group = 16;
     } else if (kind == 17) {
         // The embankment piece that matches the river piece.
-        base = m_terrain - 129;
+        base = m_data.terrain - 129;
         group = 17;
     } else if (kind == 18) {
-        base = m_country + 34;
+        base = m_data.country + 34;
         group = 18;
     }
     if (GroupOfObject(object) == group) {
@@ -365,7 +365,7 @@ int CMapCell::GetWorkResult(int kind, int object) const
 
 int CMapCell::ApplyWork(const CMapPoint& at, int kind)
 {
-    const int object = m_construction;
+    const int object = m_data.construction;
     if ((object >= 8 && object <= 10) || (object >= 15 && object <= 19) || (object >= 129 && object <= 134))
         return object;
     if (kind >= 0 && kind <= 3) {
@@ -374,23 +374,23 @@ int CMapCell::ApplyWork(const CMapPoint& at, int kind)
         else if (CanBuildDryField(at))
             kind = 0;
     }
-    m_construction = static_cast<uint8_t>(GetWorkResult(kind));
-    return m_construction;
+    m_data.construction = static_cast<uint8_t>(GetWorkResult(kind));
+    return m_data.construction;
 }
 
 int CMapCell::DegradeKensetsu()
 {
-    const int object = m_construction;
+    const int object = m_data.construction;
     switch (object) {
     case 2: case 3: case 5: case 6: case 12: case 13:
-        m_construction = static_cast<uint8_t>(object - 1);
+        m_data.construction = static_cast<uint8_t>(object - 1);
         break;
     default:
         if (!((object >= 8 && object <= 10) || (object >= 15 && object <= 19) || (object >= 98 && object <= 134)))
-            m_construction = 255;
+            m_data.construction = 255;
         break;
     }
-    return m_construction;
+    return m_data.construction;
 }
 
 int CMapCell::GetRoadNeighbourMask(const CMapPoint& at) const
@@ -418,12 +418,12 @@ int CMapCell::RecomputeRoadPiece(const CMapPoint& at)
 {
     static const uint8_t kPieceOfMask[16] = {0, 0, 1, 4, 0, 0, 2, 9, 1, 3, 1, 8, 5, 7, 6, 10};
     if (!HasRoad())
-        return m_road;
+        return m_data.road;
     if (IsRiver())
-        m_road = (m_terrain == 149 || m_terrain == 159 || m_terrain == 161) ? 11 : 12;
+        m_data.road = (m_data.terrain == 149 || m_data.terrain == 159 || m_data.terrain == 161) ? 11 : 12;
     else
-        m_road = kPieceOfMask[GetRoadNeighbourMask(at)];
-    return m_road;
+        m_data.road = kPieceOfMask[GetRoadNeighbourMask(at)];
+    return m_data.road;
 }
 
 namespace {
@@ -441,14 +441,14 @@ void RecomputeNeighbours(const CMapPoint& at)
 
 int CMapCell::BuildRoad(const CMapPoint& at)
 {
-    m_road = 0;
+    m_data.road = 0;
     RecomputeNeighbours(at);
     return RecomputeRoadPiece(at);
 }
 
 int CMapCell::RemoveRoad(const CMapPoint& at)
 {
-    m_road = 255;
+    m_data.road = 255;
     RecomputeNeighbours(at);
-    return m_road;
+    return m_data.road;
 }

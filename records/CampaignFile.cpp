@@ -88,6 +88,36 @@ __attribute__((target("sse2"))) bool AllCellCodesInRangeSse2(const uint8_t* cell
 }
 #endif
 
+// The stored checksum of a record against its bytes.
+unsigned StoredChecksum(const uint8_t* r, int checksumAt) { return r[checksumAt] | (r[checksumAt + 1] << 8); }
+
+#if VK_SAVEFILE_SSE2
+// The sums of savefile::Checksum, with what it decides for each record decided
+// once for the block: a file holds some three thousand records.
+__attribute__((target("sse2"))) bool BlockChecksumsMatchSse2(const uint8_t* r, const savefile::BlockLayout& b)
+{
+    for (int i = 0; i < b.records; ++i, r += b.size) {
+        const uint32_t sum = savefile::SumBytes(r, b.size) - r[b.checksumAt] - r[b.checksumAt + 1];
+        if (sum % 54321 != StoredChecksum(r, b.checksumAt))
+            return false;
+    }
+    return true;
+}
+#endif
+
+// True when every record of the block carries its own checksum.
+bool BlockChecksumsMatch(const uint8_t* r, const savefile::BlockLayout& b)
+{
+#if VK_SAVEFILE_SSE2
+    if (savefile::HasSse2() && b.size >= 16 && b.checksumAt + 1 < b.size)
+        return BlockChecksumsMatchSse2(r, b);
+#endif
+    for (int i = 0; i < b.records; ++i, r += b.size)
+        if (savefile::Checksum(r, b.size, b.checksumAt) != StoredChecksum(r, b.checksumAt))
+            return false;
+    return true;
+}
+
 // The cells with an edge that leads off the map, the only ones whose edges
 // need a look.
 const std::vector<int>& BorderCells()
@@ -128,15 +158,9 @@ bool CCampaignImage::CheckBody(const uint8_t* body, int scenario, CString& statu
     using savefile::kBlocks;
     for (int k = 0; k < savefile::BlockCount; ++k) {
         const savefile::BlockLayout& b = kBlocks[k];
-        if (b.checksumAt < 0)
-            continue;
-        for (int i = 0; i < b.records; ++i) {
-            const uint8_t* r = body + b.bodyOffset + static_cast<uint32_t>(i * b.size);
-            const unsigned stored = r[b.checksumAt] | (r[b.checksumAt + 1] << 8);
-            if (savefile::Checksum(r, b.size, b.checksumAt) != stored) {
-                status = savefile::kDamaged;
-                return false;
-            }
+        if (b.checksumAt >= 0 && !BlockChecksumsMatch(body + b.bodyOffset, b)) {
+            status = savefile::kDamaged;
+            return false;
         }
     }
     const uint8_t* state = body + kBlocks[savefile::GameState].bodyOffset;

@@ -96,9 +96,10 @@ void CBushou::Clear()
 
 int CBushou::IsAlive() const
 {
-    if (this == &NullBushou || !CDataObject::IsValid())
-        return 0;
+    // The names first: most records of a scenario are empty.
     if (m_surname[0] == 0 || m_givenName[0] == 0)
+        return 0;
+    if (this == &NullBushou || !CDataObject::IsValid())
         return 0;
     return m_id < 850 || (m_id >= 850 && m_id <= 931) || (m_id >= 1400 && m_id <= 1441);
 }

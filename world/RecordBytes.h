@@ -1,6 +1,7 @@
 #pragma once
 // Saved records are read and written field by field, little-endian, at their
-// offsets; never as struct memory.
+// offsets; never as struct memory (a map cell alone keeps its data bytes in
+// their saved form).
 
 #include "records/SaveFormat.h"
 

@@ -7,14 +7,7 @@
 
 #include <new>
 
-namespace {
 CWorld* g_currentWorld = nullptr;
-} // namespace
-
-CWorld* GetCurrentWorld()
-{
-    return g_currentWorld;
-}
 
 void SetCurrentWorld(CWorld* world)
 {
@@ -68,27 +61,42 @@ void CWorld::DeleteContents()
     CTypedObject::DeleteContents();
 }
 
+namespace {
 // The generals 0-930 in id order, as the general list collects them, read from
-// this world.
+// the world. A visit may clear the general or change his unit: neither changes
+// which record a later id finds.
+template <class F>
+void ForEachListedBushou(CWorld& world, F visit)
+{
+    for (int id = 0; id <= 930; ++id) {
+        CBushouHandle h;
+        world.GetBushou(id, h);
+        // What the validity test asks of a general, without its call and the
+        // virtual one: the lookup never answers with no record at all.
+        if (h->IsAlive())
+            visit(h);
+    }
+}
+} // namespace
+
 void CWorld::CollectBushou(CBushouList& list)
 {
     list.RemoveAll();
-    for (int id = 0; id <= 930; ++id) {
-        CBushouHandle h;
-        GetBushou(id, h);
-        if (IsValidBushou(h))
-            list.AddTail(h);
-    }
+    ForEachListedBushou(*this, [&list](CBushouHandle h) { list.AddTail(h); });
+}
+
+// The same generals, visited where they are rather than copied into a list
+// first: a load runs this and the reset below for every general.
+void CWorld::ResetUnitKindBits()
+{
+    ForEachListedBushou(*this, [](CBushouHandle h) { h->ResetUnitKindBits(); });
 }
 
 void CWorld::Reset()
 {
     if (!GetCurrentWorld())
         return;
-    CBushouList generals;
-    CollectBushou(generals);
-    for (POSITION pos = generals.GetHeadPosition(); pos;)
-        generals.GetNext(pos)->Clear();
+    ForEachListedBushou(*this, [](CBushouHandle h) { h->Clear(); });
     for (POSITION pos = m_units.GetHeadPosition(); pos;) {
         CUnitHandle u = m_units.GetNext(pos);
         if (!u.IsPointer(nullptr))
@@ -148,51 +156,17 @@ CBushou* CWorld::FindBushouById(CBushou* start, int stride, int count, int id)
     return first;
 }
 
-CBushouHandle& CWorld::GetBushou(int id, CBushouHandle& out)
+CBushouHandle& CWorld::GetSpareBushou(int id, CBushouHandle& out)
 {
     out = NullBushouHandle;
     CBushou* found = nullptr;
-    if (id >= 0 && id < RegularBushou)
-        found = &m_regular[id];
-    else if (id >= FirstExtraId && id <= LastExtraId)
+    if (id >= FirstExtraId && id <= LastExtraId)
         found = FindBushouById(m_extra, sizeof(CBushou), ExtraBushou, id);
     else if (id >= FirstCaptainId && id <= LastCaptainId)
         found = FindBushouById(m_captains, sizeof(CBushou), Captains, id);
     if (found)
         out = found;
     return out;
-}
-
-namespace {
-template <class H, class R>
-H& Lookup(R* array, int count, int id, H& out, const H& null)
-{
-    out = null;
-    if (id >= 0 && id < count)
-        out = &array[id];
-    return out;
-}
-} // namespace
-
-CHimeHandle& CWorld::GetHime(int id, CHimeHandle& out) { return Lookup(m_hime, HimeCount, id, out, NullHimeHandle); }
-CDaimyouHandle& CWorld::GetDaimyou(int id, CDaimyouHandle& out)
-{
-    return Lookup(m_daimyou, DaimyouCount, id, out, NullDaimyouHandle);
-}
-CShiroHandle& CWorld::GetShiro(int id, CShiroHandle& out) { return Lookup(m_shiro, ShiroCount, id, out, NullShiroHandle); }
-CCountryHandle& CWorld::GetCountry(int id, CCountryHandle& out)
-{
-    return Lookup(m_countries, CountryCount, id, out, NullCountryHandle);
-}
-CKaniHandle& CWorld::GetKani(int id, CKaniHandle& out) { return Lookup(m_kani, KaniCount, id, out, NullKaniHandle); }
-CItemHandle& CWorld::GetItem(int id, CItemHandle& out) { return Lookup(m_items, ItemCount, id, out, NullItemHandle); }
-CYakushokuHandle& CWorld::GetYakushoku(int id, CYakushokuHandle& out)
-{
-    return Lookup(m_yakushoku, YakushokuCount, id, out, NullYakushokuHandle);
-}
-CGameStateHandle& CWorld::GetGameState(int id, CGameStateHandle& out)
-{
-    return Lookup(&m_gameState, 1, id, out, NullGameStateHandle);
 }
 
 CMapCellHandle& CWorld::GetMapCell(const CMapPoint& cell, CMapCellHandle& out)
@@ -208,11 +182,9 @@ CMapCellHandle& CWorld::GetMapCellByIndex(int index, CMapCellHandle& out)
     return Lookup(m_cells, MapCellCount, index, out, NullMapCellHandle);
 }
 
-CUnitHandle& CWorld::GetUnit(int id, CUnitHandle& out)
+CUnitHandle& CWorld::FindUnit(int id, CUnitHandle& out)
 {
     out = NullUnitHandle;
-    if (id < 0 || id >= NoUnitId)
-        return out;
     for (POSITION pos = m_units.GetHeadPosition(); pos;) {
         CUnitHandle u = m_units.GetNext(pos);
         if (u.IsPointer(nullptr) || u.IsEqual(NullUnitHandle))
@@ -424,12 +396,10 @@ void CWorld::CollectNaiseiUnits(CNaiseiUnitList& list)
 void CWorld::RebuildMinorList()
 {
     m_minors.RemoveAll();
-    for (int id = 0; id <= 930; ++id) {
-        CBushouHandle h;
-        GetBushou(id, h);
-        if (IsValidBushou(h) && FilterBushouByStatus(h, BUSHOU_MINOR))
+    ForEachListedBushou(*this, [this](CBushouHandle h) {
+        if (FilterBushouByStatus(h, BUSHOU_MINOR))
             m_minors.AddTail(h);
-    }
+    });
 }
 
 int FilterUnitOfShiroAtWork(CUnitHandle unit, CShiroHandle castle)

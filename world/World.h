@@ -154,6 +154,18 @@ public:
 
 private:
     CBushouHandle FindFreeBushou(CBushou* pool, int from, int to);
+    // The generals past the regular ones, found by their id.
+    CBushouHandle& GetSpareBushou(int id, CBushouHandle& out);
+    // The unit with that id in the unit list.
+    CUnitHandle& FindUnit(int id, CUnitHandle& out);
+    template <class H, class R>
+    static H& Lookup(R* array, int count, int id, H& out, const H& null)
+    {
+        out = null;
+        if (id >= 0 && id < count)
+            out = &array[id];
+        return out;
+    }
     void CollectBushou(CBushouList& list);
     void RebuildCastleChains();
     void DeleteUnitObjects();
@@ -175,10 +187,58 @@ private:
     CUnitList m_deadUnits;
 };
 
+// Every lookup by id goes through the current world, so it and the plain
+// lookups below are inline.
+extern CWorld* g_currentWorld;
+
 // The world of the current game document; NULL when there is none.
-CWorld* GetCurrentWorld();
+inline CWorld* GetCurrentWorld() { return g_currentWorld; }
 // The game document registers its world when it is made and clears it when it
 // goes away; tests register theirs the same way.
 void SetCurrentWorld(CWorld* world);
 
 int FilterUnitOfShiroAtWork(CUnitHandle unit, CShiroHandle castle);
+
+inline CBushouHandle& CWorld::GetBushou(int id, CBushouHandle& out)
+{
+    if (id >= 0 && id < RegularBushou)
+        out = &m_regular[id];
+    else if (id >= FirstExtraId && id <= LastCaptainId)
+        GetSpareBushou(id, out);
+    else
+        out = NullBushouHandle;
+    return out;
+}
+
+inline CHimeHandle& CWorld::GetHime(int id, CHimeHandle& out) { return Lookup(m_hime, HimeCount, id, out, NullHimeHandle); }
+inline CDaimyouHandle& CWorld::GetDaimyou(int id, CDaimyouHandle& out)
+{
+    return Lookup(m_daimyou, DaimyouCount, id, out, NullDaimyouHandle);
+}
+inline CShiroHandle& CWorld::GetShiro(int id, CShiroHandle& out)
+{
+    return Lookup(m_shiro, ShiroCount, id, out, NullShiroHandle);
+}
+inline CCountryHandle& CWorld::GetCountry(int id, CCountryHandle& out)
+{
+    return Lookup(m_countries, CountryCount, id, out, NullCountryHandle);
+}
+inline CKaniHandle& CWorld::GetKani(int id, CKaniHandle& out) { return Lookup(m_kani, KaniCount, id, out, NullKaniHandle); }
+inline CItemHandle& CWorld::GetItem(int id, CItemHandle& out) { return Lookup(m_items, ItemCount, id, out, NullItemHandle); }
+inline CYakushokuHandle& CWorld::GetYakushoku(int id, CYakushokuHandle& out)
+{
+    return Lookup(m_yakushoku, YakushokuCount, id, out, NullYakushokuHandle);
+}
+inline CGameStateHandle& CWorld::GetGameState(int id, CGameStateHandle& out)
+{
+    return Lookup(&m_gameState, 1, id, out, NullGameStateHandle);
+}
+
+// Most ids asked for are "no unit", which needs no walk of the list.
+inline CUnitHandle& CWorld::GetUnit(int id, CUnitHandle& out)
+{
+    if (id >= 0 && id < NoUnitId)
+        return FindUnit(id, out);
+    out = NullUnitHandle;
+    return out;
+}

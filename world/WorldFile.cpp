@@ -95,11 +95,14 @@ public:
         const int batch = BatchOf(kind);
         int unsound = 0;
         uint8_t* r = m_body + b.bodyOffset;
-        // Batch by batch, each a plain loop over its records.
+        // Batch by batch, each a plain loop over its records; unrolled for
+        // the map's 34000 cells of ten bytes, where the loop costs as much as
+        // the copy.
         for (int first = 0; first < b.records; first += batch) {
             if (m_progress)
                 m_progress->OnBatch(m_visited);
             const int end = b.records - first < batch ? b.records : first + batch;
+#pragma GCC unroll 10
             for (int i = first; i < end; ++i, r += b.size)
                 unsound += op(m_world, r, i) ? 0 : 1;
             m_visited += end - first;

@@ -13,11 +13,3 @@ int CWorld::LoadRecordExtraBushou(const uint8_t* record, int i)
 {
     return m_extra[i].LoadRecord(record);
 }
-
-void CWorld::ResetUnitKindBits()
-{
-    CBushouList generals;
-    CollectBushou(generals);
-    for (POSITION pos = generals.GetHeadPosition(); pos;)
-        generals.GetNext(pos)->ResetUnitKindBits();
-}

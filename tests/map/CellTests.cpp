@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 
 using namespace mapfix;
 
@@ -147,6 +148,39 @@ TEST(MapCell, PicturesYieldsAndEdges)
     EXPECT_FALSE(cell->CanCross(1));
     EXPECT_FALSE(cell->CanCross(4));
     EXPECT_TRUE(CellCanCrossDownLeft(cell, 0));
+}
+
+// The ten bytes of a cell's record are its fields, words low byte first, and
+// come back unchanged, bits the game does not read included.
+TEST(MapCell, EachSavedByteIsItsField)
+{
+    const uint8_t record[CMapCell::SavedSize] = {0x34, 0x12, 0x0B, 0x80, 150, 7, 131, 4, 3, 120};
+    CMapCell cell;
+    cell.LoadRecord(record);
+    EXPECT_EQ(0x1234u, cell.GetFlags());
+    EXPECT_EQ(0x0Bu, cell.GetEdges());
+    EXPECT_EQ(150, cell.GetTerrainFeature());
+    EXPECT_EQ(7, cell.GetCountryId());
+    EXPECT_EQ(131, cell.GetCastleSite());
+    EXPECT_EQ(4, cell.GetKensetsu());
+    EXPECT_EQ(3, cell.GetRoadPiece());
+    EXPECT_EQ(120, cell.GetPlanMark());
+    uint8_t saved[CMapCell::SavedSize] = {};
+    cell.SaveRecord(saved);
+    EXPECT_EQ(0, std::memcmp(record, saved, sizeof saved));
+
+    CMapCell set;
+    set.SetFlags(0xA5C3);
+    set.SetEdges(0x0006);
+    set.SetTerrainFeature(17);
+    set.SetCountryId(63);
+    set.SetCastleSite(144);
+    set.SetKensetsu(19);
+    set.SetRoadPiece(12);
+    set.SetPlanMark(2);
+    set.SaveRecord(saved);
+    const uint8_t expected[CMapCell::SavedSize] = {0xC3, 0xA5, 0x06, 0x00, 17, 63, 144, 19, 12, 2};
+    EXPECT_EQ(0, std::memcmp(expected, saved, sizeof saved));
 }
 
 TEST(MapPoints, FloodUprisingAndCourt)

@@ -166,7 +166,7 @@ TEST_F(CampaignFileTest, EveryRefusalShowsItsTextAndChangesNothing)
         return kit::WriteCampaignFile(f);
     };
     struct Row {
-        const char* what;
+        std::string what;
         std::vector<uint8_t> bytes;
         int scenario;
         std::string text;
@@ -198,14 +198,19 @@ TEST_F(CampaignFileTest, EveryRefusalShowsItsTextAndChangesNothing)
         {"site 152", withBody([](kit::CampaignFile& f) { f.Record(savefile::MapCells, 500)[6] = 152; }, false),
          CCampaignImage::AnyScenario, damaged},
     };
-    // One changed byte in each checksummed block.
+    // One changed byte in each checksummed block: the first byte of its first
+    // record (the stored checksum itself where the field leads the record), the
+    // last byte of its last.
     for (int k = 0; k < savefile::BlockCount; ++k) {
         if (savefile::kBlocks[k].checksumAt < 0)
             continue;
-        kit::CampaignFile f = good;
         const int last = savefile::kBlocks[k].records - 1;
-        f.Record(k, last)[savefile::kBlocks[k].size - 1] ^= 0x40;
-        rows.push_back({savefile::kBlocks[k].name, kit::WriteCampaignFile(f), CCampaignImage::AnyScenario, damaged});
+        for (int record : {0, last}) {
+            kit::CampaignFile f = good;
+            f.Record(k, record)[record == 0 ? 0 : savefile::kBlocks[k].size - 1] ^= 0x40;
+            rows.push_back({std::string(savefile::kBlocks[k].name) + " record " + std::to_string(record),
+                            kit::WriteCampaignFile(f), CCampaignImage::AnyScenario, damaged});
+        }
     }
 
     const std::vector<uint8_t> before = Body(b.World());
