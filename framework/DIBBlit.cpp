@@ -394,6 +394,11 @@ struct CSprite::RunCache {
     Runs sets[kSets];
     int last = 0;  // the set found last
     int next = 0;  // the set replaced next
+    // Divisions are dear and a sprite is mostly drawn the same way: the
+    // last block's first row and destination step are kept.
+    uintptr_t first = ~uintptr_t(0);
+    int firstStride = 0, firstRow = 0, firstCol = 0;
+    ptrdiff_t dStep = 0;
 };
 
 CSprite::~CSprite() { delete m_pRuns; }
@@ -530,15 +535,27 @@ bool CSprite::BlitRuns(CDIB* dest, int x, int y, int w, int h, int sx, int sy, B
     const uintptr_t last = reinterpret_cast<uintptr_t>(sLast) - base;
     if (first >= size || last >= size)
         return false;
-    const int memRow = static_cast<int>(first / stride), col = static_cast<int>(first % stride);
-    const int lastRow = static_cast<int>(last / stride);
-    if (static_cast<int>(last % stride) != col || col + w > width)
+    if (!m_pRuns) {
+        m_pRuns = new (std::nothrow) RunCache;
+        if (!m_pRuns)
+            return false;
+    }
+    RunCache& cache = *m_pRuns;
+    if (first != cache.first || stride != cache.firstStride) {
+        cache.first = first;
+        cache.firstStride = stride;
+        cache.firstRow = static_cast<int>(first / stride);
+        cache.firstCol = static_cast<int>(first % stride);
+    }
+    const int memRow = cache.firstRow, col = cache.firstCol;
+    if (col + w > width)
         return false;
     int rowDir = 0;
     if (h > 1) {
-        if (lastRow - memRow == h - 1)
+        const uintptr_t span = static_cast<uintptr_t>(stride) * static_cast<uintptr_t>(h - 1);
+        if (last == first + span)
             rowDir = 1;
-        else if (memRow - lastRow == h - 1)
+        else if (first >= span && last == first - span)
             rowDir = -1;
         else
             return false;
@@ -548,13 +565,7 @@ bool CSprite::BlitRuns(CDIB* dest, int x, int y, int w, int h, int sx, int sy, B
     const uintptr_t dHigh = reinterpret_cast<uintptr_t>(dFirst < dLast ? dLast : dFirst) + static_cast<uintptr_t>(w);
     if (dLow < base + size && base < dHigh)
         return false;
-
-    if (!m_pRuns) {
-        m_pRuns = new (std::nothrow) RunCache;
-        if (!m_pRuns)
-            return false;
-    }
-    RunSet* r = &m_pRuns->sets[m_pRuns->last];
+    RunSet* r = &cache.sets[cache.last];
     const auto matches = [&](const RunSet& c) {
         return c.bits == m_pBits && c.loader == m_pfnLoader && c.arg == m_nLoaderArg && c.key == key
             && c.width == width && c.height == height && c.stride == stride;
@@ -562,17 +573,17 @@ bool CSprite::BlitRuns(CDIB* dest, int x, int y, int w, int h, int sx, int sy, B
     if (!matches(*r)) {
         r = nullptr;
         for (int i = 0; i < RunCache::kSets && !r; ++i) {
-            if (matches(m_pRuns->sets[i])) {
-                r = &m_pRuns->sets[i];
-                m_pRuns->last = i;
+            if (matches(cache.sets[i])) {
+                r = &cache.sets[i];
+                cache.last = i;
             }
         }
     }
     if (!r) {
-        const int i = m_pRuns->next;
-        m_pRuns->next = (i + 1) % RunCache::kSets;
-        m_pRuns->last = i;
-        r = &m_pRuns->sets[i];
+        const int i = cache.next;
+        cache.next = (i + 1) % RunCache::kSets;
+        cache.last = i;
+        r = &cache.sets[i];
         r->bits = nullptr;  // unusable until built whole
         r->loader = m_pfnLoader;
         r->arg = m_nLoaderArg;
@@ -589,7 +600,8 @@ bool CSprite::BlitRuns(CDIB* dest, int x, int y, int w, int h, int sx, int sy, B
     }
     if (r->scattered)
         return false;
-    const ptrdiff_t dStep = h > 1 ? (dLast - dFirst) / (h - 1) : 0;
-    CopyRuns(dFirst, dStep, static_cast<const BYTE*>(m_pBits), *r, memRow, rowDir, col, w, h);
+    if (h > 1 && dLast - dFirst != cache.dStep * (h - 1))
+        cache.dStep = (dLast - dFirst) / (h - 1);
+    CopyRuns(dFirst, cache.dStep, static_cast<const BYTE*>(m_pBits), *r, memRow, rowDir, col, w, h);
     return true;
 }
