@@ -390,10 +390,12 @@ struct CSprite::RunCache {
         std::vector<uint32_t> rowStart;  // per row in memory order, into runs; one more at the end
         std::vector<Run> runs;           // row by row in memory order, left to right
     };
-    static constexpr int kSets = 8;
-    Runs sets[kSets];
-    int last = 0;  // the set found last
-    int next = 0;  // the set replaced next
+    // One set for each picture the phases show, at least a few and at most
+    // many; past that the oldest makes room.
+    static constexpr size_t kFewSets = 8, kMostSets = 64;
+    std::vector<Runs> sets;
+    size_t last = 0;  // the set found last
+    size_t next = 0;  // the set replaced next
     // Divisions are dear and a sprite is mostly drawn the same way: the
     // last block's first row and destination step are kept.
     uintptr_t first = ~uintptr_t(0);
@@ -565,33 +567,38 @@ bool CSprite::BlitRuns(CDIB* dest, int x, int y, int w, int h, int sx, int sy, B
     const uintptr_t dHigh = reinterpret_cast<uintptr_t>(dFirst < dLast ? dLast : dFirst) + static_cast<uintptr_t>(w);
     if (dLow < base + size && base < dHigh)
         return false;
-    RunSet* r = &cache.sets[cache.last];
     const auto matches = [&](const RunSet& c) {
         return c.bits == m_pBits && c.loader == m_pfnLoader && c.arg == m_nLoaderArg && c.key == key
             && c.width == width && c.height == height && c.stride == stride;
     };
-    if (!matches(*r)) {
-        r = nullptr;
-        for (int i = 0; i < RunCache::kSets && !r; ++i) {
-            if (matches(cache.sets[i])) {
-                r = &cache.sets[i];
-                cache.last = i;
-            }
+    RunSet* r = cache.last < cache.sets.size() && matches(cache.sets[cache.last]) ? &cache.sets[cache.last] : nullptr;
+    for (size_t i = 0; i < cache.sets.size() && !r; ++i) {
+        if (matches(cache.sets[i])) {
+            r = &cache.sets[i];
+            cache.last = i;
         }
     }
     if (!r) {
-        const int i = cache.next;
-        cache.next = (i + 1) % RunCache::kSets;
-        cache.last = i;
-        r = &cache.sets[i];
-        r->bits = nullptr;  // unusable until built whole
-        r->loader = m_pfnLoader;
-        r->arg = m_nLoaderArg;
-        r->key = key;
-        r->width = width;
-        r->height = height;
-        r->stride = stride;
+        const size_t phases = static_cast<size_t>(GetPhaseCount() > 0 ? GetPhaseCount() : 0);
+        const size_t most = phases < RunCache::kFewSets ? RunCache::kFewSets
+            : phases < RunCache::kMostSets              ? phases
+                                                        : RunCache::kMostSets;
         try {
+            if (cache.sets.size() < most) {
+                cache.sets.emplace_back();
+                cache.last = cache.sets.size() - 1;
+            } else {
+                cache.last = cache.next % cache.sets.size();
+                cache.next = cache.last + 1;
+            }
+            r = &cache.sets[cache.last];
+            r->bits = nullptr;  // unusable until built whole
+            r->loader = m_pfnLoader;
+            r->arg = m_nLoaderArg;
+            r->key = key;
+            r->width = width;
+            r->height = height;
+            r->stride = stride;
             BuildRuns(*r, static_cast<const BYTE*>(m_pBits), key);
         } catch (const std::bad_alloc&) {
             return false;

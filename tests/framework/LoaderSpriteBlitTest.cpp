@@ -189,10 +189,11 @@ TEST(LoaderSpriteBlit, FollowsChangesOfKeyBitsAndSize)
     delete owned;
 }
 
-TEST(LoaderSpriteBlit, EachPhaseDrawsItsOwnPicture)
+TEST(LoaderSpriteBlit, EachPhaseOrArgumentDrawsItsOwnPicture)
 {
-    // Ten phases, each its own loader argument and picture: more than a
-    // sprite keeps runs for, drawn in turn twice.
+    // Ten pictures, each on its own loader argument, drawn in turn twice: as
+    // the phases of one sprite, and by one plain sprite moved from argument
+    // to argument, which keeps runs for fewer pictures than that.
     int args[10];
     CSprite* owned[10];
     for (int i = 0; i < 10; ++i) {
@@ -203,11 +204,17 @@ TEST(LoaderSpriteBlit, EachPhaseDrawsItsOwnPicture)
     CPhasedSprite2 phased;
     ASSERT_TRUE(phased.BindPictures(70, 12, 10, args, &Store::Load));
     phased.SetKeyColour(0);
+    CSprite plain;
+    ASSERT_TRUE(plain.BindLoaderNoPalette(70, 12, args[0], &Store::Load));
+    plain.SetKeyColour(0);
     for (int round = 0; round < 2; ++round)
         for (int i = 0; i < 10; ++i) {
             phased.SetPhase(i);
             EXPECT_EQ(CompareBlit(&phased, owned[i], 2, 1, 70, 12, 0, 0, round == 1), "")
                 << "phase " << i << ", round " << round;
+            plain.SetLoaderArg(args[i]);
+            EXPECT_EQ(CompareBlit(&plain, owned[i], 2, 1, 70, 12, 0, 0, round == 0), "")
+                << "argument " << args[i] << ", round " << round;
         }
     for (CSprite* s : owned)
         delete s;
