@@ -46,11 +46,6 @@ CDIB::~CDIB()
     std::free(m_pRemap);
 }
 
-int CDIB::StrideOf(int bitsPerPixel, int width)
-{
-    return ((bitsPerPixel * width + 7) / 8 + 3) & ~3;
-}
-
 int CDIB::ColourCountOf(const BITMAPINFOHEADER* h)
 {
     if (!h)
@@ -68,11 +63,6 @@ int CDIB::ColourCountOf(const BITMAPINFOHEADER* h)
 }
 
 int CDIB::GetColourCount() const { return m_pInfo ? ColourCountOf(&m_pInfo->bmiHeader) : 0; }
-
-int CDIB::GetInfoStride() const
-{
-    return m_pInfo ? StrideOf(m_pInfo->bmiHeader.biBitCount, m_pInfo->bmiHeader.biWidth) : 0;
-}
 
 int CDIB::NewHeader(int colours, int w, int h)
 {

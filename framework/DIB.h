@@ -21,6 +21,9 @@ class CDC;
 #endif
 
 // Fetches the pixels of a loader picture; the loader's owner keeps the memory.
+// The bits it hands out for one argument are one picture that nobody draws
+// into: a sprite keeps what it learnt of them (its opaque runs) for as long as
+// they come back at the same address.
 typedef void* (*PFNDIBLOADER)(int arg);
 
 // An explicit palette index as a colour argument.
@@ -127,13 +130,19 @@ public:
     int GetInfoWidth() const { return m_pInfo ? m_pInfo->bmiHeader.biWidth : 0; }
     int GetInfoHeight() const { return m_pInfo ? m_pInfo->bmiHeader.biHeight : 0; }
     // Row stride of the whole picture from its header.
-    int GetInfoStride() const;
+    int GetInfoStride() const
+    {
+        return m_pInfo ? StrideOf(m_pInfo->bmiHeader.biBitCount, m_pInfo->bmiHeader.biWidth) : 0;
+    }
 
     // Colour count of a header: the table entries that follow it (0 = no table).
     static int ColourCountOf(const BITMAPINFOHEADER* h);
-    static int StrideOf(int bitsPerPixel, int width);
+    static int StrideOf(int bitsPerPixel, int width) { return ((bitsPerPixel * width + 7) / 8 + 3) & ~3; }
 
 protected:
+    // Cuts a w x h block from (sx, sy) to (x, y) of dest to both pictures;
+    // false when nothing is left.
+    bool CutBlock(const CDIB* dest, int x, int y, int* w, int* h, int sx, int sy) const;
     // Allocates a header of 40 + 4 x colours bytes for w x |h| at 8 bits and
     // replaces the old one; top-down from the sign of h. 0 on failure.
     int NewHeader(int colours, int w, int h);
@@ -167,6 +176,7 @@ public:
     static constexpr int KEY_FROM_TOP_LEFT = 0x7FFFFFFF;
 
     CSprite();
+    ~CSprite() override;
 
     void OnChange() override;
     int CopyFrom(const CDIB* src) override;
@@ -179,12 +189,23 @@ public:
     int GetPixelHitTest() const { return m_bPixelHitTest; }
     void SetPixelHitTest(int on) { m_bPixelHitTest = on; }
 
+    // The opaque runs a sprite learnt of its loader bits (kept in DIBBlit.cpp).
+    struct RunCache;
+
 protected:
     // The value of pixel (x, y) as a key is compared; -1 outside or without bits.
     long ReadPixelValue(int x, int y) const;
 
     int m_nKey;
     int m_bPixelHitTest;
+
+private:
+    // A keyed 8-bit block from loader bits into an 8-bit picture, copied as
+    // the runs of pixels that are not the key; false when it must go the
+    // general way.
+    bool BlitRuns(CDIB* dest, int x, int y, int w, int h, int sx, int sy, BYTE key);
+
+    RunCache* m_pRuns;
 };
 
 // A sprite cut into rows x columns of frames; the phase picks one.

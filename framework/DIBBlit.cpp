@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <immintrin.h>
@@ -281,25 +283,28 @@ void Copy24To24(BYTE* d, const BYTE* s, const RowJob& j)
 
 }  // namespace
 
-void CDIB::Blit(CDIB* dest, int x, int y, int w, int h, int sx, int sy, int key)
+bool CDIB::CutBlock(const CDIB* dest, int x, int y, int* w, int* h, int sx, int sy) const
 {
-    if (!dest || !m_pInfo || !dest->GetInfo())
-        return;
     RECT dr;
     dest->GetRect(&dr);
-    if (w > dr.right - x)
-        w = dr.right - x;
-    if (h > dr.bottom - y)
-        h = dr.bottom - y;
+    if (*w > dr.right - x)
+        *w = dr.right - x;
+    if (*h > dr.bottom - y)
+        *h = dr.bottom - y;
     // The block is cut to the source as well: rows are read from their start
     // address on, so a block wider than the source would read past its bits.
     RECT sr;
     GetRect(&sr);
-    if (w > sr.right - sx)
-        w = sr.right - sx;
-    if (h > sr.bottom - sy)
-        h = sr.bottom - sy;
-    if (w < 1 || h < 1)
+    if (*w > sr.right - sx)
+        *w = sr.right - sx;
+    if (*h > sr.bottom - sy)
+        *h = sr.bottom - sy;
+    return *w >= 1 && *h >= 1;
+}
+
+void CDIB::Blit(CDIB* dest, int x, int y, int w, int h, int sx, int sy, int key)
+{
+    if (!dest || !m_pInfo || !dest->GetInfo() || !CutBlock(dest, x, y, &w, &h, sx, sy))
         return;
     int srcBits = GetBitCount();
     int dstBits = dest->GetBitCount();
@@ -361,4 +366,249 @@ void CDIB::Blit(CDIB* dest, int x, int y, int w, int h, int sx, int sy, int key)
         else if (dstBits == 24 && srcBits == 24)
             Copy24To24(d, s, job);
     }
+}
+
+// --- a sprite's opaque runs ---------------------------------------------------
+
+// The pixels of each row that are not the key, as runs, for one set of loader
+// bits and one key: a keyed blit then copies the runs and compares nothing.
+// A sprite keeps a few sets, one for each picture its phases show.
+struct CSprite::RunCache {
+    struct Run {
+        uint32_t offset;  // of its first pixel in the bits
+        uint16_t row;     // in memory order
+        uint16_t x, n;
+    };
+    struct Runs {
+        const void* bits = nullptr;
+        PFNDIBLOADER loader = nullptr;
+        int arg = 0;
+        int width = 0, height = 0, stride = 0;
+        int key = -1;
+        // Runs so short on average that the keyed copy beats copying them.
+        bool scattered = false;
+        std::vector<uint32_t> rowStart;  // per row in memory order, into runs; one more at the end
+        std::vector<Run> runs;           // row by row in memory order, left to right
+    };
+    // One set for each picture the phases show, at least a few and at most
+    // many; past that the oldest makes room.
+    static constexpr size_t kFewSets = 8, kMostSets = 64;
+    std::vector<Runs> sets;
+    size_t last = 0;  // the set found last
+    size_t next = 0;  // the set replaced next
+    // Divisions are dear and a sprite is mostly drawn the same way: the
+    // last block's first row and destination step are kept.
+    uintptr_t first = ~uintptr_t(0);
+    int firstStride = 0, firstRow = 0, firstCol = 0;
+    ptrdiff_t dStep = 0;
+};
+
+CSprite::~CSprite() { delete m_pRuns; }
+
+namespace {
+
+using RunSet = CSprite::RunCache::Runs;
+using Run = CSprite::RunCache::Run;
+
+void BuildRuns(RunSet& r, const BYTE* bits, BYTE key)
+{
+    r.rowStart.clear();
+    r.runs.clear();
+    r.rowStart.reserve(static_cast<size_t>(r.height) + 1);
+    r.rowStart.push_back(0);
+    for (int m = 0; m < r.height; ++m) {
+        const BYTE* row = bits + static_cast<size_t>(m) * static_cast<size_t>(r.stride);
+        for (int x = 0; x < r.width;) {
+            while (x < r.width && row[x] == key)
+                ++x;
+            const int start = x;
+            while (x < r.width && row[x] != key)
+                ++x;
+            if (x > start)
+                r.runs.push_back({static_cast<uint32_t>(row - bits + start), static_cast<uint16_t>(m),
+                                  static_cast<uint16_t>(start), static_cast<uint16_t>(x - start)});
+        }
+        r.rowStart.push_back(static_cast<uint32_t>(r.runs.size()));
+    }
+    r.scattered = r.runs.size() * 8 > static_cast<size_t>(r.width) * static_cast<size_t>(r.height);
+    if (r.scattered) {
+        std::vector<uint32_t>().swap(r.rowStart);
+        std::vector<Run>().swap(r.runs);
+    }
+}
+
+// n bytes, C at a time with the last C overlapping (up to 2 C in two steps),
+// shorter runs with half the step; the two pictures never share memory.
+// With the wide steps enabled the copies of 16 and 8 become single moves.
+template <int C>
+__attribute__((always_inline)) inline void CopyRun(BYTE* d, const BYTE* s, int n)
+{
+    if (n > 2 * C) {
+        for (int i = 0; i < n - C; i += C)
+            std::memcpy(d + i, s + i, C);
+        std::memcpy(d + n - C, s + n - C, C);
+    } else if (n >= C) {
+        std::memcpy(d, s, C);
+        std::memcpy(d + n - C, s + n - C, C);
+    } else if constexpr (C > 4) {
+        CopyRun<C / 2>(d, s, n);
+    } else {
+        d[0] = s[0];
+        if (n > 1)
+            d[1] = s[1];
+        if (n > 2)
+            d[2] = s[2];
+    }
+}
+
+// Block rows 0 .. h-1 are memory rows memRow + rowDir x row of the source;
+// the block's columns are col .. col + w - 1. The rows go in memory order:
+// the two pictures never share memory.
+template <int C>
+__attribute__((always_inline)) inline void CopyRunsOf(BYTE* dFirst, ptrdiff_t dStep, const BYTE* bits, const RunSet& r,
+                                                      int memRow, int rowDir, int col, int w, int h)
+{
+    const int low = rowDir < 0 ? memRow - (h - 1) : memRow;
+    const Run* run = r.runs.data() + r.rowStart[low];
+    const Run* const stop = r.runs.data() + r.rowStart[low + h];
+    // Destination of a run from its memory row: the step per memory row.
+    const ptrdiff_t step = rowDir < 0 ? -dStep : dStep;
+    if (col == 0 && w >= r.width) {
+        for (; run != stop; ++run)
+            CopyRun<C>(dFirst + (run->row - memRow) * step + run->x, bits + run->offset, run->n);
+        return;
+    }
+    const int end = col + w;
+    for (; run != stop; ++run) {
+        const int a = run->x > col ? run->x : col;
+        const int b = run->x + run->n < end ? run->x + run->n : end;
+        if (a < b)
+            CopyRun<C>(dFirst + (run->row - memRow) * step + (a - col), bits + run->offset + (a - run->x), b - a);
+    }
+}
+
+#if VK_BLIT_SSE2
+__attribute__((target("sse2"))) void CopyRunsSse2(BYTE* dFirst, ptrdiff_t dStep, const BYTE* bits, const RunSet& r,
+                                                  int memRow, int rowDir, int col, int w, int h)
+{
+    CopyRunsOf<16>(dFirst, dStep, bits, r, memRow, rowDir, col, w, h);
+}
+#endif
+
+void CopyRuns(BYTE* dFirst, ptrdiff_t dStep, const BYTE* bits, const RunSet& r, int memRow, int rowDir, int col, int w,
+              int h)
+{
+#if VK_BLIT_SSE2
+    if (HasSse2()) {
+        CopyRunsSse2(dFirst, dStep, bits, r, memRow, rowDir, col, w, h);
+        return;
+    }
+#endif
+    CopyRunsOf<8>(dFirst, dStep, bits, r, memRow, rowDir, col, w, h);
+}
+
+}  // namespace
+
+bool CSprite::BlitRuns(CDIB* dest, int x, int y, int w, int h, int sx, int sy, BYTE key)
+{
+    // Only loader bits stay as they were learnt; owned bits may be drawn into.
+    if (!m_pfnLoader || !m_pBits || !m_pInfo || !dest || dest == this || !dest->GetInfo() || GetBitCount() != 8
+        || dest->GetBitCount() != 8)
+        return false;
+    const int width = GetInfoWidth(), height = GetInfoHeight(), stride = GetInfoStride();
+    if (width > 0xFFFF || height > 0xFFFF || height < 1 || stride < 1)
+        return false;
+    if (!CutBlock(dest, x, y, &w, &h, sx, sy))
+        return true;
+    // The block's rows must be whole rows of the bits a fixed step apart, as
+    // they are for a plain sprite and a frame of a sheet.
+    const BYTE* sFirst = PixelAddress(sx, sy);
+    const BYTE* sLast = PixelAddress(sx, sy + h - 1);
+    BYTE* dFirst = dest->PixelAddress(x, y);
+    BYTE* dLast = dest->PixelAddress(x, y + h - 1);
+    if (!sFirst || !sLast || !dFirst || !dLast)
+        return false;
+    const uint64_t bytes = static_cast<uint64_t>(stride) * static_cast<uint64_t>(height);
+    if (bytes > 0x7FFFFFFFu)
+        return false;
+    const uintptr_t base = reinterpret_cast<uintptr_t>(m_pBits);
+    const uintptr_t size = static_cast<uintptr_t>(bytes);
+    const uintptr_t first = reinterpret_cast<uintptr_t>(sFirst) - base;
+    const uintptr_t last = reinterpret_cast<uintptr_t>(sLast) - base;
+    if (first >= size || last >= size)
+        return false;
+    if (!m_pRuns) {
+        m_pRuns = new (std::nothrow) RunCache;
+        if (!m_pRuns)
+            return false;
+    }
+    RunCache& cache = *m_pRuns;
+    if (first != cache.first || stride != cache.firstStride) {
+        cache.first = first;
+        cache.firstStride = stride;
+        cache.firstRow = static_cast<int>(first / stride);
+        cache.firstCol = static_cast<int>(first % stride);
+    }
+    const int memRow = cache.firstRow, col = cache.firstCol;
+    if (col + w > width)
+        return false;
+    int rowDir = 0;
+    if (h > 1) {
+        const uintptr_t span = static_cast<uintptr_t>(stride) * static_cast<uintptr_t>(h - 1);
+        if (last == first + span)
+            rowDir = 1;
+        else if (first >= span && last == first - span)
+            rowDir = -1;
+        else
+            return false;
+    }
+    // A destination inside the bits themselves needs the general row order.
+    const uintptr_t dLow = reinterpret_cast<uintptr_t>(dFirst < dLast ? dFirst : dLast);
+    const uintptr_t dHigh = reinterpret_cast<uintptr_t>(dFirst < dLast ? dLast : dFirst) + static_cast<uintptr_t>(w);
+    if (dLow < base + size && base < dHigh)
+        return false;
+    const auto matches = [&](const RunSet& c) {
+        return c.bits == m_pBits && c.loader == m_pfnLoader && c.arg == m_nLoaderArg && c.key == key
+            && c.width == width && c.height == height && c.stride == stride;
+    };
+    RunSet* r = cache.last < cache.sets.size() && matches(cache.sets[cache.last]) ? &cache.sets[cache.last] : nullptr;
+    for (size_t i = 0; i < cache.sets.size() && !r; ++i) {
+        if (matches(cache.sets[i])) {
+            r = &cache.sets[i];
+            cache.last = i;
+        }
+    }
+    if (!r) {
+        const size_t phases = static_cast<size_t>(GetPhaseCount() > 0 ? GetPhaseCount() : 0);
+        const size_t most = phases < RunCache::kFewSets ? RunCache::kFewSets
+            : phases < RunCache::kMostSets              ? phases
+                                                        : RunCache::kMostSets;
+        try {
+            if (cache.sets.size() < most) {
+                cache.sets.emplace_back();
+                cache.last = cache.sets.size() - 1;
+            } else {
+                cache.last = cache.next % cache.sets.size();
+                cache.next = cache.last + 1;
+            }
+            r = &cache.sets[cache.last];
+            r->bits = nullptr;  // unusable until built whole
+            r->loader = m_pfnLoader;
+            r->arg = m_nLoaderArg;
+            r->key = key;
+            r->width = width;
+            r->height = height;
+            r->stride = stride;
+            BuildRuns(*r, static_cast<const BYTE*>(m_pBits), key);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        r->bits = m_pBits;
+    }
+    if (r->scattered)
+        return false;
+    if (h > 1 && dLast - dFirst != cache.dStep * (h - 1))
+        cache.dStep = (dLast - dFirst) / (h - 1);
+    CopyRuns(dFirst, cache.dStep, static_cast<const BYTE*>(m_pBits), *r, memRow, rowDir, col, w, h);
+    return true;
 }

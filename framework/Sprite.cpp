@@ -12,7 +12,7 @@ IMPLEMENT_SERIAL(CPhasedSprite2, CSprite, 1)
 
 // --- CSprite ----------------------------------------------------------------
 
-CSprite::CSprite() : m_nKey(KEY_FROM_TOP_LEFT), m_bPixelHitTest(1) {}
+CSprite::CSprite() : m_nKey(KEY_FROM_TOP_LEFT), m_bPixelHitTest(1), m_pRuns(nullptr) {}
 
 long CSprite::ReadPixelValue(int x, int y) const
 {
@@ -59,6 +59,8 @@ void CSprite::Blit(CDIB* dest, int x, int y, int w, int h, int sx, int sy, int k
 {
     if (key == -1 && m_nKey != -1)
         key = GetBitCount() <= 8 ? static_cast<int>(DIB_INDEX_FLAG | (m_nKey & 0xFFFF)) : m_nKey;
+    if (key != -1 && BlitRuns(dest, x, y, w, h, sx, sy, static_cast<BYTE>(key & 0xFF)))
+        return;
     CDIB::Blit(dest, x, y, w, h, sx, sy, key);
 }
 

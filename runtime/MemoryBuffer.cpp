@@ -3,34 +3,13 @@
 #include "platform/core/Exception.h"
 #include "runtime/PrivateHeap.h"
 
-#include <cstdlib>
 #include <cstring>
-
-#if !VK_WIN32
-// The host build has no private heaps: the C runtime's heap stands in, with
-// the block sizes it was asked for.
-void* CreatePrivateHeap()
-{
-    static char token;
-    return &token;
-}
-bool DestroyPrivateHeap(void*) { return true; }
-void* PrivateHeapAlloc(void*, uint32_t size) { return std::malloc(size ? size : 1); }
-uint32_t PrivateHeapBlockSize(void*, void*) { return UINT32_MAX; }
-bool PrivateHeapFree(void*, void* block)
-{
-    std::free(block);
-    return true;
-}
-#endif
 
 // One heap for every buffer: made by the first buffer that needs it, gone when
 // a buffer is destroyed while no block is live.
 namespace {
 void* g_heap = nullptr;
 uint32_t g_live = 0;
-uint32_t g_generation = 0;
-uint32_t g_limit = 0;
 
 void EnsureHeap()
 {
@@ -38,7 +17,6 @@ void EnsureHeap()
         g_heap = CreatePrivateHeap();
         if (!g_heap)
             AfxThrowMemoryException();
-        ++g_generation;
     }
 }
 
@@ -60,24 +38,11 @@ CMemoryBuffer::~CMemoryBuffer()
         g_heap = nullptr;
 }
 
-bool CMemoryBuffer::IsHeapCreated() { return g_heap != nullptr; }
-uint32_t CMemoryBuffer::GetLiveCount() { return g_live; }
-uint32_t CMemoryBuffer::GetHeapGeneration() { return g_generation; }
-
-uint32_t CMemoryBuffer::SetAllocLimit(uint32_t limit)
-{
-    uint32_t old = g_limit;
-    g_limit = limit;
-    return old;
-}
-
 bool CMemoryBuffer::Alloc(uint32_t size)
 {
     if (m_allocated)
         return false;
     EnsureHeap();
-    if (g_limit != 0 && size > g_limit)
-        return false;
     uint8_t* p = static_cast<uint8_t*>(PrivateHeapAlloc(g_heap, size));
     if (!p)
         return false;

@@ -1,7 +1,9 @@
 #pragma once
 // A memory block on the program's one private heap, with the same typed
 // access as CGameFile. The archive readers, the picture cache's pool and the
-// message interpreter's block buffers are such buffers.
+// message interpreter's block buffers are such buffers. The heap is created
+// by the first buffer and destroyed when a buffer is destroyed while no block
+// is live.
 //
 // Every transfer at an offset limits the offset to the size and the count to
 // what lies from there to the end, moves that, and leaves the cursor after
@@ -48,15 +50,6 @@ public:
     uint32_t WriteWord(uint32_t value, bool swap = false);
     uint32_t WriteDwordAt(uint32_t value, uint32_t offset, bool swap = false);
     uint32_t WriteDword(uint32_t value, bool swap = false);
-
-    // The shared heap: created by the first buffer, destroyed when a buffer is
-    // destroyed while no block is live.
-    static bool IsHeapCreated();
-    static uint32_t GetLiveCount();
-    static uint32_t GetHeapGeneration();  // counts heap creations (tests)
-    // Refuses any block larger than this (tests of the out-of-memory paths);
-    // 0 lifts the limit. Returns the previous limit.
-    static uint32_t SetAllocLimit(uint32_t limit);
 
 private:
     uint32_t Clip(uint32_t& offset, uint32_t count) const;

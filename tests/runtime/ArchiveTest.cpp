@@ -1,9 +1,9 @@
 // The archive readers against files written by the data kit, the worked
 // example of the compressed stream, and damaged files.
 #include "runtime/LzDecoder.h"
-#include "runtime/MemoryBuffer.h"
 #include "runtime/PackFile.h"
 #include "tests/runtime/TempDir.h"
+#include "tests/runtime/TestHeap.h"
 #include "tools/kit/ArchiveKit.h"
 
 #include <gtest/gtest.h>
@@ -201,9 +201,9 @@ TEST(LzPackFile, CountComesFromTheFirstOffset)
 
     // With the whole-file buffer unavailable the index is read number by number.
     lz.Close();
-    uint32_t old = CMemoryBuffer::SetAllocLimit(16);
+    uint32_t old = SetTestHeapLimit(16);
     ASSERT_TRUE(lz.Open(path.c_str(), 1));
-    CMemoryBuffer::SetAllocLimit(old);
+    SetTestHeapLimit(old);
     uint8_t b = 0;
     EXPECT_EQ(lz.ReadEntry(2, &b, 1), 1u);
     EXPECT_EQ(b, 3);

@@ -1,6 +1,7 @@
 #include "runtime/GameFile.h"
 #include "runtime/MemoryBuffer.h"
 #include "tests/runtime/TempDir.h"
+#include "tests/runtime/TestHeap.h"
 #include "tools/kit/ArchiveKit.h"
 
 #include <gtest/gtest.h>
@@ -150,34 +151,34 @@ TEST(MemoryBuffer, FillAndCopyAreLimited)
 
 TEST(MemoryBuffer, SharedHeapLifetime)
 {
-    ASSERT_EQ(CMemoryBuffer::GetLiveCount(), 0u);
+    ASSERT_EQ(TestHeapLiveBlocks(), 0u);
     uint32_t generation;
     {
         CMemoryBuffer holder;
-        generation = CMemoryBuffer::GetHeapGeneration();
+        generation = TestHeapCreations();
         ASSERT_TRUE(holder.Alloc(32));
         {
             CMemoryBuffer empty;
         }
-        EXPECT_TRUE(CMemoryBuffer::IsHeapCreated()) << "a block is still live";
-        EXPECT_EQ(CMemoryBuffer::GetLiveCount(), 1u);
+        EXPECT_TRUE(TestHeapExists()) << "a block is still live";
+        EXPECT_EQ(TestHeapLiveBlocks(), 1u);
     }
-    EXPECT_FALSE(CMemoryBuffer::IsHeapCreated()) << "the last holder freed it";
+    EXPECT_FALSE(TestHeapExists()) << "the last holder freed it";
     {
         CMemoryBuffer next;
-        EXPECT_TRUE(CMemoryBuffer::IsHeapCreated());
-        EXPECT_EQ(CMemoryBuffer::GetHeapGeneration(), generation + 1) << "a new heap";
+        EXPECT_TRUE(TestHeapExists());
+        EXPECT_EQ(TestHeapCreations(), generation + 1) << "a new heap";
     }
 }
 
-TEST(MemoryBuffer, AllocationLimit)
+TEST(MemoryBuffer, ABlockTheHeapRefusesLeavesTheBufferEmpty)
 {
-    uint32_t old = CMemoryBuffer::SetAllocLimit(100);
+    uint32_t old = SetTestHeapLimit(100);
     CMemoryBuffer b;
     EXPECT_FALSE(b.Alloc(101));
     EXPECT_FALSE(b.IsAllocated());
     EXPECT_TRUE(b.Alloc(100));
-    CMemoryBuffer::SetAllocLimit(old);
+    SetTestHeapLimit(old);
 }
 
 }  // namespace

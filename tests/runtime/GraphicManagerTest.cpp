@@ -4,6 +4,7 @@
 #include "runtime/GraphicManager.h"
 #include "runtime/PackFile.h"
 #include "tests/runtime/TempDir.h"
+#include "tests/runtime/TestHeap.h"
 #include "tests/support/RecordingSink.h"
 #include "tools/kit/PictureSetKit.h"
 
@@ -34,7 +35,7 @@ protected:
     {
         manager.Shutdown();
         SetGraphicManager(previous);
-        CMemoryBuffer::SetAllocLimit(0);
+        SetTestHeapLimit(0);
         cd.reset();
     }
     // One archive "Test.vrd" with ids 0.. of the given pictures.
@@ -46,7 +47,7 @@ protected:
         manager.SetArchiveTable(table);
     }
     // A pool of exactly 2 MB.
-    void SmallestPool() { CMemoryBuffer::SetAllocLimit(CGraphicManager::kPoolMin); }
+    void SmallestPool() { SetTestHeapLimit(CGraphicManager::kPoolMin); }
     std::vector<int> Order() const
     {
         std::vector<int> ids;
@@ -111,14 +112,14 @@ TEST_F(GraphicManagerTest, StartUpFailures)
     std::filesystem::rename("palette.off", "palette.vrd");
     EXPECT_TRUE(sink.messages.empty());
 
-    CMemoryBuffer::SetAllocLimit(CGraphicManager::kPoolMin - 1);
+    SetTestHeapLimit(CGraphicManager::kPoolMin - 1);
     EXPECT_FALSE(manager.Init()) << "no pool of 2 MB";
     ASSERT_EQ(sink.messages.size(), 1u);
     EXPECT_EQ(sink.messages[0].text, "CGraphicManager確保[2097152]Byte記憶體失敗。");
     EXPECT_EQ(sink.messages[0].type, 0u);
     EXPECT_FALSE(manager.IsReady());
 
-    CMemoryBuffer::SetAllocLimit(3000000);
+    SetTestHeapLimit(3000000);
     EXPECT_TRUE(manager.Init());
     EXPECT_EQ(manager.GetPoolSize(), CGraphicManager::kPoolMax - 201 * CGraphicManager::kPoolStep)
         << "the first size down in 16 KB steps that can be had";
