@@ -91,10 +91,13 @@ public:
     std::vector<MapPost> posts;
     std::vector<UINT> commands;
     CDaimyouHandle turn;
+    bool toProcessChain = false;  // posts go the program's way, through the document
     void PostCommand(UINT id) override { commands.push_back(id); }
     CDaimyouHandle GetTurnDaimyou() override { return turn; }
     void PostProcessMessage(int32_t code, int32_t a, int32_t b) override
     {
+        if (toProcessChain)
+            return CVesk5MainView::PostProcessMessage(code, a, b);
         MapPost p;
         p.code = code;
         p.a = a;
@@ -971,6 +974,8 @@ public:
     using CProcess::CProcess;
     void Step() override {}
     bool IsWaitingForInput() const override { return true; }
+    void OnNotify(int32_t code, int32_t a, int32_t b) override { notices.push_back({code, a, b}); }
+    std::vector<std::vector<int32_t>> notices;
 };
 
 // A hub window that closes leaves the hub, as the program's shell has it.
@@ -989,6 +994,7 @@ class FramedViewTest : public ProgramSinkTest {
 protected:
     DocHost* host = nullptr;
     HubShell shell;
+    WaitsForThePlayer* waiting = nullptr;  // the flow's innermost process
     FramedViewTest() { framed = true; }
     void SetUp() override
     {
@@ -998,7 +1004,7 @@ protected:
         host = new DocHost(game);
         SetAppHost(host);
         SetDialogShell(&shell);
-        auto* waiting = new WaitsForThePlayer(game->GetFlow());
+        waiting = new WaitsForThePlayer(game->GetFlow());
         waiting->AddRef();
         game->GetFlow()->SetChild(waiting);
     }
@@ -1063,6 +1069,29 @@ TEST_F(FramedViewTest, TheInfoBarButtonsFollowTheMenuAfterAStepOfTheGame)
             EXPECT_EQ(AskItem(view, menu, id).enabled, BarButtonEnabled(id)) << c.what << ": " << id;
     }
     ForgetSavedGames();
+}
+
+// Clicks on the map and the frame's commands reach the innermost process of
+// the game as its messages; the view itself acts on none of them.
+TEST_F(FramedViewTest, ClicksAndCommandsReachTheInnermostProcess)
+{
+    world.oda->SetPlayer();
+    view->turn = world.oda;
+    view->toProcessChain = true;
+    const CMapPoint cell(100, 84);
+    const int32_t packed = static_cast<int32_t>(PackMapCell(cell));
+    const int32_t headquarters = static_cast<int32_t>(PackMapCell(world.oda->GetHeadquarters()->GetPosition()));
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(cell));
+    view->SendMessage(WM_LBUTTONUP, 0, At(cell));
+    view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, At(cell));
+    view->SendMessage(WM_RBUTTONUP, 0, At(cell));
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(32905, 0), 0);
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(32945, 0), 0);
+    const std::vector<std::vector<int32_t>> expected = {
+        {kMapLeftClick, packed, 0}, {kMapRightPress, 1, 0}, {kMapRightClick, packed, 0},
+        {kMapRightPress, 1, 0},     {kMapGoToCell, headquarters, 0},
+    };
+    EXPECT_EQ(expected, waiting->notices);
 }
 
 // The small map reopens at the first idle pass after the view comes back
