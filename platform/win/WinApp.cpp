@@ -97,11 +97,7 @@ BOOL CWinThread::IsIdleMessage(MSG* pMsg)
 BOOL CWinThread::OnIdle(LONG lCount)
 {
     if (lCount <= 0) {
-        CWnd* pMainWnd = GetMainWnd();
-        if (pMainWnd != nullptr && pMainWnd->m_hWnd != nullptr && pMainWnd->IsWindowVisible()) {
-            AfxCallWndProc(pMainWnd, pMainWnd->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
-            pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
-        }
+        UpdateIdleCmdUI();
     } else {
         CWnd::DeleteTempMap();
         CDC::DeleteTempMap();
@@ -109,6 +105,15 @@ BOOL CWinThread::OnIdle(LONG lCount)
         CMenu::DeleteTempMap();
     }
     return lCount < 0;
+}
+
+void CWinThread::UpdateIdleCmdUI()
+{
+    CWnd* pMainWnd = GetMainWnd();
+    if (pMainWnd != nullptr && pMainWnd->m_hWnd != nullptr && pMainWnd->IsWindowVisible()) {
+        AfxCallWndProc(pMainWnd, pMainWnd->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+        pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    }
 }
 
 int CWinThread::Run()

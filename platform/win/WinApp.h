@@ -37,6 +37,10 @@ public:
     // One idle pass; TRUE asks for more. Count 0 updates the main window's
     // command UI, count 1 and later free the temporary wrappers.
     virtual BOOL OnIdle(LONG lCount);
+    // Sends WM_IDLEUPDATECMDUI to the visible main window and its permanent
+    // descendants: the control bars take their items' states from the
+    // command route.
+    void UpdateIdleCmdUI();
     virtual BOOL PreTranslateMessage(MSG* pMsg);
     // Gets and dispatches one message; FALSE at WM_QUIT.
     virtual BOOL PumpMessage();

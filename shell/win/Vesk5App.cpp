@@ -767,7 +767,17 @@ BOOL CVesk5App::OnIdle(LONG lCount)
         CMainFrame* frame = DYNAMIC_DOWNCAST(CMainFrame, m_pMainWnd);
         CVesk5Doc* doc = ActiveGameDoc();
         if (frame && doc) {
+            const bool busy = !doc->IsOnlyWaiting();
             doc->IdleStep(lCount);
+            // The pass at count 0 updated the bars before the step; what the
+            // steps change (the turn, the markers, the view) must show too, as
+            // the game may then wait for the player without any message: at
+            // once when the game comes to wait, else a few times a second.
+            const DWORD now = ::GetTickCount();
+            if (busy && (doc->IsOnlyWaiting() || now - m_lastStepUpdate >= 100)) {
+                m_lastStepUpdate = now;
+                UpdateIdleCmdUI();
+            }
             CVesk5View* view = DYNAMIC_DOWNCAST(CVesk5View, frame->GetActiveView());
             bool animating = false;
             if (view)

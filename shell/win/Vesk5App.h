@@ -81,6 +81,7 @@ protected:
     bool m_soundOpen = false;
     bool m_picturesOpen = false;
     bool m_seedRead = false;
+    DWORD m_lastStepUpdate = 0;
 };
 
 // The application, when it is the game's.

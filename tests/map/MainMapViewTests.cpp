@@ -20,9 +20,11 @@
 #include "tests/map/MainMapSurface.h"
 #include "tests/map/MapFixture.h"
 #include "tests/support/WorldBuilder.h"
+#include "world/HandleLists.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -328,6 +330,55 @@ TEST_F(MainMapSceneTest, RefreshCellTwiceLeavesOneFlagAndOneDelegationMark)
     EXPECT_EQ(1, marks) << "delegation marks after two refreshes";
     EXPECT_EQ(before, static_cast<size_t>(surface.List().GetCount())) << "a refresh added or lost objects";
     EXPECT_EQ(0, scene.RefreshCell(CMapPoint(-1, -1)));
+}
+
+// The castle's flag follows its owner; a castle with neither owner nor an
+// independent lord shows no flag, and no delegation mark either.
+TEST_F(MainMapSceneTest, TheCastleFlagFollowsTheOwnerAndAnEmptyCastleShowsNone)
+{
+    // Delegation is a main castle's: the clan-less cases take Takeda's.
+    const CShiroHandle held = world.takedaMain;
+    const CBushouHandle lord = held->GetLord();
+    ASSERT_TRUE(IsValidBushou(lord));
+    const struct {
+        const char* what;
+        CShiroHandle castle;
+        std::function<void()> make;
+        int flag;  // -1: none
+    } cases[] = {
+        {"the clan's colour", world.odaMain, [&] { world.oda->SetColour(3); }, 2254 + 3},
+        {"a rebel clan, whatever its colour", world.odaMain, [&] { world.oda->SetRebel(); }, 2319},
+        {"a clan to be subjugated", world.takedaMain, [&] { world.takeda->SetSubjugationTarget(); }, 2320},
+        {"an independent lord", held,
+         [&] {
+             world.takeda->RemoveCastle(held);
+             held->SetOwner(CDaimyouHandle());
+             lord->SetStatus(BUSHOU_INDEPENDENT);
+         },
+         2318},
+        {"an empty castle", held,
+         [&] {
+             CBushouList in;
+             held->GetGenerals(in);
+             for (POSITION pos = in.GetHeadPosition(); pos;)
+                 held->RemoveGeneral(in.GetNext(pos));
+         },
+         -1},
+    };
+    for (const auto& c : cases) {
+        c.make();
+        c.castle->SetDelegated();
+        ASSERT_TRUE(c.castle->IsDelegated()) << c.what;
+        const CMapPoint cell = c.castle->GetPosition();
+        ShowAround(cell);
+        scene.Rebuild();
+        std::map<int, int> shown;  // graphic -> count
+        for (CVisualObject* o : Tagged(kMapTagCell, CellData(cell)))
+            ++shown[Graphic(o)];
+        for (int flag = 2254; flag <= 2320; ++flag)
+            EXPECT_EQ(flag == c.flag ? 1 : 0, shown[flag]) << c.what << ": flag " << flag;
+        EXPECT_EQ(c.flag >= 0 ? 1 : 0, shown[883]) << c.what << ": the delegation mark";
+    }
 }
 
 TEST_F(MainMapSceneTest, RefreshingCellZeroLeavesTheOtherCellsAlone)

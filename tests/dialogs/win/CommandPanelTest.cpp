@@ -151,6 +151,39 @@ TEST_F(CommandPanelTest, AnotherClansCastleShowsNoRows)
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(panel->m_hWnd, kCommandPanelShiroInfo)));
 }
 
+// A castle of no clan: the header names an independent lord or shows the
+// empty castle; the province selector holds the castle's province alone and
+// stays disabled; there are no rows.
+TEST_F(CommandPanelTest, ACastleOfNoClanShowsItsHeaderAndOnlyItsProvince)
+{
+    const CShiroHandle held = world->AddCastle(13, "砦", 62, 22);
+    world->AddGeneral(30, "雜賀", "孫一", BUSHOU_INDEPENDENT, held);
+    const CShiroHandle empty = world->AddCastle(14, "廢城", 64, 24);
+    ASSERT_TRUE(held->HasIndependentLord());
+    ASSERT_TRUE(empty->IsEmpty());
+    const struct {
+        const char* what;
+        CShiroHandle castle;
+        int mode;
+    } cases[] = {
+        {"an independent lord's castle", held, 2},
+        {"an empty castle", empty, 3},
+    };
+    Open(world->odaMain);
+    HWND provinces = ::GetDlgItem(panel->m_hWnd, kCommandPanelProvince);
+    for (const auto& c : cases) {
+        panel->ShowCastle(c.castle);
+        EXPECT_EQ(c.mode, panel->GetHeader().GetMode()) << c.what;
+        ASSERT_EQ(1, ::SendMessageA(provinces, CB_GETCOUNT, 0, 0)) << c.what;
+        char name[32] = "";
+        ::SendMessageA(provinces, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(name));
+        EXPECT_STREQ("美濃", name) << c.what;
+        EXPECT_FALSE(::IsWindowEnabled(provinces)) << c.what;
+        for (int i = 0; i < 10; ++i)
+            EXPECT_FALSE(Shown(kCommandPanelFirstCategory + i)) << c.what << ": category " << i;
+    }
+}
+
 TEST_F(CommandPanelTest, SelectorsStepThroughTheClansCastles)
 {
     Open(world->odaMain);

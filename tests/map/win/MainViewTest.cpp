@@ -7,6 +7,7 @@
 #include "map/win/MapChipCtrl.h"
 #include "map/win/SmallMapDlg.h"
 #include "records/Daimyou.h"
+#include "records/SaveLoadTask.h"
 #include "records/Shiro.h"
 #include "records/Unit.h"
 #include "runtime/AppHost.h"
@@ -31,6 +32,7 @@
 #include "tests/framework/FrameworkFixtures.h"
 #include "tests/map/MainMapSurface.h"
 #include "tests/map/MapFixture.h"
+#include "tests/runtime/TempDir.h"
 #include "tests/support/WorldBuilder.h"
 #include "tools/kit/TiledPicture.h"
 
@@ -39,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -88,10 +91,13 @@ public:
     std::vector<MapPost> posts;
     std::vector<UINT> commands;
     CDaimyouHandle turn;
+    bool toProcessChain = false;  // posts go the program's way, through the document
     void PostCommand(UINT id) override { commands.push_back(id); }
     CDaimyouHandle GetTurnDaimyou() override { return turn; }
     void PostProcessMessage(int32_t code, int32_t a, int32_t b) override
     {
+        if (toProcessChain)
+            return CVesk5MainView::PostProcessMessage(code, a, b);
         MapPost p;
         p.code = code;
         p.a = a;
@@ -808,12 +814,14 @@ TEST_F(MapChipTest, AnEndedAnimationGoesAtItsOwnTimer)
 namespace {
 
 // The view as the program's sink finds it: the active view of the main
-// window's game document.
+// window's game document. A framed test gives the frame its window, with
+// the bars, and puts the view in it.
 class ProgramSinkTest : public MainViewTest {
 protected:
     CVesk5Doc* game = nullptr;
     CMainFrame* frame = nullptr;
     CWnd* previousMain = nullptr;
+    bool framed = false;
 
     void SetUp() override
     {
@@ -826,19 +834,39 @@ protected:
         map->Retain();
         ASSERT_TRUE(game->SetBackgroundPicture(map, 0xE900));
         frame = new CMainFrame;
-        frame->SetActiveView(view, FALSE);
         previousMain = theApp.m_pMainWnd;
         theApp.m_pMainWnd = frame;
+        if (framed) {
+            // The game's window class, for this test only: views made later
+            // would take it too.
+            ASSERT_TRUE(theApp.RegisterMainWindowClass());
+            if (!frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 820, 680)))
+                frame = nullptr;  // a frame that fails frees itself
+            ASSERT_NE(nullptr, frame);
+            ::SetParent(view->m_hWnd, frame->m_hWnd);
+            frame->ShowBarsFor(RUNTIME_CLASS(CVesk5MainView), TRUE);
+            frame->ShowWindow(SW_SHOWNOACTIVATE);
+        }
+        frame->SetActiveView(view, FALSE);
         InstallProgramSink();
         ASSERT_TRUE(view->SetBackground(map));
     }
     void TearDown() override
     {
         SetUiSink(nullptr);
+        if (game)
+            game->CloseInfoWindows(0);
         theApp.m_pMainWnd = previousMain;
         if (frame)
             frame->SetActiveView(nullptr, FALSE);
-        delete frame;
+        if (frame && frame->m_hWnd) {
+            if (view)
+                ::SetParent(view->m_hWnd, parent);
+            frame->DestroyWindow();  // the frame deletes itself
+            ::UnregisterClassA(theApp.GetMainWindowClassName(), ::GetModuleHandleA(nullptr));
+        } else {
+            delete frame;
+        }
         if (game) {
             game->RemoveView(view);
             doc.AddView(view);
@@ -936,6 +964,163 @@ TEST_F(ProgramSinkTest, AModelSideRefreshOfEveryUnitRedrawsTheMarksAndKeepsTheBo
         GetUiSink().RefreshMapUnits(false);
         EXPECT_EQ(1, bodies()) << "refresh " << i;
         EXPECT_EQ(marks + 1, Count(kMapVoUnitMark)) << "refresh " << i << ": the confusion mark, once";
+    }
+}
+
+// The game's step runs on the idle pass after the one that updated the bars;
+// it waits for the player then, with no message to come.
+class WaitsForThePlayer : public CProcess {
+public:
+    using CProcess::CProcess;
+    void Step() override {}
+    bool IsWaitingForInput() const override { return true; }
+    void OnNotify(int32_t code, int32_t a, int32_t b) override { notices.push_back({code, a, b}); }
+    std::vector<std::vector<int32_t>> notices;
+};
+
+// A hub window that closes leaves the hub, as the program's shell has it.
+class HubShell : public CDialogShell {
+public:
+    void RemoveInfoWindow(CGameDoc* doc, CVesk5Dlg* dialog) override
+    {
+        if (CVesk5Doc* d = DYNAMIC_DOWNCAST(CVesk5Doc, doc))
+            d->GetHub()->RemoveInfoWindow(dialog);
+    }
+};
+
+// The main frame's window with its bars, the view its active view, and the
+// game waiting for the player.
+class FramedViewTest : public ProgramSinkTest {
+protected:
+    DocHost* host = nullptr;
+    HubShell shell;
+    WaitsForThePlayer* waiting = nullptr;  // the flow's innermost process
+    FramedViewTest() { framed = true; }
+    void SetUp() override
+    {
+        ProgramSinkTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        host = new DocHost(game);
+        SetAppHost(host);
+        SetDialogShell(&shell);
+        waiting = new WaitsForThePlayer(game->GetFlow());
+        waiting->AddRef();
+        game->GetFlow()->SetChild(waiting);
+    }
+    void TearDown() override
+    {
+        ProgramSinkTest::TearDown();
+        SetDialogShell(nullptr);
+        SetAppHost(nullptr);
+        delete host;
+    }
+    bool BarButtonEnabled(UINT id)
+    {
+        HWND button = ::GetDlgItem(frame->GetInfoBar()->m_hWnd, int(id));
+        EXPECT_NE(nullptr, button) << id;
+        return ::IsWindowEnabled(button) != FALSE;
+    }
+};
+
+// The bar's buttons take their states from the handlers of the menu's items,
+// also when the turn, the markers or the saved games change in a step of the
+// game and no message follows.
+TEST_F(FramedViewTest, TheInfoBarButtonsFollowTheMenuAfterAStepOfTheGame)
+{
+    const UINT buttons[] = {32902, 32901, 32921, 32922, 32923, 32946, 32947, 32944, 32945, 32905};
+    HMENU menu = ::GetMenu(frame->m_hWnd);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(frame->GetInfoBar()->IsWindowVisible());
+    const TempDir folder;
+    const ScopedCurrentDir inFolder(folder.Root());
+    CMapPointList marks(4);
+    marks.AddTail(CMapPoint(100, 84));
+    const struct {
+        const char* what;
+        bool player, markers, saved;
+        bool wait, load;
+    } cases[] = {
+        {"a computer's turn", false, false, true, false, false},
+        {"the player's turn without a saved game", true, false, false, true, false},
+        {"the player's turn with a saved game", true, false, true, true, true},
+        {"marks shown in the player's turn", true, true, true, false, true},
+        {"a computer's turn again", false, false, true, false, false},
+    };
+    for (const auto& c : cases) {
+        theApp.OnIdle(0);
+        if (c.player)
+            world.oda->SetPlayer();
+        view->turn = c.player ? world.oda : world.takeda;
+        if (c.markers)
+            view->ShowMarkerLists(&marks, nullptr, nullptr, nullptr, 0);
+        else
+            view->ClearMarkers();
+        if (c.saved)
+            std::ofstream(folder.Path("SAVEDA03.VRD")) << "slot";
+        else
+            std::filesystem::remove(folder.Path("SAVEDA03.VRD"));
+        ForgetSavedGames();
+        game->RequestMainViewRefresh();  // the step has work to do
+        theApp.OnIdle(4);
+        EXPECT_EQ(c.wait, BarButtonEnabled(32905)) << c.what << ": wait";
+        EXPECT_EQ(c.load, BarButtonEnabled(32901)) << c.what << ": load";
+        for (UINT id : buttons)
+            EXPECT_EQ(AskItem(view, menu, id).enabled, BarButtonEnabled(id)) << c.what << ": " << id;
+    }
+    ForgetSavedGames();
+}
+
+// Clicks on the map and the frame's commands reach the innermost process of
+// the game as its messages; the view itself acts on none of them.
+TEST_F(FramedViewTest, ClicksAndCommandsReachTheInnermostProcess)
+{
+    world.oda->SetPlayer();
+    view->turn = world.oda;
+    view->toProcessChain = true;
+    const CMapPoint cell(100, 84);
+    const int32_t packed = static_cast<int32_t>(PackMapCell(cell));
+    const int32_t headquarters = static_cast<int32_t>(PackMapCell(world.oda->GetHeadquarters()->GetPosition()));
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(cell));
+    view->SendMessage(WM_LBUTTONUP, 0, At(cell));
+    view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, At(cell));
+    view->SendMessage(WM_RBUTTONUP, 0, At(cell));
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(32905, 0), 0);
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(32945, 0), 0);
+    const std::vector<std::vector<int32_t>> expected = {
+        {kMapLeftClick, packed, 0}, {kMapRightPress, 1, 0}, {kMapRightClick, packed, 0},
+        {kMapRightPress, 1, 0},     {kMapGoToCell, headquarters, 0},
+    };
+    EXPECT_EQ(expected, waiting->notices);
+}
+
+// The small map reopens at the first idle pass after the view comes back
+// when it was open as the view left; the profile keeps that across leaves.
+TEST_F(FramedViewTest, TheSmallMapReopensOnTheIdlePassAfterComingBackWhenItWasOpen)
+{
+    const struct {
+        const char* what;
+        int stored;  // -1: none stored
+        bool opens;
+    } cases[] = {
+        {"stored open", 1, true},
+        {"stored closed", 0, false},
+        {"none stored", -1, true},
+    };
+    for (const auto& c : cases) {
+        ForgetViewProfile();
+        if (c.stored >= 0)
+            WriteViewItem("SmallMap", c.stored);
+        view->Activate(TRUE);
+        EXPECT_FALSE(view->IsSmallMapShown()) << c.what << ": before the idle pass";
+        theApp.OnIdle(3);
+        EXPECT_EQ(c.opens, view->IsSmallMapShown()) << c.what;
+        theApp.OnIdle(4);
+        EXPECT_EQ(c.opens, view->IsSmallMapShown()) << c.what << ": a later pass";
+        view->BeforeDeactivate();
+        EXPECT_FALSE(view->IsSmallMapShown()) << c.what << ": leaving closes it";
+        EXPECT_EQ(c.opens ? 1 : 0, ReadViewItem("SmallMap", -1)) << c.what;
+        view->Activate(FALSE);
     }
 }
 

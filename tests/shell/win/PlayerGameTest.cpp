@@ -146,6 +146,13 @@ protected:
 
     HWND Pane() const { return ::GetDlgItem(main, kPane); }
     HWND Bar() const { return ::GetDlgItem(main, kInfoBar); }
+    bool ButtonEnabled(UINT command) const { return ::IsWindowEnabled(::GetDlgItem(Bar(), int(command))) != FALSE; }
+    // The bar's wait and load buttons follow the turn, as the menu's items do.
+    bool BarButtonsAre(bool wait, bool load) const
+    {
+        return WaitFor([&] { return ButtonEnabled(kWaitCommand) == wait && ButtonEnabled(kLoadCommand) == load; },
+                       5000);
+    }
     std::string Year() const { return TextOf(::GetDlgItem(Bar(), kYearLabel)); }
     std::string Month() const { return TextOf(::GetDlgItem(Bar(), kMonthLabel)); }
 
@@ -269,6 +276,8 @@ TEST_F(PlayerGame, FromTheTitleThroughAMonthASaveAndALoadToTheEnd)
     // The months run on the main map until the player's turn waits for orders.
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(Bar()) != FALSE; }, 30000)) << Tree(main, 0);
     ASSERT_TRUE(AskToEndTurn(false, 60000)) << "the player's turn\n" << Tree(main, 0);
+    EXPECT_TRUE(BarButtonsAre(true, false)) << "wait " << ButtonEnabled(kWaitCommand) << ", load before any save "
+                                            << ButtonEnabled(kLoadCommand);
     EXPECT_EQ("1560", Year());
     EXPECT_EQ("5", Month());
     EXPECT_GT(LitPixels(::GetDlgItem(Bar(), kYearLabel)), 10) << "the year drawn on the bar";
@@ -294,6 +303,8 @@ TEST_F(PlayerGame, FromTheTitleThroughAMonthASaveAndALoadToTheEnd)
     ASSERT_TRUE(AskToEndTurn(true, 10000));
     EXPECT_TRUE(WaitFor([&] { return SkipMessage(), Month() == "7"; }, 60000)) << "month " << Month();
     ASSERT_TRUE(AskToEndTurn(false, 60000)) << "the player's turn in July";
+    EXPECT_TRUE(BarButtonsAre(true, true)) << "wait " << ButtonEnabled(kWaitCommand) << ", load after the save "
+                                           << ButtonEnabled(kLoadCommand);
     ASSERT_TRUE(PickFirstSlot(kLoadCommand)) << "the load dialog";
     EXPECT_TRUE(WaitFor([&] { return Month() == "6"; }, 30000)) << "month " << Month();
     ASSERT_TRUE(AskToEndTurn(false, 60000)) << "the player's turn after the load";
