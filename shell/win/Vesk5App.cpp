@@ -42,6 +42,45 @@
 
 #include <stdexcept>
 
+BOOL CShellDialogs::EnableClose(BOOL enable)
+{
+    CVesk5App* app = GetVesk5App();
+    return app ? app->EnableClose(enable) : CDialogShell::EnableClose(enable);
+}
+
+CVesk5Dlg* CShellDialogs::SetCurrentDialog(CGameDoc* doc, CVesk5Dlg* dialog)
+{
+    if (CVesk5Doc* d = DYNAMIC_DOWNCAST(CVesk5Doc, doc))
+        return d->SetCurrentDialog(dialog);
+    return CDialogShell::SetCurrentDialog(doc, dialog);
+}
+
+CVesk5Dlg* CShellDialogs::GetCurrentDialog(CGameDoc* doc)
+{
+    if (CVesk5Doc* d = DYNAMIC_DOWNCAST(CVesk5Doc, doc))
+        return d->GetCurrentDialog();
+    return CDialogShell::GetCurrentDialog(doc);
+}
+
+void CShellDialogs::RemoveInfoWindow(CGameDoc* doc, CVesk5Dlg* dialog)
+{
+    if (CVesk5Doc* d = DYNAMIC_DOWNCAST(CVesk5Doc, doc))
+        if (d->GetHub())
+            d->GetHub()->RemoveInfoWindow(dialog);
+}
+
+void CShellDialogs::SetMousePosition(CPoint screen)
+{
+    if (CMainFrame* frame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd()))
+        frame->SetLastMousePoint(screen.x, screen.y);
+}
+
+void CShellDialogs::ShowDialogHelp(CVesk5Dlg* dialog)
+{
+    if (CVesk5App* app = GetVesk5App())
+        app->ShowDialogHelp(dialog);
+}
+
 namespace {
 
 const char kCompletionSection[] = "Check";
@@ -61,44 +100,6 @@ int WinHelpEngine(void* owner, const char* file, HelpCommand command, int data)
     return ::WinHelpA(static_cast<HWND>(owner), file, cmd, arg);
 }
 
-// What the game dialogs need of the shell: closing, the current dialog of
-// the document, the hub's windows, the mouse point of the frame.
-class CShellDialogs : public CDialogShell {
-public:
-    BOOL EnableClose(BOOL enable) override
-    {
-        CVesk5App* app = GetVesk5App();
-        return app ? app->EnableClose(enable) : CDialogShell::EnableClose(enable);
-    }
-    CVesk5Dlg* SetCurrentDialog(CGameDoc* doc, CVesk5Dlg* dialog) override
-    {
-        if (CVesk5Doc* d = DYNAMIC_DOWNCAST(CVesk5Doc, doc))
-            return d->SetCurrentDialog(dialog);
-        return CDialogShell::SetCurrentDialog(doc, dialog);
-    }
-    CVesk5Dlg* GetCurrentDialog(CGameDoc* doc) override
-    {
-        if (CVesk5Doc* d = DYNAMIC_DOWNCAST(CVesk5Doc, doc))
-            return d->GetCurrentDialog();
-        return CDialogShell::GetCurrentDialog(doc);
-    }
-    void RemoveInfoWindow(CGameDoc* doc, CVesk5Dlg* dialog) override
-    {
-        if (CVesk5Doc* d = DYNAMIC_DOWNCAST(CVesk5Doc, doc))
-            if (d->GetHub())
-                d->GetHub()->RemoveInfoWindow(dialog);
-    }
-    void SetMousePosition(CPoint screen) override
-    {
-        if (CMainFrame* frame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd()))
-            frame->SetLastMousePoint(screen.x, screen.y);
-    }
-    void ShowDialogHelp(CVesk5Dlg* dialog) override
-    {
-        if (CVesk5App* app = GetVesk5App())
-            app->ShowDialogHelp(dialog);
-    }
-};
 CShellDialogs g_dialogs;
 
 // The castle of the id becomes the document's current castle.

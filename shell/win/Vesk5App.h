@@ -4,6 +4,7 @@
 // the document template, the command-line switches, the idle pass that
 // advances the game, the game's own message box and the exit.
 #include "framework/GameApp.h"
+#include "runtime/win/GameDlg.h"
 #include "shell/Switches.h"
 
 class CGameHelp;
@@ -12,6 +13,18 @@ class CMessageManager;
 
 // Resources of the default frame (menu 128, title string).
 #define IDR_MAINFRAME 128
+
+// What the game dialogs need of the shell: closing, the current dialog of
+// the document, the hub's windows, the mouse point of the frame.
+class CShellDialogs : public CDialogShell {
+public:
+    BOOL EnableClose(BOOL enable) override;
+    CVesk5Dlg* SetCurrentDialog(CGameDoc* doc, CVesk5Dlg* dialog) override;
+    CVesk5Dlg* GetCurrentDialog(CGameDoc* doc) override;
+    void RemoveInfoWindow(CGameDoc* doc, CVesk5Dlg* dialog) override;
+    void SetMousePosition(CPoint screen) override;
+    void ShowDialogHelp(CVesk5Dlg* dialog) override;
+};
 
 class CVesk5CommandLineInfo : public CCommandLineInfo {
 public:

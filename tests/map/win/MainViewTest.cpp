@@ -978,22 +978,12 @@ public:
     std::vector<std::vector<int32_t>> notices;
 };
 
-// A hub window that closes leaves the hub, as the program's shell has it.
-class HubShell : public CDialogShell {
-public:
-    void RemoveInfoWindow(CGameDoc* doc, CVesk5Dlg* dialog) override
-    {
-        if (CVesk5Doc* d = DYNAMIC_DOWNCAST(CVesk5Doc, doc))
-            d->GetHub()->RemoveInfoWindow(dialog);
-    }
-};
-
 // The main frame's window with its bars, the view its active view, and the
 // game waiting for the player.
 class FramedViewTest : public ProgramSinkTest {
 protected:
     DocHost* host = nullptr;
-    HubShell shell;
+    CShellDialogs shell;  // the program's: a hub window that closes leaves the hub
     WaitsForThePlayer* waiting = nullptr;  // the flow's innermost process
     FramedViewTest() { framed = true; }
     void SetUp() override
