@@ -65,10 +65,39 @@ int CKani::LoadRecord(const uint8_t* record)
 int CKani::LinkRecord(const uint8_t* record)
 {
     CBushouHandle holder(static_cast<int>(ReadU16(record, 16)));
-    m_holder = NullBushouHandle;
-    if (IsValidBushou(holder))
-        SetHolder(holder);
+    m_holder = IsValidBushou(holder) ? holder : NullBushouHandle;
     return 1;
+}
+
+// The ranks in id order, as if each were given to its holder in turn: a
+// holder's own rank is then the lowest-id valid rank held under his id up to
+// that rank, or the rank itself when there is none. One pass finds each id's
+// lowest valid rank, a second hands out the ranks.
+void CKani::PointHoldersAtLowestRanks()
+{
+    // A valid general's id is below this.
+    const int IdLimit = 1442;
+    int16_t lowest[IdLimit];
+    for (int16_t& id : lowest)
+        id = static_cast<int16_t>(Count);
+    for (int id = Count - 1; id >= 0; --id) {
+        CKaniHandle rank(id);
+        const CBushouHandle holder = rank->m_holder;
+        if (holder.IsEqual(NullBushouHandle) || !IsValidKani(rank))
+            continue;
+        const int32_t holderId = holder->GetId();
+        if (holderId >= 0 && holderId < IdLimit)
+            lowest[holderId] = static_cast<int16_t>(id);
+    }
+    for (int id = 0; id < Count; ++id) {
+        CKaniHandle rank(id);
+        const CBushouHandle holder = rank->m_holder;
+        if (holder.IsEqual(NullBushouHandle))
+            continue;
+        const int32_t holderId = holder->GetId();
+        const int first = holderId >= 0 && holderId < IdLimit ? lowest[holderId] : int(Count);
+        holder->SetKani(first <= id ? CKaniHandle(first) : rank);
+    }
 }
 
 int CKani::SaveRecord(uint8_t* record)

@@ -34,7 +34,10 @@ public:
     int GetLevelValue() const { return (GetLevel() + GetLevel() * GetLevel() / 40) * 2; }
 
     int LoadRecord(const uint8_t* record);
+    // Takes the holder only; once every rank is linked,
+    // PointHoldersAtLowestRanks gives each holder his own rank.
     int LinkRecord(const uint8_t* record);
+    static void PointHoldersAtLowestRanks();
     int SaveRecord(uint8_t* record);
 
 private:

@@ -4,6 +4,34 @@
 // holds the link to the next one. Walks are bounded by the count where a damaged
 // chain could otherwise loop.
 
+// Cuts a loop in the links from `first`: the link that leads back to the
+// first member met twice is cleared. Two walkers at different speeds meet
+// inside a loop; from there and from `first` the loop's entry is then equally
+// far, so the walk stays linear in the chain's length.
+template <class H, class Next, class Member, class Clear>
+void CutChainLoop(H first, Next next, Member isMember, Clear clearNext)
+{
+    H slow = first, fast = first;
+    for (;;) {
+        if (!isMember(fast))
+            return;
+        const H step = next(fast);
+        if (!isMember(step))
+            return;
+        fast = next(step);
+        slow = next(slow);
+        if (slow.IsEqual(fast))
+            break;
+    }
+    H entry = first;
+    for (; !entry.IsEqual(slow); slow = next(slow))
+        entry = next(entry);
+    H last = entry;
+    while (!next(last).IsEqual(entry))
+        last = next(last);
+    clearNext(last);
+}
+
 template <class H, class L>
 class CLinkChain {
 public:
@@ -97,17 +125,9 @@ public:
         m_first = m;
         ++m_count;
         // Cut a loop through any member, then recount from the links.
-        for (H x = m_first; IsMember(x); x = GetNext(x)) {
-            H before = x;
-            int steps = 0;
-            for (H c = GetNext(x); IsMember(c) && steps < 1001; c = GetNext(c), ++steps) {
-                if (c.IsEqual(x)) {
-                    ClearNext(before);
-                    break;
-                }
-                before = c;
-            }
-        }
+        CutChainLoop(
+            m_first, [this](H c) { return GetNext(c); }, [this](H c) { return IsMember(c); },
+            [this](H c) { ClearNext(c); });
         m_count = 0;
         for (H c = m_first; IsMember(c); c = GetNext(c))
             ++m_count;

@@ -402,11 +402,15 @@ int CShiro::CountLandNeighbours()
         m_landNeighbours = 255;
         return m_landNeighbours;
     }
-    CMapCellList cells;
-    AddMapCellNeighbours(m_position, cells);
+    // Counted on every load for every castle: the four cells are looked at
+    // in place rather than gathered in a list.
     int n = 0;
-    for (POSITION pos = cells.GetHeadPosition(); pos;) {
-        CMapCellHandle cell = cells.GetNext(pos);
+    for (int d = 0; d < 4; ++d) {
+        CMapPoint next = m_position;
+        next.StepInDirection(d);
+        if (!next.IsValid())
+            continue;
+        CMapCellHandle cell(next);
         if (IsValidMapCell(cell) && !cell->IsImpassable() && !cell->IsWater() && !cell->IsLake())
             ++n;
     }

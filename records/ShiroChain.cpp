@@ -1,5 +1,6 @@
 #include "records/ShiroChain.h"
 
+#include "records/LinkChain.h"
 #include "records/Shiro.h"
 #include "world/HandleLists.h"
 #include "world/Validity.h"
@@ -86,17 +87,9 @@ int CShiroChain::LinkFirst(CShiroHandle castle)
     m_first = castle;
     ++m_count;
     // Cut loops that the loaded links may form, then recount.
-    for (CShiroHandle p = m_first; IsValidShiro(p); p = GetNext(p)) {
-        CShiroHandle before = p;
-        int steps = 0;
-        for (CShiroHandle c = GetNext(p); IsValidShiro(c) && steps <= 1000; c = GetNext(c), ++steps) {
-            if (c.IsEqual(p)) {
-                ClearNext(before);
-                break;
-            }
-            before = c;
-        }
-    }
+    CutChainLoop(
+        m_first, [this](CShiroHandle c) { return GetNext(c); }, [](CShiroHandle c) { return IsValidShiro(c) != 0; },
+        [this](CShiroHandle c) { ClearNext(c); });
     m_count = 0;
     for (CShiroHandle c = m_first; IsValidShiro(c); c = GetNext(c))
         ++m_count;

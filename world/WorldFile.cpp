@@ -1,5 +1,6 @@
 #include "world/WorldFile.h"
 
+#include "records/Kani.h"
 #include "records/SaveFormat.h"
 #include "runtime/DataObject.h"
 #include "world/World.h"
@@ -139,8 +140,11 @@ bool LoadWorldBody(CWorld& world, const uint8_t* body, CWorldBodyProgress* progr
     for (int k = 0; k < savefile::BlockCount; ++k)
         damaged += Load(pass, k);
     // Every link operation succeeds.
-    for (int k : kLinksBeforeUnits)
+    for (int k : kLinksBeforeUnits) {
         Link(pass, k);
+        if (k == savefile::Kani)
+            CKani::PointHoldersAtLowestRanks();
+    }
     pass.Batch();
     world.ResetUnitKindBits();
     for (int k : kLinksAfterUnits)

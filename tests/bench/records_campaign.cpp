@@ -1,11 +1,14 @@
 // Loading and saving a whole scenario file beside the floor of reading the
-// same file into memory and unscrambling it. A save also has a floor of its
+// same file into memory and unscrambling it: a small scenario, and the full
+// sample one a player starts (every file has the same size, so one floor
+// serves both). A save also has a floor of its
 // own: scrambling the same bytes and writing them the safe way a save must
 // (a temporary file written, flushed to the disc, closed and renamed over the
 // slot), since a read is no measure of what a write costs the system.
 #include "records/CampaignFile.h"
 #include "records/SaveFormat.h"
 #include "tools/kit/CampaignKit.h"
+#include "tools/kit/SampleCampaign.h"
 #include "world/World.h"
 
 #include <benchmark/benchmark.h>
@@ -24,7 +27,7 @@ namespace {
 
 struct Fixture {
     std::string dir = (std::filesystem::temp_directory_path() / "vk-bench-campaign").string();
-    std::string path;
+    std::string path, samplePath;
     std::unique_ptr<CWorld> world{new CWorld};
 
     Fixture()
@@ -33,6 +36,8 @@ struct Fixture {
         path = dir + "/SCEDA01.VRD";
         std::string error;
         kit::WriteCampaignFile(kit::SmallScenario(1), path, error);
+        samplePath = dir + "/SCEDA02.VRD";
+        kit::WriteCampaignFile(kit::SampleScenario(1), samplePath, error);
         SetCurrentWorld(world.get());
         world->AssignIds();
     }
@@ -90,27 +95,28 @@ void BM_ScrambleAndWriteSafely(benchmark::State& state)
 }
 BENCHMARK(BM_ScrambleAndWriteSafely);
 
-void BM_LoadScenario(benchmark::State& state)
+void LoadScenario(benchmark::State& state, const std::string& path)
 {
     Fixture& f = Shared();
     for (auto _ : state) {
         CCampaignImage image;
         CString status;
-        if (!image.Read(f.path.c_str(), 1, status) || !image.Apply(*f.world)) {
+        if (!image.Read(path.c_str(), 1, status) || !image.Apply(*f.world)) {
             state.SkipWithError("the scenario did not load");
             break;
         }
     }
 }
-BENCHMARK(BM_LoadScenario);
 
-void BM_SaveScenario(benchmark::State& state)
+void SaveScenario(benchmark::State& state, const std::string& path)
 {
     Fixture& f = Shared();
     CCampaignImage image;
     CString status;
-    image.Read(f.path.c_str(), 1, status);
-    image.Apply(*f.world);
+    if (!image.Read(path.c_str(), 1, status) || !image.Apply(*f.world)) {
+        state.SkipWithError("the scenario did not load");
+        return;
+    }
     const std::string out = f.dir + "/SAVEDA01.VRD";
     for (auto _ : state) {
         if (!WriteCampaignFile(*f.world, out.c_str(), "bench", status)) {
@@ -119,7 +125,18 @@ void BM_SaveScenario(benchmark::State& state)
         }
     }
 }
+
+void BM_LoadScenario(benchmark::State& state) { LoadScenario(state, Shared().path); }
+BENCHMARK(BM_LoadScenario);
+
+void BM_SaveScenario(benchmark::State& state) { SaveScenario(state, Shared().path); }
 BENCHMARK(BM_SaveScenario);
+
+void BM_LoadSampleScenario(benchmark::State& state) { LoadScenario(state, Shared().samplePath); }
+BENCHMARK(BM_LoadSampleScenario);
+
+void BM_SaveSampleScenario(benchmark::State& state) { SaveScenario(state, Shared().samplePath); }
+BENCHMARK(BM_SaveSampleScenario);
 
 } // namespace
 

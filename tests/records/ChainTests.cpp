@@ -54,6 +54,18 @@ TEST_F(Chains, LinkFirstCutsALoopAndCountsTheRest)
     EXPECT_EQ(3, generals.LinkFirst(x));
     EXPECT_TRUE(z->GetNextInCastle().IsEqual(NullBushouHandle));
     EXPECT_EQ(3, generals.InsertAt(3, CBushouHandle(14))) << "no member at the end position to insert before";
+
+    // A loop entered past the first member: the link back to its entry goes.
+    CBushouChain others;
+    CBushouHandle g[6] = {CBushouHandle(10), CBushouHandle(14), CBushouHandle(15),
+                          CBushouHandle(16), CBushouHandle(20), CBushouHandle(21)};
+    for (int i = 0; i < 5; ++i)
+        g[i]->SetNextInCastle(g[i + 1]);
+    g[5]->SetNextInCastle(g[2]);
+    EXPECT_EQ(6, others.LinkFirst(g[0]));
+    EXPECT_TRUE(g[5]->GetNextInCastle().IsEqual(NullBushouHandle));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(g[i]->GetNextInCastle().IsEqual(g[i + 1])) << "link " << i << " is kept";
 }
 
 TEST_F(Chains, AddingAGeneralKeepsTheClanHeadFirst)

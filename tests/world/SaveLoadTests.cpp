@@ -1,5 +1,6 @@
 // The world's saved-game passes and the general's 108-byte record.
 #include "records/GundanUnit.h"
+#include "records/Kani.h"
 #include "records/NaiseiUnit.h"
 #include "runtime/DataObject.h"
 #include "runtime/Random.h"
@@ -78,6 +79,58 @@ TEST(SaveLoad, EveryRecordRoundTripsByteForByte)
     EXPECT_TRUE(CBushouHandle(21)->IsInNaiseiUnit());
     EXPECT_EQ(2, static_cast<int>(b.World().GetUnitList().GetCount()));
     EXPECT_TRUE(b.World().GetUnitList().GetHead()->IsGundanUnit()) << "corps first";
+}
+
+TEST(SaveLoad, EachRankHolderPointsAtHisLowestValidRank)
+{
+    WorldBlocks saved;
+    {
+        WorldBuilder a;
+        a.BuildStandard();
+        // Slot 30 carries the id of an extra general: a rank saved for him
+        // names the extra one, so the file is mended below to name slot 30.
+        a.AddGeneral(30, "本多", "忠勝", 1, a.odaMain)->SetRawId(851);
+        CBushouHandle extra = a.AddGeneral(851, "雜賀", "孫市", 7, a.odaBranch);
+        struct Given {
+            int rank, level;
+            CBushouHandle holder;
+        } given[] = {
+            {40, 5, a.odaHead},         {3, 11, a.odaHead},  {12, 2, a.odaHead},
+            {2, 30, a.takedaHead},      {33, 4, a.takedaHead}, // level 30: no valid rank
+            {6, 30, a.takedaRetainer},  {9, 30, a.takedaRetainer},
+            {8, 6, extra},              {20, 7, extra},
+        };
+        for (const Given& g : given) {
+            CKaniHandle rank(g.rank);
+            rank->SetName("從五位下");
+            rank->SetLevel(g.level);
+            rank->SetHolder(g.holder);
+        }
+        saved = SaveWorld(a.World());
+    }
+    uint8_t* r = saved.blocks[WorldBlocks::Kani].bytes.data() + 8 * CKani::SavedSize;
+    WriteU16(r, 16, 30);
+    WriteU16(r, 14, RecordChecksum(r, CKani::SavedSize, 14));
+
+    WorldBuilder b;
+    ASSERT_EQ(0, LoadWorld(b.World(), saved)) << "records reported damaged";
+    CBushouHandle extra(851);
+    ASSERT_TRUE(CKaniHandle(8)->GetHolder().IsEqual(CBushouHandle(30)));
+    ASSERT_TRUE(CKaniHandle(20)->GetHolder().IsEqual(extra));
+    struct Case {
+        CBushouHandle general;
+        int rank;
+        const char* what;
+    } cases[] = {
+        {CBushouHandle(10), 3, "the lowest of three, whatever the order given"},
+        {CBushouHandle(20), 33, "an invalid lower rank is passed over"},
+        {CBushouHandle(21), 9, "only invalid ranks: the last one"},
+        {CBushouHandle(30), 8, "his own rank"},
+        {extra, 8, "a lower rank held under the same id"},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(c.general->GetKani().IsEqual(CKaniHandle(c.rank))) << c.what;
+    EXPECT_TRUE(CBushouHandle(11)->GetKani().IsEqual(NullKaniHandle)) << "no rank held";
 }
 
 TEST(SaveLoad, AGeneralWithoutAUnitIsSavedWithNoUnit)
