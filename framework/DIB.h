@@ -206,6 +206,9 @@ private:
     bool BlitRuns(CDIB* dest, int x, int y, int w, int h, int sx, int sy, BYTE key);
 
     RunCache* m_pRuns;
+    // Keyed blits of loader bits so far, up to the number after which the
+    // runs are worth learning.
+    int m_nLoaderBlits;
 };
 
 // A sprite cut into rows x columns of frames; the phase picks one.

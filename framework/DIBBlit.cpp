@@ -406,6 +406,10 @@ struct CSprite::RunCache {
 CSprite::~CSprite() { delete m_pRuns; }
 
 namespace {
+const int kBlitsBeforeLearning = 3;
+}
+
+namespace {
 
 using RunSet = CSprite::RunCache::Runs;
 using Run = CSprite::RunCache::Run;
@@ -518,6 +522,12 @@ bool CSprite::BlitRuns(CDIB* dest, int x, int y, int w, int h, int sx, int sy, B
     const int width = GetInfoWidth(), height = GetInfoHeight(), stride = GetInfoStride();
     if (width > 0xFFFF || height > 0xFFFF || height < 1 || stride < 1)
         return false;
+    // Learning costs a few keyed copies: the objects of a full rebuild, drawn
+    // once before the next rebuild replaces them, are not worth it.
+    if (m_nLoaderBlits < kBlitsBeforeLearning) {
+        ++m_nLoaderBlits;
+        return false;
+    }
     if (!CutBlock(dest, x, y, &w, &h, sx, sy))
         return true;
     // The block's rows must be whole rows of the bits a fixed step apart, as

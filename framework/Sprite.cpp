@@ -12,7 +12,7 @@ IMPLEMENT_SERIAL(CPhasedSprite2, CSprite, 1)
 
 // --- CSprite ----------------------------------------------------------------
 
-CSprite::CSprite() : m_nKey(KEY_FROM_TOP_LEFT), m_bPixelHitTest(1), m_pRuns(nullptr) {}
+CSprite::CSprite() : m_nKey(KEY_FROM_TOP_LEFT), m_bPixelHitTest(1), m_pRuns(nullptr), m_nLoaderBlits(0) {}
 
 long CSprite::ReadPixelValue(int x, int y) const
 {

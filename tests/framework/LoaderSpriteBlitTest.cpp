@@ -103,7 +103,9 @@ std::string CompareBlit(CSprite* loaded, CSprite* owned, int x, int y, int w, in
     CDIB* a = MakeDest(90, 20, destTopDown);
     CDIB* b = MakeDest(90, 20, destTopDown);
     loaded->LoadBits();
-    loaded->Blit(a, x, y, w, h, sx, sy, key);
+    // A few times over: the first draws go the keyed way, later ones the runs.
+    for (int i = 0; i < 5; ++i)
+        loaded->Blit(a, x, y, w, h, sx, sy, key);
     loaded->UnloadBits();
     owned->Blit(b, x, y, w, h, sx, sy, key);
     std::string d = Differences(a, b);
@@ -285,6 +287,10 @@ TEST(LoaderSpriteBlit, IntoItsOwnBitsRowsGoBottomFirst)
     CDIB alias;
     ASSERT_TRUE(alias.AttachRaw(w, h, Store::buffers[15].data(), 8));
     loaded->LoadBits();
+    CDIB* scratch = MakeDest(90, 20, false);
+    for (int i = 0; i < 5; ++i)  // past the first draws, which never learn
+        loaded->Blit(scratch, 0, 0, w, h, 0, 0);
+    delete scratch;
     loaded->Blit(&alias, 0, 1, w, h - 1, 0, 0);
     loaded->UnloadBits();
     EXPECT_EQ(Store::buffers[15], expected);
