@@ -87,20 +87,9 @@ protected:
         ::KillTimer(nullptr, giveUp);
         SetMessageManagers(nullptr, nullptr);
         b.reset();
-        if (DialogTestApp().m_pMainWnd)
-            DialogTestApp().m_pMainWnd->DestroyWindow();
-        DialogTestApp().m_pMainWnd = nullptr;
-        doc.reset();
-        Pump();
+        CloseTestDocument(doc);
     }
 
-    static void Pump()
-    {
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            if (msg.message != WM_QUIT)
-                ::DispatchMessageA(&msg);
-    }
     static std::string Text(HWND dialog, int id)
     {
         char text[256] = "";

@@ -62,14 +62,7 @@ protected:
             panel->DestroyWindow();
         panel.reset();
         world.reset();
-        if (DialogTestApp().m_pMainWnd)
-            DialogTestApp().m_pMainWnd->DestroyWindow();
-        DialogTestApp().m_pMainWnd = nullptr;
-        doc.reset();
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            if (msg.message != WM_QUIT)
-                ::DispatchMessageA(&msg);
+        CloseTestDocument(doc);
     }
 
     void Open(CShiroHandle castle)

@@ -50,6 +50,20 @@ inline CTestFrame* OpenTestDocument(std::unique_ptr<CVesk5Doc>& doc)
     return frame;
 }
 
+// Undoes OpenTestDocument: the main frame goes, then the document, and the
+// messages they leave are handled.
+inline void CloseTestDocument(std::unique_ptr<CVesk5Doc>& doc)
+{
+    if (DialogTestApp().m_pMainWnd)
+        DialogTestApp().m_pMainWnd->DestroyWindow();
+    DialogTestApp().m_pMainWnd = nullptr;
+    doc.reset();
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (msg.message != WM_QUIT)
+            ::DispatchMessageA(&msg);
+}
+
 // A process of kind T as the game flow's child; the caller keeps one reference.
 template <class T>
 T* AttachFlowChild(CVesk5Doc& doc)

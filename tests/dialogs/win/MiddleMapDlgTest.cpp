@@ -105,11 +105,7 @@ protected:
         ::KillTimer(nullptr, giveUp);
         cd.reset();
         world.reset();
-        if (DialogTestApp().m_pMainWnd)
-            DialogTestApp().m_pMainWnd->DestroyWindow();
-        DialogTestApp().m_pMainWnd = nullptr;
-        doc.reset();
-        Pump();
+        CloseTestDocument(doc);
     }
 
     static int MapPixel(CScriptedMapDlg& d, int x, int y)

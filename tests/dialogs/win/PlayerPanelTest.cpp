@@ -75,14 +75,7 @@ protected:
         panel.reset();
         RegisterCastlePicker(previousPicker);
         world.reset();
-        if (DialogTestApp().m_pMainWnd)
-            DialogTestApp().m_pMainWnd->DestroyWindow();
-        DialogTestApp().m_pMainWnd = nullptr;
-        doc.reset();
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            if (msg.message != WM_QUIT)
-                ::DispatchMessageA(&msg);
+        CloseTestDocument(doc);
     }
 
     void Open()

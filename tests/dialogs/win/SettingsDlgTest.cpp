@@ -81,14 +81,7 @@ protected:
         world.reset();
         TermSound();
         SetSoundLibraries(CSoundLibraries());
-        if (DialogTestApp().m_pMainWnd)
-            DialogTestApp().m_pMainWnd->DestroyWindow();
-        DialogTestApp().m_pMainWnd = nullptr;
-        doc.reset();
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            if (msg.message != WM_QUIT)
-                ::DispatchMessageA(&msg);
+        CloseTestDocument(doc);
     }
 
     CPresentDisc disc;
