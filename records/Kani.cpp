@@ -4,6 +4,7 @@
 #include "world/HandleLists.h"
 #include "world/RecordBytes.h"
 #include "world/Validity.h"
+#include "world/World.h"
 
 namespace {
 const CRankedTitle::Column kColumns[4] = {{"官位名", 12}, {"官階", 8}, {"任命武將", 16}, {"dw數據", 2}};
@@ -75,8 +76,8 @@ int CKani::LinkRecord(const uint8_t* record)
 // lowest valid rank, a second hands out the ranks.
 void CKani::PointHoldersAtLowestRanks()
 {
-    // A valid general's id is below this.
-    const int IdLimit = 1442;
+    // A valid general's id is at most the last captain's.
+    const int IdLimit = CWorld::LastCaptainId + 1;
     int16_t lowest[IdLimit];
     for (int16_t& id : lowest)
         id = static_cast<int16_t>(Count);
