@@ -92,15 +92,14 @@ __attribute__((target("sse2"))) bool AllCellCodesInRangeSse2(const uint8_t* cell
 unsigned StoredChecksum(const uint8_t* r, int checksumAt) { return r[checksumAt] | (r[checksumAt + 1] << 8); }
 
 #if VK_SAVEFILE_SSE2
-// The sums of savefile::Checksum, with what it decides for each record decided
-// once for the block: a file holds some three thousand records.
+// savefile::Checksum, with what it decides for each record decided once for
+// the block: a file holds some three thousand records.
 __attribute__((target("sse2"))) bool BlockChecksumsMatchSse2(const uint8_t* r, const savefile::BlockLayout& b)
 {
-    for (int i = 0; i < b.records; ++i, r += b.size) {
-        const uint32_t sum = savefile::SumBytes(r, b.size) - r[b.checksumAt] - r[b.checksumAt + 1];
-        if (sum % 54321 != StoredChecksum(r, b.checksumAt))
+    for (int i = 0; i < b.records; ++i, r += b.size)
+        if (savefile::ChecksumOfSum(savefile::SumBytes(r, b.size), r, b.size, b.checksumAt) !=
+            StoredChecksum(r, b.checksumAt))
             return false;
-    }
     return true;
 }
 #endif

@@ -119,6 +119,17 @@ __attribute__((target("sse2"))) inline uint32_t SumBytes(const uint8_t* p, int n
 }
 #endif
 
+// A record's checksum from the sum of all its bytes: the checksum field
+// counts as zero, and the sum is taken modulo 54321.
+inline unsigned ChecksumOfSum(uint32_t sum, const uint8_t* p, int size, int checksumAt)
+{
+    if (checksumAt >= 0 && checksumAt < size)
+        sum -= p[checksumAt];
+    if (checksumAt + 1 >= 0 && checksumAt + 1 < size)
+        sum -= p[checksumAt + 1];
+    return sum % 54321;
+}
+
 inline unsigned Checksum(const uint8_t* p, int size, int checksumAt)
 {
     uint32_t sum = 0;
@@ -141,11 +152,7 @@ inline unsigned Checksum(const uint8_t* p, int size, int checksumAt)
     }
     for (; i < size; ++i)
         sum += p[i];
-    if (checksumAt >= 0 && checksumAt < size)
-        sum -= p[checksumAt];
-    if (checksumAt + 1 >= 0 && checksumAt + 1 < size)
-        sum -= p[checksumAt + 1];
-    return sum % 54321;
+    return ChecksumOfSum(sum, p, size, checksumAt);
 }
 
 // Blocks in file order.
