@@ -1254,6 +1254,55 @@ TEST_F(MainViewTest, StatusPanesShowTheCellUnderTheMouseAndKeepTheirNamesOverThe
     EXPECT_TRUE(AskPane(view, ID_PANE_MAP_NAME).empty()) << "the name pane lost its last text";
 }
 
+// The balloon over a castle follows the mouse, but not into the band where the
+// view scrolls by itself, and the hover stands still while the view fades.
+TEST_F(MainViewTest, TheBalloonKeepsOutOfTheEdgeZoneAndTheHoverStandsStillInAFade)
+{
+    ASSERT_TRUE(view->SetBackground(map));
+    const CMapPoint inner = world.odaMain->GetPosition();
+    view->CenterOn(inner.x, inner.y, 1, 0);
+    RECT client;
+    view->GetClientRect(&client);
+    const auto inEdgeBand = [&](LPARAM at) {
+        const int x = GET_X_LPARAM(at), y = GET_Y_LPARAM(at);
+        return x >= 0 && x < 40 && y >= 100 && y < client.bottom - 100;
+    };
+    ASSERT_FALSE(inEdgeBand(At(inner)));
+    // A castle whose cell lies under the left band of the view.
+    CMapPoint edge;
+    for (int y = 0; y < CMapPoint::Rows && !edge.IsValid(); ++y)
+        for (int x = 0; x < CMapPoint::Columns && !edge.IsValid(); ++x)
+            if (inEdgeBand(At(CMapPoint(x, y))))
+                edge = CMapPoint(x, y);
+    ASSERT_TRUE(edge.IsValid());
+    world.AddCastle(2, "守山", edge.x, edge.y, world.oda);
+
+    CBalloonVO* balloon = view->GetScene().GetBalloon();
+    ASSERT_NE(nullptr, balloon);
+    const auto shown = [&] { return balloon->GetLayer() >= 0; };
+    view->SendMessage(WM_MOUSEMOVE, 0, At(inner));
+    EXPECT_TRUE(shown());
+    view->SendMessage(WM_MOUSEMOVE, 0, At(edge));
+    EXPECT_EQ(edge, view->GetScene().GetHoverCell());
+    EXPECT_FALSE(shown()) << "shown in the edge band";
+
+    // With edge scrolling off there is no band.
+    view->SetEdgeScroll(0);
+    view->SendMessage(WM_MOUSEMOVE, 0, At(inner));
+    view->SendMessage(WM_MOUSEMOVE, 0, At(edge));
+    EXPECT_TRUE(shown());
+
+    // No message is dispatched here, so the fade stays at its first step.
+    view->SendMessage(WM_MOUSEMOVE, 0, At(inner));
+    ASSERT_TRUE(view->StartFade(FADE_OUT, 50, 10, FALSE));
+    ASSERT_TRUE(view->IsFadingNow());
+    view->SendMessage(WM_MOUSEMOVE, 0, At(edge));
+    EXPECT_EQ(inner, view->GetScene().GetHoverCell()) << "the hover moved during a fade";
+    view->EndFade();
+    view->SendMessage(WM_MOUSEMOVE, 0, At(edge));
+    EXPECT_EQ(edge, view->GetScene().GetHoverCell());
+}
+
 }  // namespace
 
 // ---- the information bar, found through its registration ------------------------
