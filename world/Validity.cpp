@@ -35,13 +35,11 @@ int TestUnit(CUnit* unit)
 }
 } // namespace
 
-int IsValidBushou(CBushouHandle h) { return TestHandle(h, NullBushouHandle); }
 int IsValidHime(CHimeHandle h) { return TestHandle(h, NullHimeHandle); }
 int IsValidDaimyou(CDaimyouHandle h) { return TestHandle(h, NullDaimyouHandle); }
 int IsValidShiro(CShiroHandle h) { return TestHandle(h, NullShiroHandle); }
 int IsValidCountry(CCountryHandle h) { return TestHandle(h, NullCountryHandle); }
 int IsValidKani(CKaniHandle h) { return TestHandle(h, NullKaniHandle); }
-int IsValidItem(CItemHandle h) { return TestHandle(h, NullItemHandle); }
 int IsValidYakushoku(CYakushokuHandle h) { return TestHandle(h, NullYakushokuHandle); }
 int IsValidGameState(CGameStateHandle h) { return TestHandle(h, NullGameStateHandle); }
 int IsValidMapCell(CMapCellHandle h) { return TestHandle(h, NullMapCellHandle); }

@@ -3,15 +3,19 @@
 // otherwise the record's own test. The inverted forms guard the top of operations
 // that give up when their subject is not usable.
 
+#include "records/Item.h"
+#include "world/Bushou.h"
 #include "world/Handles.h"
 
-int IsValidBushou(CBushouHandle h);
+// Inline where chains, lists and the load ask tens of thousands of times. The
+// null general answers 0 itself.
+inline int IsValidBushou(CBushouHandle h) { return h.IsPointer(nullptr) ? 0 : h->IsAlive(); }
 int IsValidHime(CHimeHandle h);
 int IsValidDaimyou(CDaimyouHandle h);
 int IsValidShiro(CShiroHandle h);
 int IsValidCountry(CCountryHandle h);
 int IsValidKani(CKaniHandle h);
-int IsValidItem(CItemHandle h);
+inline int IsValidItem(CItemHandle h) { return h.IsEqual(NullItemHandle) || h.IsPointer(nullptr) ? 0 : h->IsValid(); }
 int IsValidYakushoku(CYakushokuHandle h);
 int IsValidGameState(CGameStateHandle h);
 int IsValidMapCell(CMapCellHandle h);
