@@ -58,16 +58,11 @@ CBushou::~CBushou() = default;
 
 void CBushou::Clear()
 {
+    ClearLinks();
     std::memset(m_fullName, 0, sizeof m_fullName);
     std::memset(m_surname, 0, sizeof m_surname);
     std::memset(m_givenName, 0, sizeof m_givenName);
-    m_castle = NullShiroHandle;
-    m_servedLord = NullBushouHandle;
-    m_linkedDaimyou = NullDaimyouHandle;
-    m_unit = NullUnitHandle;
     m_id = 0xFFFF;
-    m_fatherId = 0xFFFF;
-    m_adoptiveFatherId = 0xFFFF;
     m_algorithm = 0;
     m_orderCounter = 0;
     m_orderCode = 0;
@@ -81,27 +76,27 @@ void CBushou::Clear()
     m_politics = m_battle = m_intelligence = m_command = 0;
     m_bloodline = 0;
     m_righteousness = 0;
-    m_nextInCastle = NullBushouHandle;
-    m_treasures.RemoveAll(1);
     m_troopType = 0;
     m_soldiers = 0;
     for (uint16_t& p : m_orderParam)
         p = 0;
     SetStatus(BUSHOU_DEAD);
+}
+
+void CBushou::ClearLinks()
+{
+    m_castle = NullShiroHandle;
+    m_servedLord = NullBushouHandle;
+    m_linkedDaimyou = NullDaimyouHandle;
+    m_unit = NullUnitHandle;
+    m_fatherId = 0xFFFF;
+    m_adoptiveFatherId = 0xFFFF;
+    m_nextInCastle = NullBushouHandle;
+    m_treasures.RemoveAll(1);
     m_wife = NullHimeHandle;
     m_kani = NullKaniHandle;
     m_loyaltyOverride = 255;
     m_kinOverride = 255;
-}
-
-int CBushou::IsAlive() const
-{
-    // The names first: most records of a scenario are empty.
-    if (m_surname[0] == 0 || m_givenName[0] == 0)
-        return 0;
-    if (this == &NullBushou || !CDataObject::IsValid())
-        return 0;
-    return m_id < 850 || (m_id >= 850 && m_id <= 931) || (m_id >= 1400 && m_id <= 1441);
 }
 
 void CBushou::SetSurname(const char* text)
@@ -122,14 +117,16 @@ void CBushou::SetGivenName(const char* text)
         BuildFullName();
 }
 
+// Byte loops: the names are a few bytes each, shorter than the library calls.
 void CBushou::BuildFullName()
 {
     std::memset(m_fullName, 0, sizeof m_fullName);
     if (m_surname[0] && m_givenName[0]) {
-        const size_t a = strnlen(m_surname, NameBytes - 1);
-        const size_t b = strnlen(m_givenName, NameBytes - 1);
-        std::memcpy(m_fullName, m_surname, a);
-        std::memcpy(m_fullName + a, m_givenName, b);
+        char* out = m_fullName;
+        for (int i = 0; i < NameBytes - 1 && m_surname[i]; ++i)
+            *out++ = m_surname[i];
+        for (int i = 0; i < NameBytes - 1 && m_givenName[i]; ++i)
+            *out++ = m_givenName[i];
     }
 }
 
@@ -189,11 +186,6 @@ CGundanUnitHandle CBushou::GetCorpsUnit() const
 int CBushou::IsUnitLeader() const
 {
     return HasUnit() && m_unit->GetCommander().IsPointer(this);
-}
-
-void CBushou::SetNextInCastle(CBushouHandle next)
-{
-    m_nextInCastle = next.IsPointer(this) ? NullBushouHandle : next;
 }
 
 int CBushou::GetKaniList(CKaniList& list) const
@@ -283,16 +275,11 @@ int CBushou::GetServiceYears() const
     return (d > 0 ? d : 0) + 1;
 }
 
-int CBushou::GetStatus() const
-{
-    const int s = (m_flagA >> 4) & 0xF;
-    return s == 15 ? 14 : s;
-}
-
+// Bits 4-7 of flag word A; every status fits them.
 void CBushou::SetStatus(int status)
 {
     if (status >= 0 && status <= 14)
-        SetBitField16(&m_flagA, 0x00F0, status);
+        m_flagA = static_cast<uint16_t>((m_flagA & ~0x00F0u) | (static_cast<unsigned>(status) << 4));
 }
 
 const char* CBushou::GetStatusNameByIndex(int status)

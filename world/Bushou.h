@@ -47,8 +47,9 @@ public:
     CBushou& operator=(const CBushou&) = delete;
 
     // The record interface.
-    int32_t GetTypeId() const override { return GetKindTag(); }
-    bool IsValid() const override { return IsAlive(); }
+    // Final, so that the validity tests reach IsAlive without a virtual call.
+    int32_t GetTypeId() const final { return GetKindTag(); }
+    bool IsValid() const final { return IsAlive(); }
     int32_t GetId() const override { return m_id; }
     int32_t GetAttrValue(int index) const override;
     const char* GetAttrText(int index) const override;
@@ -92,7 +93,7 @@ public:
     CGundanUnitHandle GetCorpsUnit() const;
     int IsUnitLeader() const;
     CBushouHandle GetNextInCastle() const { return m_nextInCastle; }
-    void SetNextInCastle(CBushouHandle next);
+    void SetNextInCastle(CBushouHandle next) { m_nextInCastle = next.IsPointer(this) ? NullBushouHandle : next; }
     CKaniHandle GetKani() const { return m_kani; }
     void SetKaniHandle(CKaniHandle kani) { m_kani = kani; }
     int GetKaniList(CKaniList& list) const;
@@ -129,7 +130,12 @@ public:
     int GetServiceYears() const;
 
     // Status.
-    int GetStatus() const;
+    // Bits 4-7 of flag word A; 15 reads as dead.
+    int GetStatus() const
+    {
+        const int s = (m_flagA >> 4) & 0xF;
+        return s == 15 ? 14 : s;
+    }
     void SetStatus(int status);
     const char* GetStatusName() const { return GetStatusNameByIndex(GetStatus()); }
     static const char* GetStatusNameByIndex(int status);
@@ -622,6 +628,8 @@ public:
     void SetFlagWord(int i, uint16_t w);
 
 private:
+    // The part of Clear that a saved record's plain fields do not overwrite.
+    void ClearLinks();
     static uint8_t YearByte(int year) { return static_cast<uint8_t>(year > 1450 ? year - 1450 : 0); }
     void SetTargetOfKind(int kind, int valid, int32_t id);
     int IsStoreBlocked(int param) const;
@@ -701,6 +709,18 @@ private:
 
     friend class CBushouRecordAccess;
 };
+
+// Chains and lists ask this of every general they walk, so it is inline. The
+// names come first: most records of a scenario are empty. The type id is
+// final and never -1, so the base class's test is left out.
+inline int CBushou::IsAlive() const
+{
+    if (m_surname[0] == 0 || m_givenName[0] == 0)
+        return 0;
+    if (this == &NullBushou)
+        return 0;
+    return m_id <= 931 || (m_id >= 1400 && m_id <= 1441);
+}
 
 // Order-code names, empty for 0 and codes outside 1-58.
 const char* GetOrderName(int code);

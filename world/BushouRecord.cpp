@@ -85,7 +85,8 @@ unsigned CBushou::ComputeSaveChecksum(uint8_t* record)
 int CBushou::LoadRecord(const uint8_t* record)
 {
     const bool sound = RecordChecksum(record, SavedSize, kChecksumAt) == ReadU16(record, kChecksumAt);
-    Clear();
+    // The plain fields and the full name below overwrite everything else Clear sets.
+    ClearLinks();
     CBushouRecordAccess::PlainFields(Reader{record}, *this);
     if (m_orderCode >= 59)
         m_orderCode = 0;
@@ -121,22 +122,36 @@ int CBushou::LoadRecord(const uint8_t* record)
     return sound ? 1 : 0;
 }
 
+// The lookups the handles' id constructors make, with the world fetched once.
 int CBushou::LoadLinks(const uint8_t* record)
 {
     m_fatherId = static_cast<uint16_t>(ReadU16(record, 22));
     m_adoptiveFatherId = static_cast<uint16_t>(ReadU16(record, 24));
-    m_castle = CShiroHandle(static_cast<int>(ReadU16(record, 86)));
-    m_servedLord = CBushouHandle(static_cast<int>(ReadU16(record, 90)));
+    m_castle = NullShiroHandle;
+    m_servedLord = NullBushouHandle;
+    m_linkedDaimyou = NullDaimyouHandle;
+    m_unit = NullUnitHandle;
+    CWorld* const world = GetCurrentWorld();
+    if (!world) {
+        m_nextInCastle = NullBushouHandle;
+        return 1;
+    }
+    world->GetShiro(static_cast<int>(ReadU16(record, 86)), m_castle);
+    world->GetBushou(static_cast<int>(ReadU16(record, 90)), m_servedLord);
     const unsigned daimyou = record[82];
-    m_linkedDaimyou = daimyou == 255 ? NullDaimyouHandle : CDaimyouHandle(static_cast<int>(daimyou));
-    m_unit = CUnitHandle(static_cast<int>(ReadU16(record, 88)));
-    if (IsValidUnit(m_unit) && (m_flagF & SavedUnitLeader)) {
-        m_unit->SetNextInCastle(CUnitHandle(static_cast<int>(ReadU16(record, 92))));
+    if (daimyou != 255)
+        world->GetDaimyou(static_cast<int>(daimyou), m_linkedDaimyou);
+    world->GetUnit(static_cast<int>(ReadU16(record, 88)), m_unit);
+    if ((m_flagF & SavedUnitLeader) && IsValidUnit(m_unit)) {
+        CUnitHandle nextUnit;
+        m_unit->SetNextInCastle(world->GetUnit(static_cast<int>(ReadU16(record, 92)), nextUnit));
         m_unit->SetMapPosition(record[79], record[80]);
         m_unit->SetDirection(record[81]);
     }
-    SetNextInCastle(CBushouHandle(static_cast<int>(ReadU16(record, 94))));
-    CItemHandle first(static_cast<int>(ReadU16(record, 96)));
+    CBushouHandle next;
+    SetNextInCastle(world->GetBushou(static_cast<int>(ReadU16(record, 94)), next));
+    CItemHandle first;
+    world->GetItem(static_cast<int>(ReadU16(record, 96)), first);
     if (IsValidItem(first))
         m_treasures.AddFirst(first);
     return 1;

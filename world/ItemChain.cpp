@@ -4,18 +4,6 @@
 #include "world/HandleLists.h"
 #include "world/Validity.h"
 
-CAbilityBonus::CAbilityBonus()
-{
-    for (short& v : value)
-        v = 0;
-}
-
-CAptitudeBonus::CAptitudeBonus()
-{
-    for (short& v : value)
-        v = 0;
-}
-
 CItemChain::CItemChain() : m_count(0), m_first(NullItemHandle) {}
 
 // The treasures' links are left as they are.
@@ -90,7 +78,22 @@ int CItemChain::AddFirst(CItemHandle item)
     m_first = item;
     ++m_count;
 
-    // Cut any loop that the stored links form, then count what is left.
+    // A walk that ends met no treasure twice, so there is no loop to cut and
+    // its length is the count; only a walk that runs long looks for loops.
+    int length = 0;
+    for (CItemHandle t = m_first; IsValidItem(t) && length <= kPlainWalk; t = t->GetNextItem())
+        ++length;
+    if (length > kPlainWalk) {
+        CutLoops();
+        length = CountValid();
+    }
+    m_count = length;
+    return m_count;
+}
+
+// Cuts any loop that the stored links form.
+void CItemChain::CutLoops()
+{
     for (CItemHandle b = m_first; IsValidItem(b); b = GetNextItem(b)) {
         CItemHandle previous = b;
         int steps = 0;
@@ -105,10 +108,14 @@ int CItemChain::AddFirst(CItemHandle item)
             ++steps;
         }
     }
-    m_count = 0;
+}
+
+int CItemChain::CountValid() const
+{
+    int n = 0;
     for (CItemHandle t = m_first; IsValidItem(t); t = GetNextItem(t))
-        ++m_count;
-    return m_count;
+        ++n;
+    return n;
 }
 
 int CItemChain::Remove(CItemHandle item)
@@ -132,20 +139,14 @@ int CItemChain::Remove(CItemHandle item)
 }
 
 // Bounded by the count as well: a looping chain must not hang the removal.
-int CItemChain::RemoveAll(int keepLinks)
+void CItemChain::ClearAllLinks()
 {
-    if (m_count == 0)
-        return 0;
     int budget = m_count + 1;
     for (CItemHandle t = m_first; IsValidItem(t) && budget > 0; --budget) {
         CItemHandle next = GetNextItem(t);
-        if (!keepLinks)
-            ClearNextItem(t);
+        ClearNextItem(t);
         t = next;
     }
-    m_first = NullItemHandle;
-    m_count = 0;
-    return 0;
 }
 
 CItemHandle CItemChain::GetAt(int index, CItemHandle* previous) const

@@ -10,13 +10,13 @@ class CItemList;
 struct CAbilityBonus {
     enum { Politics, Battle, Intelligence, Command, Righteousness, Prestige, Count };
     short value[Count];
-    CAbilityBonus();
+    CAbilityBonus() : value{} {}
 };
 
 struct CAptitudeBonus {
     enum { Infantry, Cavalry, Spear, Navy, Count };
     short value[Count];
-    CAptitudeBonus();
+    CAptitudeBonus() : value{} {}
 };
 
 class CItemChain {
@@ -26,9 +26,10 @@ public:
     CItemChain(const CItemChain& other) = default;
     CItemChain& operator=(const CItemChain& other);
 
-    virtual CItemHandle GetNextItem(CItemHandle item) const;
-    virtual void SetNextItem(CItemHandle item, CItemHandle next);
-    virtual void ClearNextItem(CItemHandle item);
+    // Plain calls: every walk of a chain makes one per step.
+    CItemHandle GetNextItem(CItemHandle item) const;
+    void SetNextItem(CItemHandle item, CItemHandle next);
+    void ClearNextItem(CItemHandle item);
 
     int GetCount() const { return m_count; }
     CItemHandle GetFirst() const { return m_first; }
@@ -36,12 +37,28 @@ public:
     int Add(CItemHandle item);
     int AddFirst(CItemHandle item);
     int Remove(CItemHandle item);
-    int RemoveAll(int keepLinks);
+    // Inline: every clear of a general forgets his treasures, keeping their links.
+    int RemoveAll(int keepLinks)
+    {
+        if (m_count == 0)
+            return 0;
+        if (!keepLinks)
+            ClearAllLinks();
+        m_first = NullItemHandle;
+        m_count = 0;
+        return 0;
+    }
     CItemHandle GetAt(int index, CItemHandle* previous) const;
     CItemHandle GetLast() const;
     int CopyToList(CItemList& list) const;
 
 private:
+    // Longer than any chain of the world's treasures without a loop.
+    enum { kPlainWalk = 1000 };
+    void ClearAllLinks();
+    void CutLoops();
+    int CountValid() const;
+
     int m_count;
     CItemHandle m_first;
 };

@@ -15,18 +15,9 @@
 #include "records/Yakushoku.h"
 #include "world/Bushou.h"
 
-namespace {
-// The null handle is the common case: one word compare, no virtual call.
-template <class H>
-int TestHandle(H h, const H& null)
-{
-    if (h.IsEqual(null))
-        return 0;
-    if (h.IsPointer(nullptr))
-        return 0;
-    return h->IsValid() ? 1 : 0;
-}
+using validity::TestHandle;
 
+namespace {
 int TestUnit(CUnit* unit)
 {
     if (unit == &NullUnit || unit == nullptr)
@@ -35,16 +26,13 @@ int TestUnit(CUnit* unit)
 }
 } // namespace
 
-int IsValidBushou(CBushouHandle h) { return TestHandle(h, NullBushouHandle); }
 int IsValidHime(CHimeHandle h) { return TestHandle(h, NullHimeHandle); }
 int IsValidDaimyou(CDaimyouHandle h) { return TestHandle(h, NullDaimyouHandle); }
 int IsValidShiro(CShiroHandle h) { return TestHandle(h, NullShiroHandle); }
 int IsValidCountry(CCountryHandle h) { return TestHandle(h, NullCountryHandle); }
 int IsValidKani(CKaniHandle h) { return TestHandle(h, NullKaniHandle); }
-int IsValidItem(CItemHandle h) { return TestHandle(h, NullItemHandle); }
 int IsValidYakushoku(CYakushokuHandle h) { return TestHandle(h, NullYakushokuHandle); }
 int IsValidGameState(CGameStateHandle h) { return TestHandle(h, NullGameStateHandle); }
-int IsValidMapCell(CMapCellHandle h) { return TestHandle(h, NullMapCellHandle); }
 int IsValidUnit(CUnitHandle h) { return TestHandle(h, NullUnitHandle); }
 
 // The virtual call reaches the object's own class, so a corps handle that holds a

@@ -3,18 +3,36 @@
 // otherwise the record's own test. The inverted forms guard the top of operations
 // that give up when their subject is not usable.
 
+#include "map/MapCell.h"
+#include "records/Item.h"
+#include "world/Bushou.h"
 #include "world/Handles.h"
 
-int IsValidBushou(CBushouHandle h);
+namespace validity {
+// The null handle is the common case: one word compare, no virtual call.
+template <class H>
+inline int TestHandle(H h, const H& null)
+{
+    if (h.IsEqual(null))
+        return 0;
+    if (h.IsPointer(nullptr))
+        return 0;
+    return h->IsValid() ? 1 : 0;
+}
+} // namespace validity
+
+// Inline where chains, lists, map walks and the load ask tens of thousands of
+// times. The null general answers 0 itself.
+inline int IsValidBushou(CBushouHandle h) { return h.IsPointer(nullptr) ? 0 : h->IsAlive(); }
+inline int IsValidItem(CItemHandle h) { return validity::TestHandle(h, NullItemHandle); }
+inline int IsValidMapCell(CMapCellHandle h) { return validity::TestHandle(h, NullMapCellHandle); }
 int IsValidHime(CHimeHandle h);
 int IsValidDaimyou(CDaimyouHandle h);
 int IsValidShiro(CShiroHandle h);
 int IsValidCountry(CCountryHandle h);
 int IsValidKani(CKaniHandle h);
-int IsValidItem(CItemHandle h);
 int IsValidYakushoku(CYakushokuHandle h);
 int IsValidGameState(CGameStateHandle h);
-int IsValidMapCell(CMapCellHandle h);
 int IsValidUnit(CUnitHandle h);
 int IsValidGundanUnit(CGundanUnitHandle h);
 int IsValidNaiseiUnit(CNaiseiUnitHandle h);

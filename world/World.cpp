@@ -61,53 +61,65 @@ void CWorld::DeleteContents()
     CTypedObject::DeleteContents();
 }
 
-namespace {
-// The generals 0-930 in id order, as the general list collects them, read from
-// the world. A visit may clear the general or change his unit: neither changes
-// which record a later id finds.
+// A visit may clear the general or change his unit: neither changes which
+// record a later id finds, and no visit gives a general a spare id.
 template <class F>
-void ForEachListedBushou(CWorld& world, F visit)
+void CWorld::ForEachListedBushou(F visit)
 {
-    for (int id = 0; id <= 930; ++id) {
+    // An id below the spare ones finds the record of that index. What the
+    // validity test asks of a general, without its call: a record is at hand.
+    for (CBushou& g : m_regular)
+        if (g.IsAlive())
+            visit(CBushouHandle(&g));
+    // A spare id finds a record only when a spare record bears it, so only
+    // those ids are looked up (a lookup compares every spare record).
+    const int kSpareIds = 930 - FirstExtraId + 1;
+    uint32_t borne[(kSpareIds + 31) / 32] = {};
+    for (const CBushou& g : m_extra) {
+        const unsigned k = g.GetFaceId() - FirstExtraId;
+        if (k < static_cast<unsigned>(kSpareIds))
+            borne[k / 32] |= 1u << (k % 32);
+    }
+    for (int k = 0; k < kSpareIds; ++k) {
+        if ((borne[k / 32] >> (k % 32) & 1) == 0)
+            continue;
         CBushouHandle h;
-        world.GetBushou(id, h);
-        // What the validity test asks of a general, without its call and the
-        // virtual one: the lookup never answers with no record at all.
+        GetSpareBushou(FirstExtraId + k, h);
         if (h->IsAlive())
             visit(h);
     }
 }
-} // namespace
 
 void CWorld::CollectBushou(CBushouList& list)
 {
     list.RemoveAll();
-    ForEachListedBushou(*this, [&list](CBushouHandle h) { list.AddTail(h); });
+    ForEachListedBushou([&list](CBushouHandle h) { list.AddTail(h); });
 }
 
 // The same generals, visited where they are rather than copied into a list
 // first: a load runs this and the reset below for every general.
 void CWorld::ResetUnitKindBits()
 {
-    ForEachListedBushou(*this, [](CBushouHandle h) { h->ResetUnitKindBits(); });
+    ForEachListedBushou([](CBushouHandle h) { h->ResetUnitKindBits(); });
 }
 
 void CWorld::Reset()
 {
     if (!GetCurrentWorld())
         return;
-    ForEachListedBushou(*this, [](CBushouHandle h) { h->Clear(); });
+    ForEachListedBushou([](CBushouHandle h) { h->Clear(); });
     for (POSITION pos = m_units.GetHeadPosition(); pos;) {
         CUnitHandle u = m_units.GetNext(pos);
         if (!u.IsPointer(nullptr))
             u->Clear();
     }
-    for (int i = 0; i < ShiroCount; ++i)
-        if (IsValidShiro(CShiroHandle(&m_shiro[i])))
-            m_shiro[i].Clear();
-    for (int i = 0; i < DaimyouCount; ++i)
-        if (IsValidDaimyou(CDaimyouHandle(&m_daimyou[i])))
-            m_daimyou[i].Clear();
+    // The records' own tests: these are never the null records.
+    for (CShiro& c : m_shiro)
+        if (c.IsValid())
+            c.Clear();
+    for (CDaimyou& d : m_daimyou)
+        if (d.IsValid())
+            d.Clear();
     DeleteUnitObjects();
     GetUiSink().ClearSelections();
 }
@@ -396,7 +408,7 @@ void CWorld::CollectNaiseiUnits(CNaiseiUnitList& list)
 void CWorld::RebuildMinorList()
 {
     m_minors.RemoveAll();
-    ForEachListedBushou(*this, [this](CBushouHandle h) {
+    ForEachListedBushou([this](CBushouHandle h) {
         if (FilterBushouByStatus(h, BUSHOU_MINOR))
             m_minors.AddTail(h);
     });

@@ -167,6 +167,9 @@ private:
         return out;
     }
     void CollectBushou(CBushouList& list);
+    // The generals 0-930 in id order, as the general list collects them.
+    template <class F>
+    void ForEachListedBushou(F visit);
     void RebuildCastleChains();
     void DeleteUnitObjects();
 

@@ -67,6 +67,54 @@ TEST_F(ItemChains, AddFirstCutsALoopInTheStoredLinks)
     EXPECT_TRUE(t[1]->GetNextItem().IsEqual(NullItemHandle));
 }
 
+// The stored links a chain starts from, as the next treasure of t[0]..t[4]
+// (-1 none), and what adding t[0] first leaves: a chain whose walk ends keeps
+// its links and counts them; a loop is cut where it first closes.
+TEST_F(ItemChains, AddFirstCountsAnEndingWalkAndCutsOnlyLoops)
+{
+    struct Case {
+        const char* what;
+        int next[5];
+        int destroyed; // -1 none
+        std::vector<int> walk;
+        int nextAfter[5];
+    } cases[] = {
+        {"a plain chain", {1, 2, -1, -1, -1}, -1, {0, 1, 2}, {1, 2, -1, -1, -1}},
+        {"a lone treasure", {-1, -1, -1, -1, -1}, -1, {0}, {-1, -1, -1, -1, -1}},
+        {"ends at a destroyed treasure", {1, 2, 3, -1, -1}, 2, {0, 1}, {1, 2, 3, -1, -1}},
+        {"a loop to itself", {0, -1, -1, -1, -1}, -1, {0}, {-1, -1, -1, -1, -1}},
+        {"a loop back to the first", {1, 2, 0, -1, -1}, -1, {0, 1, 2}, {1, 2, -1, -1, -1}},
+        {"a loop behind the first", {1, 2, 3, 1, -1}, -1, {0, 1, 2, 3}, {1, 2, 3, -1, -1}},
+        {"a loop at the end", {1, 2, 3, 4, 3}, -1, {0, 1, 2, 3, 4}, {1, 2, 3, 4, -1}},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 5; ++i) {
+            t[i]->SetNextItem(c.next[i] < 0 ? NullItemHandle : t[c.next[i]]);
+            t[i]->SetFlags(i == c.destroyed ? CItem::FlagDestroyed : 0);
+        }
+        CItemChain chain;
+        EXPECT_EQ(static_cast<int>(c.walk.size()), chain.AddFirst(t[0])) << c.what;
+        EXPECT_EQ(c.walk, Walk(chain)) << c.what;
+        for (int i = 0; i < 5; ++i) {
+            CItemHandle expected = c.nextAfter[i] < 0 ? NullItemHandle : t[c.nextAfter[i]];
+            EXPECT_TRUE(t[i]->GetNextItem().IsEqual(expected)) << c.what << ": the link of " << i;
+        }
+    }
+
+    // Onto a chain that holds treasures, the new first one is linked to them.
+    for (CItemHandle h : t) {
+        h->SetNextItem(NullItemHandle);
+        h->SetFlags(0);
+    }
+    CItemChain chain;
+    chain.Add(t[1]);
+    chain.Add(t[2]);
+    t[0]->SetNextItem(t[4]);
+    EXPECT_EQ(3, chain.AddFirst(t[0]));
+    EXPECT_EQ((std::vector<int>{0, 1, 2}), Walk(chain));
+    EXPECT_EQ(3, chain.AddFirst(t[2])) << "a held treasure is not added again";
+}
+
 TEST_F(ItemChains, RemoveAllOfALoopingChainEnds)
 {
     CItemChain chain;

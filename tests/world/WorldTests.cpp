@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 int g_unitsDestroyed = 0;
 class CountedUnit : public CGundanUnit {
@@ -167,4 +169,39 @@ TEST_F(WorldUnits, MinorListHoldsTheMinors)
     b.World().RebuildMinorList();
     ASSERT_EQ(1, static_cast<int>(b.World().GetMinorList().GetCount()));
     EXPECT_TRUE(b.World().GetMinorList().GetHead().IsEqual(child));
+}
+
+// The general list walks ids 0-930 in order; a spare id finds the first record
+// in play that bears it, else the first dead one. Only the records so found
+// are listed and cleared by a reset.
+TEST_F(WorldUnits, TheGeneralListTakesTheRecordEachSpareIdFinds)
+{
+    CBushouHandle regular = b.AddGeneral(5, "織田", "信忠", BUSHOU_MINOR);
+    CBushouHandle first900 = b.AddGeneral(900, "南蠻", "甲", BUSHOU_MINOR);
+    CBushouHandle low = b.AddGeneral(860, "南蠻", "乙", BUSHOU_MINOR);
+    CBushouHandle second900 = b.AddGeneral(900, "南蠻", "丙", BUSHOU_MINOR);
+    CBushouHandle past = b.AddGeneral(931, "南蠻", "丁", BUSHOU_MINOR);
+    CBushouHandle dead870 = b.AddGeneral(870, "南蠻", "戊", BUSHOU_MINOR);
+    CBushouHandle live870 = b.AddGeneral(870, "南蠻", "己", BUSHOU_MINOR);
+    dead870->SetStatus(BUSHOU_DEAD);
+
+    b.World().RebuildMinorList();
+    std::vector<CBushou*> listed;
+    for (POSITION pos = b.World().GetMinorList().GetHeadPosition(); pos;)
+        listed.push_back(b.World().GetMinorList().GetNext(pos).Get());
+    EXPECT_EQ((std::vector<CBushou*>{regular.Get(), low.Get(), live870.Get(), first900.Get()}), listed);
+
+    b.World().Reset();
+    struct Case {
+        const char* what;
+        CBushouHandle g;
+        int kept;
+    } cases[] = {
+        {"a regular general", regular, 0},     {"the first record of 900", first900, 0},
+        {"860", low, 0},                       {"the second record of 900", second900, 1},
+        {"931, past the list", past, 1},       {"the dead record of 870", dead870, 1},
+        {"the record of 870 in play", live870, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.kept, IsValidBushou(c.g)) << c.what;
 }
