@@ -50,6 +50,15 @@ int CMapCell::IsImpassable() const
     return IsMountain() || IsTemple() || IsPalace() || (m_data.flags & FlagBlocked);
 }
 
+int CMapCell::IsOpenLand() const
+{
+    if ((m_data.flags & FlagBlocked) || IsLake())
+        return 0;
+    // Sea, mountain, temple and palace.
+    const int terrainClass = GetTerrainClass();
+    return terrainClass != 0 && terrainClass != 1 && terrainClass != 6 && terrainClass != 7;
+}
+
 int CMapCell::IsUnitPlacementBlocked() const
 {
     const int terrainClass = GetTerrainClass();

@@ -75,6 +75,8 @@ public:
     int IsLake() const { return m_data.terrain >= 1 && m_data.terrain <= 16; }
     int IsRiver() const { return m_data.terrain >= 149 && m_data.terrain <= 162; }
     int IsImpassable() const;
+    // Neither impassable, sea nor lake, with one look at the terrain table.
+    int IsOpenLand() const;
     int IsUnitPlacementBlocked() const;
     int IsCastle() const;
     int IsMainCastle() const { return GetKensetsuKind() == 15; }

@@ -77,6 +77,9 @@ public:
 
     void Clear() { Reset(); }
     void Reset();
+    // The part of Reset that a castle record's bytes do not give back: the
+    // links and what is computed after a load.
+    void ResetUnsavedAndLinks();
     const char* GetName() const { return m_name; }
     void SetName(const char* name);
     const char* GetFullName() const;
