@@ -18,12 +18,6 @@ CMapCell::CMapCell()
 {
 }
 
-int CMapCell::GetTerrainClass() const
-{
-    const STerrainFeatureRow* row = GetTerrainFeatureRow(m_data.terrain);
-    return row ? row->terrainClass : 255;
-}
-
 CCountryHandle CMapCell::GetCountry() const
 {
     return m_data.country < 64 ? CCountryHandle(static_cast<int>(m_data.country)) : NullCountryHandle;
@@ -48,15 +42,6 @@ int CMapCell::IsCity() const
 int CMapCell::IsImpassable() const
 {
     return IsMountain() || IsTemple() || IsPalace() || (m_data.flags & FlagBlocked);
-}
-
-int CMapCell::IsOpenLand() const
-{
-    if ((m_data.flags & FlagBlocked) || IsLake())
-        return 0;
-    // Sea, mountain, temple and palace.
-    const int terrainClass = GetTerrainClass();
-    return terrainClass != 0 && terrainClass != 1 && terrainClass != 6 && terrainClass != 7;
 }
 
 int CMapCell::IsUnitPlacementBlocked() const

@@ -254,16 +254,10 @@ void CShiro::SetTargetCastle(CShiroHandle c)
         m_targetCastle = c;
 }
 
-int CShiro::IsEventCastleA() const
+int CShiro::GameFlagsSet(int a, int b)
 {
     CGameStateHandle state(0);
-    return m_id == 155 && IsValidGameState(state) && state->TestFlag(10) && state->TestFlag(9);
-}
-
-int CShiro::IsEventCastleB() const
-{
-    CGameStateHandle state(0);
-    return m_id == 135 && IsValidGameState(state) && state->TestFlag(18);
+    return IsValidGameState(state) && state->TestFlag(a) && state->TestFlag(b);
 }
 
 int CShiro::AddStore(uint16_t& store, int n)
