@@ -18,12 +18,6 @@ CMapCell::CMapCell()
 {
 }
 
-int CMapCell::GetTerrainClass() const
-{
-    const STerrainFeatureRow* row = GetTerrainFeatureRow(m_data.terrain);
-    return row ? row->terrainClass : 255;
-}
-
 CCountryHandle CMapCell::GetCountry() const
 {
     return m_data.country < 64 ? CCountryHandle(static_cast<int>(m_data.country)) : NullCountryHandle;

@@ -2,6 +2,7 @@
 // One cell of the strategic map: ten data bytes, which are also its saved form.
 
 #include "map/MapPoint.h"
+#include "map/MapTables.h"
 #include "runtime/TypedObject.h"
 #include "world/Handles.h"
 #include "world/RecordBytes.h"
@@ -45,7 +46,13 @@ public:
     void SetEdges(unsigned edges) { m_data.edges = static_cast<uint16_t>(edges); }
     int GetTerrainFeature() const { return m_data.terrain; }
     void SetTerrainFeature(int t) { m_data.terrain = static_cast<uint8_t>(t); }
-    int GetTerrainClass() const;
+    // Inline, with the tests built on it: neighbour and route loops ask them of
+    // cell after cell.
+    int GetTerrainClass() const
+    {
+        const STerrainFeatureRow* row = GetTerrainFeatureRow(m_data.terrain);
+        return row ? row->terrainClass : 255;
+    }
     int GetCountryId() const { return m_data.country; }
     void SetCountryId(int id) { m_data.country = static_cast<uint8_t>(id); }
     CCountryHandle GetCountry() const;
@@ -75,6 +82,8 @@ public:
     int IsLake() const { return m_data.terrain >= 1 && m_data.terrain <= 16; }
     int IsRiver() const { return m_data.terrain >= 149 && m_data.terrain <= 162; }
     int IsImpassable() const;
+    // Neither impassable, sea nor lake, with one look at the terrain table.
+    int IsOpenLand() const;
     int IsUnitPlacementBlocked() const;
     int IsCastle() const;
     int IsMainCastle() const { return GetKensetsuKind() == 15; }
@@ -202,6 +211,15 @@ private:
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a cell's words are saved little-endian");
     SData m_data;
 };
+
+inline int CMapCell::IsOpenLand() const
+{
+    if ((m_data.flags & FlagBlocked) || IsLake())
+        return 0;
+    // Sea, mountain, temple and palace.
+    const int terrainClass = GetTerrainClass();
+    return terrainClass != 0 && terrainClass != 1 && terrainClass != 6 && terrainClass != 7;
+}
 
 inline int CMapCell::LoadRecord(const uint8_t* record)
 {

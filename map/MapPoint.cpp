@@ -39,13 +39,6 @@ void CMapPoint::Step(int a, int b)
     y += b;
 }
 
-void CMapPoint::StepInDirection(int d)
-{
-    if (d < 0 || d > 3)
-        return;
-    Step(kDirections[d]);
-}
-
 int CMapPoint::Distance(const CMapPoint& other) const
 {
     const int dx = std::abs(DoubledColumn(*this) - DoubledColumn(other));

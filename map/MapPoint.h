@@ -38,8 +38,19 @@ public:
     void Step(int a, int b);
     void Step(const CMapPoint& axes) { Step(axes.x, axes.y); }
     // One step across edge d (0 up-right, 1 down-right, 2 down-left, 3 up-left);
-    // any other d stays put.
-    void StepInDirection(int d);
+    // any other d stays put. Inline: the neighbour loops call it per cell.
+    void StepInDirection(int d)
+    {
+        // The cells above and below are x and x + 1 on an odd row, x - 1 and x on an even one.
+        const int odd = y & 1;
+        switch (d) {
+        case 0: x += odd; --y; break;
+        case 1: x += odd; ++y; break;
+        case 2: x += odd - 1; ++y; break;
+        case 3: x += odd - 1; --y; break;
+        default: break;
+        }
+    }
     // Least number of edge crossings between the two cells.
     int Distance(const CMapPoint& other) const;
     // The axis counts that Step needs to reach the target; |a| + |b| is the distance.

@@ -24,3 +24,9 @@ bool CBushouChain::IsMember(CBushouHandle g) const
 {
     return IsValidBushou(g) != 0;
 }
+
+// The member test is GetNext's own.
+CBushouHandle CBushouChain::GetNextOfMember(CBushouHandle g) const
+{
+    return g->GetNextInCastle();
+}

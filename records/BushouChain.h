@@ -12,6 +12,7 @@ public:
     void SetNext(CBushouHandle g, CBushouHandle n) override;
     void ClearNext(CBushouHandle g) override;
     bool IsMember(CBushouHandle g) const override;
+    CBushouHandle GetNextOfMember(CBushouHandle g) const override;
 };
 
 class CRoninChain : public CBushouChain {

@@ -32,6 +32,44 @@ void CutChainLoop(H first, Next next, Member isMember, Clear clearNext)
     clearNext(last);
 }
 
+// The number of members from `first` to the end of their links, or -1 when the
+// links loop. The marker waits at the last power-of-two step while the walker
+// goes on, so a sound chain, the usual case, costs one step a member.
+template <class H, class Next, class Member>
+int CountChainIfSound(H first, Next next, Member isMember)
+{
+    int count = 0;
+    int leg = 1;
+    int steps = 0;
+    H marker = first;
+    for (H c = first; isMember(c);) {
+        ++count;
+        c = next(c);
+        if (c.IsEqual(marker))
+            return -1;
+        if (++steps == leg) {
+            marker = c;
+            leg *= 2;
+            steps = 0;
+        }
+    }
+    return count;
+}
+
+// Cuts a loop in the links from `first`, then answers the number of members.
+template <class H, class Next, class Member, class Clear>
+int CountChainCuttingLoop(H first, Next next, Member isMember, Clear clearNext)
+{
+    const int count = CountChainIfSound(first, next, isMember);
+    if (count >= 0)
+        return count;
+    CutChainLoop(first, next, isMember, clearNext);
+    int n = 0;
+    for (H c = first; isMember(c); c = next(c))
+        ++n;
+    return n;
+}
+
 template <class H, class L>
 class CLinkChain {
 public:
@@ -44,6 +82,9 @@ public:
     virtual void SetNext(H member, H next) = 0;
     virtual void ClearNext(H member) = 0;
     virtual bool IsMember(H member) const = 0; // the kind's validity test
+    // GetNext of a record IsMember accepted, for kinds that can skip the test
+    // GetNext repeats.
+    virtual H GetNextOfMember(H member) const { return GetNext(member); }
 
     int GetCount() const { return m_count; }
     H GetFirst() const { return m_first; }
@@ -120,17 +161,16 @@ public:
     {
         if (IndexOf(m) >= 0)
             return m_count;
-        if (IsMember(m_first))
+        // Every kind's validity test refuses the null handle: an empty chain
+        // skips the call.
+        if (!m_first.IsEqual(m_null) && IsMember(m_first))
             SetNext(m, m_first);
         m_first = m;
         ++m_count;
-        // Cut a loop through any member, then recount from the links.
-        CutChainLoop(
-            m_first, [this](H c) { return GetNext(c); }, [this](H c) { return IsMember(c); },
+        // The walks step on only from members.
+        m_count = CountChainCuttingLoop(
+            m_first, [this](H c) { return GetNextOfMember(c); }, [this](H c) { return IsMember(c); },
             [this](H c) { ClearNext(c); });
-        m_count = 0;
-        for (H c = m_first; IsMember(c); c = GetNext(c))
-            ++m_count;
         return m_count;
     }
 

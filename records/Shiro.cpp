@@ -36,9 +36,6 @@ void CShiro::AssertNotNull() const
 void CShiro::Reset()
 {
     std::memset(m_name, 0, sizeof m_name);
-    m_owner = NullDaimyouHandle;
-    m_nextCastle = NullShiroHandle;
-    m_targetCastle = NullShiroHandle;
     m_position.InitXY(-1, -1);
     m_gold = m_rations = m_horses = m_guns = m_soldiers = m_wounded = 0;
     m_defense = 0;
@@ -46,14 +43,22 @@ void CShiro::Reset()
     m_eventWord = 0;
     m_flags = 0;
     m_title = 0;
+    m_policy = PolicyNotSet;
+    m_cannonsInUse = 0;
+    ResetPlanOrder();
+    ResetUnsavedAndLinks();
+}
+
+void CShiro::ResetUnsavedAndLinks()
+{
+    m_owner = NullDaimyouHandle;
+    m_nextCastle = NullShiroHandle;
+    m_targetCastle = NullShiroHandle;
     m_generals.Clear(0);
     m_arrived.Clear(0);
     m_ronin.Clear(0);
     m_units.Clear(0);
-    m_policy = PolicyNotSet;
-    m_cannonsInUse = 0;
     m_profile = CShiroProfile();
-    ResetPlanOrder();
     m_landNeighbours = 255;
 }
 
@@ -61,9 +66,8 @@ bool CShiro::IsValid() const
 {
     if (this == &NullShiro || !CDataObject::IsValid())
         return FALSE;
-    if (IsRecordLoading())
-        return TRUE;
-    return m_position.IsValid() && m_name[0] != 0;
+    // A castle in play passes either way; the loading flag is asked only of the rest.
+    return (m_position.IsValid() && m_name[0] != 0) || IsRecordLoading();
 }
 
 void CShiro::SetName(const char* name)
@@ -250,16 +254,10 @@ void CShiro::SetTargetCastle(CShiroHandle c)
         m_targetCastle = c;
 }
 
-int CShiro::IsEventCastleA() const
+int CShiro::GameFlagsSet(int a, int b)
 {
     CGameStateHandle state(0);
-    return m_id == 155 && IsValidGameState(state) && state->TestFlag(10) && state->TestFlag(9);
-}
-
-int CShiro::IsEventCastleB() const
-{
-    CGameStateHandle state(0);
-    return m_id == 135 && IsValidGameState(state) && state->TestFlag(18);
+    return IsValidGameState(state) && state->TestFlag(a) && state->TestFlag(b);
 }
 
 int CShiro::AddStore(uint16_t& store, int n)
@@ -323,9 +321,9 @@ int CShiro::GetMaxTroopsOfType(int troopType) const
 
 void CShiro::RefreshCell()
 {
-    CMapCellHandle cell(m_position);
-    if (IsValidMapCell(cell))
-        cell->UpdateCastleObject();
+    CWorld* world = GetCurrentWorld();
+    if (world && m_position.IsValid())
+        world->GetMapCellOnMap(m_position).UpdateCastleObject();
 }
 
 void CShiro::SetDefense(int v)
@@ -404,14 +402,12 @@ int CShiro::CountLandNeighbours()
     }
     // Counted on every load for every castle: the four cells are looked at
     // in place rather than gathered in a list.
+    CWorld* world = GetCurrentWorld();
     int n = 0;
-    for (int d = 0; d < 4; ++d) {
+    for (int d = 0; d < 4 && world; ++d) {
         CMapPoint next = m_position;
         next.StepInDirection(d);
-        if (!next.IsValid())
-            continue;
-        CMapCellHandle cell(next);
-        if (IsValidMapCell(cell) && !cell->IsImpassable() && !cell->IsWater() && !cell->IsLake())
+        if (next.IsValid() && world->GetMapCellOnMap(next).IsOpenLand())
             ++n;
     }
     m_landNeighbours = static_cast<uint8_t>(n);
@@ -438,7 +434,8 @@ unsigned CShiro::ComputeChecksum(const uint8_t* record)
 int CShiro::LoadRecord(const uint8_t* record)
 {
     const unsigned computed = ComputeChecksum(record);
-    Reset();
+    // Every other field is read below; the name fills all its bytes.
+    ResetUnsavedAndLinks();
     ReadText(record, 0, m_name, NameBytes);
     SetPosition(record[28], record[29]);
     m_gold = static_cast<uint16_t>(ReadU16(record, 30));

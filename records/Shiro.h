@@ -77,6 +77,9 @@ public:
 
     void Clear() { Reset(); }
     void Reset();
+    // The part of Reset that a castle record's bytes do not give back: the
+    // links and what is computed after a load.
+    void ResetUnsavedAndLinks();
     const char* GetName() const { return m_name; }
     void SetName(const char* name);
     const char* GetFullName() const;
@@ -274,8 +277,8 @@ public:
     int GetWatchtowers() const { return WatchtowersFor(m_defense); }
     int GetMaxWatchtowers() const { return WatchtowersFor(m_maxDefense); }
     static int WatchtowersFor(int defence) { return (defence + 19) / 20 - 1 > 0 ? (defence + 19) / 20 - 1 : 0; }
-    int IsEventCastleA() const;
-    int IsEventCastleB() const;
+    int IsEventCastleA() const { return m_id == 155 && GameFlagsSet(10, 9); }
+    int IsEventCastleB() const { return m_id == 135 && GameFlagsSet(18, 18); }
     int IsEventCastleC() const { return m_id == 245 && m_defense >= 120; }
     int GetEventWord() const { return m_eventWord; }
     void SetEventWord(int v) { m_eventWord = static_cast<int16_t>(v); }
@@ -361,6 +364,8 @@ private:
     static int SpendStore(uint16_t& store, int n);
     void AddTroops(uint16_t& pool, int n, int troopType);
     void RefreshCell();
+    // Both flags of the game state are set (false without a game state).
+    static int GameFlagsSet(int a, int b);
     CShiroHandle NearestOf(CShiroList& castles) const;
     // Off from the unit's cell (or the old castle) home to this castle.
     void SetOffFrom(CBushouHandle g, const CMapPoint& from);

@@ -12,6 +12,11 @@ CShiroHandle CShiroChain::GetNext(CShiroHandle castle) const
     return IsValidShiro(castle) ? castle->GetNextCastle() : NullShiroHandle;
 }
 
+CShiroHandle CShiroChain::GetNextOfMember(CShiroHandle castle) const
+{
+    return castle->GetNextCastle();
+}
+
 void CShiroChain::SetNext(CShiroHandle a, CShiroHandle b)
 {
     if (IsValidShiro(a))
@@ -86,13 +91,11 @@ int CShiroChain::LinkFirst(CShiroHandle castle)
         SetNext(castle, m_first);
     m_first = castle;
     ++m_count;
-    // Cut loops that the loaded links may form, then recount.
-    CutChainLoop(
-        m_first, [this](CShiroHandle c) { return GetNext(c); }, [](CShiroHandle c) { return IsValidShiro(c) != 0; },
+    // The loaded links may form a loop. The walks step on only from members.
+    m_count = CountChainCuttingLoop(
+        m_first, [this](CShiroHandle c) { return GetNextOfMember(c); },
+        [](CShiroHandle c) { return IsValidShiro(c) != 0; },
         [this](CShiroHandle c) { ClearNext(c); });
-    m_count = 0;
-    for (CShiroHandle c = m_first; IsValidShiro(c); c = GetNext(c))
-        ++m_count;
     return m_count;
 }
 

@@ -16,6 +16,8 @@ public:
     virtual CShiroHandle GetNext(CShiroHandle castle) const;
     virtual void SetNext(CShiroHandle a, CShiroHandle b);
     virtual void ClearNext(CShiroHandle castle);
+    // GetNext of a castle that passed the validity test GetNext repeats.
+    virtual CShiroHandle GetNextOfMember(CShiroHandle castle) const;
 
     int GetCount() const { return m_count; }
     CShiroHandle GetFirst() const { return m_first; }

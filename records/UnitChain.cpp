@@ -24,3 +24,9 @@ bool CUnitChain::IsMember(CUnitHandle u) const
 {
     return IsValidUnit(u) != 0;
 }
+
+// The member test is GetNext's own.
+CUnitHandle CUnitChain::GetNextOfMember(CUnitHandle u) const
+{
+    return u->GetNextInCastle();
+}

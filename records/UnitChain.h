@@ -11,4 +11,5 @@ public:
     void SetNext(CUnitHandle u, CUnitHandle n) override;
     void ClearNext(CUnitHandle u) override;
     bool IsMember(CUnitHandle u) const override;
+    CUnitHandle GetNextOfMember(CUnitHandle u) const override;
 };

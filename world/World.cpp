@@ -140,13 +140,9 @@ void CWorld::AfterLoad()
     RebuildMinorList();
     // Refresh the castle pictures of every castle in play.
     for (int i = 0; i < ShiroCount; ++i) {
-        CShiroHandle castle(&m_shiro[i]);
-        if (!IsValidShiro(castle))
-            continue;
-        CMapCellHandle cell;
-        GetMapCell(castle->GetPosition(), cell);
-        if (IsValidMapCell(cell))
-            cell->UpdateCastleObject();
+        const CMapPoint at = m_shiro[i].GetPosition();
+        if (m_shiro[i].IsValid() && at.IsValid())
+            GetMapCellOnMap(at).UpdateCastleObject();
     }
 }
 
@@ -408,8 +404,10 @@ void CWorld::CollectNaiseiUnits(CNaiseiUnitList& list)
 void CWorld::RebuildMinorList()
 {
     m_minors.RemoveAll();
+    // The walk hands over living generals only, which the status filter's
+    // validity test would ask again.
     ForEachListedBushou([this](CBushouHandle h) {
-        if (FilterBushouByStatus(h, BUSHOU_MINOR))
+        if (h->GetStatus() == BUSHOU_MINOR)
             m_minors.AddTail(h);
     });
 }

@@ -104,6 +104,9 @@ public:
 
     void RebuildMinorList();
     CBushouList& GetMinorList() { return m_minors; }
+    // The cell at a point already known to lie on the map; a world's cells are
+    // all valid records.
+    CMapCell& GetMapCellOnMap(const CMapPoint& onMap) { return m_cells[onMap.GetIndex()]; }
 
     // Saved-game passes: (record bytes, index). The first-pass operations answer
     // whether the record was sound.

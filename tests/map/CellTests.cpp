@@ -42,6 +42,20 @@ TEST(MapCell, MoveCost)
     }
 }
 
+// The one-lookup test beside the three it stands for, on every terrain byte.
+TEST(MapCell, OpenLandIsPassableLandThatIsNeitherSeaNorLake)
+{
+    CMapCell cell;
+    for (unsigned flags : {0u, unsigned(CMapCell::FlagBlocked), unsigned(CMapCell::FlagRiverNear)}) {
+        for (int feature = 0; feature < 256; ++feature) {
+            cell.SetFlags(flags);
+            cell.SetTerrainFeature(feature);
+            const int expected = !cell.IsImpassable() && !cell.IsWater() && !cell.IsLake();
+            EXPECT_EQ(expected, cell.IsOpenLand() != 0) << "feature " << feature << ", flags " << flags;
+        }
+    }
+}
+
 TEST(MapCell, CastleSiteCodesNameOnlyTheFourPlacesOfTheProvince)
 {
     WorldBuilder b;

@@ -87,6 +87,16 @@ TEST(MapGeometry, StepsAndDistances)
             EXPECT_EQ(start, q) << d;
         }
     }
+    // The one-step form agrees with the axis steps, off the map too.
+    for (const CMapPoint& start : {CMapPoint(0, 0), CMapPoint(0, 1), CMapPoint(199, 169), CMapPoint(199, 168),
+                                   CMapPoint(-1, -1), CMapPoint(-2, -3), CMapPoint(200, 170)}) {
+        for (int d = -1; d <= 4; ++d) {
+            CMapPoint one = start, axes = start;
+            one.StepInDirection(d);
+            axes.Step(GetDirectionVector(d));
+            EXPECT_EQ(axes, one) << start.x << "," << start.y << " across edge " << d;
+        }
+    }
     CMapPoint last;
     last.FromIndex(33999);
     EXPECT_EQ(CMapPoint(199, 169), last);

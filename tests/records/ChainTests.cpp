@@ -106,3 +106,56 @@ TEST_F(Chains, CastleRecordRoundTrip)
     record[30] ^= 1;
     EXPECT_EQ(0, spare->LoadRecord(record)) << "a damaged castle record is reported";
 }
+
+namespace {
+// A chain over an array: member i links to links[i]; -1 is the end and an
+// index of 50 or more is not a member.
+struct SIndex {
+    int i;
+    bool IsEqual(SIndex other) const { return i == other.i; }
+};
+
+struct SArrayChain {
+    std::vector<int> links;
+    bool IsMember(SIndex c) const { return c.i >= 0 && c.i < 50; }
+    SIndex Next(SIndex c) const { return SIndex{IsMember(c) ? links[c.i] : -1}; }
+    void ClearNext(SIndex c) { links[c.i] = -1; }
+};
+} // namespace
+
+// The one-pass count beside the loop cut it falls back on: every length up to
+// past two powers of two, each ending plainly, at a non-member or looping back
+// to any member.
+TEST(ChainWalk, CountAndCutAgreeWithTheTwoWalkersOnEveryShape)
+{
+    for (int n = 1; n <= 9; ++n) {
+        for (int back = -2; back < n; ++back) {
+            SArrayChain fast;
+            for (int i = 0; i < n; ++i)
+                fast.links.push_back(i + 1 < n ? i + 1 : (back == -2 ? 50 : back));
+            SArrayChain slow = fast;
+            // The chains hand the walks a step that is sound only from a member.
+            auto next = [](SArrayChain& c) {
+                return [&c](SIndex h) {
+                    EXPECT_TRUE(c.IsMember(h)) << "stepped on from " << h.i;
+                    return c.Next(h);
+                };
+            };
+            auto member = [](SArrayChain& c) { return [&c](SIndex h) { return c.IsMember(h); }; };
+            auto clear = [](SArrayChain& c) { return [&c](SIndex h) { c.ClearNext(h); }; };
+
+            const int count = CountChainCuttingLoop(SIndex{0}, next(fast), member(fast), clear(fast));
+            CutChainLoop(SIndex{0}, next(slow), member(slow), clear(slow));
+            int expected = 0;
+            for (SIndex c{0}; slow.IsMember(c); c = slow.Next(c))
+                ++expected;
+
+            EXPECT_EQ(n, count) << "length " << n << ", end " << back;
+            EXPECT_EQ(expected, count) << "length " << n << ", end " << back;
+            EXPECT_EQ(slow.links, fast.links) << "length " << n << ", end " << back;
+            if (back >= 0) {
+                EXPECT_EQ(-1, fast.links[n - 1]) << "the link back into the loop goes; length " << n;
+            }
+        }
+    }
+}
