@@ -166,7 +166,7 @@ struct BlockLayout {
     uint32_t bodyOffset;
 };
 
-const BlockLayout kBlocks[BlockCount] = {
+constexpr BlockLayout kBlocks[BlockCount] = {
     {"generals", 850, 108, 84, 0},
     {"special generals", 18, 108, 84, 91800},
     {"daimyo", 64, 118, 116, 93744},
