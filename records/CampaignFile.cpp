@@ -420,8 +420,8 @@ bool CCampaignImage::Apply(CWorld& world, CWorldBodyProgress* progress) const
 bool WriteCampaignFile(CWorld& world, const char* path, const char* playerText, CString& status,
                        CWorldBodyProgress* progress)
 {
-    // Every byte is set: reserved bytes are written as zero.
-    std::unique_ptr<uint8_t[]> body(new (std::nothrow) uint8_t[savefile::BodySize]());
+    // Not cleared: every record sets each of its bytes, reserved ones as zero.
+    std::unique_ptr<uint8_t[]> body(new (std::nothrow) uint8_t[savefile::BodySize]);
     if (!body) {
         status = savefile::kNoMemory;
         return false;

@@ -149,6 +149,15 @@ TEST_F(CampaignFileTest, KitScenarioLoadsWholeAndSavesTheSameBody)
     EXPECT_FALSE(std::filesystem::exists(dir.Path(savefile::kTempName)));
 }
 
+// A save fills a body it does not clear first: every byte is some record's.
+TEST_F(CampaignFileTest, SavingSetsEveryByteOfTheBody)
+{
+    std::vector<uint8_t> zeros(savefile::BodySize, 0), ones(savefile::BodySize, 0xFF);
+    SaveWorldBody(b.World(), zeros.data());
+    SaveWorldBody(b.World(), ones.data());
+    EXPECT_EQ("", Difference(zeros, ones));
+}
+
 TEST_F(CampaignFileTest, EveryRefusalShowsItsTextAndChangesNothing)
 {
     const kit::CampaignFile good = kit::SmallScenario(2);
