@@ -407,7 +407,7 @@ bool CCampaignImage::Apply(CWorld& world, CWorldBodyProgress* progress) const
     if (!m_body)
         return false;
     world.Reset();
-    if (!LoadWorldBody(world, m_body.get(), progress))
+    if (!LoadCheckedWorldBody(world, m_body.get(), progress))
         return false;
     CString text;
     m_header.GetPlayerText(text);

@@ -3,6 +3,7 @@
 #include "records/Kani.h"
 #include "records/SaveFormat.h"
 #include "runtime/DataObject.h"
+#include "world/RecordBytes.h"
 #include "world/World.h"
 
 namespace {
@@ -170,4 +171,13 @@ bool LoadWorldBody(CWorld& world, const uint8_t* body, CWorldBodyProgress* progr
         return false;
     world.AfterLoad();
     return true;
+}
+
+bool LoadCheckedWorldBody(CWorld& world, const uint8_t* body, CWorldBodyProgress* progress)
+{
+    struct Checked {
+        Checked() { g_recordChecksumsChecked = true; }
+        ~Checked() { g_recordChecksumsChecked = false; }
+    } checked;
+    return LoadWorldBody(world, body, progress);
 }

@@ -158,6 +158,25 @@ TEST_F(CampaignFileTest, SavingSetsEveryByteOfTheBody)
     EXPECT_EQ("", Difference(zeros, ones));
 }
 
+// A file's load takes the record checksums as checked, since the file's
+// checks found them sound; a plain load of a body still sums every record,
+// also after a file's load, and reports a record of any block that is damaged.
+TEST_F(CampaignFileTest, OnlyAFilesLoadTakesTheRecordChecksumsAsChecked)
+{
+    const std::string path = PutScenario(kit::SmallScenario(1), "SCEDA01.VRD");
+    CCampaignImage image;
+    CString status;
+    ASSERT_TRUE(image.Read(path.c_str(), 1, status)) << static_cast<const char*>(status);
+    ASSERT_TRUE(image.Apply(b.World()));
+    const std::vector<uint8_t> sound = Body(b.World());
+    for (int k = 0; k < savefile::GameState; ++k) {
+        std::vector<uint8_t> body = sound;
+        body[savefile::kBlocks[k].bodyOffset + savefile::kBlocks[k].size + 3] ^= 0x10;
+        EXPECT_FALSE(LoadWorldBody(b.World(), body.data())) << savefile::kBlocks[k].name << " record 1 damaged";
+    }
+    EXPECT_TRUE(LoadWorldBody(b.World(), sound.data()));
+}
+
 TEST_F(CampaignFileTest, EveryRefusalShowsItsTextAndChangesNothing)
 {
     const kit::CampaignFile good = kit::SmallScenario(2);
