@@ -192,8 +192,16 @@ public:
     // In the header: a load or a save runs them for every cell of the map.
     int LoadRecord(const uint8_t* record);
     int SaveRecord(uint8_t* record) const;
+    // The same for `count` cells of an array and as many records in a row.
+    static void LoadRecords(CMapCell* cells, const uint8_t* records, int count);
+    static void SaveRecords(const CMapCell* cells, uint8_t* records, int count);
 
 private:
+#if VK_SAVEFILE_SSE2
+    __attribute__((target("sse2"))) static void LoadRecordsSse2(CMapCell* cells, const uint8_t* records, int count);
+    __attribute__((target("sse2"))) static void SaveRecordsSse2(const CMapCell* cells, uint8_t* records, int count);
+#endif
+
     // The ten data bytes in their saved order and form (both builds are
     // little-endian), so that a load or a save of the whole map copies each
     // cell's bytes at once.

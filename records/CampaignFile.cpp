@@ -13,6 +13,7 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace savefile {
@@ -39,6 +40,28 @@ void SetErrorText(CFileException* e, CString& status)
 // Bytes of a map cell's record.
 enum { CellBytes = 10 };
 
+// The blocks lie in file order without gaps, the game state and the map's
+// cells last, and only those two carry no checksum: the one-pass check below
+// covers every byte of the body exactly once.
+constexpr bool BlocksTileTheBody()
+{
+    uint32_t end = 0;
+    for (const savefile::BlockLayout& b : savefile::kBlocks) {
+        if (b.bodyOffset != end)
+            return false;
+        end += static_cast<uint32_t>(b.records) * static_cast<uint32_t>(b.size);
+    }
+    for (int k = 0; k < savefile::GameState; ++k)
+        if (savefile::kBlocks[k].checksumAt < 0 || savefile::kBlocks[k].bodyOffset % 4 != 0)
+            return false;
+    return end == savefile::BodySize && savefile::MapCells == savefile::BlockCount - 1
+           && savefile::GameState == savefile::MapCells - 1 && savefile::kBlocks[savefile::GameState].checksumAt < 0
+           && savefile::kBlocks[savefile::MapCells].checksumAt < 0
+           && savefile::kBlocks[savefile::MapCells].bodyOffset % 4 == 0
+           && savefile::kBlocks[savefile::MapCells].size == CellBytes;
+}
+static_assert(BlocksTileTheBody(), "the body's blocks are laid out as the load's check expects");
+
 // Codes a map cell may carry: a terrain row, a province or none, a castle-site
 // code, a construction object and a road piece (the last three or none).
 bool CellCodesInRange(const uint8_t* cell)
@@ -58,59 +81,12 @@ bool AllCellCodesInRange(const uint8_t* cells, int count)
     return sound;
 }
 
-#if VK_SAVEFILE_SSE2
-// The same sixteen bytes at a time. Eight cells are five steps, and each step
-// has its own pattern of bytes: plus one for the bytes that may be none (so
-// that none becomes 0), then a limit the byte may not pass; 255 for the bytes
-// that carry no code.
-__attribute__((target("sse2"))) bool AllCellCodesInRangeSse2(const uint8_t* cells, int count)
-{
-    alignas(16) uint8_t plus[80], limit[80];
-    for (int i = 0; i < 80; ++i) {
-        static const uint8_t kPlus[CellBytes] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 0};
-        static const uint8_t kLimit[CellBytes] = {255, 255, 255, 255, 162, 64, 152, 135, 13, 255};
-        plus[i] = kPlus[i % CellBytes];
-        limit[i] = kLimit[i % CellBytes];
-    }
-    __m128i over = _mm_setzero_si128();
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const uint8_t* p = cells + CellBytes * i;
-        for (int k = 0; k < 5; ++k) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-            const __m128i shifted = _mm_add_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(plus + 16 * k)));
-            over = _mm_or_si128(over,
-                                _mm_subs_epu8(shifted, _mm_load_si128(reinterpret_cast<const __m128i*>(limit + 16 * k))));
-        }
-    }
-    const bool sound = _mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) == 0xFFFF;
-    return sound & AllCellCodesInRange(cells + CellBytes * i, count - i);
-}
-#endif
-
 // The stored checksum of a record against its bytes.
 unsigned StoredChecksum(const uint8_t* r, int checksumAt) { return r[checksumAt] | (r[checksumAt + 1] << 8); }
-
-#if VK_SAVEFILE_SSE2
-// savefile::Checksum, with what it decides for each record decided once for
-// the block: a file holds some three thousand records.
-__attribute__((target("sse2"))) bool BlockChecksumsMatchSse2(const uint8_t* r, const savefile::BlockLayout& b)
-{
-    for (int i = 0; i < b.records; ++i, r += b.size)
-        if (savefile::ChecksumOfSum(savefile::SumBytes(r, b.size), r, b.size, b.checksumAt) !=
-            StoredChecksum(r, b.checksumAt))
-            return false;
-    return true;
-}
-#endif
 
 // True when every record of the block carries its own checksum.
 bool BlockChecksumsMatch(const uint8_t* r, const savefile::BlockLayout& b)
 {
-#if VK_SAVEFILE_SSE2
-    if (savefile::HasSse2() && b.size >= 16 && b.checksumAt + 1 < b.size)
-        return BlockChecksumsMatchSse2(r, b);
-#endif
     for (int i = 0; i < b.records; ++i, r += b.size)
         if (savefile::Checksum(r, b.size, b.checksumAt) != StoredChecksum(r, b.checksumAt))
             return false;
@@ -142,6 +118,212 @@ bool CellEdgesOnMap(const uint8_t* cells)
     return off == 0;
 }
 
+enum class Verdict { Sound, Damaged, OtherScenario };
+
+// The checks after the records' checksums and the cells' codes (`sound` when
+// those passed): the game state's values, the cells' edges, the scenario.
+Verdict FinishCheck(const uint8_t* body, bool sound, int scenario)
+{
+    const uint8_t* state = body + savefile::kBlocks[savefile::GameState].bodyOffset;
+    if (!sound || !CGameState::CheckRecord(state) || !CellEdgesOnMap(body + savefile::kBlocks[savefile::MapCells].bodyOffset))
+        return Verdict::Damaged;
+    if (scenario != CCampaignImage::AnyScenario && state[savefile::StateScenarioAt] != scenario)
+        return Verdict::OtherScenario;
+    return Verdict::Sound;
+}
+
+// Every check of an unscrambled body, one block after another.
+Verdict CheckPlainBody(const uint8_t* body, int scenario)
+{
+    bool sound = true;
+    for (const savefile::BlockLayout& b : savefile::kBlocks)
+        if (b.checksumAt >= 0)
+            sound = sound && BlockChecksumsMatch(body + b.bodyOffset, b);
+    const savefile::BlockLayout& cells = savefile::kBlocks[savefile::MapCells];
+    sound = sound && AllCellCodesInRange(body + cells.bodyOffset, cells.records);
+    return FinishCheck(body, sound, scenario);
+}
+
+#if VK_SAVEFILE_SSE2
+// The load's own pass: the body unscrambled in place, sixteen bytes at a time,
+// and every check made on the bytes while they are at hand, so that each byte
+// is loaded once. The checks are those of CheckPlainBody.
+
+// Sixteen bytes of a mask.
+struct alignas(16) Mask16 {
+    uint8_t b[16];
+};
+
+// The key for sixteen bytes from `shift` bytes into a word on.
+__attribute__((target("sse2"))) __m128i KeyFrom(uint32_t key, int shift)
+{
+    return _mm_set1_epi32(static_cast<int>(shift ? key >> (8 * shift) | key << (32 - 8 * shift) : key));
+}
+
+// The bytes of the sixteen from record byte `start` on that count toward the
+// record's sum: those from `from` on, less the checksum field at `at`.
+constexpr Mask16 SumMask(int start, int from, int at)
+{
+    Mask16 m{};
+    for (int j = 0; j < 16; ++j)
+        m.b[j] = start + j >= from && start + j != at && start + j != at + 1 ? 0xFF : 0;
+    return m;
+}
+
+constexpr bool HoldsField(int start, int at) { return at + 1 >= start && at < start + 16; }
+
+// Where a record's stored checksum is taken from: the whole sixteen that
+// holds it, else the last sixteen, as one of the eight words of either; -1
+// where it is not such a word.
+constexpr int FieldWord(int start, int at) { return at >= start && at + 1 < start + 16 && (at - start) % 2 == 0 ? (at - start) / 2 : -1; }
+
+// Sixteen whole bytes of a record at `C`, unscrambled, stored and added up.
+template <int Size, int At, int C>
+__attribute__((target("sse2"), always_inline)) inline __m128i UnscrambleSixteen(uint8_t* r, __m128i key, __m128i sums,
+                                                                               unsigned& stored)
+{
+    __m128i* q = reinterpret_cast<__m128i*>(r + 16 * C);
+    __m128i v = _mm_xor_si128(_mm_loadu_si128(q), key);
+    _mm_storeu_si128(q, v);
+    if constexpr (HoldsField(16 * C, At)) {
+        if constexpr (FieldWord(16 * C, At) >= 0)
+            stored = static_cast<unsigned>(_mm_extract_epi16(v, FieldWord(16 * C, At)));
+        static constexpr Mask16 kKeep = SumMask(16 * C, 0, At);
+        v = _mm_and_si128(v, _mm_load_si128(reinterpret_cast<const __m128i*>(kKeep.b)));
+    }
+    return _mm_add_epi64(sums, _mm_sad_epu8(v, _mm_setzero_si128()));
+}
+
+// Every record of a block, its checksum against its bytes: the whole
+// sixteens, then the last sixteen bytes, taken before the sixteens are stored
+// and counted only past them. A record's sum stays below the modulus, so the
+// sum is the checksum.
+template <int Size, int At, int... C>
+__attribute__((target("sse2"))) bool UnscrambleRecords(uint8_t* r, int records, const __m128i* keys,
+                                                       std::integer_sequence<int, C...>)
+{
+    static_assert(Size >= 16 && At >= 0 && At + 1 < Size && 255 * Size < 54321, "a record of the load's pass");
+    constexpr int Whole = Size / 16, Last = Size - 16;
+    constexpr bool InWhole = At / 16 < Whole && FieldWord(At / 16 * 16, At) >= 0;
+    int shift = 0;
+    for (int i = 0; i < records; ++i, r += Size) {
+        __m128i last = _mm_setzero_si128();
+        if constexpr (Size % 16 != 0)
+            last = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r + Last)), keys[(shift + Size) & 3]);
+        __m128i sums = _mm_setzero_si128();
+        unsigned stored = 0;
+        ((sums = UnscrambleSixteen<Size, At, C>(r, keys[shift], sums, stored)), ...);
+        if constexpr (Size % 16 != 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(r + Last), last);
+            if constexpr (!InWhole && FieldWord(Last, At) >= 0)
+                stored = static_cast<unsigned>(_mm_extract_epi16(last, FieldWord(Last, At)));
+            static constexpr Mask16 kKeep = SumMask(Last, 16 * Whole, At);
+            last = _mm_and_si128(last, _mm_load_si128(reinterpret_cast<const __m128i*>(kKeep.b)));
+            sums = _mm_add_epi64(sums, _mm_sad_epu8(last, _mm_setzero_si128()));
+        }
+        if constexpr (!InWhole && FieldWord(Last, At) < 0)
+            stored = StoredChecksum(r, At);
+        const unsigned sum = static_cast<unsigned>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+        if (sum != stored)
+            return false;
+        shift = (shift + Size) & 3;
+    }
+    return true;
+}
+
+template <int K>
+__attribute__((target("sse2"))) bool UnscrambleBlock(uint8_t* body, const __m128i* keys)
+{
+    constexpr savefile::BlockLayout b = savefile::kBlocks[K];
+    return UnscrambleRecords<b.size, b.checksumAt>(body + b.bodyOffset, b.records, keys,
+                                                   std::make_integer_sequence<int, b.size / 16>());
+}
+
+template <int... K>
+__attribute__((target("sse2"))) bool UnscrambleRecordBlocks(uint8_t* body, uint32_t key, std::integer_sequence<int, K...>)
+{
+    const __m128i keys[4] = {KeyFrom(key, 0), KeyFrom(key, 1), KeyFrom(key, 2), KeyFrom(key, 3)};
+    return (UnscrambleBlock<K>(body, keys) && ...);
+}
+
+// The map's cells eight at a time, five sixteens with a pattern each: plus one
+// for the bytes that may be none (so that none becomes 0), then a limit the
+// byte may not pass; 255 for the bytes that carry no code.
+struct CellPatterns {
+    Mask16 plus[5], limit[5];
+};
+constexpr CellPatterns MakeCellPatterns()
+{
+    const uint8_t plus[CellBytes] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 0};
+    const uint8_t limit[CellBytes] = {255, 255, 255, 255, 162, 64, 152, 135, 13, 255};
+    CellPatterns p{};
+    for (int i = 0; i < 80; ++i) {
+        p.plus[i / 16].b[i % 16] = plus[i % CellBytes];
+        p.limit[i / 16].b[i % 16] = limit[i % CellBytes];
+    }
+    return p;
+}
+
+__attribute__((target("sse2"), noinline)) bool UnscrambleCells(uint8_t* cells, int count, uint32_t key)
+{
+    static constexpr CellPatterns kPattern = MakeCellPatterns();
+    const __m128i* plus = reinterpret_cast<const __m128i*>(kPattern.plus);
+    const __m128i* limit = reinterpret_cast<const __m128i*>(kPattern.limit);
+    // Eight cells are a whole number of words: every sixteen starts on one.
+    const __m128i k = KeyFrom(key, 0);
+    __m128i over = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m128i* p = reinterpret_cast<__m128i*>(cells + CellBytes * i);
+#pragma GCC unroll 5
+        for (int s = 0; s < 5; ++s) {
+            const __m128i v = _mm_xor_si128(_mm_loadu_si128(p + s), k);
+            _mm_storeu_si128(p + s, v);
+            over = _mm_or_si128(over, _mm_subs_epu8(_mm_add_epi8(v, _mm_load_si128(plus + s)), _mm_load_si128(limit + s)));
+        }
+    }
+    // The cells past the last eight end the body: a part word there stays as
+    // the whole body's scrambling leaves it.
+    uint8_t* rest = cells + CellBytes * i;
+    savefile::Scramble(rest, static_cast<size_t>(CellBytes * (count - i)), key);
+    const bool sound = _mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) == 0xFFFF;
+    return sound & AllCellCodesInRange(rest, count - i);
+}
+
+__attribute__((target("sse2"))) Verdict UnscrambleAndCheckSse2(uint8_t* body, uint32_t key, int scenario)
+{
+    using savefile::kBlocks;
+    if (!UnscrambleRecordBlocks(body, key, std::make_integer_sequence<int, savefile::GameState>()))
+        return Verdict::Damaged;
+    const savefile::BlockLayout& state = kBlocks[savefile::GameState];
+    savefile::Scramble(body + state.bodyOffset, static_cast<size_t>(state.size), key);
+    const savefile::BlockLayout& cells = kBlocks[savefile::MapCells];
+    const bool sound = UnscrambleCells(body + cells.bodyOffset, cells.records, key);
+    return FinishCheck(body, sound, scenario);
+}
+#endif
+
+// The body unscrambled in place and checked.
+Verdict UnscrambleAndCheck(uint8_t* body, uint32_t key, int scenario)
+{
+#if VK_SAVEFILE_SSE2
+    if (savefile::HasSse2())
+        return UnscrambleAndCheckSse2(body, key, scenario);
+#endif
+    savefile::Scramble(body, savefile::BodySize, key);
+    return CheckPlainBody(body, scenario);
+}
+
+// The refusal text of a verdict; false unless sound.
+bool TakeVerdict(Verdict v, CString& status)
+{
+    if (v == Verdict::Damaged)
+        status = savefile::kDamaged;
+    else if (v == Verdict::OtherScenario)
+        status = savefile::kScenarioDiffers;
+    return v == Verdict::Sound;
+}
+
 std::string TempPathBeside(const char* path)
 {
     const std::filesystem::path target(path);
@@ -154,35 +336,7 @@ CCampaignImage::~CCampaignImage() = default;
 
 bool CCampaignImage::CheckBody(const uint8_t* body, int scenario, CString& status)
 {
-    using savefile::kBlocks;
-    for (int k = 0; k < savefile::BlockCount; ++k) {
-        const savefile::BlockLayout& b = kBlocks[k];
-        if (b.checksumAt >= 0 && !BlockChecksumsMatch(body + b.bodyOffset, b)) {
-            status = savefile::kDamaged;
-            return false;
-        }
-    }
-    const uint8_t* state = body + kBlocks[savefile::GameState].bodyOffset;
-    if (!CGameState::CheckRecord(state)) {
-        status = savefile::kDamaged;
-        return false;
-    }
-    const savefile::BlockLayout& cells = kBlocks[savefile::MapCells];
-    const uint8_t* c = body + cells.bodyOffset;
-#if VK_SAVEFILE_SSE2
-    const bool codes = savefile::HasSse2() ? AllCellCodesInRangeSse2(c, cells.records) : AllCellCodesInRange(c, cells.records);
-#else
-    const bool codes = AllCellCodesInRange(c, cells.records);
-#endif
-    if (!codes || !CellEdgesOnMap(c)) {
-        status = savefile::kDamaged;
-        return false;
-    }
-    if (scenario != AnyScenario && state[savefile::StateScenarioAt] != scenario) {
-        status = savefile::kScenarioDiffers;
-        return false;
-    }
-    return true;
+    return TakeVerdict(CheckPlainBody(body, scenario), status);
 }
 
 bool CCampaignImage::Accept(const uint8_t* header, std::unique_ptr<uint8_t[]> body, int scenario, CString& status)
@@ -192,8 +346,7 @@ bool CCampaignImage::Accept(const uint8_t* header, std::unique_ptr<uint8_t[]> bo
         m_header.GetDescription(status);
         return false;
     }
-    m_header.Scramble(body.get(), savefile::BodySize);
-    if (!CheckBody(body.get(), scenario, status))
+    if (!TakeVerdict(UnscrambleAndCheck(body.get(), m_header.GetKey(), scenario), status))
         return false;
     m_body = std::move(body);
     return true;
@@ -254,7 +407,7 @@ bool CCampaignImage::Apply(CWorld& world, CWorldBodyProgress* progress) const
     if (!m_body)
         return false;
     world.Reset();
-    if (!LoadWorldBody(world, m_body.get(), progress))
+    if (!LoadCheckedWorldBody(world, m_body.get(), progress))
         return false;
     CString text;
     m_header.GetPlayerText(text);
@@ -267,8 +420,8 @@ bool CCampaignImage::Apply(CWorld& world, CWorldBodyProgress* progress) const
 bool WriteCampaignFile(CWorld& world, const char* path, const char* playerText, CString& status,
                        CWorldBodyProgress* progress)
 {
-    // Every byte is set: reserved bytes are written as zero.
-    std::unique_ptr<uint8_t[]> body(new (std::nothrow) uint8_t[savefile::BodySize]());
+    // Not cleared: every record sets each of its bytes, reserved ones as zero.
+    std::unique_ptr<uint8_t[]> body(new (std::nothrow) uint8_t[savefile::BodySize]);
     if (!body) {
         status = savefile::kNoMemory;
         return false;

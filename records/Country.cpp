@@ -405,7 +405,7 @@ unsigned CCountry::ComputeSaveChecksum(uint8_t* record)
 
 int CCountry::LoadRecord(const uint8_t* record)
 {
-    const unsigned computed = RecordChecksum(record, SavedSize, 16);
+    const bool sound = RecordChecksumMatches(record, SavedSize, 16);
     m_circulation[0] = m_circulation[1] = m_circulation[2] = 0;
     m_increase[0] = m_increase[1] = m_increase[2] = 0;
     m_eventFlags = 0;
@@ -416,7 +416,7 @@ int CCountry::LoadRecord(const uint8_t* record)
     for (int i = 0; i < 3; ++i)
         m_increase[i] = record[24 + i];
     m_eventFlags = record[27];
-    return computed == ReadU16(record, 16);
+    return sound;
 }
 
 int CCountry::SaveRecord(uint8_t* record)

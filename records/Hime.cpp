@@ -153,7 +153,7 @@ void CHime::Reset()
 
 int CHime::LoadRecord(const uint8_t* record)
 {
-    const unsigned computed = RecordChecksum(record, SavedSize, 0);
+    const bool sound = RecordChecksumMatches(record, SavedSize, 0);
     Clear();
     m_status = record[9];
     m_birthYear = record[10];
@@ -162,7 +162,7 @@ int CHime::LoadRecord(const uint8_t* record)
     m_givenName = record[8];
     m_lifespan = record[12];
     m_flags = record[13];
-    return computed == ReadU16(record, 0);
+    return sound;
 }
 
 int CHime::LoadLinks(const uint8_t* record)

@@ -101,12 +101,13 @@ int CItem::GetRighteousnessValue() const
     return (11 - m_grade) * 8 / 5 + 3;
 }
 
-// The name, flags and byte fields are the treasure's own; the links wait for
-// the second pass.
+// The name, flags and byte fields are the treasure's own, each read whole
+// below; the links wait for the second pass.
 int CItem::LoadRecord(const uint8_t* record)
 {
-    const unsigned computed = RecordChecksum(record, SavedSize, 16);
-    Clear();
+    const bool sound = RecordChecksumMatches(record, SavedSize, 16);
+    m_next = NullItemHandle;
+    m_owner = NullBushouHandle;
     ReadText(record, 0, m_name, NameBytes);
     m_abilityAmount = record[22];
     m_aptitudeAmount = record[23];
@@ -116,7 +117,7 @@ int CItem::LoadRecord(const uint8_t* record)
     m_picture = record[27];
     m_reserved = record[28];
     m_flags = static_cast<uint16_t>(ReadU16(record, 20));
-    return computed == ReadU16(record, 16);
+    return sound;
 }
 
 int CItem::LoadLinks(const uint8_t* record)

@@ -10,7 +10,7 @@
 struct CAbilityBonus;
 struct CAptitudeBonus;
 
-class CItem : public CDataObject {
+class CItem final : public CDataObject {
 public:
     enum { SavedSize = 40, NameBytes = 13 };
     enum : uint16_t { FlagDestroyed = 0x01, FlagWestern = 0x02, FlagNinja = 0x04, FlagTea = 0x08,

@@ -81,11 +81,11 @@ int CRankedTitle::ColumnWidth(const Column* columns, int column)
 
 int CRankedTitle::LoadTitle(const uint8_t* record, int size, int levelAt)
 {
-    const unsigned computed = RecordChecksum(record, size, ChecksumAt);
-    ClearTitle();
+    const bool sound = RecordChecksumMatches(record, size, ChecksumAt);
+    // The name and the level are the whole title, both read whole.
     ReadText(record, 0, m_name, NameBytes);
     m_level = record[levelAt];
-    return computed == ReadU16(record, ChecksumAt);
+    return sound;
 }
 
 void CRankedTitle::BeginSaveTitle(uint8_t* record, int size, int levelAt) const

@@ -47,24 +47,18 @@ inline bool HasSse2()
     return has;
 }
 
-// The first n bytes, n a multiple of sixteen, four key words at a time.
+// The first n bytes, n a multiple of sixteen, four key words at a time and
+// eight such steps a turn of the loop.
 __attribute__((target("sse2"))) inline void ScrambleSixteens(uint8_t* p, size_t n, uint32_t key)
 {
     const __m128i k = _mm_set1_epi32(static_cast<int>(key));
-    size_t i = 0;
-    for (; i + 64 <= n; i += 64) {
-        __m128i* q = reinterpret_cast<__m128i*>(p + i);
-        const __m128i a = _mm_loadu_si128(q), b = _mm_loadu_si128(q + 1), c = _mm_loadu_si128(q + 2),
-                      d = _mm_loadu_si128(q + 3);
-        _mm_storeu_si128(q, _mm_xor_si128(a, k));
-        _mm_storeu_si128(q + 1, _mm_xor_si128(b, k));
-        _mm_storeu_si128(q + 2, _mm_xor_si128(c, k));
-        _mm_storeu_si128(q + 3, _mm_xor_si128(d, k));
-    }
-    for (; i < n; i += 16) {
-        __m128i* q = reinterpret_cast<__m128i*>(p + i);
+    __m128i* q = reinterpret_cast<__m128i*>(p);
+    for (__m128i* const last = q + n / 128 * 8; q != last; q += 8)
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j)
+            _mm_storeu_si128(q + j, _mm_xor_si128(_mm_loadu_si128(q + j), k));
+    for (size_t i = n / 128 * 8; i < n / 16; ++i, ++q)
         _mm_storeu_si128(q, _mm_xor_si128(_mm_loadu_si128(q), k));
-    }
 }
 #endif
 
@@ -166,7 +160,7 @@ struct BlockLayout {
     uint32_t bodyOffset;
 };
 
-const BlockLayout kBlocks[BlockCount] = {
+constexpr BlockLayout kBlocks[BlockCount] = {
     {"generals", 850, 108, 84, 0},
     {"special generals", 18, 108, 84, 91800},
     {"daimyo", 64, 118, 116, 93744},

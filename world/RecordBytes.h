@@ -49,3 +49,13 @@ inline unsigned RecordChecksum(const uint8_t* p, int size, int checksumAt)
 {
     return savefile::Checksum(p, size, checksumAt);
 }
+
+// True while LoadCheckedWorldBody reads a body whose record checksums were all
+// checked as the file was taken: its records are then not summed again.
+inline bool g_recordChecksumsChecked = false;
+
+// Whether a record's stored checksum agrees with its bytes.
+inline bool RecordChecksumMatches(const uint8_t* p, int size, int checksumAt)
+{
+    return g_recordChecksumsChecked || RecordChecksum(p, size, checksumAt) == ReadU16(p, checksumAt);
+}

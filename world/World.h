@@ -120,7 +120,8 @@ public:
     int LoadRecordShiro(const uint8_t* record, int i) { return m_shiro[i].LoadRecord(record); }
     int LoadRecordYakushoku(const uint8_t* record, int i) { return m_yakushoku[i].LoadRecord(record); }
     int LoadRecordGameState(const uint8_t* record, int) { return m_gameState.LoadRecord(record); }
-    int LoadRecordMapCell(const uint8_t* record, int i) { return m_cells[i].LoadRecord(record); }
+    // The map's cells `first` to `first + count - 1` from as many records in a row.
+    void LoadMapCells(const uint8_t* records, int first, int count) { CMapCell::LoadRecords(m_cells + first, records, count); }
     int LinkRecordBushou(const uint8_t* record, int i) { return m_regular[i].LoadLinks(record); }
     int LinkRecordExtraBushou(const uint8_t* record, int i) { return m_extra[i].LoadLinks(record); }
     int LinkRecordDaimyou(const uint8_t* record, int i) { return m_daimyou[i].LoadLinks(record); }
@@ -142,7 +143,7 @@ public:
     int SaveRecordShiro(uint8_t* record, int i) { return m_shiro[i].SaveRecord(record); }
     int SaveRecordYakushoku(uint8_t* record, int i) { return m_yakushoku[i].SaveRecord(record); }
     int SaveRecordGameState(uint8_t* record, int) { return m_gameState.SaveRecord(record); }
-    int SaveRecordMapCell(uint8_t* record, int i) { return m_cells[i].SaveRecord(record); }
+    void SaveMapCells(uint8_t* records, int first, int count) { CMapCell::SaveRecords(m_cells + first, records, count); }
     // Between the provinces' and the castles' link passes.
     void ResetUnitKindBits();
 

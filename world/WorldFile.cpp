@@ -3,6 +3,7 @@
 #include "records/Kani.h"
 #include "records/SaveFormat.h"
 #include "runtime/DataObject.h"
+#include "world/RecordBytes.h"
 #include "world/World.h"
 
 namespace {
@@ -28,7 +29,11 @@ int Save(Pass& pass, int kind)
         VK_BLOCK_CASE(Shiro, SaveRecordShiro);
         VK_BLOCK_CASE(Posts, SaveRecordYakushoku);
         VK_BLOCK_CASE(GameState, SaveRecordGameState);
-    default: return pass.Run(savefile::MapCells, [](CWorld& w, uint8_t* r, int i) { return w.SaveRecordMapCell(r, i); });
+    default:
+        return pass.RunBatches(savefile::MapCells, [](CWorld& w, uint8_t* r, int first, int count) {
+            w.SaveMapCells(r, first, count);
+            return 0;
+        });
     }
 }
 
@@ -46,7 +51,11 @@ int Load(Pass& pass, int kind)
         VK_BLOCK_CASE(Shiro, LoadRecordShiro);
         VK_BLOCK_CASE(Posts, LoadRecordYakushoku);
         VK_BLOCK_CASE(GameState, LoadRecordGameState);
-    default: return pass.Run(savefile::MapCells, [](CWorld& w, uint8_t* r, int i) { return w.LoadRecordMapCell(r, i); });
+    default:
+        return pass.RunBatches(savefile::MapCells, [](CWorld& w, uint8_t* r, int first, int count) {
+            w.LoadMapCells(r, first, count);
+            return 0;
+        });
     }
 }
 
@@ -89,26 +98,34 @@ class BlockPass {
 public:
     BlockPass(CWorld& w, uint8_t* body, CWorldBodyProgress* progress) : m_world(w), m_body(body), m_progress(progress) {}
 
-    template <class Op>
-    int Run(int kind, Op op)
+    // `batchOp(world, first record, its index, count)` answers the number of
+    // records of the batch it found unsound. Without a hook the whole block is
+    // one batch.
+    template <class BatchOp>
+    int RunBatches(int kind, BatchOp batchOp)
     {
         const savefile::BlockLayout& b = kBlocks[kind];
-        const int batch = BatchOf(kind);
+        const int batch = m_progress ? BatchOf(kind) : b.records;
         int unsound = 0;
-        uint8_t* r = m_body + b.bodyOffset;
-        // Batch by batch, each a plain loop over its records; unrolled for
-        // the map's 34000 cells of ten bytes, where the loop costs as much as
-        // the copy.
         for (int first = 0; first < b.records; first += batch) {
             if (m_progress)
                 m_progress->OnBatch(m_visited);
-            const int end = b.records - first < batch ? b.records : first + batch;
-#pragma GCC unroll 10
-            for (int i = first; i < end; ++i, r += b.size)
-                unsound += op(m_world, r, i) ? 0 : 1;
-            m_visited += end - first;
+            const int count = b.records - first < batch ? b.records - first : batch;
+            unsound += batchOp(m_world, m_body + b.bodyOffset + b.size * first, first, count);
+            m_visited += count;
         }
         return unsound;
+    }
+    template <class Op>
+    int Run(int kind, Op op)
+    {
+        const int size = kBlocks[kind].size;
+        return RunBatches(kind, [op, size](CWorld& w, uint8_t* r, int first, int count) {
+            int unsound = 0;
+            for (int i = first; i < first + count; ++i, r += size)
+                unsound += op(w, r, i) ? 0 : 1;
+            return unsound;
+        });
     }
     void Batch()
     {
@@ -154,4 +171,13 @@ bool LoadWorldBody(CWorld& world, const uint8_t* body, CWorldBodyProgress* progr
         return false;
     world.AfterLoad();
     return true;
+}
+
+bool LoadCheckedWorldBody(CWorld& world, const uint8_t* body, CWorldBodyProgress* progress)
+{
+    struct Checked {
+        Checked() { g_recordChecksumsChecked = true; }
+        ~Checked() { g_recordChecksumsChecked = false; }
+    } checked;
+    return LoadWorldBody(world, body, progress);
 }

@@ -27,3 +27,6 @@ void SaveWorldBody(CWorld& world, uint8_t* body, CWorldBodyProgress* progress = 
 // every record was sound. False when a first-pass reader reported a damaged
 // record; the world is then partly filled and the after-load step has not run.
 bool LoadWorldBody(CWorld& world, const uint8_t* body, CWorldBodyProgress* progress = nullptr);
+// The same over a body whose every record checksum has been checked already
+// (CCampaignImage's checks): no record sums its bytes again.
+bool LoadCheckedWorldBody(CWorld& world, const uint8_t* body, CWorldBodyProgress* progress = nullptr);

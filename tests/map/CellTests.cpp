@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <cstring>
+#include <vector>
 
 using namespace mapfix;
 
@@ -195,6 +196,30 @@ TEST(MapCell, EachSavedByteIsItsField)
     set.SaveRecord(saved);
     const uint8_t expected[CMapCell::SavedSize] = {0xC3, 0xA5, 0x06, 0x00, 17, 63, 144, 19, 12, 2};
     EXPECT_EQ(0, std::memcmp(expected, saved, sizeof saved));
+}
+
+// A row of cells loads and saves as each cell alone does, for rows of every
+// length around the eight a step, and writes no byte past its last record.
+TEST(MapCell, RowsOfCellsLoadAndSaveAsSingleCells)
+{
+    const int Most = 19;
+    std::vector<uint8_t> records(CMapCell::SavedSize * Most);
+    for (size_t i = 0; i < records.size(); ++i)
+        records[i] = static_cast<uint8_t>(i * 29 + 3);
+    for (int count : {0, 1, 2, 7, 8, 9, 16, 17, Most}) {
+        std::vector<CMapCell> row(Most), single(Most);
+        CMapCell::LoadRecords(row.data(), records.data(), count);
+        std::vector<uint8_t> saved(records.size() + 16, 0xCC), expected(records.size() + 16, 0xCC);
+        CMapCell::SaveRecords(row.data(), saved.data(), count);
+        for (int i = 0; i < count; ++i) {
+            single[static_cast<size_t>(i)].LoadRecord(records.data() + CMapCell::SavedSize * i);
+            single[static_cast<size_t>(i)].SaveRecord(expected.data() + CMapCell::SavedSize * i);
+        }
+        EXPECT_EQ(expected, saved) << count << " cells";
+        if (count < Most) {
+            EXPECT_EQ(255, row[static_cast<size_t>(count)].GetCountryId()) << "the cell past a row of " << count;
+        }
+    }
 }
 
 TEST(MapPoints, FloodUprisingAndCourt)

@@ -149,6 +149,34 @@ TEST_F(CampaignFileTest, KitScenarioLoadsWholeAndSavesTheSameBody)
     EXPECT_FALSE(std::filesystem::exists(dir.Path(savefile::kTempName)));
 }
 
+// A save fills a body it does not clear first: every byte is some record's.
+TEST_F(CampaignFileTest, SavingSetsEveryByteOfTheBody)
+{
+    std::vector<uint8_t> zeros(savefile::BodySize, 0), ones(savefile::BodySize, 0xFF);
+    SaveWorldBody(b.World(), zeros.data());
+    SaveWorldBody(b.World(), ones.data());
+    EXPECT_EQ("", Difference(zeros, ones));
+}
+
+// A file's load takes the record checksums as checked, since the file's
+// checks found them sound; a plain load of a body still sums every record,
+// also after a file's load, and reports a record of any block that is damaged.
+TEST_F(CampaignFileTest, OnlyAFilesLoadTakesTheRecordChecksumsAsChecked)
+{
+    const std::string path = PutScenario(kit::SmallScenario(1), "SCEDA01.VRD");
+    CCampaignImage image;
+    CString status;
+    ASSERT_TRUE(image.Read(path.c_str(), 1, status)) << static_cast<const char*>(status);
+    ASSERT_TRUE(image.Apply(b.World()));
+    const std::vector<uint8_t> sound = Body(b.World());
+    for (int k = 0; k < savefile::GameState; ++k) {
+        std::vector<uint8_t> body = sound;
+        body[savefile::kBlocks[k].bodyOffset + savefile::kBlocks[k].size + 3] ^= 0x10;
+        EXPECT_FALSE(LoadWorldBody(b.World(), body.data())) << savefile::kBlocks[k].name << " record 1 damaged";
+    }
+    EXPECT_TRUE(LoadWorldBody(b.World(), sound.data()));
+}
+
 TEST_F(CampaignFileTest, EveryRefusalShowsItsTextAndChangesNothing)
 {
     const kit::CampaignFile good = kit::SmallScenario(2);
@@ -447,6 +475,83 @@ TEST(CampaignCellCodes, EachByteTakesItsRangeAndNoneAndRefusesTheRest)
         EXPECT_EQ(!offMap, image.Take(bytes.data(), bytes.size(), CCampaignImage::AnyScenario, status))
             << "cell " << cell << " with every edge crossable";
     }
+}
+
+// A load unscrambles and checks the body in one pass of its own; it must
+// take and refuse what the plain checks of the unscrambled body do, with the
+// same text, and leave the same bytes. Another seed than the fixed one, so
+// that every byte of the key counts.
+TEST(CampaignBodyCheck, TheLoadsOwnPassAgreesWithThePlainChecks)
+{
+    kit::CampaignFile good = kit::SmallScenario(2);
+    good.seed = 0x01234567u;
+    struct Case {
+        std::string what;
+        int block, record, at, value; // block -1: the file as it is
+        bool seal;
+        int scenario;
+    };
+    std::vector<Case> cases = {
+        {"the file as it is", -1, 0, 0, 0, false, CCampaignImage::AnyScenario},
+        {"another scenario", -1, 0, 0, 0, false, 1},
+        {"month 0", savefile::GameState, 0, savefile::StateMonthAt, 0, false, CCampaignImage::AnyScenario},
+        {"terrain 163 in the last cell", savefile::MapCells, 33999, 4, 163, false, CCampaignImage::AnyScenario},
+        {"no province in the last cell", savefile::MapCells, 33999, 5, 255, false, CCampaignImage::AnyScenario},
+        {"road 13 in cell 7", savefile::MapCells, 7, 8, 13, false, CCampaignImage::AnyScenario},
+        {"an edge off the map", savefile::MapCells, 0, 2, 0x0F, false, CCampaignImage::AnyScenario},
+    };
+    for (int k = 0; k < savefile::GameState; ++k) {
+        const savefile::BlockLayout& l = savefile::kBlocks[k];
+        for (int record : {1, l.records - 1}) {
+            const std::string what = std::string(l.name) + " record " + std::to_string(record);
+            for (bool seal : {false, true})
+                cases.push_back({what + (seal ? " resealed" : ""), k, record, l.size / 2, 0x5A, seal,
+                                 CCampaignImage::AnyScenario});
+            cases.push_back({what + " checksum", k, record, l.checksumAt + 1, 0xEE, false, CCampaignImage::AnyScenario});
+        }
+    }
+    for (const Case& c : cases) {
+        kit::CampaignFile f = good;
+        if (c.block >= 0)
+            f.Record(c.block, c.record)[c.at] = static_cast<uint8_t>(c.value);
+        if (c.seal)
+            kit::SealChecksums(f);
+        const std::vector<uint8_t> bytes = kit::WriteCampaignFile(f);
+        CCampaignImage image;
+        CString status;
+        const bool taken = image.Take(bytes.data(), bytes.size(), c.scenario, status);
+        CString plainStatus;
+        const bool plain = CCampaignImage::CheckBody(f.body.data(), c.scenario, plainStatus);
+        EXPECT_EQ(plain, taken) << c.what;
+        EXPECT_EQ(std::string(plainStatus), std::string(status)) << c.what;
+        if (taken && plain) {
+            EXPECT_EQ(0, std::memcmp(f.body.data(), image.GetBody(), savefile::BodySize)) << c.what << ": the body read back";
+        }
+    }
+}
+
+// Every byte of a record counts toward its checksum, the checksum field
+// included: a change anywhere in the second record of each block is refused.
+TEST(CampaignBodyCheck, AChangeAnywhereInARecordIsRefused)
+{
+    const std::vector<uint8_t> good = kit::WriteCampaignFile(kit::SmallScenario(2));
+    std::vector<uint8_t> bytes = good;
+    for (int k = 0; k < savefile::GameState; ++k) {
+        const savefile::BlockLayout& l = savefile::kBlocks[k];
+        for (int j = 0; j < l.size; ++j) {
+            // A flip of the scrambled byte flips the plain one.
+            uint8_t& b = bytes[savefile::HeaderSize + l.bodyOffset + static_cast<size_t>(l.size) + static_cast<size_t>(j)];
+            b ^= 0x01;
+            CCampaignImage image;
+            CString status;
+            EXPECT_FALSE(image.Take(bytes.data(), bytes.size(), CCampaignImage::AnyScenario, status))
+                << l.name << " byte " << j;
+            b ^= 0x01;
+        }
+    }
+    CCampaignImage image;
+    CString status;
+    EXPECT_TRUE(image.Take(bytes.data(), bytes.size(), CCampaignImage::AnyScenario, status));
 }
 
 TEST_F(CampaignFileTest, RandomDamageIsRefusedOrLoadsCleanly)
