@@ -440,7 +440,7 @@ unsigned CDaimyou::ComputeSaveChecksum(const uint8_t* record)
 
 int CDaimyou::LoadRecord(const uint8_t* record)
 {
-    const unsigned computed = ComputeSaveChecksum(record);
+    const bool sound = RecordChecksumMatches(record, SavedSize, 116);
     Clear();
     m_policy = ReadU32(record, 0);
     m_flags = static_cast<uint16_t>(ReadU16(record, 4));
@@ -454,7 +454,7 @@ int CDaimyou::LoadRecord(const uint8_t* record)
     m_colour = record[98];
     m_ironShips = record[99];
     m_cannons = record[100];
-    return computed == ReadU16(record, 116);
+    return sound ? 1 : 0;
 }
 
 int CDaimyou::LoadLinks(const uint8_t* record)

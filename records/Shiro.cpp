@@ -433,7 +433,7 @@ unsigned CShiro::ComputeChecksum(const uint8_t* record)
 
 int CShiro::LoadRecord(const uint8_t* record)
 {
-    const unsigned computed = ComputeChecksum(record);
+    const bool sound = RecordChecksumMatches(record, SavedSize, 26);
     // Every other field is read below; the name fills all its bytes.
     ResetUnsavedAndLinks();
     ReadText(record, 0, m_name, NameBytes);
@@ -452,7 +452,7 @@ int CShiro::LoadRecord(const uint8_t* record)
     m_policy = record[51];
     m_cannonsInUse = record[78];
     std::memcpy(m_planOrder, record + 52, sizeof m_planOrder);
-    return computed == ReadU16(record, 26);
+    return sound ? 1 : 0;
 }
 
 int CShiro::LoadLinks(const uint8_t* record)

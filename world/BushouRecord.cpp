@@ -84,7 +84,7 @@ unsigned CBushou::ComputeSaveChecksum(uint8_t* record)
 
 int CBushou::LoadRecord(const uint8_t* record)
 {
-    const bool sound = RecordChecksum(record, SavedSize, kChecksumAt) == ReadU16(record, kChecksumAt);
+    const bool sound = RecordChecksumMatches(record, SavedSize, kChecksumAt);
     // The plain fields and the full name below overwrite everything else Clear sets.
     ClearLinks();
     CBushouRecordAccess::PlainFields(Reader{record}, *this);
