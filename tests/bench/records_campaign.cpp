@@ -26,7 +26,10 @@
 namespace {
 
 struct Fixture {
-    std::string dir = (std::filesystem::temp_directory_path() / "vk-bench-campaign").string();
+    // A folder of this run's own: the fixture removes it when done, and two
+    // runs at once must not share it.
+    std::string dir = (std::filesystem::temp_directory_path() /
+                       ("vk-bench-campaign-" + std::to_string(::getpid()))).string();
     std::string path, samplePath;
     std::unique_ptr<CWorld> world{new CWorld};
 
