@@ -30,10 +30,14 @@ void CMapCell::LoadRecords(CMapCell* cells, const uint8_t* records, int count)
         cells[i].LoadRecord(records + SavedSize * i);
 }
 
-// Plain copies: a save writes the map once, and wider moves gained next to
-// nothing there.
 void CMapCell::SaveRecords(const CMapCell* cells, uint8_t* records, int count)
 {
+#if VK_SAVEFILE_SSE2
+    if (savefile::HasSse2()) {
+        SaveRecordsSse2(cells, records, count);
+        return;
+    }
+#endif
     for (int i = 0; i < count; ++i)
         cells[i].SaveRecord(records + SavedSize * i);
 }
@@ -50,6 +54,21 @@ void CMapCell::LoadRecordsSse2(CMapCell* cells, const uint8_t* records, int coun
             cells[k].LoadRecord(records + SavedSize * k);
     for (; i < count; ++i, ++cells, records += SavedSize)
         cells->LoadRecord(records);
+}
+
+// One move of sixteen bytes a cell, from its data on: the six past its record
+// are the next record's first, written again with the next cell, and the
+// sixteen read stay inside this cell and the next. The last cell is copied
+// alone, so nothing past the last record is written.
+void CMapCell::SaveRecordsSse2(const CMapCell* cells, uint8_t* records, int count)
+{
+    int i = 0;
+#pragma GCC unroll 8
+    for (; i + 1 < count; ++i)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(records + SavedSize * i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(&cells[i].m_data)));
+    if (i < count)
+        cells[i].SaveRecord(records + SavedSize * i);
 }
 #endif
 

@@ -199,6 +199,7 @@ public:
 private:
 #if VK_SAVEFILE_SSE2
     __attribute__((target("sse2"))) static void LoadRecordsSse2(CMapCell* cells, const uint8_t* records, int count);
+    __attribute__((target("sse2"))) static void SaveRecordsSse2(const CMapCell* cells, uint8_t* records, int count);
 #endif
 
     // The ten data bytes in their saved order and form (both builds are
