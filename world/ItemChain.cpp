@@ -1,6 +1,7 @@
 #include "world/ItemChain.h"
 
 #include "records/Item.h"
+#include "records/LinkChain.h"
 #include "world/HandleLists.h"
 #include "world/Validity.h"
 
@@ -78,12 +79,10 @@ int CItemChain::AddFirst(CItemHandle item)
     m_first = item;
     ++m_count;
 
-    // A walk that ends met no treasure twice, so there is no loop to cut and
-    // its length is the count; only a walk that runs long looks for loops.
-    int length = 0;
-    for (CItemHandle t = m_first; IsValidItem(t) && length <= kPlainWalk; t = t->GetNextItem())
-        ++length;
-    if (length > kPlainWalk) {
+    // A sound chain is counted in one walk; only a looping one is cut.
+    int length = CountChainIfSound(
+        m_first, [](CItemHandle t) { return t->GetNextItem(); }, [](CItemHandle t) { return IsValidItem(t) != 0; });
+    if (length < 0) {
         CutLoops();
         length = CountValid();
     }

@@ -53,8 +53,6 @@ public:
     int CopyToList(CItemList& list) const;
 
 private:
-    // Longer than any chain of the world's treasures without a loop.
-    enum { kPlainWalk = 1000 };
     void ClearAllLinks();
     void CutLoops();
     int CountValid() const;
