@@ -68,18 +68,26 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
       for _ in $(seq 600); do [ -e "/tmp/.X11-unix/X${d#:}" ] && break; sleep 0.1; done
     fi
     if [ -z "$d" ] || [ ! -e "/tmp/.X11-unix/X${d#:}" ] || ! kill -0 "$(cat "$build/xvfb.pid" 2>/dev/null || echo 0)" 2>/dev/null; then
-      for n in $(seq 140 240); do
-        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-          # The server must not inherit the lock, or every later run waits on it.
-          setsid Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 < /dev/null 8>&- &
-          echo $! > "$build/xvfb.pid"
-          echo ":$n" > "$build/xvfb.display"
-          # Wine binds a prefix's desktop to the display it first sees: never
-          # hand out one that is not listening yet.
-          for _ in $(seq 600); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-          break
-        fi
+      # Xvfb picks a free display itself and names it once it listens, so two
+      # build folders starting servers at once never race for one number.
+      rm -f "$build/xvfb.pid" "$build/xvfb.display"
+      fdfile=$(mktemp)
+      # The server must not inherit the lock, or every later run waits on it.
+      setsid Xvfb -displayfd 7 -screen 0 1024x768x24 -nolisten tcp 7>"$fdfile" >/dev/null 2>&1 < /dev/null 8>&- &
+      pid=$!
+      n=
+      for _ in $(seq 600); do
+        n=$(tr -dc 0-9 < "$fdfile")
+        [ -n "$n" ] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
       done
+      rm -f "$fdfile"
+      # Only a server that is ours and listens is recorded.
+      if [ -n "$n" ] && kill -0 "$pid" 2>/dev/null; then
+        echo "$pid" > "$build/xvfb.pid"
+        echo ":$n" > "$build/xvfb.display"
+      fi
     fi
   ) 8>"$build/xvfb.lock"
   DISPLAY=$(cat "$build/xvfb.display" 2>/dev/null || true)

@@ -7,6 +7,7 @@
 #include "tools/kit/KitCommand.h"
 #include "tools/kit/MessageAsm.h"
 #include "tools/kit/SampleBattleMessages.h"
+#include "tools/kit/SampleMessages.h"
 
 #include <cstdio>
 #include <cstring>
@@ -518,7 +519,12 @@ bool WriteSample(const std::string& folder, const char* name, const char* source
 
 bool WriteSampleMessageFiles(const std::string& folder, std::string& error)
 {
-    return WriteSample(folder, "MESSAGE.VRD", kSampleMain, 15, error) &&
+    const std::string main = std::string(kSampleMain) + kit::SamplePersonnelMessages() +
+                             kit::SampleDomesticMessages() + kit::SampleCorpsMessages() +
+                             kit::SampleDiplomacyMessages() + kit::SampleComputerMessages() +
+                             kit::SampleBattleFlowMessages() + kit::SampleEventMessages() +
+                             kit::SampleToolMessages();
+    return WriteSample(folder, "MESSAGE.VRD", main.c_str(), 15, error) &&
            WriteSample(folder, "BFILEMSG.VRD", kit::SampleBattleMessageSource().c_str(), 19, error);
 }
 

@@ -1,0 +1,18 @@
+#pragma once
+// The sources of the sample MESSAGE.VRD, one an area of the game, so that each
+// area keeps its own texts. They are joined in this order; an id may be
+// defined only once among them all (the assembler refuses a second).
+#include <string>
+
+namespace kit {
+
+std::string SamplePersonnelMessages();   // the player's turn and personnel commands
+std::string SampleDomesticMessages();    // development plans and domestic works
+std::string SampleCorpsMessages();       // corps, their orders and expeditions
+std::string SampleDiplomacyMessages();   // diplomacy, court and plots
+std::string SampleComputerMessages();    // the computer players
+std::string SampleBattleFlowMessages();  // the battle's flow, view and aftermath
+std::string SampleEventMessages();       // historical events
+std::string SampleToolMessages();        // developer tools
+
+} // namespace kit

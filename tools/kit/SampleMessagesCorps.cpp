@@ -1,0 +1,11 @@
+#include "tools/kit/SampleMessages.h"
+
+namespace kit {
+
+// Message source (UTF-8 here, compiled to Big5): "@<id>" lines, as in MessageTool.cpp.
+std::string SampleCorpsMessages()
+{
+    return std::string();
+}
+
+} // namespace kit
