@@ -1,12 +1,11 @@
 // Whole battles without input, computer against computer: every one ends with
 // an outcome within thirty days, no phase runs away, the armies' lists and
-// values stay sound after every state, and one seed gives one battle whether
-// or not a view is attached.
+// values stay sound after every state, one seed gives one battle whether or
+// not a view is attached, and the outcomes follow the armies' strength.
 //
-// VK_BATTLE_SOAK=n runs n seeds for each kind of battle instead of the few CI runs.
+// VK_BATTLE_SOAK=n runs n seeds for each kind of battle (and for each case of
+// the outcome soak) instead of the few CI runs.
 #include "battle/model/WarActionStates.h"
-#include "battle/model/WarAttackPattern.h"
-#include "battle/model/WarAreaMask.h"
 #include "battle/model/WarHeadless.h"
 #include "battle/model/WarState.h"
 #include "battle/model/WarViewManager.h"
