@@ -254,13 +254,11 @@ CPoint CWarMap::FindGroupCellToward(CWarButai* leader, CWarButai* target)
     int32_t bestCost = kWarUnreached;
     int bestKept = -1;
     CPoint best = kNone;
-    int32_t stayCost = kWarUnreached;
-    CPoint stay = kNone;
     for (int y = 0; y < m_height; ++y)
         for (int x = 0; x < m_width; ++x) {
             const CPoint c(x, y);
             const int32_t cost = m_route->GetCost(c);
-            if (!IsInReach(x, y))
+            if (!IsInReach(x, y) || cost >= ownCost)
                 continue;
             int count = 0;
             for (POSITION pos = group.GetHeadPosition(); pos;) {
@@ -274,13 +272,6 @@ CPoint CWarMap::FindGroupCellToward(CWarButai* leader, CWarButai* target)
             }
             if (count < need)
                 continue;
-            if (cost >= ownCost) {
-                if (cost < stayCost) {
-                    stay = c;
-                    stayCost = cost;
-                }
-                continue;
-            }
             // A place the group holds now is left by its unit before it is needed.
             int kept = 0;
             for (const Follower& f : followers) {
@@ -296,7 +287,8 @@ CPoint CWarMap::FindGroupCellToward(CWarButai* leader, CWarButai* target)
                 bestKept = kept;
             }
         }
-    return best != kNone ? best : stay;
+    // With no step the formation can take together, the leader waits for it.
+    return best != kNone ? best : from;
 }
 
 CPoint CWarMap::FindBestOfList(CWarButai* unit, CPoint target, const CWarPointList& cells)

@@ -6,6 +6,7 @@
 #include "battle/model/WarButaiChain.h"
 #include "battle/model/WarButaiController.h"
 #include "battle/model/WarButaiStatus.h"
+#include "battle/model/WarDefs.h"
 #include "battle/model/WarGate.h"
 #include "battle/model/WarKuruwa.h"
 #include "battle/model/WarMap.h"
@@ -299,5 +300,74 @@ TEST(WarController, AMediumCastleMapHasCommandAreasThatStayEmpty)
                 CWarButai* u = t.Army(side)->GetFieldList().GetNext(pos);
                 EXPECT_EQ(nullptr, t.map->GetCommandingLeader(u)) << "map " << c.mapNumber;
             }
+    }
+}
+
+// A formation leader picks a cell toward its target that its followers can
+// reach too, so they move along and stay in formation; when none of them can
+// move, the leader does not march off alone.
+TEST(WarController, AFormationLeaderGoesOnlyWhereItsFollowersCanFollow)
+{
+    for (bool stuck : {false, true}) {
+        CorpsBattle t(115, 2);
+        CGundanUnitHandle a = t.Corps(0, 4, 10, 5);
+        CGundanUnitHandle b = t.Corps(1, 1, 11, 6);
+        ASSERT_TRUE(t.SetUpBattle(a, b, false));
+        t.SortieAll();
+        t.manager->Start(0, nullptr, nullptr);
+        t.manager->SetActiveGundan(t.Army(0));
+        CWarGundan& army = *t.Army(0);
+        CWarButai* leader = army.FindShushou();
+        CWarButai* enemy = t.Army(1)->FindShushou();
+        ASSERT_TRUE(leader && enemy);
+        for (POSITION pos = army.GetFieldList().GetHeadPosition(); pos;)
+            army.GetFieldList().GetNext(pos)->SetCell(-1, -1);
+        leader->SetCell(4, 12);
+        leader->SetFacing(kWarEast);
+        enemy->SetCell(20, 12);
+        army.GetShushou()->SetJinkei(8);
+        army.GetShushou()->SetJinkeiDirection(kWarEast);
+        // The members on the places of the leader's formation.
+        std::vector<CWarButai*> members;
+        for (POSITION pos = army.GetFieldList().GetHeadPosition(); pos;) {
+            CWarButai* u = army.GetFieldList().GetNext(pos);
+            if (u == leader)
+                continue;
+            u->SetOrder(kOrderJoin, leader, -1, -1);
+            for (int y = 10; y <= 14 && u->GetCell() == CPoint(-1, -1); ++y)
+                for (int x = 2; x <= 6 && u->GetCell() == CPoint(-1, -1); ++x) {
+                    if (t.manager->IsAnyButaiAt(CPoint(x, y)))
+                        continue;
+                    u->SetCell(x, y);
+                    t.map->ShowAllMeireiAreas();
+                    if (t.map->GetCommandingLeader(u) != leader)
+                        u->SetCell(-1, -1);
+                }
+            if (u->GetCell() != CPoint(-1, -1)) {
+                u->ResetMovePoints();
+                if (stuck)
+                    u->SpendMovePoints(u->GetMovePoints());
+                members.push_back(u);
+            }
+        }
+        ASSERT_GE(members.size(), 2u);
+        leader->ResetMovePoints();
+        t.map->ShowAllMeireiAreas();
+        const CPoint from = leader->GetCell();
+        const CPoint to = t.map->FindGroupCellToward(leader, enemy);
+        if (stuck) {
+            EXPECT_TRUE(to == CPoint(-1, -1) || std::abs(to.x - 20) >= std::abs(from.x - 20))
+                << "the leader went on to " << to.x << "," << to.y << " alone";
+            continue;
+        }
+        ASSERT_TRUE(t.map->IsValidCell(to));
+        ASSERT_LT(std::abs(to.x - 20), std::abs(from.x - 20));
+        std::vector<CPoint> before;
+        for (CWarButai* m : members)
+            before.push_back(m->GetCell());
+        leader->MoveTo(to.x, to.y, 1);
+        for (size_t i = 0; i < members.size(); ++i)
+            EXPECT_EQ(CPoint(before[i].x + to.x - from.x, before[i].y + to.y - from.y), members[i]->GetCell())
+                << "member " << i << " was left behind";
     }
 }

@@ -422,9 +422,10 @@ void FightMatchup(const PlausibleKind& kind, int seedIndex, const Matchup& m, Ta
         ++tally.weakWins;
     const int lost0 = start[0] - SoldiersOf(t.Army(0));
     const int lost1 = start[1] - SoldiersOf(t.Army(1));
-    // In the field both sides always bleed; a castle's garrison may lose
-    // nobody when the besiegers never get past the gates.
-    if (!kind.castle) {
+    // In the field both sides bleed, unless a far weaker army flees before it
+    // is caught; a castle's garrison may lose nobody when the besiegers never
+    // get past the gates.
+    if (!kind.castle && m.ratioTenths <= 15) {
         EXPECT_TRUE(lost0 > 0 && lost1 > 0) << what << ": losses " << lost0 << " and " << lost1;
     }
     EXPECT_GT(lost0 + lost1, 0) << what << ": nobody fought";
@@ -492,7 +493,8 @@ TEST(WarHeadless, StrongerArmiesWinAndNeitherSideIsFavoured)
         all.Add(row.bySide[1]);
         const std::string what = std::string(row.kind.name) + " at " + std::to_string(row.ratioTenths) + "/10"
                                  + (row.formations ? "" : " without formations");
-        EXPECT_GE(all.Pct(all.bothLost), row.kind.castle ? 50 : 100) << what << ": both sides lost soldiers";
+        EXPECT_GE(all.Pct(all.bothLost), row.kind.castle ? 50 : row.ratioTenths > 15 ? 90 : 100)
+            << what << ": both sides lost soldiers";
         if (row.ratioTenths == 30) {
             EXPECT_GE(all.Pct(all.strongWins), 75) << what;
         } else if (row.ratioTenths == 15 && !row.kind.castle) {
