@@ -454,7 +454,7 @@ TEST(WarHeadless, StrongerArmiesWinAndNeitherSideIsFavoured)
     // Equal armies need the most battles to show a side's share; they are
     // alike either way round, so each is fought once.
     for (const PlausibleKind& kind : kPlausibleKinds) {
-        rows.push_back(Row{kind, 10, true, kind.castle ? 4 : 16, {}});
+        rows.push_back(Row{kind, 10, true, kind.castle ? 4 : 24, {}});
         rows.push_back(Row{kind, 15, true, 4, {}});
         rows.push_back(Row{kind, 30, true, 2, {}});
     }
