@@ -493,11 +493,12 @@ int CWarAttackPattern::ChooseAptitudeToLearn(const CWarButai* winner, const CWar
         if (w >= l)
             continue;
         const int gap = l - w;
+        // The smallest gap is learned; types with the same gap share the chance.
         if (gap < best) {
             best = gap;
             choice = t;
             count = 1;
-        } else if (RandomBelow(++count) == 0) {
+        } else if (gap == best && RandomBelow(++count) == 0) {
             choice = t;
         }
     }

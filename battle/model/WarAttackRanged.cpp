@@ -142,6 +142,8 @@ bool CWarAttackYumi::Execute(CWarButai* attacker, CWarButai* defender)
 
 // Gun.
 
+// A cell is in reach below 6 with the height difference added: on level ground
+// the gun reaches three cells, and each step above the target one more.
 int CWarAttackTeppou::GetReachCost(int dx, int dy)
 {
     if (std::abs(dx) > 5 || std::abs(dy) > 5)

@@ -38,6 +38,8 @@ CWarBaseManager::~CWarBaseManager()
 void CWarBaseManager::Build(const CWarMap& map)
 {
     const int side = map.GetSide();
+    // The first keep in scan order is the keep, as the map's own search finds it.
+    m_mainCastle = CPoint(-1, -1);
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
             const CWarLand* land = map.GetLandAt(x, y);
@@ -45,7 +47,7 @@ void CWarBaseManager::Build(const CWarMap& map)
             const CPoint cell(x, y);
             if (terrain == 15 && !Find(cell))
                 m_towers[KeyOf(cell)] = new CWarYagura;
-            else if (terrain == 16)
+            else if (terrain == 16 && m_mainCastle == CPoint(-1, -1))
                 m_mainCastle = cell;
         }
     }

@@ -9,6 +9,8 @@
 #include "battle/model/WarManager.h"
 #include "battle/model/WarMap.h"
 #include "battle/model/WarSituation.h"
+#include "world/Bushou.h"
+#include "world/Validity.h"
 
 #include <cstdlib>
 #include <vector>
@@ -66,6 +68,26 @@ int EnclosureOf(CPoint cell)
 {
     const CWarMap* map = CWarMap::Get();
     return map ? map->GetEnclosures().GetNumber(cell) : CWarSetFieldKuruwa::None;
+}
+
+// Whether joining the unit gives a place in a formation: it leads one, or its
+// general knows one it will take.
+bool HasFormationToJoin(const CWarButai* leader)
+{
+    if (!leader)
+        return false;
+    if (leader->GetJinkei())
+        return true;
+    const CBushouHandle g = leader->GetBushou();
+    return IsValidBushou(g) && g->GetFormationBits() != 0;
+}
+
+void AttackNearestEnemy(CWarButai* u, const CWarComGundanThinker& thinker)
+{
+    if (CWarButai* nearest = thinker.GetNearestEnemy())
+        u->SetOrder(kOrderTypeAttackTarget, nearest, -1, -1);
+    else
+        u->SetOrder(kOrderTypeAttackShushou, nullptr, -1, -1);
 }
 
 bool SetCellOrder(CWarButai* u, int type, CPoint cell) { return u->SetOrder(type, nullptr, cell.x, cell.y), true; }
@@ -161,15 +183,14 @@ void CWarComTurn::ActAll()
             SetPlainOrder(u, kOrderTypeAdvance);
             continue;
         }
-        if (size == 0 || siege || u->GetJinkei()) {
-            if (CWarButai* nearest = thinker->GetNearestEnemy())
-                u->SetOrder(kOrderTypeAttackTarget, nearest, -1, -1);
-            else
-                SetPlainOrder(u, kOrderTypeAttackShushou);
+        // A leader joins nobody: without a formation of his own he fights as
+        // a plain unit instead of falling in behind himself.
+        if (size == 0 || siege || u->GetJinkei() || u->CanLeadJinkei()) {
+            AttackNearestEnemy(u, *thinker);
             continue;
         }
         const int join = map->HasCommandAreas() ? kOrderTypeJoinArea : kOrderTypeJoin;
-        if (u->GetOrderType() == join)
+        if (u->GetOrderType() == join && HasFormationToJoin(u->GetOrderTarget()))
             continue;
         CWarButai* leader = nullptr;
         if (thinker->TestFlag(CWarComGundanThinker::ShushouPlaces))
@@ -182,7 +203,12 @@ void CWarComTurn::ActAll()
             leader = thinker->TakeFukushouPlace(2);
         else
             leader = m_army->FindNearestLeader(u);
-        u->SetOrder(join, leader, -1, -1);
+        // A leader who leads no formation and knows none has no place to
+        // give: his units go for the enemy themselves.
+        if (!HasFormationToJoin(leader))
+            AttackNearestEnemy(u, *thinker);
+        else
+            u->SetOrder(join, leader, -1, -1);
     }
 }
 

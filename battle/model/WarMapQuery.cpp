@@ -13,6 +13,7 @@
 #include "battle/model/WarRouteSearch.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 const CPoint kNone(-1, -1);
@@ -216,19 +217,48 @@ CPoint CWarMap::FindGroupCellToward(CWarButai* leader, CWarButai* target)
         return kNone;
     const CPoint from = leader->GetCell();
     const CPoint to = target->GetCell();
-    SearchRoute(from.x, from.y, to.x, to.y, leader);
-    ComputeReachOf(from.x, from.y, leader, nullptr);
     CWarButaiPtrList group;
     CollectSubordinates(leader, group);
     const int need = static_cast<int>(group.GetCount());
+    // The formation's own reach counts every step alike and knows no enemy
+    // zone, so where each follower that moves along can really get to is
+    // searched first: the leader does not run ahead of its formation.
+    struct Follower {
+        CPoint at;
+        std::vector<char> reach;
+    };
+    std::vector<Follower> followers;
+    std::vector<char> groupCells(static_cast<size_t>(m_width * m_height), 0);
+    for (POSITION pos = group.GetHeadPosition(); pos;) {
+        CWarButai* unit = group.GetNext(pos);
+        const CPoint at = unit->GetCell();
+        if (IsValidCell(at))
+            groupCells[static_cast<size_t>(at.y * m_width + at.x)] = 1;
+        if (unit->IsSameButai(leader) || leader->IsSameButai(unit) || unit->IsConfused() || unit->IsProvoked()
+            || unit->HasActed())
+            continue;
+        Follower f{at, std::vector<char>(groupCells.size(), 0)};
+        CWarRouteSearch& search = *m_reach;
+        search.Reset(this);
+        search.SearchReach(at.x, at.y, unit->GetKindClass(), unit);
+        for (int y = 0; y < m_height; ++y)
+            for (int x = 0; x < m_width; ++x)
+                f.reach[static_cast<size_t>(y * m_width + x)] = search.IsInReach(x, y) ? 1 : 0;
+        followers.push_back(std::move(f));
+    }
+    SearchRoute(from.x, from.y, to.x, to.y, leader);
+    ComputeReachOf(from.x, from.y, leader, nullptr);
     const CWarManager* manager = CurrentWarManager();
+    const int32_t ownCost = m_route->GetCost(from);
+    const int enough = (static_cast<int>(followers.size()) + 1) / 2;
     int32_t bestCost = kWarUnreached;
+    int bestKept = -1;
     CPoint best = kNone;
     for (int y = 0; y < m_height; ++y)
         for (int x = 0; x < m_width; ++x) {
             const CPoint c(x, y);
             const int32_t cost = m_route->GetCost(c);
-            if (!IsInReach(x, y) || cost >= bestCost)
+            if (!IsInReach(x, y) || cost >= ownCost)
                 continue;
             int count = 0;
             for (POSITION pos = group.GetHeadPosition(); pos;) {
@@ -240,12 +270,25 @@ CPoint CWarMap::FindGroupCellToward(CWarButai* leader, CWarButai* target)
                 if (!there || GetLeaderAt(there->GetOwnGundan(), moved) == leader)
                     ++count;
             }
-            if (count >= need) {
+            if (count < need)
+                continue;
+            // A place the group holds now is left by its unit before it is needed.
+            int kept = 0;
+            for (const Follower& f : followers) {
+                const size_t i = static_cast<size_t>((f.at.y + c.y - from.y) * m_width + f.at.x + c.x - from.x);
+                if (f.reach[i] || groupCells[i])
+                    ++kept;
+            }
+            if (kept < enough)
+                continue;
+            if (kept > bestKept || (kept == bestKept && cost < bestCost)) {
                 best = c;
                 bestCost = cost;
+                bestKept = kept;
             }
         }
-    return best;
+    // With no step the formation can take together, the leader waits for it.
+    return best != kNone ? best : from;
 }
 
 CPoint CWarMap::FindBestOfList(CWarButai* unit, CPoint target, const CWarPointList& cells)

@@ -167,8 +167,14 @@ TEST(WarArmy, HeadlessDaysRunThroughTheStatesToTheEnd)
         delete state;
         ASSERT_LT(++steps, 1000);
     }
-    EXPECT_EQ(CWarManager::OutcomeTimeOver, t.manager->GetOutcome());
-    EXPECT_EQ(31, t.manager->GetDayCount());
+    // The armies fight, so the battle may be decided before its time is up.
+    ASSERT_TRUE(t.manager->IsBattleOver());
+    if (t.manager->GetOutcome() == CWarManager::OutcomeTimeOver) {
+        EXPECT_EQ(31, t.manager->GetDayCount());
+    } else {
+        EXPECT_LE(t.manager->GetDayCount(), 30);
+        EXPECT_NE(nullptr, t.manager->GetDecidedGundan());
+    }
 }
 
 TEST(WarArmy, TheEndTestDecidesForArmy1WhenBothHaveNoMorale)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -540,6 +541,30 @@ TEST(WarAttackRewards, TheOnlyTacticTheWinnerLacksIsWhatIsLearned)
     EXPECT_LT(learned, 29);
 }
 
+TEST(WarAttackRewards, TheSmallestAptitudeGapIsLearnedAndTiesShareTheChance)
+{
+    // Foot against foot with no foot gap: cavalry and navy lag by one, the gun by three.
+    std::set<int> chosen;
+    for (uint32_t seed = 1; seed < 40; ++seed) {
+        CRandomSeedScope scope(seed);
+        Clash t;
+        CBushouHandle w = t.General(0, 0);
+        CBushouHandle l = t.General(1, 0);
+        w->SetInfantryAptitude(3);
+        l->SetInfantryAptitude(3);
+        w->SetCavalryAptitude(1);
+        l->SetCavalryAptitude(2);
+        w->SetSpearAptitude(0);
+        l->SetSpearAptitude(3);
+        w->SetNavyAptitude(1);
+        l->SetNavyAptitude(2);
+        const int t1 = CWarAttackPattern::ChooseAptitudeToLearn(t.Unit(0, 0), t.Unit(1, 0));
+        EXPECT_TRUE(t1 == 1 || t1 == 3) << "seed " << seed << " chose " << t1;
+        chosen.insert(t1);
+    }
+    EXPECT_EQ(2u, chosen.size());
+}
+
 TEST(WarAttackRewards, MountedGunsRaiseNoAptitudeByTheirKind)
 {
     for (uint32_t seed = 1; seed < 50; ++seed) {
@@ -644,6 +669,74 @@ TEST(WarAttackJinkei, TheDefendingSideIsTheLeadersFreeUnitsOrTheLeaderAlone)
             EXPECT_TRUE(m->HasActed() || m->GetTroops() == 0) << c.what;
         EXPECT_LT(t.leader[0]->GetTroops() + t.members[0][0]->GetTroops() + t.members[0][1]->GetTroops(), 3000)
             << c.what << ": the defenders struck back";
+    }
+}
+
+// Clashes worked out by hand. Foot units of 300 with foot aptitude 2 (factor 5)
+// at morale 50, both leaders of command 50: a unit's part is
+// 50 x 5 x 100 / 1000 = 25, its kind 6 x 3 = 18, and its formation's bonus x 10.
+// Side 0 is a leader with one member behind him, side 1 a lone leader in front;
+// the crane wing (attack 4, defence 1) is strong against the crescent (attack 3,
+// defence 3), the crescent weak against it. The base damage takes the two
+// sides' sizes: striking / (10 - 2) + struck / (15 - 1).
+//
+// Crane wing strikes crescent: sa = 83 + 83 = 166, sd = 73: shares 69 / 31,
+//   squares 4761 / 961; base 600 / 8 + 300 / 14 = 96;
+//   96 x 4761 / 5722 + 600 x 30 / 300 = 79 + 60 = 139; less 15 % = 119;
+//   from the front, unchanged; the struck side's 30 % = 154; strong x 3 / 2 = 231.
+//   Back: sa = 73, sd = 53 + 53 = 106: shares 40 / 60, squares 1600 / 3600;
+//   base 300 / 8 + 600 / 14 = 79; 79 x 1600 / 5200 + 300 x 30 / 600 = 24 + 15 = 39;
+//   less 15 % = 34; weak x 2 / 3 = 22, spread 22 x 2 / (1 + 2 x 1) = 14 in front, 7 behind.
+// Crescent strikes crane wing: sa = 73 + 73 = 146, sd = 53: shares 73 / 27,
+//   squares 5329 / 729; 96 x 5329 / 6058 + 60 = 84 + 60 = 144; less 15 % = 123;
+//   30 % more = 159; weak x 2 / 3 = 106.
+//   Back: sa = 83, sd = 146: shares 36 / 64, squares 1296 / 4096;
+//   79 x 1296 / 5392 + 15 = 18 + 15 = 33; less 15 % = 29; strong x 3 / 2 = 43,
+//   spread 43 x 2 / 3 = 28 in front, 14 behind.
+TEST(WarAttackJinkei, ClashesWorkedOutByHand)
+{
+    struct Case {
+        const char* what;
+        int attackerKind, defenderKind;
+        int leader0, member0, leader1;
+    };
+    const Case cases[] = {
+        {"crane wing against crescent", 1, 4, 300 - 14, 300 - 7, 300 - 231},
+        {"crescent against crane wing", 4, 1, 300 - 28, 300 - 14, 300 - 106},
+    };
+    for (const Case& c : cases) {
+        CRandomSeedScope scope(3);
+        Clash t(2, 300);
+        for (int side = 0; side < 2; ++side)
+            for (int i = 0; i < 2; ++i) {
+                t.General(side, i)->SetInfantryAptitude(2);
+                t.General(side, i)->SetCommand(50);
+            }
+        CWarButai* a = t.Put(0, 0, 10, 10, kWarEast);
+        CWarButai* d = t.Put(1, 0, 11, 10, kWarWest);
+        ASSERT_TRUE(a->IsShushou() && d->IsShushou());
+        t.Army(0)->GetShushou()->SetJinkei(c.attackerKind);
+        t.Army(0)->GetShushou()->SetJinkeiDirection(kWarEast);
+        t.Army(1)->GetShushou()->SetJinkei(c.defenderKind);
+        t.Army(1)->GetShushou()->SetJinkeiDirection(kWarWest);
+        // The member on a place of the attacking formation out of the defender's reach.
+        CWarButai* b = nullptr;
+        for (int y = 7; y <= 13 && !b; ++y)
+            for (int x = 7; x <= 10 && !b; ++x) {
+                if (std::abs(x - 11) <= 1 && std::abs(y - 10) <= 1)
+                    continue;
+                t.Put(0, 1, x, y, kWarEast)->SetOrder(kOrderJoin, a, -1, -1);
+                t.map->ShowAllMeireiAreas();
+                if (t.map->GetCommandingLeader(t.Unit(0, 1)) == a)
+                    b = t.Unit(0, 1);
+            }
+        ASSERT_NE(nullptr, b) << c.what;
+        ASSERT_EQ(d, t.map->GetCommandingLeader(d)) << c.what;
+        CWarAttackJinkei jinkei;
+        jinkei.Execute(a, d);
+        EXPECT_EQ(c.leader0, a->GetTroops()) << c.what;
+        EXPECT_EQ(c.member0, b->GetTroops()) << c.what;
+        EXPECT_EQ(c.leader1, d->GetTroops()) << c.what;
     }
 }
 

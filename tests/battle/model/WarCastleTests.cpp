@@ -243,3 +243,16 @@ TEST(WarCastle, TowersChangeHandsInAFixedOrderAndTheKeepEndsTheBattle)
     defender->MoveCell(CPoint(12, 12));
     EXPECT_EQ(0, c.map->CheckCapture(defender));
 }
+
+TEST(WarCastle, OfTwoKeepsTheFirstInScanOrderIsTheKeepForEveryone)
+{
+    kit::WarMapRecord r = PlainRecord();
+    r.At(20, 4).terrain = 16;
+    r.At(3, 9).terrain = 16;
+    CastleBattle c(r, 2);
+    ASSERT_NE(nullptr, c.map);
+    EXPECT_EQ(CPoint(20, 4), c.map->FindMainCastleCell());
+    EXPECT_EQ(CPoint(20, 4), c.map->GetBaseManager().GetMainCastleCell());
+    EXPECT_TRUE(c.map->GetBaseManager().IsMainCastleCell(CPoint(20, 4)));
+    EXPECT_FALSE(c.map->GetBaseManager().IsMainCastleCell(CPoint(3, 9)));
+}

@@ -1,9 +1,10 @@
 // Whole battles without input, computer against computer: every one ends with
 // an outcome within thirty days, no phase runs away, the armies' lists and
-// values stay sound after every state, and one seed gives one battle whether
-// or not a view is attached.
+// values stay sound after every state, one seed gives one battle whether or
+// not a view is attached, and the outcomes follow the armies' strength.
 //
-// VK_BATTLE_SOAK=n runs n seeds for each kind of battle instead of the few CI runs.
+// VK_BATTLE_SOAK=n runs n seeds for each kind of battle (and for each case of
+// the outcome soak) instead of the few CI runs.
 #include "battle/model/WarActionStates.h"
 #include "battle/model/WarHeadless.h"
 #include "battle/model/WarState.h"
@@ -23,6 +24,7 @@ namespace {
 const long kStatesPerPhase = 600;
 const long kStatesPerBattle = 100000;
 
+int SoldiersOf(CWarGundan* army);
 struct BattleKind {
     const char* name;
     int mapNumber;
@@ -283,4 +285,237 @@ TEST(WarHeadless, OneSeedGivesOneBattleWithOrWithoutAView)
         EXPECT_EQ(bare.states, shown.states) << what;
         EXPECT_EQ(bare.outcome, shown.outcome) << what;
     }
+}
+
+// Outcomes a player would believe. Both armies are drawn alike from the seed
+// (the same generals' abilities and formations on both sides); only the
+// stronger side's soldiers are multiplied. Each case is fought with the
+// stronger army first and with it second. The seeds go round several maps of
+// each kind: how far apart a map's deployment zones lie decides which army
+// comes within reach first, so a single map favours one side by its ground.
+//
+// VK_BATTLE_SOAK=n fights n seeds of each case instead of the CI count.
+namespace {
+struct PlausibleKind {
+    const char* name;
+    std::vector<int> maps;
+    int sizeCode;
+    bool castle;
+    int generals;
+};
+
+const PlausibleKind kPlausibleKinds[] = {
+    {"small field", {100, 101, 102, 103, 104, 105, 106, 107}, 0, false, 5},
+    {"medium field", {110, 108, 109, 111, 112, 113, 114, 116}, 1, false, 10},
+    {"large field", {115, 117, 118, 119, 120, 122, 123, 124}, 2, false, 20},
+    {"medium castle", {12, 14, 20, 26}, 1, true, 10},
+    {"large castle", {30, 36, 44, 72}, 2, true, 20},
+};
+
+struct Matchup {
+    int strongSide;  // 0 or 1; the other side has the base soldiers
+    int ratioTenths; // the strong side's soldiers in tenths of the base
+    bool formations; // whether the generals know formations
+};
+
+struct Tally {
+    int battles = 0;
+    int strongWins = 0;
+    int weakWins = 0;
+    int bothLost = 0; // both sides lost soldiers
+    void Add(const Tally& o)
+    {
+        battles += o.battles;
+        strongWins += o.strongWins;
+        weakWins += o.weakWins;
+        bothLost += o.bothLost;
+    }
+    int Pct(int n) const { return battles ? (n * 100 + battles / 2) / battles : 0; }
+};
+
+int SoldiersOf(CWarGundan* army)
+{
+    int n = 0;
+    for (int list = 0; list < CWarGundan::ListCount; ++list)
+        for (POSITION pos = army->GetList(list)->GetHeadPosition(); pos;)
+            n += army->GetList(list)->GetNext(pos)->GetTroops();
+    return n;
+}
+
+// One battle of the matchup on the kind's map for the seed; adds it to the tally.
+void FightMatchup(const PlausibleKind& kind, int seedIndex, const Matchup& m, Tally& tally)
+{
+    const uint32_t seed = 5000u + static_cast<uint32_t>(seedIndex) * 104729u;
+    const int mapNumber = kind.maps[static_cast<size_t>(seedIndex) % kind.maps.size()];
+    const std::string what = std::string(kind.name) + " map " + std::to_string(mapNumber) + " seed "
+                             + std::to_string(seed) + " strong side " + std::to_string(m.strongSide);
+    struct Drawn {
+        int soldiers, command, battle, intelligence, provisions;
+        unsigned formations;
+    };
+    std::vector<Drawn> drawn;
+    {
+        CRandomSeedScope scope(seed);
+        const int n = kind.generals - RandomBelow(kind.generals / 4 + 1);
+        for (int i = 0; i < n; ++i) {
+            Drawn d;
+            // At most 333, so that three times as many still fit a unit.
+            d.soldiers = 200 + RandomBelow(134);
+            d.command = 30 + RandomBelow(60);
+            d.battle = 30 + RandomBelow(60);
+            d.intelligence = 30 + RandomBelow(60);
+            d.provisions = 300 + RandomBelow(200);
+            d.formations = 0;
+            for (int k = 0; k < 8; ++k)
+                if (RandomBelow(3) == 0)
+                    d.formations |= 1u << k;
+            drawn.push_back(d);
+        }
+    }
+    CRandomSeedScope scope(seed ^ 0x5bd1e995u);
+    CorpsBattle t(mapNumber, kind.sizeCode, kind.castle);
+    CGundanUnitHandle corps[2];
+    for (int side = 0; side < 2; ++side) {
+        size_t i = 0;
+        corps[side] = t.FormCorps(side, static_cast<int>(drawn.size()), [&]() {
+            const Drawn& d = drawn[i++];
+            const int soldiers = side == m.strongSide ? d.soldiers * m.ratioTenths / 10 : d.soldiers;
+            CBushouHandle g = t.General(side, soldiers, d.command);
+            g->SetBattle(d.battle);
+            g->SetIntelligence(d.intelligence);
+            g->SetProvisions(d.provisions);
+            unsigned bit = 1;
+            for (auto learn : kFormations) {
+                if (m.formations && (d.formations & bit))
+                    (g.operator->()->*learn)();
+                bit <<= 1;
+            }
+            return g;
+        });
+    }
+    ASSERT_TRUE(t.SetUpBattle(corps[0], corps[1], kind.castle)) << what;
+    int start[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        CWarGundan* army = t.Army(i);
+        while (!army->GetReserveList().IsEmpty() && !army->IsFieldFull())
+            army->SortieReserve(army->GetReserveList().GetHead());
+        start[i] = SoldiersOf(army);
+    }
+    RecordingWarStateMachine sm;
+    CWarHeadlessRunner runner(*t.manager, &sm);
+    InvariantCheck check;
+    runner.SetObserver(&check);
+    runner.Start(0, nullptr);
+    runner.Deploy();
+    const int32_t outcome = runner.Run(kStatesPerBattle);
+    EXPECT_GE(outcome, 1) << what;
+    EXPECT_EQ("", check.breach) << what;
+    const CWarGundan* decided = t.manager->GetDecidedGundan();
+    int winner = decided ? decided->GetIndex() : -1;
+    // Thirty days without the castle taken: the castle held.
+    if (outcome == CWarManager::OutcomeTimeOver && kind.castle)
+        winner = 1;
+    ++tally.battles;
+    if (winner == m.strongSide)
+        ++tally.strongWins;
+    else if (winner >= 0)
+        ++tally.weakWins;
+    const int lost0 = start[0] - SoldiersOf(t.Army(0));
+    const int lost1 = start[1] - SoldiersOf(t.Army(1));
+    // In the field both sides bleed, unless a far weaker army flees before it
+    // is caught; a castle's garrison may lose nobody when the besiegers never
+    // get past the gates.
+    if (!kind.castle && m.ratioTenths <= 15) {
+        EXPECT_TRUE(lost0 > 0 && lost1 > 0) << what << ": losses " << lost0 << " and " << lost1;
+    }
+    EXPECT_GT(lost0 + lost1, 0) << what << ": nobody fought";
+    if (lost0 > 0 && lost1 > 0)
+        ++tally.bothLost;
+}
+
+int PlausibilitySeeds(int ci)
+{
+    const char* v = std::getenv("VK_BATTLE_SOAK");
+    const int n = v ? std::atoi(v) : 0;
+    return n > 0 ? n : ci;
+}
+} // namespace
+
+TEST(WarHeadless, StrongerArmiesWinAndNeitherSideIsFavoured)
+{
+    struct Row {
+        const PlausibleKind& kind;
+        int ratioTenths;
+        bool formations;
+        int seeds;       // for each side, in CI
+        Tally bySide[2]; // by the side of the stronger army
+    };
+    std::vector<Row> rows;
+    // Equal armies need the most battles to show a side's share; they are
+    // alike either way round, so each is fought once.
+    for (const PlausibleKind& kind : kPlausibleKinds) {
+        rows.push_back(Row{kind, 10, true, kind.castle ? 4 : 24, {}});
+        rows.push_back(Row{kind, 15, true, 4, {}});
+        rows.push_back(Row{kind, 30, true, 2, {}});
+    }
+    // The sample campaign's generals know no formation.
+    for (int k : {1, 2})
+        rows.push_back(Row{kPlausibleKinds[k], 15, false, 4, {}});
+    for (Row& row : rows)
+        for (int side = 0; side < (row.ratioTenths == 10 ? 1 : 2); ++side)
+            for (int s = 0, n = PlausibilitySeeds(row.seeds); s < n; ++s)
+                FightMatchup(row.kind, s, Matchup{side, row.ratioTenths, row.formations}, row.bySide[side]);
+
+    // With equal armies the first column is the first army's wins and losses.
+    std::printf("battle          strength  formations  stronger first: wins / losses  stronger second: wins / "
+                "losses  both lost\n");
+    for (const Row& row : rows) {
+        Tally all;
+        all.Add(row.bySide[0]);
+        all.Add(row.bySide[1]);
+        char second[32] = "       -     ";
+        if (row.bySide[1].battles)
+            std::snprintf(second, sizeof second, "%3d%% / %3d%%", row.bySide[1].Pct(row.bySide[1].strongWins),
+                          row.bySide[1].Pct(row.bySide[1].weakWins));
+        std::printf("%-15s %4d.%dx   %-10s  %3d%% / %3d%%                    %s                     %3d%%\n",
+                    row.kind.name, row.ratioTenths / 10, row.ratioTenths % 10, row.formations ? "known" : "none",
+                    row.bySide[0].Pct(row.bySide[0].strongWins), row.bySide[0].Pct(row.bySide[0].weakWins), second,
+                    all.Pct(all.bothLost));
+    }
+
+    // Bounds in percent of a row's battles, both sides together, loose enough
+    // for the few CI battles of a row; the pooled ones are tighter.
+    Tally firstOfEqual;   // strongWins counts the first army's wins
+    Tally strongerField;  // 1.5 times as strong, in the field
+    for (const Row& row : rows) {
+        Tally all;
+        all.Add(row.bySide[0]);
+        all.Add(row.bySide[1]);
+        const std::string what = std::string(row.kind.name) + " at " + std::to_string(row.ratioTenths) + "/10"
+                                 + (row.formations ? "" : " without formations");
+        EXPECT_GE(all.Pct(all.bothLost), row.kind.castle ? 50 : row.ratioTenths > 15 ? 90 : 100)
+            << what << ": both sides lost soldiers";
+        if (row.ratioTenths == 30) {
+            EXPECT_GE(all.Pct(all.strongWins), 75) << what;
+        } else if (row.ratioTenths == 15 && !row.kind.castle) {
+            EXPECT_GE(all.Pct(all.strongWins), 60) << what;
+            // Swapping the sides keeps the stronger army from falling behind.
+            for (const Tally& t : row.bySide)
+                EXPECT_GE(t.Pct(t.strongWins), 25) << what;
+            strongerField.Add(all);
+        } else if (row.ratioTenths == 15) {
+            // A stronger garrison holds its castle.
+            EXPECT_GE(row.bySide[1].Pct(row.bySide[1].strongWins), 75) << what;
+        } else if (!row.kind.castle) {
+            // The first army's share: "stronger first" is the first army here.
+            Tally first = all;
+            first.strongWins = row.bySide[0].strongWins;
+            EXPECT_GE(first.Pct(first.strongWins), 15) << what << ": the first army's share";
+            EXPECT_LE(first.Pct(first.strongWins), 85) << what << ": the first army's share";
+            firstOfEqual.Add(first);
+        }
+    }
+    EXPECT_GE(firstOfEqual.Pct(firstOfEqual.strongWins), 30) << "the first army's share of equal field battles";
+    EXPECT_LE(firstOfEqual.Pct(firstOfEqual.strongWins), 70) << "the first army's share of equal field battles";
+    EXPECT_GE(strongerField.Pct(strongerField.strongWins), 70) << "1.5 times as strong in the field";
 }

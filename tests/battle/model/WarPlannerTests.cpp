@@ -357,3 +357,53 @@ TEST(WarThinker, NoEnemyOnTheMapMeansNoNearestEnemy)
     EXPECT_TRUE(thinker.FindNearestEnemy());
     EXPECT_EQ(beside, thinker.GetNearestEnemy());
 }
+
+// On a medium field a leader who knows no formation goes for the enemy like
+// any unit, and nobody is sent to join him; a commander who knows one keeps
+// his units' places, and never joins himself.
+TEST(WarComTurn, ALeaderWithoutAFormationFightsAndIsJoinedByNobody)
+{
+    for (bool knows : {false, true}) {
+        CorpsBattle t(110, 1);
+        CGundanUnitHandle a = t.Corps(0, 6, 10, 5);
+        CGundanUnitHandle b = t.Corps(1, 6, 11, 6);
+        ASSERT_TRUE(t.manager->SetupFieldBattle(a, b));
+        t.SortieAll();
+        t.manager->Start(0, nullptr, nullptr);
+        for (int phase : {0, 2}) {
+            t.manager->BuildActingList(phase, 1);
+            t.Army(phase / 2)->GetController()->PlaceAll(*t.Army(phase / 2));
+        }
+        CWarGundan& army = *t.Army(0);
+        CWarButai* commander = army.FindShushou();
+        ASSERT_TRUE(commander && commander->CanLeadJinkei());
+        if (knows)
+            commander->GetBushou()->SetFormationHouen();
+        t.manager->SetActiveGundan(&army);
+        t.manager->BuildActingList(0, 0);
+        army.GetComTurn()->Run();
+        const char* what = knows ? "the commander knows a formation" : "nobody knows a formation";
+        const int type = commander->GetOrderType();
+        EXPECT_NE(kOrderTypeJoin, type) << what;
+        EXPECT_NE(kOrderTypeJoinArea, type) << what;
+        if (!knows) {
+            EXPECT_EQ(kOrderTypeAttackTarget, type) << what;
+            EXPECT_TRUE(t.Army(1)->IsOnField(commander->GetOrderTarget())) << what;
+        }
+        int joined = 0;
+        for (POSITION pos = army.GetFieldList().GetHeadPosition(); pos;) {
+            CWarButai* u = army.GetFieldList().GetNext(pos);
+            if (u == commander)
+                continue;
+            const bool joins = u->GetOrderType() == kOrderTypeJoin || u->GetOrderType() == kOrderTypeJoinArea;
+            joined += joins;
+            if (joins) {
+                EXPECT_EQ(commander, u->GetOrderTarget()) << what;
+            } else if (!knows) {
+                EXPECT_EQ(kOrderTypeAttackTarget, u->GetOrderType()) << what;
+            }
+        }
+        // Four take his places; the fifth goes to the nearest leader, who is he too.
+        EXPECT_EQ(knows ? 5 : 0, joined) << what;
+    }
+}
