@@ -36,3 +36,11 @@ int CWarPlaceState::Update(CWarStateMachine& sm)
         view->ReplaceHandlersLater(new CWarPlaceMouseHandler);
     return 1;
 }
+
+int CWarPlaceState::Exit(CWarStateMachine& sm)
+{
+    (void)sm;
+    if (CWarBattleView* view = CWarManager::Get()->GetView())
+        view->CloseButaiInfo();
+    return 1;
+}

@@ -16,6 +16,8 @@ public:
     int GetStateKind() const override { return kWarStatePlace; }
     int Enter(CWarStateMachine& sm) override;
     int Update(CWarStateMachine& sm) override;
+    // The unit information window of the deployment closes when the first day starts.
+    int Exit(CWarStateMachine& sm) override;
 
 private:
     CWarGundan* m_lastGundan = nullptr;

@@ -80,6 +80,8 @@ public:
     virtual void CenterOnButai(CWarButai* unit) { (void)unit; }
     virtual void Refresh() {}
     virtual void RefreshInfo() {}
+    // The unit information window closes.
+    virtual void CloseButaiInfo() {}
     virtual void RefreshGundanInfo() {}
     // The command-area and direct-attack layers and the leaders' marks again.
     virtual void RedrawCommandAreas() {}

@@ -5,6 +5,7 @@
 // or the view once they are gone; the player's deployment stops at the
 // map's limit; the outcome messages name only commanders who are there.
 #include "battle/flow/WarController.h"
+#include "battle/flow/WarFlowSupport.h"
 #include "battle/flow/WarPlaceMouseHandler.h"
 #include "battle/flow/WarPlaceState.h"
 #include "battle/flow/WarQuickProcess.h"
@@ -15,6 +16,7 @@
 #include "battle/model/WarStateMachine.h"
 #include "corps/ShutsujinResult.h"
 #include "records/Daimyou.h"
+#include "world/Validity.h"
 #include "tests/battle/flow/WarFlowSupport.h"
 #include "tests/support/ProcessHarness.h"
 
@@ -213,6 +215,60 @@ TEST(WarController, AnnouncesOnlyWhatItsCommandersCanSay)
         CWarController controller(&root);
         controller.AnnounceOutcome();
         EXPECT_EQ(c.popups, sink.popups.size() + sink.portraits.size()) << c.name;
+        CWarResultRecord record;
+        FillWarResultRecord(*b.manager, 0, record);
+        EXPECT_FALSE(IsValidBushou(record.m_firstBushou)) << c.name << ": an army without generals names nobody";
+    }
+}
+
+TEST(WarController, AwardsBattleExperienceOnlyOnMediumAndLargeMaps)
+{
+    struct Case {
+        const char* name;
+        const FlowKind* kind;
+        int winner;  // -1 undecided
+        int first, second;
+    };
+    const Case cases[] = {
+        {"small map", &kSmallField, 0, 0, 0},
+        {"army 0 won", &kMediumField, 0, 4, 2},
+        {"army 1 won", &kMediumField, 1, 2, 4},
+        {"undecided", &kMediumField, -1, 2, 2},
+    };
+    for (const Case& c : cases) {
+        CRandomSeedScope seed(8);
+        CorpsBattle t(c.kind->mapNumber, c.kind->sizeCode, false);
+        ASSERT_TRUE(SetUpSampledBattle(t, *c.kind)) << c.name;
+        if (c.winner >= 0)
+            t.manager->SetWinner(t.Army(c.winner));
+        CBushouHandle commanders[2];
+        int before[2];
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_NE(nullptr, t.Army(i)->FindShushou()) << c.name;
+            commanders[i] = t.Army(i)->FindShushou()->GetBushou();
+            before[i] = commanders[i]->GetMilitaryExperience();
+        }
+        AwardWarExperience(*t.manager, 1);
+        CWarResultRecord record;
+        FillWarResultRecord(*t.manager, 0, record);
+        EXPECT_TRUE(record.m_firstBushou.IsEqual(commanders[0])) << c.name << ": the result names the commanders";
+        EXPECT_TRUE(record.m_secondBushou.IsEqual(commanders[1])) << c.name;
+        EXPECT_EQ(c.kind->sizeCode + 1, record.m_mapSize) << c.name;
+        EXPECT_EQ(c.first, commanders[0]->GetMilitaryExperience() - before[0]) << c.name;
+        EXPECT_EQ(c.second, commanders[1]->GetMilitaryExperience() - before[1]) << c.name;
+    }
+}
+
+TEST(WarController, AnAnimationsEndReleasesTheTurnFlag)
+{
+    WarBattle b;
+    std::vector<std::string> log;
+    TestIssuer root(log);
+    CWarController controller(&root);
+    for (int code : {0x8004, 0x8005}) {
+        b.manager->SetTurnFlag(0);
+        controller.OnNotify(code, 0, 0);
+        EXPECT_EQ(code == 0x8005 ? 1 : 0, b.manager->GetTurnFlag()) << code;
     }
 }
 
@@ -372,6 +428,7 @@ TEST(WarPlaceState, OneHandlerPlacesThePlayersPhaseUpToTheMapsLimit)
         }
     }
     EXPECT_EQ(2, unplaced);
+    EXPECT_EQ(1, view.infoCloses) << "the deployment's unit window closed as the first day began";
     for (size_t i = handlersBefore; i < view.handlers.size(); ++i)
         EXPECT_EQ(nullptr, dynamic_cast<CWarPlaceMouseHandler*>(view.handlers[i].get()))
             << "no second placement handler in the same phase";

@@ -24,9 +24,11 @@ public:
         if (handler)
             handler->Activate();
     }
+    void CloseButaiInfo() override { ++infoCloses; }
     CWarMouseHandler* Top() const { return handlers.empty() ? nullptr : handlers.back().get(); }
     CWarViewManager manager;
     std::vector<std::unique_ptr<CWarMouseHandler>> handlers;
+    int infoCloses = 0;
 };
 
 class FlowSink : public RecordingSink {
