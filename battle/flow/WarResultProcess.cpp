@@ -3,6 +3,9 @@
 #include "battle/flow/WarFlowSupport.h"
 #include "battle/model/WarManager.h"
 #include "corps/ShutsujinResult.h"
+#include "messages/MessageManager.h"
+#include "records/Daimyou.h"
+#include "records/Shiro.h"
 #include "runtime/Random.h"
 #include "runtime/SoundManager.h"
 #include "runtime/UiSink.h"
@@ -10,6 +13,9 @@
 #include "world/Validity.h"
 
 namespace {
+const int kBattleDisplay = 58;
+const int kDrawMessage = 2001;
+
 // The phases in the order they run: 9 sits between 4 and 5 and does nothing.
 const int kNext[CWarResultProcess::StateCount] = {1, 2, 3, 4, 9, 6, 7, 8, 10, 5, 11, 12,
                                                   13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, -1};
@@ -107,7 +113,66 @@ bool CWarResultProcess::ShowOutcome()
     const int music = CWarManager::Exists() ? CWarManager::Get()->GetMusicToRestore() : -1;
     if (music != -1)
         ChangeMusic(music, 1);
+    CBushouHandle general;
+    CShiroHandle castle;
+    const int id = ChooseOutcomeMessage(general, castle);
+    if (id) {
+        const char* text = id == kDrawMessage ? GetMessageText(id, 0)
+                           : IsValidShiro(castle) ? GetMessageText(id, 2, general, castle)
+                                                  : GetMessageText(id, 1, general);
+        ShowMessage(text ? text : "", kBattleDisplay);
+    }
     return true;
+}
+
+int CWarResultProcess::ChooseOutcomeMessage(CBushouHandle& general, CShiroHandle& castle) const
+{
+    auto uprising = [](CBushouHandle g) { return IsValidBushou(g) && g->IsUprising(); };
+    auto head = [](CDaimyouHandle d) { return IsValidDaimyou(d) ? d->GetGeneral() : CBushouHandle(); };
+    castle = CShiroHandle();
+    if (IsDraw())
+        return kDrawMessage;
+    const bool siegeCastle = IsValidShiro(m_battleShiro);
+    const CDaimyouHandle owner = siegeCastle ? m_battleShiro->GetOwner() : CDaimyouHandle();
+    if (IsFirstWon()) {
+        if (uprising(m_leader[0])) {
+            general = m_leader[2];
+            return 2002;
+        }
+        const CDaimyouHandle d = IsValidBushou(m_leader[0]) ? m_leader[0]->GetDaimyou() : CDaimyouHandle();
+        if (siegeCastle && IsValidDaimyou(owner) && IsValidDaimyou(d)) {
+            general = head(d);
+            castle = m_battleShiro;
+            return 2005;
+        }
+        if (IsValidDaimyou(d)) {
+            general = head(d);
+            return 2006;
+        }
+        return 0;
+    }
+    if (uprising(m_leader[2])) {
+        general = m_leader[0];
+        return 2002;
+    }
+    if (siegeCastle && IsValidBushou(m_leader[2])
+        && (m_leader[2]->IsIndependent() || m_battleShiro->HasIndependentLord())) {
+        general = m_leader[2];
+        castle = m_battleShiro;
+        return 2003;
+    }
+    const CDaimyouHandle d =
+        siegeCastle ? owner : IsValidBushou(m_leader[2]) ? m_leader[2]->GetDaimyou() : CDaimyouHandle();
+    if (siegeCastle && IsValidDaimyou(d)) {
+        general = head(d);
+        castle = m_battleShiro;
+        return 2004;
+    }
+    if (IsValidDaimyou(d)) {
+        general = head(d);
+        return 2006;
+    }
+    return 0;
 }
 
 void CWarResultProcess::Step()

@@ -74,6 +74,9 @@ public:
     CBushouHandle GetLoserShushou() const { return m_loserShushou; }
     CShiroHandle GetBattleShiro() const { return m_battleShiro; }
 
+    // The outcome message's id and its records; 0 when no case fits.
+    int ChooseOutcomeMessage(CBushouHandle& general, CShiroHandle& castle) const;
+
     // A main-view animation the aftermath waits for (states 1 and 21).
     void SetWaiting(int waiting) { m_waiting = waiting; }
     int IsWaiting() const { return m_waiting; }
@@ -87,8 +90,10 @@ public:
 private:
     // State 0: the main map view again, the view let go first.
     void Prepare();
-    // State 1: waits for the outcome sound and the animation, then the music of before.
+    // State 1: waits for the outcome sound and the animation, then the music
+    // of before and the outcome message.
     bool ShowOutcome();
+
 
     int32_t m_state = 0;
     CBushouHandle m_leader[4];
