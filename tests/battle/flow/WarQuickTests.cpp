@@ -4,6 +4,7 @@
 // only; an army without a commander; and the same seed giving the same
 // battle from the placement to the outcome.
 #include "battle/flow/WarQuickProcess.h"
+#include "battle/model/WarGate.h"
 #include "battle/model/WarGundan.h"
 #include "battle/model/WarManager.h"
 #include "runtime/Random.h"
@@ -214,4 +215,52 @@ TEST(WarQuickProcess, OneSeedGivesOneQuickBattle)
     EXPECT_EQ(days[0], days[1]);
     EXPECT_EQ(strength[0][0], strength[1][0]);
     EXPECT_EQ(strength[0][1], strength[1][1]);
+}
+
+TEST(WarQuickProcess, EmptyStoresCostMoraleAndABrokenArmyStopsTheDaysSupplies)
+{
+    struct Case {
+        int morale;
+        bool breaks;
+    };
+    for (const Case& c : {Case{100, false}, Case{5, true}}) {
+        CRandomSeedScope scope(12);
+        const FlowKind kind = {"medium field", 110, 1, false, 6};
+        CorpsBattle t(kind.mapNumber, kind.sizeCode, kind.castle);
+        ASSERT_TRUE(SetUpSampledBattle(t, kind));
+        t.Army(0)->SetSupplies(0);
+        t.Army(0)->SetMorale(c.morale);
+        t.Army(1)->SetSupplies(1000);
+        CWarQuickProcess::DailySupplies(*t.manager);
+        const int drop = c.morale - t.Army(0)->GetMorale();
+        if (c.breaks) {
+            EXPECT_EQ(0, t.Army(0)->GetMorale());
+            EXPECT_EQ(t.Army(1), t.manager->GetDecidedGundan());
+            EXPECT_EQ(1000, t.Army(1)->GetSupplies()) << "the broken army's enemy eats nothing that day";
+        } else {
+            EXPECT_GE(drop, 10);
+            EXPECT_LE(drop, 29);
+            EXPECT_LT(t.Army(1)->GetSupplies(), 1000);
+            EXPECT_EQ(nullptr, t.manager->GetDecidedGundan());
+        }
+    }
+}
+
+TEST(WarQuickProcess, EachDayOneIntactGateLosesEightyPoints)
+{
+    CorpsBattle t(12, 1, true);
+    CWarGateList& gates = t.map->GetGateList();
+    ASSERT_GT(gates.GetCount(), 1);
+    std::vector<int> before;
+    for (int i = 0; i < gates.GetCount(); ++i)
+        before.push_back(gates.GetAt(i)->GetDurability());
+    CWarQuickProcess::DamageGate();
+    int hit = 0;
+    for (int i = 0; i < gates.GetCount(); ++i)
+        if (gates.GetAt(i)->GetDurability() != before[static_cast<size_t>(i)]) {
+            ++hit;
+            EXPECT_EQ(0, i) << "the first intact gate";
+            EXPECT_EQ(before[0] - 80, gates.GetAt(i)->GetDurability());
+        }
+    EXPECT_EQ(1, hit);
 }
