@@ -429,7 +429,11 @@ TEST(WarPlaceState, OneHandlerPlacesThePlayersPhaseUpToTheMapsLimit)
     }
     EXPECT_EQ(2, unplaced);
     EXPECT_EQ(1, view.infoCloses) << "the deployment's unit window closed as the first day began";
-    for (size_t i = handlersBefore; i < view.handlers.size(); ++i)
+    bool inputStopped = false;
+    for (size_t i = handlersBefore; i < view.handlers.size(); ++i) {
         EXPECT_EQ(nullptr, dynamic_cast<CWarPlaceMouseHandler*>(view.handlers[i].get()))
             << "no second placement handler in the same phase";
+        inputStopped = inputStopped || !view.handlers[i];
+    }
+    EXPECT_TRUE(inputStopped) << "the computer's deployment takes no clicks";
 }
