@@ -110,7 +110,7 @@ LRESULT CWarController::OnCommand(UINT id)
 {
     if (m_machine)
         m_machine->Command(static_cast<int>(id));
-    return 1;
+    return CGameProcess::OnCommand(id);
 }
 
 void CWarController::OnNotify(int32_t code, int32_t a, int32_t b)
