@@ -437,3 +437,23 @@ TEST(WarPlaceState, OneHandlerPlacesThePlayersPhaseUpToTheMapsLimit)
     }
     EXPECT_TRUE(inputStopped) << "the computer's deployment takes no clicks";
 }
+
+TEST(WarStartProcess, AnAttackOnACastleTakesTheCastleForm)
+{
+    CorpsBattle t(kMediumCastle.mapNumber, kMediumCastle.sizeCode, true);
+    const CGundanUnitHandle a = t.Corps(0, 2, 10, 5);
+    const CGundanUnitHandle b = t.Corps(1, 2, 11, 6);
+    for (bool castle : {false, true}) {
+        std::vector<std::string> log;
+        TestIssuer order(log);
+        CWarStartProcess* start =
+            CWarStartProcess::StartAttack(&order, a, castle ? CGundanUnitHandle() : b, castle ? t.castles[1] : CShiroHandle());
+        EXPECT_EQ(castle ? 1 : 0, start->IsCastleAttack()) << castle;
+        EXPECT_EQ(castle, start->GetTargetCastle().IsEqual(t.castles[1])) << castle;
+        EXPECT_EQ(!castle, start->GetTargetCorps().IsEqual(b)) << castle;
+        EXPECT_EQ(CWarStartProcess::TypeId, start->GetTypeId());
+        EXPECT_EQ(start, order.GetPendingTarget()) << "it runs as the order's child";
+        order.SwitchTo(&order, false);
+        delete start;
+    }
+}
