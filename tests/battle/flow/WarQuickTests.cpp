@@ -264,3 +264,24 @@ TEST(WarQuickProcess, EachDayOneIntactGateLosesEightyPoints)
         }
     EXPECT_EQ(1, hit);
 }
+
+TEST(WarQuickProcess, ACastleOfSevenWatchtowersQuadruplesItsDefence)
+{
+    struct Case {
+        int maxDefense;
+        int factor;
+    };
+    for (const Case& c : {Case{150, 4}, Case{130, 1}, Case{161, 1}}) {
+        CorpsBattle t(100, 0, false);
+        t.manager->CreateGundans(CGundanUnitHandle(), CGundanUnitHandle());
+        CWarGundan* a1 = t.Army(1);
+        a1->SetMorale(50);
+        a1->SetCastle(t.castles[1]);
+        t.castles[1]->SetMaxDefense(c.maxDefense);
+        QuickButai* u = new QuickButai(a1, 300, 10);
+        u->command = 50;
+        a1->GetFieldList().AddTail(u);
+        // 50 x 2 x 100 / 1000 = 10.
+        EXPECT_EQ(10 * c.factor, CWarQuickProcess::GetSideDefense(*t.manager, a1, t.Army(0))) << c.maxDefense;
+    }
+}
