@@ -75,8 +75,10 @@ bool CWarController::CanStart()
         manager->SetWorld(GetWorld());
     manager->ClearQuickBattle();
     manager->Start(GetClimate(*manager), m_machine.get(), view);
-    if (view)
+    if (view) {
         view->RefreshInfo();
+        view->RefreshGundanInfo();
+    }
     manager->QueueState(new CWarPlaceState);
     m_state = Running;
     return true;
