@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class CMapPointList;
+class CWarBattleView;
 
 class CUiSink {
 public:
@@ -209,6 +210,9 @@ public:
     // The main map view comes into the main pane; false when it cannot (the
     // turns then do not start). Without a window there is nothing to show.
     virtual bool ShowMainMap() { return true; }
+    // The battle view comes into the main pane for a battle fought in it; none
+    // without a window (the battle then runs without a view).
+    virtual CWarBattleView* ShowBattleView() { return nullptr; }
     // The main information bar redraws its parts: 1 date, 2 castle line (or
     // crest), 4 label of the daimyo whose turn it is.
     virtual void UpdateInfoBar(int flags) { (void)flags; }

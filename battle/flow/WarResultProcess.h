@@ -1,14 +1,86 @@
 #pragma once
-// The battle aftermath's roll for a captured general, kept for the callback
-// that shows the captive to the player for a decision.
+// The battle aftermath: takes over from whatever settled the battle (the
+// battle controller, the quick battle, or an attack that met no army), one
+// phase per idle pass in a fixed order, and then hands control back to the
+// battle start process. The main map view comes back first. The phases that
+// write the result into the campaign are registered by the parts of the
+// aftermath that own them; a phase with nothing registered passes.
+
+#include "shell/MainViewProcess.h"
 
 #include <cstdint>
 
-class CWarResultProcess {
+class CShutsujinResult;
+class CWarGundan;
+
+// A fought battle's result as the controller and the quick battle hand it over.
+struct CWarResultRecord {
+    CBushouHandle m_firstBushou;
+    CBushouHandle m_secondBushou;
+    CWarGundan* m_firstGundan = nullptr;
+    CWarGundan* m_secondGundan = nullptr;
+    // Null when undecided.
+    CWarGundan* m_decidedGundan = nullptr;
+    int32_t m_isSiege = 0;
+    int32_t m_outcome = 0;
+    // Battle-map size code plus one.
+    int32_t m_mapSize = 0;
+    int32_t m_isQuick = 0;
+};
+
+class CWarResultProcess : public CMainViewProcess {
 public:
-    CWarResultProcess() = default;
-    CWarResultProcess(const CWarResultProcess&) = delete;
-    CWarResultProcess& operator=(const CWarResultProcess&) = delete;
+    enum { kSiege = 0x01, kFirstWon = 0x02, kSecondWon = 0x04, kLastCastleTaken = 0x10, kQuick = 0x20 };
+    enum { StateCount = 24, LastState = 23 };
+    // A phase of the aftermath, run in its state.
+    typedef void (*Phase)(CWarResultProcess& aftermath);
+
+    // A free-standing aftermath (no chain above it).
+    CWarResultProcess() : CWarResultProcess(static_cast<CProcess*>(nullptr)) {}
+    // Runs under the parent: the process that the battle's settler ran under.
+    explicit CWarResultProcess(CProcess* parent);
+    ~CWarResultProcess() override;
+
+    // The settlers' hand-over: the aftermath takes the result, then replaces
+    // the settler under its parent (the settler ends at the next pass).
+    static CWarResultProcess* StartFromBattle(CProcess* settler, const CWarResultRecord& record);
+    static CWarResultProcess* StartFromExpedition(CProcess* settler, const CShutsujinResult& record);
+
+    void InitFromBattle(const CWarResultRecord& record);
+    void InitFromExpedition(const CShutsujinResult& record);
+
+    bool CanStart() override;
+    void Step() override;
+
+    int GetState() const { return m_state; }
+    // The state that follows the state; -1 outside 0..23 and after the last.
+    static int NextState(int state);
+    // The phase the part of the aftermath that owns it registers; null puts the empty one back.
+    static void RegisterPhase(int state, Phase phase);
+    static Phase GetPhase(int state);
+
+    bool IsSiege() const { return (m_flags & kSiege) != 0; }
+    bool IsFirstWon() const { return (m_flags & kFirstWon) != 0; }
+    bool IsSecondWon() const { return (m_flags & kSecondWon) != 0; }
+    bool IsDraw() const { return !IsFirstWon() && !IsSecondWon(); }
+    bool IsLastCastleTaken() const { return (m_flags & kLastCastleTaken) != 0; }
+    bool IsQuick() const { return (m_flags & kQuick) != 0; }
+    bool IsOutcome(int n) const { return m_outcome == n; }
+    int GetOutcome() const { return m_outcome; }
+    int GetMapSize() const { return m_mapSize; }
+    uint16_t GetFlags() const { return m_flags; }
+    CBushouHandle GetLeader(int i) const { return i >= 0 && i < 4 ? m_leader[i] : CBushouHandle(); }
+    CBushouHandle GetWinnerShushou() const { return m_winnerShushou; }
+    CBushouHandle GetLoserShushou() const { return m_loserShushou; }
+    CShiroHandle GetBattleShiro() const { return m_battleShiro; }
+
+    // The outcome message's id and its records; 0 when no case fits.
+    int ChooseOutcomeMessage(CBushouHandle& general, CShiroHandle& castle) const;
+
+    // A main-view animation the aftermath waits for (states 1 and 21).
+    void SetWaiting(int waiting) { m_waiting = waiting; }
+    int IsWaiting() const { return m_waiting; }
+    void SetWaitForEffect(int wait) { m_waitForEffect = wait; }
 
     // Rolls the chance with the game's generator just before the captive is
     // shown; returns the roll.
@@ -16,5 +88,22 @@ public:
     int GetCaptiveRoll() const { return m_captiveRoll; }
 
 private:
+    // State 0: the main map view again, the view let go first.
+    void Prepare();
+    // State 1: waits for the outcome sound and the animation, then the music
+    // of before and the outcome message.
+    bool ShowOutcome();
+
+
+    int32_t m_state = 0;
+    CBushouHandle m_leader[4];
+    CBushouHandle m_winnerShushou;
+    CBushouHandle m_loserShushou;
+    CShiroHandle m_battleShiro;
+    int32_t m_outcome = 0;
+    int32_t m_mapSize = 0;
+    uint16_t m_flags = 0;
+    int32_t m_waiting = 0;
+    int32_t m_waitForEffect = 1;
     int32_t m_captiveRoll = 0;
 };

@@ -5,6 +5,7 @@
 #include "battle/model/WarGundan.h"
 #include "battle/model/WarManager.h"
 #include "battle/model/WarMap.h"
+#include "battle/model/WarViewManager.h"
 
 CWarButaiActionState::CWarButaiActionState()
     : m_unit(CWarManager::Exists() ? CWarManager::Get()->GetSelectedButai() : nullptr)
@@ -21,7 +22,7 @@ void CWarButaiActionState::Apply(CWarManager& manager, CWarStateMachine* sm)
     Effect(manager, sm);
     const bool player = manager.IsFirstActingButaiPlayer() && !(unit && unit->IsActing());
     // A unit whose action queued nothing more has finished it, so the phase moves on.
-    if (unit && manager.IsOnField(unit) && !unit->HasActed() && !manager.HasQueuedState()
+    if (unit && manager.IsOnField(unit) && !unit->HasActed() && !manager.HasQueuedState() && m_endAction
         && (FinishesButai() || !player))
         unit->FinishAction();
     if (manager.IsBattleOver() || manager.HasQueuedState())
@@ -30,6 +31,19 @@ void CWarButaiActionState::Apply(CWarManager& manager, CWarStateMachine* sm)
         manager.QueueState(new CWarCommandState);
     else
         manager.QueueState(new CWarAfterCommandState);
+}
+
+int CWarButaiActionState::Exit(CWarStateMachine& sm)
+{
+    (void)sm;
+    if (!CWarManager::Exists())
+        return 1;
+    CWarManager* manager = CWarManager::Get();
+    if (CWarBattleView* view = manager->GetView())
+        if (m_unit && !m_unit->IsActing() && manager->IsOnField(m_unit))
+            view->PushCommandHandler();
+    manager->SetSelectedButai(nullptr);
+    return 1;
 }
 
 void CWarButaiMovingState::Effect(CWarManager& manager, CWarStateMachine* sm)

@@ -35,6 +35,12 @@ public:
     CWarButai* GetButai() const { return m_unit; }
     void SetButai(CWarButai* unit) { m_unit = unit; }
     void Apply(CWarManager& manager, CWarStateMachine* sm) override;
+    // Whether carrying out the command ends the unit's action for the phase; 1 when made.
+    void SetEndAction(int flag) { m_endAction = flag; }
+    int GetEndAction() const { return m_endAction; }
+    // After a command of the player's own, his main command handler comes back;
+    // the selection is cleared either way.
+    int Exit(CWarStateMachine& sm) override;
 
 protected:
     virtual void Effect(CWarManager& manager, CWarStateMachine* sm) = 0;
@@ -43,6 +49,7 @@ protected:
 
 private:
     CWarButai* m_unit;
+    int m_endAction = 1;
 };
 
 class CWarButaiMovingState : public CWarButaiActionState {

@@ -14,20 +14,41 @@ void CWarHeadlessRunner::Start(int climate, CWarBattleView* view) { m_manager.St
 
 void CWarHeadlessRunner::Deploy()
 {
-    m_manager.BuildActingList(m_manager.GetPhase(), 1);
-    for (int phase = m_manager.GetPhase(); phase < 4; phase = m_manager.GetPhase()) {
-        CWarGundan* army = m_manager.GetGundan(phase < 2 ? 0 : 1);
-        CWarGundanController* controller = army ? army->GetController() : nullptr;
-        if (!controller) {
-            m_manager.NextPhase();
-            continue;
-        }
-        if (!controller->IsPlayerController() && army->GetComTurn())
-            army->GetComTurn()->StartPlacement();
-        controller->EndPlacementPhase(*army);
+    BeginDeployment(m_manager);
+    while (DeployPhase(m_manager)) {
     }
-    if (!m_manager.IsBattleOver())
-        m_manager.QueueState(new CWarEveryTurnState);
+}
+
+void CWarHeadlessRunner::BeginDeployment(CWarManager& manager)
+{
+    manager.SetActiveGundan(manager.GetGundan(manager.GetPhase() < 2 ? 0 : 1));
+    manager.BuildActingList(manager.GetPhase(), 1);
+}
+
+bool CWarHeadlessRunner::DeployPhase(CWarManager& manager)
+{
+    const int phase = manager.GetPhase();
+    if (phase >= 4) {
+        for (int i = 0; i < 2; ++i) {
+            CWarGundan* army = manager.GetGundan(i);
+            CWarGundanController* controller = army ? army->GetController() : nullptr;
+            if (controller && !controller->IsPlayerController() && army->GetComTurn())
+                army->GetComTurn()->StartPlacement();
+        }
+        if (!manager.IsBattleOver())
+            manager.QueueState(new CWarEveryTurnState);
+        return false;
+    }
+    CWarGundan* army = manager.GetGundan(phase < 2 ? 0 : 1);
+    CWarGundanController* controller = army ? army->GetController() : nullptr;
+    if (!controller || manager.GetActingList().IsEmpty()) {
+        manager.NextPhase();
+        return true;
+    }
+    if (!controller->IsPlayerController() && army->GetComTurn())
+        army->GetComTurn()->StartPlacement();
+    controller->EndPlacementPhase(*army);
+    return true;
 }
 
 bool CWarHeadlessRunner::Step()

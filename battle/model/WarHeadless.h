@@ -28,6 +28,13 @@ public:
     void Start(int climate, CWarBattleView* view);
     // Each army places its units in its deployment phases; the first day is queued.
     void Deploy();
+    // The deployment as the battle flow's placement state runs it, one phase
+    // at a time. Begin makes army 0 active with its first phase's units.
+    static void BeginDeployment(CWarManager& manager);
+    // The active army's controller places the phase's units (an empty phase
+    // just passes); once both armies have placed, the computer sides look at
+    // the field again and the first day is queued. False then.
+    static bool DeployPhase(CWarManager& manager);
     // Applies the next queued state; false when none is queued or it is the
     // player's command phase.
     bool Step();

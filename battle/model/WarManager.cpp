@@ -544,30 +544,37 @@ bool CWarManager::IsAdvancedPlayerGundan(const CWarGundan* army) const
 
 void CWarAfterCommandState::Apply(CWarManager& manager, CWarStateMachine* sm)
 {
+    if (manager.CheckEnd())
+        return;
+    CWarButai* unit = manager.NextActingButai();
+    if (!unit) {
+        manager.NextPhaseWithTurn();
+        return;
+    }
+    unit->SetActing(1);
+    unit->Act(sm);
+    if (manager.HasQueuedState())
+        return;
+    // A decision that queued nothing has ended the unit's action.
+    if (manager.IsOnField(unit) && !unit->HasActed())
+        unit->FinishAction();
     if (manager.IsBattleOver())
         return;
-    while (CWarButai* unit = manager.NextActingButai()) {
-        unit->SetActing(1);
-        unit->Act(sm);
-        if (manager.HasQueuedState())
-            return;
-        // A decision that queued nothing has ended the unit's action.
-        if (manager.IsOnField(unit) && !unit->HasActed())
-            unit->FinishAction();
-        if (manager.IsBattleOver())
-            return;
-    }
-    manager.NextPhaseWithTurn();
+    // One unit a state, with or without the view: the next one gets its turn
+    // in the state that follows.
+    manager.QueueState(new CWarAfterCommandState);
 }
 
 void CWarEveryTurnState::Apply(CWarManager& manager, CWarStateMachine* sm)
 {
+    // The command areas are drawn afresh by whoever acts first in the day.
+    CWarMap* map = CWarMap::Get();
+    if (map)
+        map->ClearAllMeireiAreas();
     manager.StartDay(sm);
-    if (!manager.IsBattleOver())
-        if (CWarMap* map = CWarMap::Get()) {
-            map->StartDay();
-            map->ClearAllMeireiAreas();
-        }
-    if (!manager.CheckEnd())
-        manager.NextPhaseWithTurn();
+    if (manager.CheckEnd())
+        return;
+    if (map)
+        map->StartDay();
+    manager.NextPhaseWithTurn();
 }

@@ -59,6 +59,13 @@ public:
     int IsSettingUp() const { return m_settingUp; }
     CWarStateMachine* GetStateMachine() const { return m_stateMachine; }
     CWarBattleView* GetView() const { return m_view; }
+    // The machine or the view is gone: the manager stops pointing at it.
+    void ForgetStateMachine(const CWarStateMachine* sm)
+    {
+        if (m_stateMachine == sm)
+            m_stateMachine = nullptr;
+    }
+    void ForgetView() { m_view = nullptr; }
     void RefreshView();
     CWarPlanner* GetPlanner() const { return m_planner.get(); }
     CWarAttackPatternList* GetPatterns() const { return m_patterns.get(); }
@@ -205,6 +212,7 @@ public:
     // battle in the battle view clears it.
     int IsQuickBattle() const { return m_quickBattle; }
     void SetQuickBattle() { m_quickBattle = 1; }
+    void ClearQuickBattle() { m_quickBattle = 0; }
 
 private:
     void Decide(int outcome, CWarGundan* army);

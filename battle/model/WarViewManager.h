@@ -42,6 +42,7 @@ public:
 
 
 class CWarButai;
+class CWarMouseHandler;
 class CWarPointList;
 struct CWarAttackAnimation;
 
@@ -79,11 +80,16 @@ public:
     virtual void CenterOnButai(CWarButai* unit) { (void)unit; }
     virtual void Refresh() {}
     virtual void RefreshInfo() {}
+    // The unit information window closes.
+    virtual void CloseButaiInfo() {}
     virtual void RefreshGundanInfo() {}
     // The command-area and direct-attack layers and the leaders' marks again.
     virtual void RedrawCommandAreas() {}
     // The player's main command handler goes on the handler stack at the next pass.
     virtual void PushCommandHandler() {}
+    // The handler replaces the handler stack at the next input; the view owns
+    // it. None: input is ignored until a battle state installs the next one.
+    virtual void ReplaceHandlersLater(CWarMouseHandler* handler);
     // Deployment feedback: the placed cell, the unit's map object, the deployment layer.
     virtual void ShowPlaceCell(CPoint cell) { (void)cell; }
     virtual void SetButaiMapObject(CWarButai* unit) { (void)unit; }
