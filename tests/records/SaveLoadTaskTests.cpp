@@ -208,11 +208,11 @@ TEST_F(SaveLoadTaskTest, EveryRefusedSlotShowsItsTextAndKeepsTheCampaign)
     kit::CampaignFile month = good;
     month.Record(savefile::GameState, 0)[savefile::StateMonthAt] = 13;
     std::vector<uint8_t> version13 = goodBytes;
-    version13[13] = '3';
+    version13.at(13) = '3';
     std::vector<uint8_t> zeroedHeader = goodBytes;
     std::fill(zeroedHeader.begin(), zeroedHeader.begin() + savefile::HeaderSize, 0);
     std::vector<uint8_t> versionNotANumber = goodBytes;
-    versionNotANumber[12] = '/';
+    versionNotANumber.at(12) = '/';
     const std::string foreign = "數據檔案[SAVEDA01.VRD]是未對應的版本的數據檔案。";
 
     const struct {
