@@ -213,9 +213,9 @@ TEST(LzStream, FarReferencesAndByteSizedRefillsDecodeAsTheReference)
             for (uint32_t k = 0; k < length; ++k)
                 expected.push_back(expected[expected.size() - distance]);
         }
-        const Bytes far = w.Finish();
+        const Bytes stream = w.Finish();
         Bytes out(expected.size() + 8, 0xEE);
-        ASSERT_TRUE(LzDecodeMemory(far.data(), uint32_t(far.size()), literals, out.data(), uint32_t(expected.size())));
+        ASSERT_TRUE(LzDecodeMemory(stream.data(), uint32_t(stream.size()), literals, out.data(), uint32_t(expected.size())));
         for (size_t i = expected.size(); i < out.size(); ++i)
             ASSERT_EQ(0xEE, out[i]) << "wrote past the unpacked size at " << i;
         out.resize(expected.size());
