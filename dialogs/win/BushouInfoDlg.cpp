@@ -343,10 +343,11 @@ BOOL CBushouInfoDlg::OnInitDialog()
 
 void CBushouInfoDlg::ShowDescription(const char* text)
 {
-    CMessageDIB* picture = text && *text ? CreateMessageDIB(text, 18, RGB(24, 16, 8), RGB(240, 232, 208)) : nullptr;
-    // Laid out once more on the sheet's own paper colour.
+    const COLORREF ink = RGB(24, 16, 8);
+    CMessageDIB* picture = text && *text ? CreateMessageDIB(text, 18, ink, RGB(240, 232, 208)) : nullptr;
+    // Laid out once more on the sheet's own paper colour, the ink unchanged.
     if (picture)
-        picture->SetColors(kNoColour, RGB(239, 240, 214), TRUE);
+        picture->SetColors(ink, RGB(239, 240, 214), TRUE);
     m_pictures[2].SetImage(picture, kTextAligned);
 }
 
