@@ -209,7 +209,13 @@ void CPlayerTurnProcess::Step()
         SwitchTo(GetParent(), false);
         break;
     case kLoading:
-        m_state = IsCampaignLoaded() ? kEndAfterLoad : kToStartup;
+        // A refused slot leaves the campaign as it was: the player stays in
+        // his turn (the task has shown why). Only a load that reset the
+        // world and then failed has nothing left to go on with.
+        if (IsCampaignLoaded())
+            m_state = kEndAfterLoad;
+        else
+            m_state = HasLoadResetWorld() ? kToStartup : kWaiting;
         break;
     case kToStartup:
         StartTopLevel(new CFlowJumpProcess(m_doc, kFlowStartupChoice), true);

@@ -168,6 +168,40 @@ void FillBushouSheet(CBushouHandle general, SBushouSheetTexts& out)
     }
 }
 
+bool ShowsBushouOrderStrip(CBushouHandle general, int mode, int noStrip)
+{
+    return mode == 0 && !noStrip && IsValidBushou(general) && general->IsInClan() && general->IsPlayerGeneral();
+}
+
+void FillBushouOrderStrip(CBushouHandle general, SBushouOrderStrip& out)
+{
+    out = SBushouOrderStrip();
+    if (!IsValidBushou(general))
+        return;
+    const int order = general->GetOrder();
+    if (general->HasUnit()) {
+        CUnitHandle unit = general->GetUnit();
+        if (IsValidUnit(unit) && unit->IsGundanUnit())
+            out.kindPhase = 0;
+        else if (IsValidUnit(unit) && unit->IsNaiseiUnit())
+            out.kindPhase = unit->GetNaiseiWork() == 0 ? 1 : 2;
+    } else if (order >= 18 && order <= 23) {
+        out.kindPhase = 4;  // plots
+    } else if (order >= 24 && order <= 30) {
+        out.kindPhase = 3;  // diplomacy
+    } else if (order >= 31 && order <= 38) {
+        out.kindPhase = 5;  // the court
+    } else if (order == 39 || order == 40) {
+        out.kindPhase = 6;  // a move or a return
+    }
+    const char* name = general->GetOrderName();
+    out.name = name && *name ? name : " ";
+    const char* description = order != 0 ? general->DescribeOrder() : nullptr;
+    out.description = description && *description ? description : " ";
+    out.actedPhase = general->HasActed() ? 0 : 1;
+    out.confused = general->IsConfused() != 0;
+}
+
 int IsFamilyPrincess(CHimeHandle princess, int32_t arg)
 {
     CBushouHandle general(static_cast<int>((static_cast<uint32_t>(arg) >> 16) & 0xFFFF));

@@ -67,6 +67,18 @@ const char* GetRelationText(CBushouHandle general);
 int IsFamilyPrincess(CHimeHandle princess, int32_t arg);
 int CollectFamilyPrincesses(CBushouHandle general, CHimeList& out);
 
+// The sheet's order strip: shown in the information mode for a general of
+// the player's house, never on a sheet made without one.
+bool ShowsBushouOrderStrip(CBushouHandle general, int mode, int noStrip);
+struct SBushouOrderStrip {
+    int kindPhase = 7;   // picture 409: 0 corps, 1 idle work unit, 2 at work, 3-6 by the order, 7 none
+    CString name;        // " " when he has no order name
+    CString description; // " " when none or without an order
+    int actedPhase = 1;  // picture 408: 0 acted this turn
+    bool confused = false;
+};
+void FillBushouOrderStrip(CBushouHandle general, SBushouOrderStrip& out);
+
 // ---- biography
 
 enum { kBiographyFaces = 800 };

@@ -145,8 +145,9 @@ void CRouteFinder::MarkAround(int cell, uint16_t marks)
 void CRouteFinder::MarkObstacles()
 {
     CRoutePolicy& p = *m_policy;
-    CUnitList units;
-    m_world->CopyUnitList(units);
+    // The world's own list, walked in place: marking changes no unit, and a
+    // copy for every search cost more than the search on a busy map.
+    const CUnitList& units = m_world->GetUnitList();
     for (POSITION pos = units.GetHeadPosition(); pos;) {
         CUnitHandle u = units.GetNext(pos);
         if (p.IgnoresUnit(u))

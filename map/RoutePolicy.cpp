@@ -35,7 +35,8 @@ int CRoutePolicy::PriceOf(const CMapCell& cell) const
 int CRoutePolicy::IsForbidden(const CMapCell& cell) const { return cell.IsImpassable(); }
 
 // From the target back to the start, always to the cheapest lower neighbour.
-// A walk that cannot get back to the start gives no route at all.
+// The target itself may cost anything: a unit sent towards a mountain or the
+// sea walks up to it. A walk that cannot get back to the start gives no route.
 int CRoutePolicy::CollectPath(CMapPointList& list)
 {
     list.RemoveAll();
@@ -43,9 +44,6 @@ int CRoutePolicy::CollectPath(CMapPointList& list)
         return 0;
     const int start = m_start.GetIndex();
     int here = m_targetIndex;
-    // A target the search never entered has no route into it.
-    if (m_cells[here].cost >= OutOfReach)
-        return 0;
     list.AddHead(m_target);
     const int(*next)[4] = RouteNeighbours();
     while (here != start) {

@@ -338,12 +338,13 @@ void CMessageInterpreter::MainLoop()
     m_output[m_writePos] = 0;
 }
 
+// A full output drops the byte but the run goes on to its end, so that a
+// message which loops while it prints still meets its jump, call or step
+// limit and ends with the error text instead of a cut text.
 void CMessageInterpreter::Put(uint8_t b)
 {
     if (m_outputCount < m_outputLimit)
         m_output[m_writePos++] = b;
-    else
-        m_stop = true;
     ++m_outputCount;
 }
 

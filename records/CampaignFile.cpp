@@ -1,7 +1,5 @@
 #include "records/CampaignFile.h"
 
-#include "map/MapPoint.h"
-#include "map/RouteGrid.h"
 #include "records/GameState.h"
 #include "records/SaveFormat.h"
 #include "runtime/GameFile.h"
@@ -93,39 +91,16 @@ bool BlockChecksumsMatch(const uint8_t* r, const savefile::BlockLayout& b)
     return true;
 }
 
-// The cells with an edge that leads off the map, the only ones whose edges
-// need a look.
-const std::vector<int>& BorderCells()
-{
-    static const std::vector<int> cells = [] {
-        std::vector<int> out;
-        const uint8_t* offMap = RouteOffMapEdges();
-        for (int i = 0; i < CMapPoint::CellCount; ++i)
-            if (offMap[i])
-                out.push_back(i);
-        return out;
-    }();
-    return cells;
-}
-
-// No crossable edge may lead off the map.
-bool CellEdgesOnMap(const uint8_t* cells)
-{
-    const uint8_t* offMap = RouteOffMapEdges();
-    unsigned off = 0;
-    for (int i : BorderCells())
-        off |= cells[CellBytes * i + 2] & offMap[i] & 0xFu;
-    return off == 0;
-}
-
 enum class Verdict { Sound, Damaged, OtherScenario };
 
 // The checks after the records' checksums and the cells' codes (`sound` when
-// those passed): the game state's values, the cells' edges, the scenario.
+// those passed): the game state's values, the scenario. An edge bit that
+// leads off the map is harmless (the route search never crosses it) and
+// files the game must read carry it, so it is no damage.
 Verdict FinishCheck(const uint8_t* body, bool sound, int scenario)
 {
     const uint8_t* state = body + savefile::kBlocks[savefile::GameState].bodyOffset;
-    if (!sound || !CGameState::CheckRecord(state) || !CellEdgesOnMap(body + savefile::kBlocks[savefile::MapCells].bodyOffset))
+    if (!sound || !CGameState::CheckRecord(state))
         return Verdict::Damaged;
     if (scenario != CCampaignImage::AnyScenario && state[savefile::StateScenarioAt] != scenario)
         return Verdict::OtherScenario;
@@ -443,7 +418,10 @@ bool WriteCampaignFile(CWorld& world, const char* path, const char* playerText, 
         file.Flush();
         file.Close();
     } catch (CFileException* e) {
-        SetErrorText(e, status);
+        // The player saved into a slot: a full disk or any other write error
+        // names that slot, not the temporary file beside it.
+        e->Delete();
+        status.Format(savefile::kCannotCreate, path);
         file.Abort();
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);
@@ -452,10 +430,7 @@ bool WriteCampaignFile(CWorld& world, const char* path, const char* playerText, 
     std::error_code ec;
     std::filesystem::rename(temp, path, ec);
     if (ec) {
-        CFileException e(CFileException::accessDenied, -1, path);
-        char text[501] = {};
-        e.GetErrorMessage(text, sizeof text);
-        status = text;
+        status.Format(savefile::kCannotCreate, path);
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);
         return false;

@@ -330,13 +330,6 @@ int CDaimyou::GetPrincesses(CHimeList& list) const
     return static_cast<int>(list.GetCount());
 }
 
-CYakushokuHandle CDaimyou::GetPost() const
-{
-    CYakushokuList posts;
-    CollectPosts(posts);
-    return posts.At(0);
-}
-
 int CDaimyou::CollectPosts(CYakushokuList& list) const
 {
     list.RemoveAll();

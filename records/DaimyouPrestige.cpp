@@ -10,13 +10,16 @@
 #include "world/HandleLists.h"
 #include "world/Validity.h"
 
+// Walked along the chain as CShiroChain::CopyTo walks it, without the list:
+// the score is asked for every clan before every clan's turn.
 int CDaimyou::GetCastleScore() const
 {
-    CShiroList castles;
-    m_castles.CopyTo(castles);
     int score = 0;
-    for (POSITION pos = castles.GetHeadPosition(); pos;)
-        score += castles.GetNext(pos)->IsMainCastle() ? 10 : 3;
+    int budget = m_castles.GetCount() + 1;
+    for (CShiroHandle c = m_castles.GetFirst(); IsValidShiro(c) && budget > 0; --budget) {
+        score += c->IsMainCastle() ? 10 : 3;
+        c = m_castles.GetNext(c);
+    }
     return score;
 }
 
@@ -59,6 +62,28 @@ int CDaimyou::GetOwnPrestige() const
     return own < 255 ? own : 255;
 }
 
+namespace {
+// The first post each clan holds, by clan id, while a refresh runs: one walk
+// over the posts for the refresh instead of one for each clan.
+const int kNoPostTable = -2;
+int g_refreshPosts[CDaimyou::Clans];
+bool g_refreshing = false;
+}  // namespace
+
+CYakushokuHandle CDaimyou::GetPost() const
+{
+    if (g_refreshing && m_id >= 0 && m_id < Clans) {
+        const int post = g_refreshPosts[m_id];
+        return post >= 0 ? CYakushokuHandle(post) : CYakushokuHandle();
+    }
+    for (int id = 0; id < CYakushoku::Count; ++id) {
+        CYakushokuHandle post(id);
+        if (IsValidYakushoku(post) && post->GetDaimyou().IsPointer(this))
+            return post;
+    }
+    return CYakushokuHandle();
+}
+
 int CDaimyou::IsTiedAlly(CDaimyouHandle d, int32_t clanId)
 {
     CDaimyouHandle clan(clanId);
@@ -86,9 +111,31 @@ int CDaimyou::GetAllyPrestige() const
     return best;
 }
 
+// Every clan's prestige cleared, then cached again, in id order as the list
+// filter would visit them. The posts are looked up once for the whole pass.
 void CDaimyou::RefreshAllPrestige()
 {
-    CDaimyouList none;
-    none.CollectIf(CDaimyouList::RefreshPrestige, 0);
-    none.CollectIf(CDaimyouList::RefreshPrestige, 1);
+    for (int& post : g_refreshPosts)
+        post = kNoPostTable;
+    for (int id = 0; id < CYakushoku::Count; ++id) {
+        CYakushokuHandle post(id);
+        if (!IsValidYakushoku(post))
+            continue;
+        const CDaimyou* holder = post->GetDaimyou().Get();
+        const int d = holder ? holder->GetId() : -1;
+        if (d >= 0 && d < Clans && CDaimyouHandle(d).IsPointer(holder) && g_refreshPosts[d] == kNoPostTable)
+            g_refreshPosts[d] = id;
+    }
+    for (int& post : g_refreshPosts)
+        if (post == kNoPostTable)
+            post = -1;
+    for (int pass = 0; pass < 2; ++pass) {
+        g_refreshing = pass == 1;
+        for (int id = 0; id < Clans; ++id) {
+            CDaimyouHandle d(id);
+            if (IsValidDaimyou(d))
+                CDaimyouList::RefreshPrestige(d, pass);
+        }
+    }
+    g_refreshing = false;
 }

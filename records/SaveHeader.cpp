@@ -154,5 +154,9 @@ int CSaveHeader::GetVersion() const
 {
     if (!m_read)
         return -1;
-    return (m_image[12] - '0') * 10 + (m_image[13] - '0');
+    // Anything but two digits (an empty or zeroed header) is no version at all.
+    const uint8_t tens = m_image[12], units = m_image[13];
+    if (tens < '0' || tens > '9' || units < '0' || units > '9')
+        return 0;
+    return (tens - '0') * 10 + (units - '0');
 }

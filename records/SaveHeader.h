@@ -40,6 +40,7 @@ public:
     void SetPlayerText(const char* text);
     void MakeDefaultPlayerText(CString& out);
     void GetPlayerText(CString& out) const { out = m_playerText; }
+    // -1 before a read; 0 when the header carries no two-digit version.
     int GetVersion() const;
 
     // The first bytes of a text that fit into `width` without cutting a Big5

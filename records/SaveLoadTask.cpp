@@ -15,6 +15,7 @@
 
 namespace {
 bool g_campaignLoaded = false;
+bool g_worldReset = false;  // a load of the current task has begun to fill the world
 int g_savedGames = -1; // -1 not looked up, 0 none, 1 at least one
 
 const int kShownType = 58;
@@ -48,6 +49,7 @@ void SlotFileName(char* out, size_t size, int slot)
 } // namespace
 
 bool IsCampaignLoaded() { return g_campaignLoaded; }
+bool HasLoadResetWorld() { return g_worldReset; }
 void SetCampaignLoaded() { g_campaignLoaded = true; }
 void ClearCampaignLoaded() { g_campaignLoaded = false; }
 
@@ -72,6 +74,7 @@ CSaveLoadTask::CSaveLoadTask(CProcess* parent, int code)
 {
     std::memset(m_status, 0, sizeof m_status);
     ClearCampaignLoaded();
+    g_worldReset = false;
 }
 
 CSaveLoadTask::~CSaveLoadTask()
@@ -94,6 +97,7 @@ void CSaveLoadTask::Step()
 {
     if (m_stage == 1) {
         m_stage = 2;
+        GetUiSink().RewriteCompletionRecord();
         ClearCampaignLoaded();
         std::memset(m_status, 0, sizeof m_status);
         SetFailureText(m_status);
@@ -101,6 +105,14 @@ void CSaveLoadTask::Step()
     const CString name = GetFileName(m_code);
     if (m_code >= LoadSlot0 && m_code < LoadSlot0 + 10) {
         if (m_stage == 2) {
+            // The windows of the running campaign go before the slot's.
+            CUiSink& sink = GetUiSink();
+            sink.HighlightSmallMapRect(false);
+            const bool smallMap = sink.IsSmallMapShown();
+            sink.CloseInfoWindows();
+            if (smallMap)
+                sink.ShowSmallMap(true);
+            sink.FocusCastle(-1, false, false);
             m_stage = 3;
         } else if (m_stage == 3) {
             CheckFileVersions(name);
@@ -175,6 +187,7 @@ void CLoadGameTask::Step()
 {
     CWorld* world = GetCurrentWorld();
     CSinkProgress progress;
+    g_worldReset = world != nullptr;
     if (world && m_image.Apply(*world, &progress)) {
         SetCampaignLoaded();
     } else {

@@ -77,6 +77,9 @@ private:
 };
 
 bool IsCampaignLoaded();
+// Whether the last task's load got as far as resetting the world; a load
+// refused before that leaves the running campaign as it was.
+bool HasLoadResetWorld();
 void SetCampaignLoaded();
 void ClearCampaignLoaded();
 

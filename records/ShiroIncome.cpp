@@ -133,12 +133,15 @@ void CShiro::ComputeIncome(CIncomeBreakdown& out, int mode) const
     int multiplier = 9;
     CCountryHandle country = GetCountry();
     if (mode == 0 && IsValidCountry(country)) {
-        if (country->IsFamine()) {
+        // Each season flag that holds applies, in this order: famine with a
+        // poor harvest takes the poor harvest's multiplier as well.
+        if (country->IsFamine())
             out[CIncomeBreakdown::Rations] = 0;
-        } else if (country->IsPoorHarvest()) {
+        if (country->IsPoorHarvest()) {
             out[CIncomeBreakdown::Rations] /= 2;
             multiplier = 2;
-        } else if (country->IsGoodHarvest()) {
+        }
+        if (country->IsGoodHarvest()) {
             out[CIncomeBreakdown::Rations] += out[CIncomeBreakdown::Rations] / 2;
             multiplier = 29;
         }

@@ -26,6 +26,9 @@ public:
     // buffer holds.
     int32_t ReadCode(uint32_t remaining);
 
+    // Decodes exactly `size` bytes into dest (LzDecode).
+    bool Decode(const uint8_t* literals, uint8_t* dest, uint32_t size);
+
 private:
     void Fill(uint32_t remaining);
 

@@ -251,6 +251,8 @@ public:
     virtual void HighlightSmallMapRect(bool on) { (void)on; }
     // Closes the open information windows (the small map stays as it was).
     virtual void CloseInfoWindows() {}
+    // Writes the profile's completion record again, its flags unchanged.
+    virtual void RewriteCompletionRecord() {}
     // A modeless information list of records (hub list kind 15-23) shows these
     // ids, in order.
     virtual void ShowInfoList(int hubKind, const int* ids, int count)

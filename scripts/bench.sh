@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds the host benchmarks without sanitizers and runs them.
 #   scripts/bench.sh [benchmark-name-filter]
+#   scripts/bench.sh --configure    only the first step (a test runs it)
+# VK_BENCH_DIR names another build folder than build/bench.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
-dir=build/bench
-cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/host-m32.cmake \
-  -DVK_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
+source scripts/bench-configure.sh
+dir=${VK_BENCH_DIR:-build/bench}
+bench_configure "$dir"
+[ "${1:-}" = --configure ] && exit 0
 cmake --build "$dir" -j "$(nproc)" --target vk_benchmarks
 for b in "$dir"/tests/bench/bench_*; do
   [ -x "$b" ] || continue

@@ -2,14 +2,17 @@
 # Builds the headless campaign runner without sanitizers and plays a hundred
 # years, reporting months per second.
 #   scripts/campaign-speed.sh [--load <file> | --kit <n>] [months]
+#   scripts/campaign-speed.sh --configure    only the first step (a test runs it)
+# VK_BENCH_DIR names another build folder than build/bench.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/bench-configure.sh
+dir=${VK_BENCH_DIR:-build/bench}
+if [ "${1:-}" = --configure ]; then bench_configure "$dir"; exit 0; fi
 source=(--kit 0)
 if [ "${1:-}" = --load ] || [ "${1:-}" = --kit ]; then source=("$1" "$2"); shift 2; fi
 months=${1:-1200}
-dir=build/bench
-cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/host-m32.cmake \
-  -DVK_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
+bench_configure "$dir"
 cmake --build "$dir" --target vkcampaign -j 3 >/dev/null
 start=$(date +%s.%N)
 played=$("$dir/tools/vkcampaign" "${source[@]}" --months "$months" --seed 1 | grep -c ' seed ' || true)

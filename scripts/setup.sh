@@ -93,7 +93,7 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   $SUDO dpkg --add-architecture i386
   updated=
 fi
-install_missing wine wine32:i386 wine64 libbenchmark-dev:i386
+install_missing wine wine32:i386 wine64 libbenchmark-dev:i386 zlib1g-dev:i386
 
 # 4. Big5 under Wine comes from the Unix locale.
 if ! locale -a 2>/dev/null | grep -qi '^zh_TW\.utf8$'; then

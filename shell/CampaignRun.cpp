@@ -126,12 +126,59 @@ uint64_t CCampaignRun::HashBody() const
 {
     std::vector<uint8_t> body(savefile::BodySize, 0);
     SaveWorldBody(m_world, body.data());
-    uint64_t h = 0xCBF29CE484222325ull;
-    for (uint8_t b : body) {
-        h ^= b;
-        h *= 0x100000001B3ull;
+    return HashCampaignBody(body.data(), body.size());
+}
+
+namespace {
+uint32_t Rotl(uint32_t v, int n) { return (v << n) | (v >> (32 - n)); }
+
+// One word into a lane, as in the 32-bit MurmurHash3 block step.
+uint32_t MixWord(uint32_t h, uint32_t k)
+{
+    k *= 0xCC9E2D51u;
+    k = Rotl(k, 15);
+    k *= 0x1B873593u;
+    h ^= k;
+    h = Rotl(h, 13);
+    return h * 5 + 0xE6546B64u;
+}
+
+uint32_t Finish(uint32_t h, uint32_t size)
+{
+    h ^= size;
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    return h ^ (h >> 16);
+}
+
+uint32_t WordAt(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16
+           | static_cast<uint32_t>(p[3]) << 24;
+}
+}  // namespace
+
+uint64_t HashCampaignBody(const uint8_t* body, size_t size)
+{
+    uint32_t a = 0x9E3779B9u, b = 0x7F4A7C15u;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        a = MixWord(a, WordAt(body + i));
+        b = MixWord(b, WordAt(body + i + 4));
     }
-    return h;
+    // The last one to seven bytes, zero-padded, go into the first lane.
+    if (i < size) {
+        uint8_t tail[8] = {};
+        for (size_t j = 0; i + j < size; ++j)
+            tail[j] = body[i + j];
+        a = MixWord(a, WordAt(tail));
+        b = MixWord(b, WordAt(tail + 4));
+    }
+    a = Finish(a, static_cast<uint32_t>(size));
+    b = Finish(b ^ a, static_cast<uint32_t>(size));
+    return static_cast<uint64_t>(a) << 32 | b;
 }
 
 bool CCampaignRun::HasTurnDaimyou() { return IsValidDaimyou(::GetTurnDaimyou()) != 0; }

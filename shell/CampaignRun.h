@@ -36,7 +36,7 @@ public:
 
     int GetYear() const;
     int GetMonth() const;
-    // A 64-bit FNV-1a hash of the saved body.
+    // HashCampaignBody of the saved body.
     uint64_t HashBody() const;
 
     // CFlowContext.
@@ -51,3 +51,8 @@ private:
     std::unique_ptr<CGameFlowProcess> m_flow;
     bool m_over = false;
 };
+
+// A 64-bit fingerprint of a saved body for comparing runs: two 32-bit lanes
+// over its words (32-bit multiplies, cheap on the 32-bit target), each byte
+// counted once and the length mixed in.
+uint64_t HashCampaignBody(const uint8_t* body, size_t size);

@@ -63,7 +63,8 @@ void CMonthChangeProcess::BetrayBushou()
     serving.CollectIf(FilterBushouByHouseAndCastle, -1);
     for (POSITION pos = serving.GetHeadPosition(); pos;) {
         CBushouHandle g = serving.GetNext(pos);
-        // An earlier betrayal may have moved him out of service or made him a head.
+        // An earlier betrayal may have moved him out of service or made him a
+        // head: one who no longer serves cannot betray, and draws nothing.
         if (!IsValidBushou(g) || !g->IsInClan() || g->IsDaimyou())
             continue;
         CBushouHandle lord = g->GetLordBushou();

@@ -7,6 +7,9 @@
 #include "messages/MessageDIB.h"
 #include "messages/MessageManager.h"
 #include "messages/MessagePictureFactory.h"
+#include "framework/GameDoc.h"
+#include "framework/VisualObject.h"
+#include "runtime/GraphicManager.h"
 #include "records/GameState.h"
 #include "records/Hime.h"
 #include "records/Item.h"
@@ -115,6 +118,96 @@ Layout MakeLayout(int mode)
 }
 
 }  // namespace
+
+// ---- CBushouOrderCtrl
+
+namespace {
+enum : int { kStripBackground = 533, kStripKinds = 409, kStripActed = 408, kStripConfused = 417 };
+const COLORREF kStripText = RGB(248, 248, 248);
+const COLORREF kStripBack = RGB(24, 40, 32);
+
+void AddStripObject(CVisualObjectList* list, CDIB* picture, int x, int y, int phase)
+{
+    if (!list || !picture)
+        return;
+    CVisualObject* object = new CVisualObject;
+    object->SetPicture(picture);
+    if (phase >= 0)
+        object->SetPhase(phase);
+    object->MoveTo(x, y);
+    object->SetLayer(1);
+    list->Insert(object);
+}
+}  // namespace
+
+CBushouOrderCtrl::~CBushouOrderCtrl()
+{
+    if (m_stripDoc)
+        if (CVisualObjectList* list = m_stripDoc->FindObjectList(m_itemId))
+            list->DeleteAll(TRUE);
+}
+
+int CBushouOrderCtrl::Attach(UINT itemId, CWnd* sheet, CGameDoc* document)
+{
+    CDIB* picture = CreateGraphicDIB(kStripBackground);
+    if (!picture || !document) {
+        if (picture)
+            picture->Release();
+        return 0;
+    }
+    if (!AttachDlgItem(document, picture, itemId, sheet, 0))
+        return 0;
+    m_stripDoc = document;
+    m_itemId = itemId;
+    return 1;
+}
+
+CVisualObjectList* CBushouOrderCtrl::GetStripObjects()
+{
+    return m_stripDoc && m_hWnd ? m_stripDoc->GetObjectList(m_itemId) : nullptr;
+}
+
+void CBushouOrderCtrl::SetBushou(CBushouHandle general)
+{
+    m_general = general;
+    Refresh();
+}
+
+void CBushouOrderCtrl::Refresh()
+{
+    CVisualObjectList* list = GetStripObjects();
+    if (!list)
+        return;
+    BeginUpdate();
+    list->DeleteAll(TRUE);
+    if (IsValidBushou(m_general)) {
+        SBushouOrderStrip s;
+        FillBushouOrderStrip(m_general, s);
+        AddStripObject(list, CreatePhasedSprite(kStripKinds, 1, 8), 12, 12, s.kindPhase);
+        AddStripObject(list, CreateFixedMessageDIB(32, 16, s.name, kStripText, kStripBack, DT_LEFT), 84, 16, -1);
+        AddStripObject(list, CreateFixedMessageDIB(184, 16, s.description, kStripText, kStripBack, DT_LEFT), 124, 16,
+                       -1);
+        AddStripObject(list, CreatePhasedSprite(kStripActed, 1, 2), 316, 16, s.actedPhase);
+        if (s.confused)
+            AddStripObject(list, CreatePhasedSprite(kStripConfused, 1, 1), 356, 16, 0);
+    }
+    EndUpdate();
+}
+
+LRESULT CBushouOrderCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message >= WM_MOUSEMOVE && message <= WM_RBUTTONDBLCLK && m_hWnd) {
+        if (CWnd* sheet = GetParent()) {
+            POINT pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            ::MapWindowPoints(m_hWnd, sheet->m_hWnd, &pt, 1);
+            sheet->SendMessage(message, wParam, MAKELPARAM(pt.x, pt.y));
+            return 0;
+        }
+    }
+    return CVOCtrl::WindowProc(message, wParam, lParam);
+}
+
+// ---- CBushouInfoDlg
 
 IMPLEMENT_DYNCREATE(CBushouInfoDlg, CVesk5Dlg)
 
@@ -226,9 +319,13 @@ BOOL CBushouInfoDlg::OnInitDialog()
             button.ShowWindow(SW_HIDE);
         }
     }
-    // The order strip has no control of its own yet: it stays hidden.
-    if (CWnd* strip = GetDlgItem(kBiOrderStrip))
-        strip->ShowWindow(SW_HIDE);
+    // The strip takes the template's place; it shows only when SetBushou
+    // finds a general of the player's house.
+    if (!m_strip.Attach(kBiOrderStrip, this, m_document))
+        if (CWnd* place = GetDlgItem(kBiOrderStrip))
+            place->ShowWindow(SW_HIDE);
+    if (m_strip.m_hWnd)
+        m_strip.ShowWindow(SW_HIDE);
     if (CWnd* unused = GetDlgItem(kBiUnused)) {
         unused->EnableWindow(FALSE);
         unused->ShowWindow(SW_HIDE);
@@ -236,6 +333,8 @@ BOOL CBushouInfoDlg::OnInitDialog()
     for (int i = 0; i < kBushouSheetIcons; ++i)
         m_pictures[3 + i].LoadImage(GetBushouSheetIcon(i).picture, 2, kCentred);
     m_pictures[2].SetDrawMode(CDIBStatic::kAligned, FALSE);
+    for (int k = 0; k < 8; ++k)  // the formations are framed
+        m_pictures[16 + k].ModifyStyle(0, WS_BORDER, SWP_FRAMECHANGED);
     for (int i = 0; i < kTexts; ++i)
         m_texts[i].SetTextColor(RGB(255, 255, 255), TRUE);
     SetBushou(m_bushou);
@@ -244,7 +343,11 @@ BOOL CBushouInfoDlg::OnInitDialog()
 
 void CBushouInfoDlg::ShowDescription(const char* text)
 {
-    CDIB* picture = text && *text ? CreateMessageDIB(text, 18, RGB(24, 16, 8), RGB(240, 232, 208)) : nullptr;
+    const COLORREF ink = RGB(24, 16, 8);
+    CMessageDIB* picture = text && *text ? CreateMessageDIB(text, 18, ink, RGB(240, 232, 208)) : nullptr;
+    // Laid out once more on the sheet's own paper colour, the ink unchanged.
+    if (picture)
+        picture->SetColors(ink, RGB(239, 240, 214), TRUE);
     m_pictures[2].SetImage(picture, kTextAligned);
 }
 
@@ -263,6 +366,8 @@ void CBushouInfoDlg::SetBushou(CBushouHandle general)
             m_texts[i].SetText("");
         for (int i = 0; i < kBushouSheetIcons; ++i)
             m_pictures[3 + i].SetPhase(1);
+        if (m_strip.m_hWnd)
+            m_strip.ShowWindow(SW_HIDE);
         return;
     }
     m_pictures[0].LoadImage(t.facePicture, 1, kCentred);
@@ -296,6 +401,11 @@ void CBushouInfoDlg::SetBushou(CBushouHandle general)
         CString description;
         m_callback(m_owner, 0, description);
         ShowDescription(description);
+    }
+    if (m_strip.m_hWnd) {
+        const bool strip = ShowsBushouOrderStrip(general, m_mode, m_noStrip);
+        m_strip.SetBushou(strip ? general : CBushouHandle());
+        m_strip.ShowWindow(strip ? SW_SHOW : SW_HIDE);
     }
     if (m_mode == 1 || m_mode == 2)
         text(kBiLine, GetMessageText(4033, 0));

@@ -2,6 +2,7 @@
 // The general information sheet: an information window of the hub in mode 0,
 // a modal decision sheet in modes 1-4 whose owner's callback supplies the
 // description and carries out the choice.
+#include "framework/win/VOCtrl.h"
 #include "platform/core/String.h"
 #include "runtime/win/ColorControls.h"
 #include "runtime/win/DIBButton.h"
@@ -40,6 +41,25 @@ enum BushouInfoDlgId : int {
     kBiKaniLevel = 6059,
 };
 
+// The strip under the sheet with the general's order: what he is doing, its
+// name and description, whether he has acted, whether he is confused. Mouse
+// input goes on to the sheet, so a click on the strip is a click on the sheet.
+class CBushouOrderCtrl : public CVOCtrl {
+public:
+    ~CBushouOrderCtrl() override;
+    int Attach(UINT itemId, CWnd* sheet, CGameDoc* document);
+    void SetBushou(CBushouHandle general);
+    void Refresh();
+    CVisualObjectList* GetStripObjects();
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    CGameDoc* m_stripDoc = nullptr;
+    UINT m_itemId = 0;
+    CBushouHandle m_general;
+};
+
 // The owner's side of a decision: action 0 asks for the description only,
 // 1-4 carry out a choice; the text is shown; non-zero when the choice took effect.
 typedef int (*BushouDecisionFn)(uint32_t owner, int action, CString& text);
@@ -66,6 +86,7 @@ public:
     int GetResult() const { return m_mode >= 1 && m_mode <= 4 ? m_result : 4; }
     int GetMode() const { return m_mode; }
     int GetWait() const { return m_wait; }
+    CBushouOrderCtrl& GetOrderStrip() { return m_strip; }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -92,6 +113,7 @@ protected:
     CColorStatic m_texts[kTexts];
     CDIBStatic m_pictures[kPictures];
     CDIBButton m_buttons[kButtons];
+    CBushouOrderCtrl m_strip;
     CBushouHandle m_bushou;
     int m_mode = 0;
     int m_result = 4;

@@ -210,7 +210,14 @@ int CVesk5MainView::SetBackground(CDIB* picture)
         return 1;
     if (!picture || !CreateBackBuffer(picture))
         return 0;
-    const SIZE size = GetFrameClientSize();
+    // One size for the placement and the rectangle: the view's own client
+    // (the frame's only before the view has one). Mixing the two moved the
+    // centre by half their difference at every return to the map.
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    SIZE size = {client.right, client.bottom};
+    if (size.cx <= 0 || size.cy <= 0)
+        size = GetFrameClientSize();
     const POINT centre = GetInitialCenter();
     const RECT view = MapViewAround(centre.x, centre.y, size.cx, size.cy);
     const SIZE page = {std::max<LONG>(768, (view.right - view.left) / 2),
@@ -218,9 +225,7 @@ int CVesk5MainView::SetBackground(CDIB* picture)
     const SIZE line = {192, 192};
     SetScrollSizes(1, mainmap::kPictureWidth, mainmap::kPictureHeight, &page, &line);
     SetEdgeSize(SIZE{48, 48});
-    RECT client;
-    ::GetClientRect(m_hWnd, &client);
-    m_rcView = RECT{view.left, view.top, view.left + client.right, view.top + client.bottom};
+    m_rcView = view;
     ::SetScrollPos(m_hWnd, SB_HORZ, m_rcView.left, TRUE);
     ::SetScrollPos(m_hWnd, SB_VERT, m_rcView.top, TRUE);
     // Moves a buffered picture's window there and rebuilds the objects.
@@ -345,9 +350,11 @@ void CVesk5MainView::Activate(BOOL in)
         m_smallMapRequest = ReadViewInt("SmallMap", 1);
         return;
     }
+    // The centre as the placement takes it: an odd size has its extra pixel
+    // before the centre, so coming back puts the rectangle where it was.
     const RECT visible = m_scene.GetVisibleRect();
-    WriteViewInt("Pos", static_cast<int>(PackPixel((visible.left + visible.right) / 2,
-                                                   (visible.top + visible.bottom) / 2)));
+    WriteViewInt("Pos", static_cast<int>(PackPixel((visible.left + visible.right + 1) / 2,
+                                                   (visible.top + visible.bottom + 1) / 2)));
     doc->CloseInfoWindows(0);
     StopSoundEffect(0);
     m_ready = 0;

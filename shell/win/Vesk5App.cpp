@@ -321,6 +321,7 @@ public:
         if (CVesk5Doc* doc = ActiveGameDoc())
             doc->CloseInfoWindows(0);
     }
+    void RewriteCompletionRecord() override { CVesk5Doc::SetCompleted(0); }
     void ShowInfoList(int hubKind, const int* ids, int count) override
     {
         ShowInfoListOf(ActiveGameDoc(), hubKind, ids, count);

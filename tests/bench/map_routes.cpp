@@ -6,6 +6,8 @@
 #include "map/MapCell.h"
 #include "map/MapPointList.h"
 #include "map/RouteFinder.h"
+#include "records/Unit.h"
+#include "world/Validity.h"
 #include "world/World.h"
 
 #include <benchmark/benchmark.h>
@@ -162,6 +164,30 @@ void BglFullReach(benchmark::State& state)
         benchmark::DoNotOptimize(Reference(Map().graph, kCentre, 2499, -1, dist));
 }
 
+// A corps' reach on a map with as many units as a busy campaign has: every
+// search marks them as obstacles first.
+void RouteCorpsReachAmongUnits(benchmark::State& state)
+{
+    Fixture& f = Map();
+    static bool placed = false;
+    if (!placed) {
+        std::mt19937 rng(9);
+        for (int i = 0; i < 400; ++i) {
+            CGundanUnitHandle corps = f.world->CreateGundanUnit();
+            if (IsValidUnit(ToUnitHandle(corps)))
+                ToUnitHandle(corps)->SetMapPosition(static_cast<int>(rng() % 200), static_cast<int>(rng() % 170));
+        }
+        placed = true;
+    }
+    CRouteFinder finder;
+    CMapPointList list;
+    for (auto _ : state) {
+        list.RemoveAll();
+        benchmark::DoNotOptimize(finder.FindReachOfDaimyou(list, CDaimyouHandle(), kCentre, 34));
+    }
+    state.counters["units"] = static_cast<double>(f.world->GetUnitList().GetCount());
+}
+
 void RouteCrossMap(benchmark::State& state)
 {
     Map();
@@ -182,6 +208,7 @@ void BglCrossMap(benchmark::State& state)
 
 BENCHMARK(RouteCorpsReach);
 BENCHMARK(BglCorpsReach);
+BENCHMARK(RouteCorpsReachAmongUnits);
 BENCHMARK(RouteFullReach);
 BENCHMARK(BglFullReach);
 BENCHMARK(RouteCrossMap);

@@ -1,10 +1,14 @@
 // Reading a 1 MB entry of a compressed archive beside reading the same bytes
-// stored plainly, and the decoder alone beside a plain memory copy.
+// stored plainly, and the decoder alone beside a plain memory copy and beside
+// zlib's inflate making the same output bytes (when zlib is there).
 #include "runtime/LzDecoder.h"
 #include "runtime/PackFile.h"
 #include "tools/kit/ArchiveKit.h"
 
 #include <benchmark/benchmark.h>
+#ifdef VK_HAVE_ZLIB
+#include <zlib.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -100,6 +104,34 @@ void BM_DecodeFromMemory(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.size()));
 }
+
+#ifdef VK_HAVE_ZLIB
+// The same output from zlib's best compression, inflated in one call.
+void BM_ZlibInflateFromMemory(benchmark::State& state)
+{
+    static const Bytes deflated = [] {
+        uLongf n = compressBound(uLong(F().data.size()));
+        Bytes z(n);
+        if (compress2(z.data(), &n, F().data.data(), uLong(F().data.size()), 9) != Z_OK)
+            n = 0;
+        z.resize(n);
+        return z;
+    }();
+    if (deflated.empty()) {
+        state.SkipWithError("compress2 failed");
+        return;
+    }
+    Bytes out(F().data.size());
+    for (auto _ : state) {
+        uLongf n = uLongf(out.size());
+        int rc = uncompress(out.data(), &n, deflated.data(), uLong(deflated.size()));
+        benchmark::DoNotOptimize(rc);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.size()));
+    state.counters["packed_bytes"] = double(deflated.size());
+}
+BENCHMARK(BM_ZlibInflateFromMemory)->Unit(benchmark::kMillisecond);
+#endif
 
 void BM_PlainMemoryCopy(benchmark::State& state)
 {

@@ -6,8 +6,10 @@
 #include "records/Shiro.h"
 #include "records/Unit.h"
 #include "runtime/Random.h"
+#include "shell/GameFlow.h"
 #include "shell/SelectionHub.h"
 #include "shell/TurnOrder.h"
+#include "tests/runtime/TempDir.h"
 #include "tests/support/ProcessHarness.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/WorldBuilder.h"
@@ -267,6 +269,33 @@ TEST_F(PlayerTurn, SaveAndLoadDialogsOpenAndCancelChangesNothing)
     EXPECT_EQ(std::make_pair(1, 573), sink.saveSlotDialogs[0]);
     EXPECT_EQ(std::make_pair(2, 581), sink.saveSlotDialogs[1]);
     EXPECT_EQ(1000, turn.GetState());
+}
+
+// A slot that cannot be loaded leaves the campaign running: the player stays
+// in his turn with the refusal shown, and the game does not go back to the
+// start-up choice.
+TEST_F(PlayerTurn, ARefusedSlotLoadKeepsThePlayerInHisTurn)
+{
+    TempDir dir;  // no slot file in it
+    ScopedCurrentDir here(dir.Root());
+    const SavedGameTaskFactory previous = RegisterSavedGameTask(nullptr);
+    RegisterSaveLoadTask();
+    CPlayerTurnProcess* turn = new CPlayerTurnProcess(&issuer, b.oda);
+    issuer.Push(turn);
+    sink.saveSlotAnswers.push_back(0);
+    sink.playerActions.push_back({CUiSink::PlayerAction::Command, static_cast<int>(kIdLoadGame), 0, 0});
+    for (int i = 0; i < 20; ++i)  // then he thinks
+        sink.playerActions.push_back({CUiSink::PlayerAction::Wait, 0, 0, 0});
+    issuer.RunPasses(2);
+    EXPECT_EQ(1004, turn->GetState()) << "the load runs";
+    issuer.RunPasses(6);
+    RegisterSavedGameTask(previous);
+
+    EXPECT_TRUE(issuer.GetInnermost() == turn) << "the turn goes on, nothing else runs";
+    EXPECT_TRUE(turn->IsWaitingForInput()) << "state " << turn->GetState();
+    ASSERT_FALSE(sink.popups.empty());
+    EXPECT_EQ("無法打開[SAVEDA01.VRD]檔案。", sink.popups.back().text);
+    EXPECT_TRUE(IsValidDaimyou(b.oda));
 }
 
 // --- the outcome of a punishment

@@ -509,3 +509,65 @@ TEST_F(InfoSheets, CastleBalanceByView)
 }
 
 }  // namespace
+
+namespace {
+
+// The order strip: on the information sheet only, for a serving general of
+// the player's house; its first picture's phase by his unit or his order.
+TEST_F(InfoSheets, TheOrderStripShowsThePlayersGeneralsAndWhatTheyDo)
+{
+    b.oda->SetPlayer();
+    const struct {
+        const char* what;
+        CBushouHandle general;
+        int mode, noStrip;
+        bool shown;
+    } shown[] = {
+        {"the player's retainer", b.odaRetainer, 0, 0, true},
+        {"the player's daimyo", b.odaHead, 0, 0, true},
+        {"a decision sheet", b.odaRetainer, 1, 0, false},
+        {"a sheet without a strip", b.odaRetainer, 0, 1, false},
+        {"another house's retainer", b.takedaRetainer, 0, 0, false},
+        {"a ronin", b.odaRonin, 0, 0, false},
+        {"no general", CBushouHandle(), 0, 0, false},
+    };
+    for (const auto& c : shown)
+        EXPECT_EQ(c.shown, ShowsBushouOrderStrip(c.general, c.mode, c.noStrip)) << c.what;
+
+    const struct {
+        int order;
+        int phase;
+    } orders[] = {{0, 7}, {18, 4}, {23, 4}, {24, 3}, {30, 3}, {31, 5}, {38, 5}, {39, 6}, {40, 6}, {41, 7}, {17, 7}};
+    CBushouHandle g = b.odaOfficer;
+    ASSERT_FALSE(g->HasUnit());
+    for (const auto& c : orders) {
+        g->SetOrder(c.order);
+        SBushouOrderStrip s;
+        FillBushouOrderStrip(g, s);
+        EXPECT_EQ(c.phase, s.kindPhase) << "order " << c.order;
+        EXPECT_FALSE(s.name.IsEmpty()) << "order " << c.order << ": a text picture needs a text";
+        if (c.order == 0) {
+            EXPECT_EQ(" ", S(s.description)) << "no order, no description";
+        }
+    }
+    g->SetOrder(0);
+    SBushouOrderStrip s;
+    FillBushouOrderStrip(g, s);
+    EXPECT_EQ(1, s.actedPhase);
+    g->SetActed();
+    FillBushouOrderStrip(g, s);
+    EXPECT_EQ(0, s.actedPhase) << "acted this turn";
+
+    // Attached to a unit: the unit decides, whatever his order.
+    CBushouHandle leader = ToUnitHandle(b.odaCorps)->GetCommander();
+    ASSERT_TRUE(IsValidBushou(leader));
+    leader->SetOrder(24);
+    FillBushouOrderStrip(leader, s);
+    EXPECT_EQ(0, s.kindPhase) << "a corps";
+    b.AddWorkUnit(b.odaMain, {g}, 60, 60);
+    ASSERT_TRUE(g->HasUnit());
+    FillBushouOrderStrip(g, s);
+    EXPECT_EQ(1, s.kindPhase) << "a work unit without work";
+}
+
+}  // namespace

@@ -256,9 +256,29 @@ TEST_F(Routes, AWalkBackThatCannotReachTheStartIsNoRoute)
     route.AddTail(start);
     EXPECT_EQ(0, finder.FindReach(route, start, target));
     EXPECT_EQ(0, static_cast<int>(route.GetCount()));
-    // Edges out of it do not make it enterable either.
-    Cell(target).SetEdges(0x0F);
-    EXPECT_EQ(0, finder.FindReach(route, start, target));
+}
+
+// A target that cannot be entered (a mountain) still has a route up to it:
+// the walk back starts from it whatever it costs.
+TEST_F(Routes, ARouteLeadsUpToATargetThatCannotBeEntered)
+{
+    const CMapPoint start(100, 100);
+    const int features[] = {106, 36};  // mountains
+    for (int feature : features) {
+        SCOPED_TRACE(feature);
+        const CMapPoint target = Stepped(start, 1, 6);
+        Cell(target).SetTerrainFeature(feature);
+        Cell(target).SetEdges(0x0F);
+        CMapPointList route;
+        ASSERT_EQ(7, finder.FindReach(route, start, target));
+        const std::vector<CMapPoint> pts = Points(route);
+        EXPECT_EQ(start, pts.front());
+        EXPECT_EQ(target, pts.back());
+        for (int k = 1; k < 6; ++k)
+            EXPECT_EQ(Stepped(start, 1, k), pts[static_cast<size_t>(k)]);
+        EXPECT_GE(finder.GetCost(target), 2500) << "nothing enters it";
+        EXPECT_EQ(15, finder.GetCost(pts[5])) << "the cell before it: five steps of plain land";
+    }
 }
 
 TEST_F(Routes, BorderEdgesAndHugeAllowancesStayInBounds)

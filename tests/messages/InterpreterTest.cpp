@@ -143,7 +143,10 @@ TEST_F(Interpreter, JumpAndCallLoopsEndWithTheErrorText)
     // A message that jumps back to itself, and one that calls an empty
     // message and jumps back: the 1001st jump or call ends the run with the
     // error text instead of reading on past the command.
-    const char* const loops[] = {"@1\n[jump 1]\n@2\nZ[$]\n", "@1\n[call 3][jump 1]\n@2\nZ[$]\n@3\n[$]\n"};
+    // One that prints as it loops fills the output long before its limit:
+    // the full output must not hide the loop.
+    const char* const loops[] = {"@1\n[jump 1]\n@2\nZ[$]\n", "@1\n[call 3][jump 1]\n@2\nZ[$]\n@3\n[$]\n",
+                                 "@1\nabc[jump 1]\n@2\nZ[$]\n", "@1\n武將[call 3][jump 1]\n@2\nZ[$]\n@3\nx[$]\n"};
     for (const char* source : loops) {
         TestInterpreter t;
         ASSERT_TRUE(OpenSource(t, source));

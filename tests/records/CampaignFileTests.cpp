@@ -3,7 +3,6 @@
 // header, the scrambling and saves that fail.
 #include "records/CampaignFile.h"
 #include "map/MapPoint.h"
-#include "map/RouteGrid.h"
 #include "records/GundanUnit.h"
 #include "records/NaiseiUnit.h"
 #include "runtime/GameFile.h"
@@ -216,9 +215,6 @@ TEST_F(CampaignFileTest, EveryRefusalShowsItsTextAndChangesNothing)
         {"scenario 4",
          withBody([](kit::CampaignFile& f) { f.Record(savefile::GameState, 0)[savefile::StateScenarioAt] = 4; }, false),
          CCampaignImage::AnyScenario, damaged},
-        {"a cell's edge off the map",
-         withBody([](kit::CampaignFile& f) { f.Record(savefile::MapCells, 0)[2] = 0x01; }, false),
-         CCampaignImage::AnyScenario, damaged},
         {"terrain 163", withBody([](kit::CampaignFile& f) { f.Record(savefile::MapCells, 500)[4] = 163; }, false),
          CCampaignImage::AnyScenario, damaged},
         {"province 64", withBody([](kit::CampaignFile& f) { f.Record(savefile::MapCells, 500)[5] = 64; }, false),
@@ -418,9 +414,21 @@ TEST_F(CampaignFileTest, AFailedSaveKeepsThePreviousFile)
     std::filesystem::create_directory(blocked);
     WriteBytes(blocked + "/keep", previous);
     EXPECT_FALSE(WriteCampaignFile(b.World(), blocked.c_str(), "x", status));
-    EXPECT_FALSE(status.IsEmpty());
+    std::snprintf(text, sizeof text, "無法製作[%s]檔案。", blocked.c_str());
+    EXPECT_STREQ(text, status);
     EXPECT_FALSE(std::filesystem::exists(dir.Path(savefile::kTempName)));
     EXPECT_EQ(previous, ReadBytes(blocked + "/keep"));
+
+#ifndef _WIN32
+    // A full disk: the temporary file's writes fail with no space left.
+    std::filesystem::create_symlink("/dev/full", dir.Path(savefile::kTempName));
+    EXPECT_FALSE(WriteCampaignFile(b.World(), slot.c_str(), "x", status));
+    std::snprintf(text, sizeof text, "無法製作[%s]檔案。", slot.c_str());
+    EXPECT_STREQ(text, status) << "the game's own text naming the slot";
+    EXPECT_EQ(previous, ReadBytes(slot));
+    std::error_code ignored;
+    std::filesystem::remove(dir.Path(savefile::kTempName), ignored);
+#endif
 
     // A save that works replaces the slot in one step.
     ASSERT_TRUE(WriteCampaignFile(b.World(), slot.c_str(), "x", status)) << static_cast<const char*>(status);
@@ -461,19 +469,17 @@ TEST(CampaignCellCodes, EachByteTakesItsRangeAndNoneAndRefusesTheRest)
                 << "cell " << cell << ", byte " << c.at << " = " << c.value << ": " << static_cast<const char*>(status);
         }
     }
-    // Every edge crossable: refused only where one leads off the map.
+    // Every edge crossable, also one that leads off the map: taken, and the
+    // route search still never steps off the map.
     const int last = savefile::kBlocks[savefile::MapCells].records - 1;
     for (int cell : {0, CMapPoint::Columns - 1, last - CMapPoint::Columns + 1, last, 17003, 20104}) {
-        bool offMap = false;
-        for (int d = 0; d < 4; ++d)
-            offMap |= RouteNeighbours()[cell][d] < 0;
         kit::CampaignFile f = good;
         f.Record(savefile::MapCells, cell)[2] = 0x0F;
         const std::vector<uint8_t> bytes = kit::WriteCampaignFile(f);
         CCampaignImage image;
         CString status;
-        EXPECT_EQ(!offMap, image.Take(bytes.data(), bytes.size(), CCampaignImage::AnyScenario, status))
-            << "cell " << cell << " with every edge crossable";
+        EXPECT_TRUE(image.Take(bytes.data(), bytes.size(), CCampaignImage::AnyScenario, status))
+            << "cell " << cell << " with every edge crossable: " << static_cast<const char*>(status);
     }
 }
 

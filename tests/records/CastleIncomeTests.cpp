@@ -120,6 +120,38 @@ TEST_F(CastleIncome, TheProductPaysInItsMonth)
     EXPECT_GE(Income(0)[CIncomeBreakdown::ProductRations], 1334);
 }
 
+// Famine, poor and good harvest each apply when they hold: a famine in a
+// poor year pays the product at the poor year's rate, never more.
+TEST_F(CastleIncome, EverySeasonFlagThatHoldsApplies)
+{
+    Domain({Product});
+    SetMonth(12);
+    CCountryHandle province = castle->GetCountry();
+    const struct {
+        bool famine, poor;
+        int low, high;  // 460 times 9/10, 2/10 or 29/10 and the scatter of a tenth
+    } cases[] = {{false, false, 414, 460}, {true, false, 414, 460}, {false, true, 92, 138}, {true, true, 92, 138}};
+    int poorAlone = -1;
+    for (const auto& k : cases) {
+        province->ClearFamine();
+        province->ClearPoorHarvest();
+        if (k.famine)
+            province->SetFamine();
+        if (k.poor)
+            province->SetPoorHarvest();
+        const int got = Income(0)[CIncomeBreakdown::ProductRations];
+        EXPECT_GE(got, k.low) << "famine " << k.famine << " poor " << k.poor;
+        EXPECT_LE(got, k.high) << "famine " << k.famine << " poor " << k.poor;
+        if (k.poor && !k.famine)
+            poorAlone = got;
+        if (k.poor && k.famine) {
+            EXPECT_EQ(poorAlone, got) << "famine adds nothing to a poor harvest's product";
+        }
+    }
+    province->ClearFamine();
+    province->ClearPoorHarvest();
+}
+
 TEST_F(CastleIncome, AProductMonthOneShowsInDecemberForTheComingMonth)
 {
     // Province 6's product pays rice in month 1.

@@ -385,6 +385,37 @@ TEST_F(Clans, TheHighestPostStandsAlone)
     EXPECT_TRUE(low->GetDaimyou().IsEqual(NullDaimyouHandle));
 }
 
+// The refresh before each clan's turn caches what each clan's prestige is
+// now: posts (the first held in id order), castles, an ally's share, for
+// every clan in play.
+TEST_F(Clans, TheRefreshCachesEveryClansPrestigeAsComputedNow)
+{
+    CYakushokuHandle low(3), mid(8), other(12);
+    low->SetLevel(10);
+    mid->SetLevel(15);
+    other->SetLevel(12);
+    b.oda->AddPost(mid);
+    b.oda->AddPost(low);  // a second post: the first in id order counts
+    uesugi->AddPost(other);
+    b.oda->SetAlliance(uesugi);
+    b.oda->SetMarriage(uesugi);
+    const CDaimyouHandle clans[] = {b.oda, b.takeda, uesugi};
+    int fresh[3];
+    for (int i = 0; i < 3; ++i)
+        fresh[i] = Fresh(clans[i]);
+    EXPECT_EQ(low->GetLevel() * 2, b.oda->GetPostScore()) << "post 3 before post 8";
+    CDaimyou::RefreshAllPrestige();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(fresh[i], clans[i]->GetPrestige()) << "clan " << clans[i]->GetId();
+    // The cache holds until the next refresh, which sees the change.
+    CYakushokuHandle(0)->SetLevel(23);
+    b.oda->AddPost(CYakushokuHandle(0));
+    EXPECT_EQ(fresh[0], b.oda->GetPrestige()) << "cached";
+    CDaimyou::RefreshAllPrestige();
+    EXPECT_EQ(Fresh(b.oda), b.oda->GetPrestige());
+    EXPECT_EQ(46, b.oda->GetPostScore());
+}
+
 TEST_F(Clans, MarkersColoursAndCrests)
 {
     b.oda->SetColour(5);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -110,6 +111,38 @@ TEST_F(SaveLoadTaskTest, RefusedLoadsShowTheirTextAndKeepTheCampaign)
     EXPECT_TRUE(before == Body(b.World()));
 }
 
+// Every operation writes the profile's completion record again first; a slot
+// load also puts the running campaign's windows away: the small map's mark
+// off, the information windows closed (the small map opened again when it was
+// open), no castle focused. A scenario start or a save leaves them.
+TEST_F(SaveLoadTaskTest, ASlotLoadPutsTheCampaignsWindowsAwayFirst)
+{
+    struct Row {
+        int code;
+        bool smallMap;
+        std::vector<bool> reopened;
+    } rows[] = {{3, true, {true}}, {3, false, {}}, {21, true, {}}, {12, true, {}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.code);
+        sink.smallMapShown = row.smallMap;
+        sink.completionRewrites = sink.infoWindowCloses = 0;
+        sink.smallMapHighlights.clear();
+        sink.smallMapCalls.clear();
+        sink.focuses.clear();
+        Run(row.code);
+        EXPECT_EQ(1, sink.completionRewrites);
+        const bool slotLoad = row.code < 10;
+        EXPECT_EQ(slotLoad ? std::vector<bool>{false} : std::vector<bool>{}, sink.smallMapHighlights);
+        EXPECT_EQ(slotLoad ? 1 : 0, sink.infoWindowCloses);
+        EXPECT_EQ(row.reopened, sink.smallMapCalls);
+        ASSERT_EQ(slotLoad ? 1u : 0u, sink.focuses.size());
+        if (slotLoad) {
+            EXPECT_EQ(-1, sink.focuses[0].castle);
+            EXPECT_FALSE(sink.focuses[0].openPanel);
+        }
+    }
+}
+
 // A command run by a modal dialog's loop makes its task while the dialog
 // greys the Close item; the dialog ends first and gives the item back, and
 // the task's end must not grey it again.
@@ -175,7 +208,12 @@ TEST_F(SaveLoadTaskTest, EveryRefusedSlotShowsItsTextAndKeepsTheCampaign)
     kit::CampaignFile month = good;
     month.Record(savefile::GameState, 0)[savefile::StateMonthAt] = 13;
     std::vector<uint8_t> version13 = goodBytes;
-    version13[13] = '3';
+    version13.at(13) = '3';
+    std::vector<uint8_t> zeroedHeader = goodBytes;
+    std::fill(zeroedHeader.begin(), zeroedHeader.begin() + savefile::HeaderSize, 0);
+    std::vector<uint8_t> versionNotANumber = goodBytes;
+    versionNotANumber.at(12) = '/';
+    const std::string foreign = "數據檔案[SAVEDA01.VRD]是未對應的版本的數據檔案。";
 
     const struct {
         const char* what;
@@ -185,7 +223,11 @@ TEST_F(SaveLoadTaskTest, EveryRefusedSlotShowsItsTextAndKeepsTheCampaign)
     } rows[] = {
         {"497107 bytes", std::vector<uint8_t>(goodBytes.begin(), goodBytes.end() - 1), wrongLength, ""},
         {"497109 bytes", [&] { std::vector<uint8_t> v = goodBytes; v.push_back(0); return v; }(), wrongLength, ""},
-        {"version 13", version13, "這個進度無法使用。", "數據檔案[SAVEDA01.VRD]是未對應的版本的數據檔案。"},
+        {"version 13", version13, "這個進度無法使用。", foreign},
+        // Files that opened: unusable ones, never "cannot open".
+        {"an empty file", {}, wrongLength, foreign},
+        {"a zeroed header", zeroedHeader, "這個進度無法使用。", foreign},
+        {"a version that is no number", versionNotANumber, "這個進度無法使用。", foreign},
         {"a castle record damaged", kit::WriteCampaignFile(castle), damaged, ""},
         {"month 13", kit::WriteCampaignFile(month), damaged, ""},
     };

@@ -160,6 +160,95 @@ TEST(LzStream, EncodeThenDecodeGivesTheInputBack)
     EXPECT_LT(vkkit::LzEncode(runs, vkkit::BuildLiteralTable({runs})).size(), 20u) << "runs are packed";
 }
 
+// Far references (codes past thirty bits), matches that end exactly at the
+// unpacked size, and a source that hands out one byte at a time: the decoder
+// gives what the reference decoder gives and writes nothing past the size.
+TEST(LzStream, FarReferencesAndByteSizedRefillsDecodeAsTheReference)
+{
+    std::mt19937 rng(11);
+    Bytes input;
+    while (input.size() < 300000) {
+        if (input.size() > 200000 && rng() % 4 == 0) {
+            const size_t dist = 100000 + rng() % 100000;  // well past 32766
+            for (size_t k = 0, len = 3 + rng() % 60; k < len; ++k)
+                input.push_back(input[input.size() - dist]);
+        } else if (input.size() > 16 && rng() % 3 == 0) {
+            const size_t dist = 1 + rng() % std::min<size_t>(input.size(), 20);  // short, overlapping
+            for (size_t k = 0, len = 3 + rng() % 30; k < len; ++k)
+                input.push_back(input[input.size() - dist]);
+        } else {
+            input.push_back(uint8_t(rng() % 90));
+        }
+    }
+    // The last bytes a copy of earlier ones, so a match ends the entry.
+    for (size_t k = 0; k < 21; ++k)
+        input.push_back(input[input.size() - 9]);
+    const std::vector<uint8_t> table = vkkit::BuildLiteralTable({input});
+    const Bytes packed = vkkit::LzEncode(input, table);
+    Bytes ref(input.size());
+    ASSERT_TRUE(vkkit::LzDecodeReference(packed.data(), packed.size(), table.data(), ref.data(), ref.size()));
+    ASSERT_EQ(ref, input);
+
+    struct OneByte {
+        const Bytes* data;
+        size_t at;
+    };
+    // The kit's encoder looks back 64 KB at most: a stream written by hand
+    // reaches further, with codes of 32 and more bits.
+    {
+        uint8_t literals[256];
+        for (int i = 0; i < 256; ++i)
+            literals[i] = uint8_t(255 - i);
+        vkkit::BitWriter w;
+        Bytes expected;
+        for (size_t i = 0; i < 140000; ++i) {
+            const uint32_t rank = uint32_t(rng() % 200);
+            w.PutCode(rank);
+            expected.push_back(literals[rank]);
+        }
+        for (uint32_t distance : {65300u, 70000u, 139000u, 8u, 3u}) {
+            const uint32_t length = 3 + uint32_t(rng() % 40);
+            w.PutCode(256 + distance);
+            w.PutCode(length - 3);
+            for (uint32_t k = 0; k < length; ++k)
+                expected.push_back(expected[expected.size() - distance]);
+        }
+        const Bytes stream = w.Finish();
+        Bytes out(expected.size() + 8, 0xEE);
+        ASSERT_TRUE(LzDecodeMemory(stream.data(), uint32_t(stream.size()), literals, out.data(), uint32_t(expected.size())));
+        for (size_t i = expected.size(); i < out.size(); ++i)
+            ASSERT_EQ(0xEE, out[i]) << "wrote past the unpacked size at " << i;
+        out.resize(expected.size());
+        EXPECT_TRUE(out == expected) << "references past 64 KB";
+    }
+    for (bool byBytes : {false, true}) {
+        Bytes out(input.size() + 16, 0xEE);
+        bool ok;
+        if (byBytes) {
+            OneByte source{&packed, 0};
+            CLzBitReader reader;
+            reader.Reset(
+                [](void* context, uint8_t* dest, uint32_t max) -> uint32_t {
+                    auto* s = static_cast<OneByte*>(context);
+                    if (max == 0 || s->at >= s->data->size())
+                        return 0;
+                    *dest = (*s->data)[s->at++];
+                    return 1;
+                },
+                &source);
+            ok = LzDecode(reader, table.data(), out.data(), uint32_t(input.size()));
+        } else {
+            ok = LzDecodeMemory(packed.data(), uint32_t(packed.size()), table.data(), out.data(),
+                                uint32_t(input.size()));
+        }
+        ASSERT_TRUE(ok) << (byBytes ? "one byte at a time" : "from memory");
+        for (size_t i = input.size(); i < out.size(); ++i)
+            ASSERT_EQ(0xEE, out[i]) << "wrote past the unpacked size at " << i;
+        out.resize(input.size());
+        EXPECT_TRUE(out == input) << (byBytes ? "one byte at a time" : "from memory");
+    }
+}
+
 // ---- the archive files
 
 TEST(LzPackFile, ReadsEveryEntry)

@@ -16,6 +16,7 @@
 #include "world/Bushou.h"
 #include "world/World.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -180,3 +181,29 @@ TEST(CampaignRun, TheKitScenarioPlaysAndAGameWithoutClansEnds)
 }
 
 }  // namespace
+
+// The runs' fingerprint: any one byte changed anywhere in a body, the tail
+// past the last whole eight included, gives another value; so does another
+// length of zeros.
+TEST(CampaignRunHash, EveryByteAndTheLengthCount)
+{
+    std::vector<uint8_t> body(savefile::BodySize, 0);
+    for (size_t i = 0; i < body.size(); ++i)
+        body[i] = static_cast<uint8_t>(i * 131 + (i >> 9));
+    const uint64_t base = HashCampaignBody(body.data(), body.size());
+    std::set<uint64_t> seen{base};
+    const size_t places[] = {0, 1, 3, 4, 7, 8, body.size() / 2, body.size() - 9, body.size() - 5, body.size() - 1};
+    for (size_t at : places) {
+        for (uint8_t flip : {uint8_t(0x01), uint8_t(0x80)}) {
+            body[at] ^= flip;
+            EXPECT_TRUE(seen.insert(HashCampaignBody(body.data(), body.size())).second)
+                << "byte " << at << " flipped by " << int(flip);
+            body[at] ^= flip;
+        }
+    }
+    EXPECT_EQ(base, HashCampaignBody(body.data(), body.size())) << "the same bytes, the same value";
+    const std::vector<uint8_t> zeros(16, 0);
+    std::set<uint64_t> lengths;
+    for (size_t n = 0; n <= zeros.size(); ++n)
+        EXPECT_TRUE(lengths.insert(HashCampaignBody(zeros.data(), n)).second) << n << " zero bytes";
+}

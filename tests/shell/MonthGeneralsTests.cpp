@@ -92,8 +92,14 @@ std::string Face(CBushouHandle g, const std::string& text) { return "face " + st
 class LogSink : public RecordingSink {
 public:
     std::vector<std::string> log;
+    std::function<void()> onPopup;  // run once, at the next popup
     void ShowPopup(const char* text, int displayType, bool notice) override
     {
+        if (onPopup) {
+            std::function<void()> once = onPopup;
+            onPopup = nullptr;
+            once();
+        }
         log.push_back(Plain(text));
         RecordingSink::ShowPopup(text, displayType, notice);
     }
@@ -444,6 +450,38 @@ TEST(MonthBetrayal, LaterGeneralsAreJudgedAfterTheEarlierBetrayals)
     EXPECT_EQ(std::vector<std::string>{Plain(Text(4049, lord, w.b.odaHead, w.b.takedaHead))}, w.sink.log);
     EXPECT_TRUE(follower->GetDaimyou().IsEqual(w.b.takeda));
     EXPECT_TRUE(w.b.odaBranch->HasGeneral(follower));
+}
+
+// A general who no longer serves when his place in the pass comes is passed
+// over (he cannot betray a house he has left): he makes no draws, exactly as
+// if he had left before the pass collected its generals.
+TEST(MonthBetrayal, AGeneralWhoLeftDuringThePassIsPassedOverWithoutADraw)
+{
+    uint32_t after[2] = {};
+    for (int leaves = 0; leaves < 2; ++leaves) {  // 0 during the pass, 1 before it
+        MonthWorld w;
+        w.SecondMainCastle();
+        CBushouHandle lord = w.G(13);
+        lord->SetTurned();
+        lord->SetLinkedDaimyou(w.b.takeda);
+        // Ready to betray if he were asked: no righteousness, no loyalty.
+        CBushouHandle late = w.b.AddGeneral(18, "丹羽", "長重", 5, w.b.odaMain);
+        late->SetMaxRighteousnessBase(0);
+        late->SetRighteousness(0);
+        late->SetAffinity(0);
+        auto leave = [&] { late->BecomeRonin(NullBushouHandle, w.b.oda); };
+        if (leaves == 1)
+            leave();
+        else
+            w.sink.onPopup = leave;  // as the castle's news is shown
+        SetRandomSeed(777);
+        w.month.BetrayBushou();
+        after[leaves] = GetRandomSeed();
+        EXPECT_TRUE(late->IsRonin()) << leaves;
+        EXPECT_TRUE(w.b.odaBranch->GetOwner().IsEqual(w.b.takeda)) << leaves;
+        EXPECT_EQ(1u, w.sink.log.size()) << leaves << ": only the castle's news";
+    }
+    EXPECT_EQ(after[1], after[0]) << "the pass drew for a general no longer serving";
 }
 
 TEST(MonthBetrayal, TheShareOperationsPickTheSpeakerAndCountMainCastles)

@@ -221,6 +221,10 @@ public:
     void ShowUnitInfo(int unitId) override { unitInfos.push_back(unitId); }
     int infoWindowCloses = 0;
     void CloseInfoWindows() override { ++infoWindowCloses; }
+    int completionRewrites = 0;
+    void RewriteCompletionRecord() override { ++completionRewrites; }
+    std::vector<bool> smallMapHighlights;
+    void HighlightSmallMapRect(bool on) override { smallMapHighlights.push_back(on); }
     std::deque<int> saveSlotAnswers;  // -1 (cancel) when empty
     std::vector<std::pair<int, int>> saveSlotDialogs;  // mode, background picture
     int ChooseSaveSlot(int mode, int backgroundPicture) override

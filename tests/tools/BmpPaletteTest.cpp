@@ -3,7 +3,9 @@
 #include "platform/core/File.h"
 #include "tools/kit/Bmp.h"
 #include "tools/kit/Palette.h"
+#include "tools/kit/KitCommand.h"
 #include "tools/kit/PictureSetKit.h"
+#include "tools/kit/TiledPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -274,4 +276,35 @@ TEST(Kit, DumpsRecogniseTheirFormats)
     EXPECT_NE(std::string::npos, text.find("4 x 3")) << text.substr(0, 300);
     EXPECT_NE(std::string::npos, text.find("00 FF FF FF")) << "top row of the test picture";
     EXPECT_NE(std::string::npos, text.find("256 entries"));
+}
+
+// `vkdata dump` of a tiled main map with a damaged width, height or pixel
+// offset: no arithmetic overflows (the sanitizers watch), and the file is not
+// taken for a tiled map.
+TEST(Kit, TiledMapDumpOfADamagedHeader)
+{
+    const kit::Dumper* dumper = nullptr;
+    for (const kit::Dumper& d : kit::Dumpers())
+        if (std::string(d.format) == "tiled map picture")
+            dumper = &d;
+    ASSERT_NE(nullptr, dumper);
+    const std::vector<uint8_t> good = kit::WriteTiledPicture(kit::MakeTiledPattern(2, 1, 128, 64));
+    std::FILE* sink = std::tmpfile();
+    ASSERT_NE(nullptr, sink);
+    EXPECT_TRUE(dumper->dump("mainmap.vrd", good, sink));
+    const struct {
+        const char* what;
+        size_t at;
+        uint32_t value;
+    } cases[] = {
+        {"width 0x7FFFFFFE", 18, 0x7FFFFFFEu}, {"width 0x80000000", 18, 0x80000000u}, {"width 0", 18, 0},
+        {"height 0x80000000", 22, 0x80000000u}, {"height 0x7FFFFFFF", 22, 0x7FFFFFFFu},
+        {"offset past the end", 10, 0xFFFFFFF0u},
+    };
+    for (const auto& c : cases) {
+        Bytes bytes = good;
+        Put32(bytes, c.at, c.value);
+        EXPECT_FALSE(dumper->dump("mainmap.vrd", bytes, sink)) << c.what;
+    }
+    std::fclose(sink);
 }

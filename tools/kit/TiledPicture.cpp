@@ -170,9 +170,14 @@ bool DumpTiled(const std::string& path, const std::vector<unsigned char>& bytes,
 {
     if (bytes.size() < kPixelOffset || Get16(bytes, 0) != 0x4D42 || Get32(bytes, 14) != 40)
         return false;
-    long w = static_cast<long>(Get32(bytes, 18)), h = static_cast<long>(Get32(bytes, 22));
-    size_t rowBytes = static_cast<size_t>((w + 3) & ~3L) * static_cast<size_t>(h < 0 ? -h : h);
-    if (bytes.size() - Get32(bytes, 10) == rowBytes && !IsTiledMapName(path))
+    // A damaged header may carry any width, height or offset: keep them in
+    // the range a tiled map can have before any arithmetic on them.
+    const int32_t w = static_cast<int32_t>(Get32(bytes, 18)), h = static_cast<int32_t>(Get32(bytes, 22));
+    const uint32_t offset = Get32(bytes, 10);
+    if (w <= 0 || w > 0xFFFF || h < -0xFFFF || h == 0 || h > 0xFFFF || offset > bytes.size())
+        return false;
+    const size_t rowBytes = static_cast<size_t>((w + 3) & ~3) * static_cast<size_t>(h < 0 ? -h : h);
+    if (bytes.size() - offset == rowBytes && !IsTiledMapName(path))
         return false;  // a plain picture
     TiledPicture p;
     std::string error;

@@ -240,8 +240,8 @@ TEST(WarComTurn, AWeakArmyRetreatsOnlyAtTheLowestBalance)
     // 100 soldiers against 400 is -2, against 600 it is -3.
     for (const Case& c : {Case{400, false}, Case{600, true}}) {
         SmallField t(1, 1, 100, c.enemyTroops);
-        CWarButai* own = t.Field(0)[0];
-        CWarButai* enemy = t.Field(1)[0];
+        CWarButai* own = t.Field(0).at(0);
+        CWarButai* enemy = t.Field(1).at(0);
         own->SetCell(0, 0);
         enemy->SetCell(6, 6);
         ASSERT_EQ(100, own->GetTroops());

@@ -18,6 +18,7 @@
 #include "tests/support/WorldBuilder.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
+#include "framework/VisualObject.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +284,51 @@ TEST_F(InfoSheetDlgs, GeneralSheetShowsTheGeneralAndFollowsTheHub)
     ASSERT_NE(biography, nullptr);
     Click(w, kBiTreasures);
     EXPECT_NE(Window(RUNTIME_CLASS(CItemListInfoDlg)), nullptr) << "two treasures open their list";
+}
+
+// The order strip under the sheet: shown with the order of a general of the
+// player's house, hidden for anyone else; the formation icons are framed.
+TEST_F(InfoSheetDlgs, GeneralSheetShowsTheOrderStripOfThePlayersGenerals)
+{
+    b->oda->SetPlayer();
+    b->odaRetainer->SetOrder(24);
+    doc->SelectBushou(b->odaRetainer, RUNTIME_CLASS(CBushouInfoDlg));
+    CBushouInfoDlg* w = DYNAMIC_DOWNCAST(CBushouInfoDlg, Window(RUNTIME_CLASS(CBushouInfoDlg)));
+    ASSERT_NE(w, nullptr);
+    CBushouOrderCtrl& strip = w->GetOrderStrip();
+    ASSERT_NE(nullptr, strip.m_hWnd) << "the strip took control 6058's place";
+    EXPECT_EQ(::GetDlgItem(w->m_hWnd, kBiOrderStrip), strip.m_hWnd);
+    EXPECT_TRUE(Visible(w, kBiOrderStrip));
+    RECT r;
+    ::GetWindowRect(strip.m_hWnd, &r);
+    ::MapWindowPoints(nullptr, w->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(400, r.right - r.left);
+    EXPECT_EQ(48, r.bottom - r.top);
+    CVisualObjectList* objects = strip.GetStripObjects();
+    ASSERT_NE(nullptr, objects);
+    EXPECT_EQ(4, static_cast<int>(objects->GetCount())) << "kind, order name, description, acted mark";
+    // The strip paints its own background picture (the test set's 8 x 8
+    // square in its colour), read back from the screen. The sheet is made as
+    // large as its layout, its own background being that small square too.
+    ::SetWindowPos(w->m_hWnd, HWND_TOP, 0, 0, 430, 500, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    ::RedrawWindow(w->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump();
+    EXPECT_PIXEL(ClientPixel(strip.m_hWnd, 2, 2), CubeColour(1, 0, 0));
+
+    b->odaRetainer->SetActed();
+    doc->SelectBushou(b->odaRetainer);
+    doc->GetHub()->DispatchUpdates();
+    EXPECT_EQ(4, static_cast<int>(objects->GetCount())) << "refreshed, not added to";
+
+    doc->SelectBushou(b->takedaRetainer);
+    doc->GetHub()->DispatchUpdates();
+    EXPECT_FALSE(Visible(w, kBiOrderStrip)) << "another house's general";
+    doc->SelectBushou(CBushouHandle());
+    doc->GetHub()->DispatchUpdates();
+    EXPECT_FALSE(Visible(w, kBiOrderStrip)) << "no general";
+
+    for (int id = 6037; id <= 6044; ++id)
+        EXPECT_NE(0, ::GetWindowLongA(::GetDlgItem(w->m_hWnd, id), GWL_STYLE) & WS_BORDER) << id;
 }
 
 // The decision sheet's owner: answers by a script and notes the actions.

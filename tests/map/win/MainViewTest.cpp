@@ -231,9 +231,9 @@ TEST_F(MainViewTest, PlacementRebuildAndPixelsOfTheObjects)
     const RECT v = Visible();
     RECT client;
     view->GetClientRect(&client);
-    EXPECT_EQ(Rc(MapViewAround(6416, 1368, 800, 600)).substr(0, 12), Rc(v).substr(0, 12))
-        << "centred on the default centre";
-    EXPECT_EQ(client.right, v.right - v.left);
+    const int left = 6416 - (client.right + 1) / 2, top = 1368 - (client.bottom + 1) / 2;
+    EXPECT_EQ(Rc(RECT{left, top, left + client.right, top + client.bottom}), Rc(v))
+        << "the view's client centred on the default centre";
     EXPECT_EQ(static_cast<int>(std::size(cells)), Count(kMapVoRoad));
     EXPECT_NE(nullptr, view->GetScene().GetBalloon());
 
@@ -923,7 +923,7 @@ TEST_F(ProgramSinkTest, LeavingStoresTheCentreThatComingBackStartsFrom)
     const RECT left = Visible();
     ASSERT_NE(Rc(MapViewAround(6416, 1368, 800, 600)), Rc(left)) << "the test needs a place off the default centre";
     view->Activate(FALSE);
-    const POINT centre = {(left.left + left.right) / 2, (left.top + left.bottom) / 2};
+    const POINT centre = {(left.left + left.right + 1) / 2, (left.top + left.bottom + 1) / 2};
     EXPECT_EQ(static_cast<int>(PackPixel(centre.x, centre.y)), ReadViewItem("Pos", -1));
     const POINT back = view->GetInitialCenter();
     EXPECT_EQ(centre.x, back.x) << "the next placement centres elsewhere";
@@ -1086,6 +1086,40 @@ TEST_F(FramedViewTest, ClicksAndCommandsReachTheInnermostProcess)
 
 // The small map reopens at the first idle pass after the view comes back
 // when it was open as the view left; the profile keeps that across leaves.
+// In the frame (whose client is larger than the view's, by the bars) every
+// return to the map puts the whole rectangle back where it was left.
+TEST_F(FramedViewTest, SwitchingAwayAndBackKeepsTheViewInPlace)
+{
+    RECT client;
+    view->GetClientRect(&client);
+    RECT frameClient;
+    frame->GetClientRect(&frameClient);
+    ASSERT_NE(Rc(frameClient), Rc(client)) << "the test needs a frame larger than the view";
+    const int w = client.right, h = client.bottom;
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    // Coming back sets the map picture again, which places the view.
+    auto comeBack = [&] {
+        map->Retain();
+        ASSERT_TRUE(game->SetBackgroundPicture(map, 0xE900));
+        ASSERT_TRUE(view->SetBackground(map));
+    };
+    // Centred on (4000, 2000), well inside the map's area.
+    view->Activate(FALSE);
+    WriteViewItem("Pos", static_cast<int>(PackPixel(4000, 2000)));
+    comeBack();
+    // An odd size leaves one pixel more on the left (top) of the centre.
+    const int left = 4000 - (w + 1) / 2, top = 2000 - (h + 1) / 2;
+    const RECT expected = {left, top, left + w, top + h};
+    EXPECT_EQ(Rc(expected), Rc(Visible())) << "the first placement";
+    for (int round = 1; round <= 3; ++round) {
+        view->BeforeDeactivate();
+        view->Activate(FALSE);
+        comeBack();
+        EXPECT_EQ(Rc(expected), Rc(Visible())) << "after switch " << round;
+    }
+}
+
 TEST_F(FramedViewTest, TheSmallMapReopensOnTheIdlePassAfterComingBackWhenItWasOpen)
 {
     const struct {

@@ -7,6 +7,8 @@
 #include "tests/runtime/TempDir.h"
 #include "tests/support/GameProgram.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +36,38 @@ protected:
     }
     TempDir data;
 };
+
+// The lists' state images are the program's bitmap 151: a strip of three
+// 16-pixel images, 48 x 20, magenta where the row shows through, read back
+// pixel by pixel from the program file.
+TEST(ProgramResources, Bitmap151HoldsTheListsStateImages)
+{
+    HMODULE game = ::LoadLibraryExA(GamePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(nullptr, game) << GamePath();
+    HBITMAP bitmap = static_cast<HBITMAP>(::LoadImageA(game, MAKEINTRESOURCEA(151), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    ASSERT_NE(nullptr, bitmap) << "no bitmap 151 in the program";
+    BITMAP info = {};
+    ::GetObjectA(bitmap, sizeof info, &info);
+    EXPECT_EQ(48, info.bmWidth);
+    EXPECT_EQ(20, info.bmHeight);
+    EXPECT_EQ(8, info.bmBitsPixel);
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    const struct {
+        int x, y;
+        COLORREF colour;
+    } pixels[] = {
+        {0, 0, RGB(255, 0, 255)},    {47, 19, RGB(255, 0, 255)},  {2, 4, RGB(200, 200, 184)},
+        {8, 10, RGB(24, 40, 32)},    {18, 4, RGB(248, 224, 0)},   {24, 12, RGB(248, 224, 0)},
+        {34, 4, RGB(112, 112, 104)}, {37, 7, RGB(112, 112, 104)}, {15, 10, RGB(255, 0, 255)},
+    };
+    for (const auto& p : pixels)
+        EXPECT_EQ(p.colour, ::GetPixel(dc, p.x, p.y) & 0xFFFFFF) << "(" << p.x << ", " << p.y << ")";
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ::DeleteObject(bitmap);
+    ::FreeLibrary(game);
+}
 
 TEST_F(ProgramTest, AStartUpWithoutItsMessageFileSaysSoAndKeepsTheStoredSeed)
 {
