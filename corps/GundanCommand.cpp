@@ -692,6 +692,17 @@ bool GundanEnterShiro(CGundanUnitHandle corps, CShiroHandle castle, int keepActe
     return true;
 }
 
+CDaimyouHandle GetHouseOfGeneral(CBushouHandle general)
+{
+    if (!IsValidBushou(general))
+        return NullDaimyouHandle;
+    CDaimyouHandle house = general->GetDaimyou();
+    if (IsValidDaimyou(house))
+        return house;
+    CBushouHandle lord = general->GetServedLord();
+    return IsValidBushou(lord) && !lord.IsEqual(general) ? lord->GetDaimyou() : NullDaimyouHandle;
+}
+
 const int* GetGundanMemberColumns(int& count)
 {
     static const int kColumns[] = {12, 7, 14, 16, 15, 17, 18, 19, 20, 52, 53, 54, 55, 57, 58, 59, 60, 61, 62, 63, 64};

@@ -167,6 +167,9 @@ int CollectGundanTargetCells(CGundanUnitHandle corps, CWorld* world, CMapPointLi
                              CMapPointList& other, int& boxedIn);
 // The corps goes into the castle; an empty castle first passes to its house.
 bool GundanEnterShiro(CGundanUnitHandle corps, CShiroHandle castle, int keepActed);
+// A general's house: his castle's owner, or with his castle gone, the house
+// of the lord he serves.
+CDaimyouHandle GetHouseOfGeneral(CBushouHandle general);
 // The 21 general attribute ids of the corps member lists.
 const int* GetGundanMemberColumns(int& count);
 // 1001 a daimyo, 1000 the given general, else merit.

@@ -1,5 +1,6 @@
 #include "corps/GundanTransportCommand.h"
 
+#include "corps/GundanCommand.h"
 #include "records/Daimyou.h"
 #include "records/GundanUnit.h"
 #include "records/Shiro.h"
@@ -100,10 +101,10 @@ void CGundanTransportCommand::Execute()
     // generals to the house's nearest castle. With none left the corps keeps
     // its load rather than vanish with it.
     CShiroHandle home = u->GetShiro();
-    const CDaimyouHandle house = GetDaimyou();
-    if (!IsValidShiro(home) || !home->GetOwner().IsEqual(house)) {
+    if (!IsValidShiro(home)) {
         CBushouHandle commander = GetCommander();
-        home = IsValidBushou(commander) ? commander->FindNearestCastleOfHouse(house) : NullShiroHandle;
+        home = IsValidBushou(commander) ? commander->FindNearestCastleOfHouse(GetHouseOfGeneral(commander))
+                                        : NullShiroHandle;
         if (!IsValidShiro(home)) {
             SwitchTo(GetParent(), false);
             return;

@@ -1,10 +1,12 @@
 #include "corps/ReturnToShiroCommand.h"
 
+#include "corps/GundanCommand.h"
 #include "map/RouteFinder.h"
 #include "messages/MessageManager.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
 #include "world/Bushou.h"
+#include "world/HandleLists.h"
 #include "world/Validity.h"
 
 CReturnToShiroCommand::CReturnToShiroCommand(CProcess* parent, CBushouHandle general)
@@ -20,12 +22,26 @@ CShiroHandle CReturnToShiroCommand::GetHomeCastle() const
     if (!IsValidBushou(g))
         return NullShiroHandle;
     CShiroHandle castle = g->GetCastle();
-    const CDaimyouHandle house = g->GetDaimyou();
-    if (!IsValidDaimyou(house))
+    if (IsValidShiro(castle))
         return castle;
-    if (IsValidShiro(castle) && castle->GetOwner().IsEqual(house))
-        return castle;
-    return g->FindNearestCastleOfHouse(house);
+    // Nearest to where his errand took him.
+    const CDaimyouHandle house = GetHouseOfGeneral(g);
+    const CMapPoint at = g->GetOrderTargetPosition();
+    if (!IsValidDaimyou(house) || !at.IsValid())
+        return IsValidDaimyou(house) ? g->FindNearestCastleOfHouse(house) : NullShiroHandle;
+    CShiroList castles;
+    house->GetCastles(castles);
+    CShiroHandle best = NullShiroHandle;
+    int bestDistance = 0;
+    for (POSITION pos = castles.GetHeadPosition(); pos;) {
+        CShiroHandle c = castles.GetNext(pos);
+        if (!IsValidShiro(c))
+            continue;
+        const int d = c->GetPosition().Distance(at);
+        if (!IsValidShiro(best) || d < bestDistance)
+            best = c, bestDistance = d;
+    }
+    return best;
 }
 
 void CReturnToShiroCommand::OnBegin()

@@ -1,6 +1,6 @@
 #pragma once
-// A general away on an errand travels home and enters his castle; a castle
-// lost meanwhile sends him to the nearest castle of his house.
+// A general away on an errand travels home and enters his castle; with his
+// castle gone meanwhile he goes to the nearest castle of his house.
 
 #include "commands/BushouCommand.h"
 
@@ -14,6 +14,6 @@ public:
     void Execute() override;
 
     // Where he is going: his castle, or the nearest of his house when his
-    // castle is gone or no longer his house's; the null castle when none.
+    // castle is gone; the null castle when there is none.
     CShiroHandle GetHomeCastle() const;
 };
