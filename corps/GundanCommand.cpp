@@ -621,16 +621,16 @@ int CollectGundanTargetCells(CGundanUnitHandle corps, CWorld* world, CMapPointLi
         return 0;
     const CDaimyouHandle house = U(corps)->GetDaimyou();
     const CMapPoint here = corps->GetPosition();
-    CMapPointList near;
-    if (CollectNeighbourCells(near, here, true) == 0)
+    CMapPointList around;
+    if (CollectNeighbourCells(around, here, true) == 0)
         return 0;
-    CMapPointList free;
-    free.CopyFrom(near);
-    RemoveOccupiedCells(free);
-    if (free.IsEmpty()) {
+    CMapPointList open;
+    open.CopyFrom(around);
+    RemoveOccupiedCells(open);
+    if (open.IsEmpty()) {
         boxedIn = 1;
-        for (POSITION pos = near.GetHeadPosition(); pos;) {
-            const CMapPoint p = near.GetNext(pos);
+        for (POSITION pos = around.GetHeadPosition(); pos;) {
+            const CMapPoint p = around.GetNext(pos);
             CShiroHandle castle = NullShiroHandle;
             for (int id = 0; id < 320 && !IsValidShiro(castle); ++id) {
                 CShiroHandle s(id);

@@ -45,9 +45,9 @@ protected:
     void SetUp() override
     {
         b.BuildStandard();
-        // Two Takeda corps: one beside the Oda main castle, one far off.
-        near = Corps(b.takedaMain, 30, 50, 61, 400);
-        far = Corps(b.takedaMain, 31, 80, 45, 900);
+        // Two Takeda corps: one beside the Oda main castle, one farCorps off.
+        nearCorps = Corps(b.takedaMain, 30, 50, 61, 400);
+        farCorps = Corps(b.takedaMain, 31, 80, 45, 900);
         own = b.odaCorps;
         b.takeda->SetFriendship(b.oda, 20);
         b.oda->SetFriendship(b.takeda, 20);
@@ -69,20 +69,20 @@ protected:
     std::string Id(CGundanUnitHandle c) const { return std::to_string(ToUnitHandle(c)->GetId()); }
 
     WorldBuilder b;
-    CGundanUnitHandle near, far, own;
+    CGundanUnitHandle nearCorps, farCorps, own;
 };
 
 TEST_F(GundanLists, NearACastleSortsByDistanceAndNeverTakesTheWholeMap)
 {
     CGundanUnitListEx list;
     EXPECT_EQ(1, list.SelectNearShiro(b.odaMain, 1, -1, nullptr));
-    EXPECT_EQ(Id(near), Ids(list));
+    EXPECT_EQ(Id(nearCorps), Ids(list));
     EXPECT_EQ(1, list.SelectNearShiro(b.odaMain, 0, -1, nullptr)) << "a distance below 1 counts as 1";
     EXPECT_EQ(0, list.SelectNearShiro(CShiroHandle(), 5, -1, nullptr)) << "no castle, no corps";
     EXPECT_EQ(3, list.SelectNearShiro(b.odaMain, 100, 1, nullptr));
-    EXPECT_EQ(Id(near) + "," + Id(own) + "," + Id(far), Ids(list)) << "nearest first";
+    EXPECT_EQ(Id(nearCorps) + "," + Id(own) + "," + Id(farCorps), Ids(list)) << "nearest first";
     list.SortByDistanceToShiro(b.odaMain, 0);
-    EXPECT_EQ(Id(far) + "," + Id(own) + "," + Id(near), Ids(list));
+    EXPECT_EQ(Id(farCorps) + "," + Id(own) + "," + Id(nearCorps), Ids(list));
 }
 
 TEST_F(GundanLists, HostilityWithoutASourceLooksAtTheWholeWorld)
@@ -103,29 +103,29 @@ TEST_F(GundanLists, ThreatsComeFromTheCastleTheyMarchFromOrTheirAttack)
 {
     CGundanUnitListEx list;
     EXPECT_EQ(0, list.SelectByThreat(b.odaMain, nullptr, 0));
-    // The far corps' castle aims at the Oda branch castle.
+    // The farCorps corps' castle aims at the Oda branch castle.
     b.takedaMain->SetTargetCastleRaw(b.odaBranch);
     EXPECT_EQ(2, list.SelectByThreat(b.odaMain, nullptr, 0)) << "both corps of that castle";
     b.takedaMain->SetTargetCastleRaw(CShiroHandle());
-    ToUnitHandle(near)->SetMembersOrder(1);
-    ToUnitHandle(near)->SetMembersGundanTarget(own);
+    ToUnitHandle(nearCorps)->SetMembersOrder(1);
+    ToUnitHandle(nearCorps)->SetMembersGundanTarget(own);
     EXPECT_EQ(1, list.SelectThreats(b.oda, nullptr, 0));
-    EXPECT_EQ(Id(near), Ids(list));
+    EXPECT_EQ(Id(nearCorps), Ids(list));
     EXPECT_EQ(2, list.SelectByThreat(b.odaMain, nullptr, 1)) << "appending adds to what the list held";
 }
 
 TEST_F(GundanLists, SelectByOrderTellsACastleTargetFromACorpsTarget)
 {
     // Castle 5 and a corps whose id is 5.
-    ToUnitHandle(near)->SetMembersOrder(1);
-    ToUnitHandle(near)->SetMembersCastleTarget(CShiroHandle(5));
-    ToUnitHandle(far)->SetMembersOrder(1);
-    ToUnitHandle(far)->SetMembersGundanTarget(own);
+    ToUnitHandle(nearCorps)->SetMembersOrder(1);
+    ToUnitHandle(nearCorps)->SetMembersCastleTarget(CShiroHandle(5));
+    ToUnitHandle(farCorps)->SetMembersOrder(1);
+    ToUnitHandle(farCorps)->SetMembersGundanTarget(own);
     CGundanUnitListEx list;
     EXPECT_EQ(1, list.SelectByOrder(1, 2, 5, nullptr, 0));
-    EXPECT_EQ(Id(near), Ids(list));
+    EXPECT_EQ(Id(nearCorps), Ids(list));
     EXPECT_EQ(1, list.SelectByOrder(1, 5, ToUnitHandle(own)->GetId(), nullptr, 0));
-    EXPECT_EQ(Id(far), Ids(list));
+    EXPECT_EQ(Id(farCorps), Ids(list));
     EXPECT_EQ(0, list.SelectByOrder(0, 255, 0, nullptr, 0)) << "no order is no match";
 }
 
@@ -137,23 +137,23 @@ TEST_F(GundanLists, SoldiersWeakerAndActedAndMerge)
         members.GetNext(pos)->SetSoldiers(500);
     CGundanUnitListEx list;
     EXPECT_EQ(1, list.SelectBySoldiers(401, 950, -1, nullptr, 0));
-    EXPECT_EQ(Id(far), Ids(list));
+    EXPECT_EQ(Id(farCorps), Ids(list));
     EXPECT_EQ(1, list.SelectBySoldiers(1000, 70000, -1, nullptr, 0)) << "bounds above 50000 act as 50000";
     EXPECT_EQ(Id(own), Ids(list));
     EXPECT_EQ(2, list.SelectWeakerThan(own, 1, nullptr, 0));
-    EXPECT_EQ(Id(near) + "," + Id(far), Ids(list)) << "the weakest front first";
-    EXPECT_EQ(0, list.SelectWeakerThan(near, 1, nullptr, 0)) << "its own house is never weaker";
+    EXPECT_EQ(Id(nearCorps) + "," + Id(farCorps), Ids(list)) << "the weakest front first";
+    EXPECT_EQ(0, list.SelectWeakerThan(nearCorps, 1, nullptr, 0)) << "its own house is never weaker";
     list.SelectNotFriendly(b.oda, nullptr);
     list.SortBySoldiers(0);
-    EXPECT_EQ(Id(far) + "," + Id(near), Ids(list));
-    ToUnitHandle(near)->MarkMembersActed();
+    EXPECT_EQ(Id(farCorps) + "," + Id(nearCorps), Ids(list));
+    ToUnitHandle(nearCorps)->MarkMembersActed();
     EXPECT_EQ(2, list.SelectByActed(1, nullptr, 0));
     EXPECT_EQ(1, list.SelectByActed(0, nullptr, 0));
 
     CGundanUnitList mixed;
-    mixed.AddTail(near);
+    mixed.AddTail(nearCorps);
     mixed.AddTail(CGundanUnitHandle());
-    mixed.AddTail(far);
+    mixed.AddTail(farCorps);
     EXPECT_EQ(2, list.Merge(&mixed)) << "only valid corps";
     EXPECT_EQ(0, list.CopyFrom(nullptr));
 }
@@ -162,8 +162,8 @@ TEST_F(GundanLists, StoredListsKeepUnitIdsAndDropWhatTheWorldLacks)
 {
     const std::string path = testing::TempDir() + "gundan_list.bin";
     CGundanUnitListEx list;
-    list.AddTail(near);
-    list.AddTail(far);
+    list.AddTail(nearCorps);
+    list.AddTail(farCorps);
     const auto store = [&](auto write) {
         CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
         CArchive ar(&file, CArchive::store);
@@ -175,23 +175,23 @@ TEST_F(GundanLists, StoredListsKeepUnitIdsAndDropWhatTheWorldLacks)
         into.Serialize(ar);
     };
     store([&](CArchive& ar) { list.Serialize(ar); });
-    b.World().DeleteUnit(ToUnitHandle(far));
+    b.World().DeleteUnit(ToUnitHandle(farCorps));
     CGundanUnitListEx loaded;
     load(loaded);
-    EXPECT_EQ(Id(near), Ids(loaded)) << "the deleted corps is not taken back";
+    EXPECT_EQ(Id(nearCorps), Ids(loaded)) << "the deleted corps is not taken back";
 
     // Ids no corps of the world carries are dropped; a count no list can
     // have is refused outright.
     store([&](CArchive& ar) {
         ar.WriteCount(2);
         ar << static_cast<WORD>(0xFFF0);
-        ar << static_cast<WORD>(ToUnitHandle(near)->GetId());
+        ar << static_cast<WORD>(ToUnitHandle(nearCorps)->GetId());
     });
     load(loaded);
-    EXPECT_EQ(Id(near), Ids(loaded));
+    EXPECT_EQ(Id(nearCorps), Ids(loaded));
     store([&](CArchive& ar) {
         ar.WriteCount(0x7FFFFFFF);
-        ar << static_cast<WORD>(ToUnitHandle(near)->GetId());
+        ar << static_cast<WORD>(ToUnitHandle(nearCorps)->GetId());
     });
     load(loaded);
     EXPECT_EQ(0, static_cast<int>(loaded.GetCount()));

@@ -7,6 +7,7 @@
 #include "corps/GundanMoveCommand.h"
 #include "corps/GundanSoldiers.h"
 #include "corps/GundanTransportCommand.h"
+#include "corps/GundanUnitListEx.h"
 #include "corps/ReturnToShiroCommand.h"
 #include "map/MapCell.h"
 #include "map/MapPointList.h"
@@ -241,15 +242,15 @@ TEST_F(GundanOrders, ATransportDeliversItsGoodsAndItsGeneralsGoHome)
 
 TEST_F(GundanOrders, DeliveryMeritThresholdsAndRefusedTargets)
 {
-    CShiroHandle far = b.AddCastle(2, "遠城", 50, 160, b.oda);
-    CGundanTransportCommand toFar(nullptr, b.odaCorps, far);
+    CShiroHandle distant = b.AddCastle(2, "遠城", 50, 160, b.oda);
+    CGundanTransportCommand toFar(nullptr, b.odaCorps, distant);
     CGundanTransportCommand toNear(nullptr, b.odaCorps, b.odaBranch);
-    ASSERT_GE(b.odaMain->GetPosition().Distance(far->GetPosition()) / 3, 30);
-    const int near = b.odaMain->GetPosition().Distance(b.odaBranch->GetPosition());
+    ASSERT_GE(b.odaMain->GetPosition().Distance(distant->GetPosition()) / 3, 30);
+    const int close = b.odaMain->GetPosition().Distance(b.odaBranch->GetPosition());
     EXPECT_EQ(0, toFar.GetDeliveryMerit(1599, 0, 0, 0, 0)) << "below 1600 weighted";
     EXPECT_EQ((1 + 4 * 30 + 10) / 11, toFar.GetDeliveryMerit(1600, 0, 0, 0, 0));
     EXPECT_EQ(14, toFar.GetDeliveryMerit(50000, 50000, 50000, 50000, 50000)) << "both factors stop at 30";
-    EXPECT_EQ(near / 3 > 0 ? (1 + 4 * (near / 3) + 10) / 11 : 0, toNear.GetDeliveryMerit(1600, 0, 0, 0, 0));
+    EXPECT_EQ(close / 3 > 0 ? (1 + 4 * (close / 3) + 10) / 11 : 0, toNear.GetDeliveryMerit(1600, 0, 0, 0, 0));
 
     struct {
         CShiroHandle to;
@@ -684,6 +685,96 @@ TEST_F(GundanOrders, TheOrderPhasesCarryStoredOrdersOnAndDropImpossibleOnes)
     issuer.Push(new CPreTurnOrderProcess(&issuer, b.oda));
     issuer.RunPasses(60);
     EXPECT_EQ(0, corps.GetOrderCode());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DestroySite, ADestroyedSiteStopsEveryCorpsBoundForIt)
+{
+    b.oda->SetPlayer();
+    SetSoldiers(3000);  // 95 in a hundred
+    CBushouHandle g = b.AddGeneral(41, "某", "戊", 2, b.odaMain);
+    b.odaMain->RemoveGeneral(g);
+    CGundanUnitHandle follower = b.AddCorps(b.odaMain, {g}, 90, 120);
+    U(follower).SetMembersOrder(6);
+    U(follower).SetMembersNaiseiTarget(works);
+    const int merit = b.odaCorps->GetCommander()->GetMerit();
+    bool destroyed = false;
+    for (uint32_t seed = 1; seed < 20 && !destroyed; ++seed) {
+        CRandomSeedScope scope(seed);
+        NextTurn(b.odaCorps);
+        sink.portraits.clear();
+        Run(new CGundanDestroyCommand(&issuer, b.odaCorps, works));
+        destroyed = !IsValidNaiseiUnit(works);
+    }
+    ASSERT_TRUE(destroyed);
+    EXPECT_EQ(0, U(follower).GetOrderCode()) << "the other corps bound for the site stops";
+    EXPECT_EQ(merit + 2, b.odaCorps->GetCommander()->GetMerit());
+    // The attempt, the outcome, and the notice for the player's other corps.
+    ASSERT_EQ(3u, sink.portraits.size());
+    EXPECT_EQ(b.odaCorps->GetCommander()->GetId(), sink.portraits[0].id);
+    EXPECT_EQ(builder->GetId(), sink.portraits[1].id);
+    EXPECT_EQ(b.odaCorps->GetCommander()->GetId(), sink.portraits[2].id);
+}
+
+TEST_F(GundanOrders, TargetCellsOfABoxedInCorpsAreItsNeighboursOnly)
+{
+    CGundanUnitHandle corps = b.odaCorps;
+    const CMapPoint at = U(corps).GetPosition();
+    CMapPointList hostile, own, other;
+    int boxed = -1;
+    ASSERT_EQ(1, CollectGundanTargetCells(corps, &b.World(), hostile, own, other, boxed));
+    EXPECT_EQ(0, boxed);
+    EXPECT_TRUE(hostile.Contains(b.takedaMain->GetPosition()));
+    EXPECT_TRUE(own.Contains(b.odaBranch->GetPosition()));
+
+    // Allied castles go to the third list, and only when the corps is free.
+    b.oda->SetAlliance(b.takeda);
+    CollectGundanTargetCells(corps, &b.World(), hostile, own, other, boxed);
+    EXPECT_TRUE(other.Contains(b.takedaMain->GetPosition()));
+
+    // Corps on all four sides: only those cells are sorted.
+    for (int d = 0, id = 50; d < 4; ++d, ++id) {
+        CMapPoint n = at;
+        n.StepInDirection(d);
+        if (d % 2) {
+            TakedaCorps(id, n.x, n.y);
+        } else {
+            CBushouHandle g = b.AddGeneral(id, "某", "己", 2, b.odaMain);
+            b.odaMain->RemoveGeneral(g);
+            b.AddCorps(b.odaMain, {g}, n.x, n.y);
+        }
+    }
+    ASSERT_EQ(1, CollectGundanTargetCells(corps, &b.World(), hostile, own, other, boxed));
+    EXPECT_EQ(1, boxed);
+    EXPECT_EQ(0, static_cast<int>(hostile.GetCount())) << "allied corps are no targets";
+    EXPECT_EQ(2, static_cast<int>(own.GetCount()));
+    EXPECT_EQ(0, static_cast<int>(other.GetCount()));
+    b.oda->BreakAlliance(b.takeda);
+    CollectGundanTargetCells(corps, &b.World(), hostile, own, other, boxed);
+    EXPECT_EQ(2, static_cast<int>(hostile.GetCount()));
+}
+
+TEST_F(GundanOrders, AnAttackerNearACastleIsTheStrongestEnemyMarchingOnIt)
+{
+    CGundanUnitHandle weak = TakedaCorps(30, 50, 61, 300);
+    CGundanUnitHandle strong = TakedaCorps(31, 49, 61, 800);
+    CGundanUnitHandle idle = TakedaCorps(32, 50, 59, 2000);
+    for (CGundanUnitHandle c : {weak, strong}) {
+        U(c).SetMembersOrder(1);
+        U(c).SetMembersCastleTarget(b.odaMain);
+    }
+    (void)idle;
+    CGundanMoveCommand order(nullptr, b.odaCorps, b.odaMain);
+    const CMapPoint castle = b.odaMain->GetPosition();
+    CGundanUnitListEx beside;
+    beside.SelectNearPoint(castle, 1, -1, nullptr);
+    ASSERT_EQ(3u, beside.GetCount()) << "three corps stand next to the castle";
+    EXPECT_TRUE(order.FindAttackerNear(castle).IsEqual(strong));
+    b.takeda->SetFriendship(b.oda, 90);
+    EXPECT_TRUE(order.FindAttackerNear(castle).IsEqual(NullGundanUnitHandle)) << "hostility below 25";
 }
 
 }  // namespace
