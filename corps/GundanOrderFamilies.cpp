@@ -3,6 +3,7 @@
 #include "commands/OrderCodes.h"
 #include "corps/GundanDestroyCommand.h"
 #include "corps/GundanMoveCommand.h"
+#include "corps/GundanOrganizeCommand.h"
 #include "corps/GundanTransportCommand.h"
 #include "corps/ReturnToShiroCommand.h"
 #include "records/GundanUnit.h"
@@ -49,6 +50,23 @@ CCommand* BuildGundanDestroyCommand(const COrderRequest& r)
     return new (std::nothrow) CGundanDestroyCommand(r.phase, r.corps);
 }
 
+CCommand* BuildGundanOrganizeCommand(const COrderRequest& r)
+{
+    if (!IsValidGundanUnit(r.corps))
+        return nullptr;
+    if (r.variant == ORDER_VARIANT_TARGETS)
+        return new (std::nothrow) CGundanOrganizeCommand(r.phase, r.corps, r.targetCorps);
+    return new (std::nothrow) CGundanOrganizeCommand(r.phase, r.corps);
+}
+
+// A split rebuilt from the stored order ends on its point undivided.
+CCommand* BuildGundanSplitCommand(const COrderRequest& r)
+{
+    if (!IsValidGundanUnit(r.corps))
+        return nullptr;
+    return new (std::nothrow) CGundanSplitCommand(r.phase, r.corps);
+}
+
 CCommand* BuildReturnToShiroCommand(const COrderRequest& r)
 {
     if (!IsValidBushou(r.general))
@@ -64,6 +82,8 @@ void RegisterGundanOrderFamilies()
         RegisterOrderBuilder(f, ORDER_PURSUE, ORDER_PURSUE, BuildGundanPursueCommand);
         RegisterOrderBuilder(f, ORDER_TRANSPORT, ORDER_TRANSPORT, BuildGundanTransportCommand);
         RegisterOrderBuilder(f, ORDER_DESTROY, ORDER_DESTROY, BuildGundanDestroyCommand);
+        RegisterOrderBuilder(f, ORDER_ORGANIZE, ORDER_ORGANIZE, BuildGundanOrganizeCommand);
+        RegisterOrderBuilder(f, ORDER_SPLIT, ORDER_SPLIT, BuildGundanSplitCommand);
     }
     // A corps without an order marches back to its castle.
     RegisterOrderBuilder(ORDER_FACTORY_POST_TURN_UNIT, ORDER_NONE, ORDER_NONE, BuildGundanMoveCommand);

@@ -74,7 +74,7 @@ const uint32_t kPlainMessages[] = {1028, 1029, 1030, 1084, 1085, 1086, 1087, 109
                                    1188, 1189, 1190, 1191, 1192, 1193, 1194, 1195, 1196, 1197, 1198,
                                    1199, 1202, 1203, 1206, 1207, 1232, 1123, 1124, 1125, 1126, 1127,
                                    1128, 1129, 1133, 1134, 1135, 1136, 1137, 1233,
-                                   3048, 3050, 3110, 8070};
+                                   3046, 3048, 3050, 3110, 8070};
 // Runs of them: the delegation choices' explanations, the middle map's mode
 // tips, its map-or-list tip, the delegation and castle-naming tips, and the
 // command panel's help lines.
