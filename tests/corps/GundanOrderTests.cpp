@@ -778,3 +778,31 @@ TEST_F(GundanOrders, AnAttackerNearACastleIsTheStrongestEnemyMarchingOnIt)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GundanOrders, ACorpsThatCannotBeStaffedLeavesNoUnitBehind)
+{
+    const int units = static_cast<int>(b.World().GetUnitList().GetCount());
+    b.odaMain->SetSoldiers(100);
+    CBushouList generals;
+    generals.AddTail(b.odaRetainer);
+    CGundanMoveCommand short1(nullptr, generals, 900, 0, CMapPoint(60, 90));
+    EXPECT_FALSE(IsValidGundanUnit(short1.GetGundanUnit())) << "the castle holds too few soldiers";
+    CGundanMoveCommand empty(nullptr, CUnitSetup(CBushouList(), b.odaMain->GetPosition(), 0), CMapPoint(60, 90));
+    EXPECT_FALSE(IsValidGundanUnit(empty.GetGundanUnit()));
+    CGundanTransportCommand nobody(nullptr, CGundanGoods(0, 0, 0, 0, 100), b.odaRonin, b.odaBranch);
+    EXPECT_FALSE(IsValidGundanUnit(nobody.GetGundanUnit()));
+    EXPECT_EQ(units, static_cast<int>(b.World().GetUnitList().GetCount()));
+    EXPECT_FALSE(empty.Check());
+    CString text;
+    empty.GetFailureText(text);
+    EXPECT_STREQ("軍團未設定", text);
+
+    b.odaMain->SetSoldiers(1000);
+    CGundanMoveCommand staffed(nullptr, generals, 900, 0, CMapPoint(60, 90));
+    EXPECT_TRUE(IsValidGundanUnit(staffed.GetGundanUnit()));
+    EXPECT_EQ(units + 1, static_cast<int>(b.World().GetUnitList().GetCount()));
+}
+
+}  // namespace
