@@ -105,11 +105,21 @@ void CGundanDestroyCommand::Execute()
         ShowBushouMessage(builder, GetMessageText(success ? 3039 : 3040, 2, builder, commander), 58);
     }
     if (success) {
-        GetUiSink().RemoveMapUnit(t->GetId());
         AwardMerit(2, 1);
         t->SetMembersOrder(0);
         ReleaseFollowers();
-        t->ReturnToCastle(IsValidBushou(builder) ? builder->GetCastle() : NullShiroHandle);
+        // The builders go home; with their castle gone, to the nearest of
+        // their house, and with none left they stay where they are.
+        CShiroHandle home = IsValidBushou(builder) ? builder->GetCastle() : NullShiroHandle;
+        if (!IsValidShiro(home) && IsValidBushou(builder)) {
+            home = builder->FindNearestCastleOfHouse(GetHouseOfGeneral(builder));
+            if (IsValidShiro(home))
+                t->AssignCastle(home);
+        }
+        if (IsValidShiro(home)) {
+            GetUiSink().RemoveMapUnit(t->GetId());
+            t->ReturnToCastle(home);
+        }
         m_target = NullNaiseiUnitHandle;
         GetUiSink().RequestRedraw(0);
     } else {

@@ -806,3 +806,25 @@ TEST_F(GundanOrders, ACorpsThatCannotBeStaffedLeavesNoUnitBehind)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DestroySite, BuildersWhoseCastleIsGoneGoHomeToTheNearestCastleOfTheirHouse)
+{
+    SetSoldiers(3000);
+    builder->SetServedLord(b.takedaHead);
+    b.takedaMain->RemoveUnit(ToUnitHandle(works));
+    builder->SetCastle(NullShiroHandle);
+    bool destroyed = false;
+    for (uint32_t seed = 1; seed < 20 && !destroyed; ++seed) {
+        CRandomSeedScope scope(seed);
+        NextTurn(b.odaCorps);
+        Run(new CGundanDestroyCommand(&issuer, b.odaCorps, works));
+        destroyed = !IsValidNaiseiUnit(works) || ToUnitHandle(works)->GetOrderCode() == 0;
+    }
+    ASSERT_TRUE(destroyed);
+    EXPECT_TRUE(builder->GetCastle().IsEqual(b.takedaMain));
+    EXPECT_FALSE(IsValidUnit(builder->GetUnit())) << "no corps left standing without its builder";
+}
+
+}  // namespace
