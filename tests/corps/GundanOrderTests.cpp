@@ -828,3 +828,34 @@ TEST_F(DestroySite, BuildersWhoseCastleIsGoneGoHomeToTheNearestCastleOfTheirHous
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GundanServices, GoodsStaffingKeysAndProgressText)
+{
+    WorldBuilder b;
+    b.BuildStandard();
+    CGundanGoods have(100, 50, 0, 7, 30);
+    have.Subtract(CGundanGoods(150, 20, 5, 7, 0));
+    EXPECT_EQ(0, have.gold) << "never below 0";
+    EXPECT_EQ(30, have.rations);
+    EXPECT_EQ(60, have.GetTotal());
+    EXPECT_FALSE(have.IsEmpty());
+    EXPECT_TRUE(CGundanGoods().IsEmpty());
+    CGundanGoods castle;
+    castle.FromShiro(CShiroHandle());
+    EXPECT_TRUE(castle.IsEmpty());
+
+    b.odaRetainer->SetMerit(321);
+    EXPECT_EQ(1001, GetStaffingKey(b.odaHead, b.odaRetainer)) << "a daimyo first";
+    EXPECT_EQ(1000, GetStaffingKey(b.odaRetainer, b.odaRetainer));
+    EXPECT_EQ(321, GetStaffingKey(b.odaRetainer, CBushouHandle()));
+
+    CString text;
+    CGundanCommand::GetProgressText(text, 39);
+    EXPECT_EQ(std::string("正在執行") + GetOrderName(39), std::string(text));
+    CGundanCommand::GetProgressText(text, 0);
+    EXPECT_STREQ(GetOrderName(0), text);
+}
+
+}  // namespace
