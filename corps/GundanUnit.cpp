@@ -4,6 +4,8 @@
 
 #include "corps/GundanSoldiers.h"
 #include "records/Daimyou.h"
+#include "records/Item.h"
+#include "records/Shiro.h"
 #include "runtime/Arithmetic.h"
 #include "world/HandleRecords.h"
 #include "world/Bushou.h"
@@ -25,6 +27,45 @@ int CGundanUnit::IsPeasantRebel() const
     return CommanderIs(*this, [](const CBushou& b) { return b.IsPeasantRebel(); });
 }
 int CGundanUnit::IsUprising() const { return CommanderIs(*this, [](const CBushou& b) { return b.IsUprising(); }); }
+int CGundanUnit::IsRebelLeader() const
+{
+    return CommanderIs(*this, [](const CBushou& b) { return b.IsRebelLeader(); });
+}
+
+CDaimyouHandle CGundanUnit::GetDaimyou() const
+{
+    if (IsIkkoRebel()) {
+        CBushouHandle served = GetCommander()->GetServedLord();
+        return IsValidBushou(served) ? served->GetDaimyou() : NullDaimyouHandle;
+    }
+    return CUnit::GetDaimyou();
+}
+
+int CGundanUnit::GetHostility(CDaimyouHandle daimyou) const
+{
+    CDaimyouHandle own = GetDaimyou();
+    return IsValidDaimyou(own) ? own->GetHostility(daimyou) : 0;
+}
+
+int CGundanUnit::GetSearchRadius() const
+{
+    CBushouHandle c = GetCommander();
+    return IsValidBushou(c) ? c->GetSearchRadius() : 0;
+}
+
+int CBushou::GetSearchRadius() const
+{
+    CItemList treasures;
+    GetTreasures(treasures);
+    for (POSITION pos = treasures.GetHeadPosition(); pos;) {
+        CItemHandle t = treasures.GetNext(pos);
+        if (IsValidItem(t) && (t->GetEffectKind() == 7 || t->GetEffectKind() == 30))
+            return 6;
+    }
+    const int over = GetIntelligence() - 50;
+    const int r = (over > 0 ? over : 0) / 10 + 2;
+    return r < 6 ? r : 6;
+}
 
 int CGundanUnit::GetSoldiers() const
 {
@@ -52,6 +93,59 @@ bool CGundanUnit::TransferMember(CGundanUnitHandle target, CBushouHandle general
 }
 
 int CGundanUnit::GetTotalStrength() const { return GetSoldiers() + GetPorters(); }
+
+int CGundanUnit::GetRationUse() const { return GetRationUseOfSoldiers(GetSoldiers()) + GetPorters(); }
+
+int CGundanUnit::GetEngagedSoldiers(CGundanUnitHandle other) const
+{
+    CGundanUnitHandle self(const_cast<CGundanUnit*>(this));
+    if (!IsValidGundanUnit(other))
+        return GetGundanUnitMembersSoldiers(self, -1);
+    const int m = other->GetMemberCount();
+    return GetGundanUnitMembersSoldiers(self, m <= 5 ? 5 : (m <= 10 ? 10 : m));
+}
+
+int GetGundanUnitMembersSoldiers(CGundanUnitHandle unit, int n)
+{
+    if (!IsValidGundanUnit(unit))
+        return 0;
+    CBushouList members;
+    unit->GetMembers(members);
+    int soldiers = 0;
+    int taken = 0;
+    for (POSITION pos = members.GetHeadPosition(); pos && (n < 0 || taken < n); ++taken) {
+        CBushouHandle g = members.GetNext(pos);
+        if (IsValidBushou(g))
+            soldiers += g->GetSoldiers();
+    }
+    return soldiers;
+}
+
+int GetRationUseOfSoldiers(int n) { return n > 0 ? (n + 29) / 30 : 0; }
+
+int GetExpeditionRations(const CMapPoint& from, const CMapPoint& to, int n)
+{
+    const int speed = GetGundanSpeed(n, NullBushouHandle);
+    const int s = speed > 1 ? speed : 1;
+    const int need = GetRationUseOfSoldiers(n) * (from.Distance(to) * 5 / s + 6);
+    return need > 100 ? need : 100;
+}
+
+int GetExpeditionRationsBetween(CShiroHandle a, CShiroHandle b, int n)
+{
+    if (!IsValidShiro(a) || !IsValidShiro(b))
+        return 0;
+    return GetExpeditionRations(a->GetPosition(), b->GetPosition(), n);
+}
+
+const char* GetGundanSpeedGrade(int strength, CBushouHandle commander)
+{
+    if (strength == 0)
+        return "";
+    const int speed = GetGundanSpeed(strength, commander);
+    const int grade = speed <= 22 ? 0 : speed <= 25 ? 1 : speed <= 28 ? 2 : speed <= 31 ? 3 : speed <= 34 ? 4 : 5;
+    return GetAptitudeGradeName(grade);
+}
 
 int CGundanUnit::GetSpeed() const
 {

@@ -1,6 +1,10 @@
 #include "corps/GundanUnitVO.h"
 
+#include "map/MapCell.h"
+#include "map/MapLayer.h"
 #include "records/Daimyou.h"
+#include "records/GundanUnit.h"
+#include "world/World.h"
 #include "runtime/GraphicManager.h"
 #include "runtime/UnitAnimations.h"
 #include "world/Validity.h"
@@ -9,10 +13,7 @@ IMPLEMENT_DYNCREATE(CGundanUnitVO, CAnimationVO)
 
 int GetGundanUnitStrength(CGundanUnitHandle unit) { return GetGundanUnitSoldiers(unit); }
 
-int GetGundanMarkerSize(CGundanUnitHandle unit)
-{
-    return IsValidGundanUnit(unit) ? GetGundanUnitSoldiers(unit) / 500 + 1 : 0;
-}
+int GetGundanMarkerSize(CGundanUnitHandle unit) { return GetGundanUnitSizeClass(unit); }
 
 int GetGundanMarkerGraphic(CDaimyouHandle daimyo, int size)
 {
@@ -36,13 +37,33 @@ bool CGundanUnitVO::Setup(int graphicId, const CMapPoint& cell, int facing)
 {
     if (!IsValidGraphicId(graphicId))
         return false;
+    m_nFirstFrame = facing >= 0 && facing <= 3 ? 4 * facing : 0;
+    CMapCellHandle record;
+    const bool onMap = cell.IsValid() && GetCurrentWorld();
+    if (onMap) {
+        GetCurrentWorld()->GetMapCell(cell, record);
+        if (IsValidMapCell(record) && (record->IsWater() || record->IsPort()))
+            m_nFirstFrame += 16;
+    }
     const SIZE size = GetGraphicSize(graphicId);
-    m_nFirstFrame = 4 * (facing & 3);
-    const POINT at = cell.IsValid() ? StandOnCell(cell, size.cx / 4, size.cy / 4) : POINT{0, 0};
-    if (!Create(graphicId, 4, 4, at.x, at.y))
+    const POINT at = cell.IsValid() ? StandOnCell(cell, size.cx / 4, size.cy / 8) : POINT{0, 0};
+    if (!Create(graphicId, 8, 4, at.x, at.y))
         return false;
+    SetLayer(cell.IsValid() ? static_cast<int>(CMapLayerKey(cell, 8, 1)) : 0);
     SetPhase(m_nFirstFrame);
     return true;
+}
+
+bool CGundanUnitVO::SetupFromUnit(CGundanUnitHandle unit)
+{
+    if (!IsValidGundanUnit(unit))
+        return false;
+    CUnitHandle u = ToUnitHandle(unit);
+    const CMapPoint cell = u->GetPosition();
+    const int facing = u->GetDirection();
+    if (!cell.IsValid() || facing < 0 || facing > 3)
+        return false;
+    return Setup(u->GetPictureId(), cell, facing);
 }
 
 bool CGundanUnitVO::Advance(int& phase, POINT& position, int& layer, int steps)

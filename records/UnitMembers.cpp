@@ -388,8 +388,15 @@ void CUnit::ExchangeMembers(CGundanUnitHandle otherHandle, const CUnitMemberSet&
     };
     sendHome(*this, former);
     sendHome(other, otherFormer);
-    other.ReformInto(theirs);
-    ReformInto(mine);
+    // The unit that keeps generals is whole again before the other dissolves:
+    // the dissolving one lets go of every order aimed at a unit that is not.
+    if (theirs.GetCount() < 1) {
+        ReformInto(mine);
+        other.ReformInto(theirs);
+    } else {
+        other.ReformInto(theirs);
+        ReformInto(mine);
+    }
 }
 
 void CUnit::MoveMembersToCastle(CShiroHandle castle, int keepActed)

@@ -274,6 +274,11 @@ public:
     void AddSoldiers(int n);
     void SubSoldiers(int n);
     int GetMaxSoldiers() const;
+    // Takes up to n soldiers of the castle (his own for none) with the troop
+    // type he prefers, a cannon and an ironclad when he may (corps/).
+    bool LevySoldiers(int n, CShiroHandle castle);
+    // The cells a corps he leads searches for targets (corps/).
+    int GetSearchRadius() const;
 
     // Abilities (with the treasure bonus unless raw is set, capped at 110).
     int GetPolitics(int raw = 0) const { return Ability(m_politics, CAbilityBonus::Politics, raw); }

@@ -73,6 +73,13 @@ CCommand* BuildForServedGeneral(const COrderRequest& r)
 }
 CCommand* BuildForAnyone(const COrderRequest& r) { return new MarkedCommand(r.phase, 1000 + r.code); }
 
+// The journey home is built for a general with no order or order 40; the
+// corps families need a corps, which these requests do not name.
+int JourneyHome(int factory, int code)
+{
+    return factory == ORDER_FACTORY_BUSHOU && (code == ORDER_NONE || code == ORDER_RETURN) ? ORDER_RETURN : -1;
+}
+
 int BuiltType(int factory, const COrderRequest& request)
 {
     std::unique_ptr<CCommand> cmd(BuildOrderCommand(factory, request));
@@ -93,7 +100,7 @@ TEST(OrderCodes, FactoriesAnswerNoCommandForFamiliesNotRegistered)
     for (int factory = 0; factory < ORDER_FACTORY_COUNT; ++factory) {
         for (int code = -1; code <= 60; ++code) {
             request.code = code;
-            EXPECT_EQ(-1, BuiltType(factory, request)) << "factory " << factory << ", code " << code;
+            EXPECT_EQ(JourneyHome(factory, code), BuiltType(factory, request)) << "factory " << factory << ", code " << code;
         }
     }
 }
@@ -140,7 +147,7 @@ TEST(OrderCodes, RegisteredBuildersServeTheirCodesInTurn)
     UnregisterOrderBuilder(ORDER_FACTORY_BUSHOU, 0, 58, BuildForAnyone);
     for (int code = 0; code < ORDER_CODE_COUNT; ++code) {
         request.code = code;
-        EXPECT_EQ(-1, BuiltType(ORDER_FACTORY_BUSHOU, request)) << code;
+        EXPECT_EQ(JourneyHome(ORDER_FACTORY_BUSHOU, code), BuiltType(ORDER_FACTORY_BUSHOU, request)) << code;
     }
 }
 

@@ -2,6 +2,8 @@
 // house and size, and the marker's visual object.
 #include "corps/GundanUnitVO.h"
 
+#include "map/MapCell.h"
+#include "map/MapLayer.h"
 #include "records/Daimyou.h"
 #include "records/Unit.h"
 #include "tests/runtime/AnimationTestSupport.h"
@@ -46,7 +48,7 @@ TEST(GundanUnitVO, SoldiersAreTheMembersTogether)
     ASSERT_GE(n, 2);
     EXPECT_EQ(total, GetGundanUnitSoldiers(world.odaCorps));
     EXPECT_EQ(total, GetGundanUnitStrength(world.odaCorps));
-    EXPECT_EQ(total / 500 + 1, GetGundanMarkerSize(world.odaCorps));
+    EXPECT_EQ(n, GetGundanMarkerSize(world.odaCorps)) << "the size class: its members";
     EXPECT_EQ(0, GetGundanUnitSoldiers(CGundanUnitHandle())) << "the null corps";
     EXPECT_EQ(0, GetGundanMarkerSize(CGundanUnitHandle()));
 }
@@ -54,7 +56,8 @@ TEST(GundanUnitVO, SoldiersAreTheMembersTogether)
 TEST(GundanUnitVO, MarkerStandsOnItsCellFacingItsWay)
 {
     TestPictures pictures;
-    ASSERT_TRUE(pictures.Open({{"Marker.vrd", 740, {vkkit::SamplePicture(740, 128, 128)}}}));
+    // Four frames a row, four facings on land and four on water.
+    ASSERT_TRUE(pictures.Open({{"Marker.vrd", 740, {vkkit::SamplePicture(740, 128, 256)}}}));
     ManualClock clock(1000);
     const CMapPoint cell(12, 13);
     RECT r;
@@ -72,6 +75,24 @@ TEST(GundanUnitVO, MarkerStandsOnItsCellFacingItsWay)
             ASSERT_EQ(4 * facing + i % 4, marker.GetPhase()) << "facing " << facing;
         }
     }
+    // On water (or in a port) the lower rows: facing 2 starts at frame 24.
+    WorldBuilder world;
+    CMapCellHandle record;
+    world.World().GetMapCell(cell, record);
+    for (int t = 0; t < 256 && !record->IsWater(); ++t)
+        record->SetTerrainFeature(t);
+    ASSERT_TRUE(record->IsWater());
+    CGundanUnitVO afloat;
+    ASSERT_TRUE(afloat.Setup(740, cell, 2));
+    EXPECT_EQ(24, afloat.GetPhase());
+    EXPECT_EQ(static_cast<int>(CMapLayerKey(cell, 8, 1)), afloat.GetLayer());
+    afloat.Tick();
+    for (int i = 1; i <= 4; ++i) {
+        ManualClock::Now() += 1000;
+        afloat.Tick();
+        EXPECT_EQ(24 + i % 4, afloat.GetPhase());
+    }
+
     CGundanUnitVO none;
     EXPECT_FALSE(none.Setup(3334, cell, 0)) << "outside the picture range";
     EXPECT_FALSE(none.Setup(-1, cell, 0));

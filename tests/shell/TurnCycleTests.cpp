@@ -3,6 +3,7 @@
 // daimyo walk.
 #include "commands/BushouCommand.h"
 #include "commands/OrderCodes.h"
+#include "corps/GundanOrderFamilies.h"
 #include "records/CountryDistance.h"
 #include "records/Country.h"
 #include "records/Daimyou.h"
@@ -111,6 +112,9 @@ protected:
     void SetUp() override
     {
         g_log = &notes;
+        // The fixture's own command stands in for the journey home.
+        BuildOrderCommand(ORDER_FACTORY_BUSHOU, COrderRequest());
+        UnregisterOrderBuilder(ORDER_FACTORY_BUSHOU, ORDER_NONE, ORDER_NONE, BuildReturnToShiroCommand);
         RegisterOrderBuilder(ORDER_FACTORY_BUSHOU, ORDER_NONE, ORDER_NONE, BuildNoted);
         RegisterTurnHook(TurnHook::ComputerTurn, NotedComputerTurn);
         RegisterTurnHook(TurnHook::PlayerAutoTurn, NotedAutoTurn);
@@ -119,6 +123,7 @@ protected:
     void TearDown() override
     {
         UnregisterOrderBuilder(ORDER_FACTORY_BUSHOU, ORDER_NONE, ORDER_NONE, BuildNoted);
+        RegisterOrderBuilder(ORDER_FACTORY_BUSHOU, ORDER_NONE, ORDER_NONE, BuildReturnToShiroCommand);
         for (int h = 0; h < static_cast<int>(TurnHook::Count); ++h)
             RegisterTurnHook(static_cast<TurnHook>(h), nullptr);
         g_duringTurn = nullptr;

@@ -63,6 +63,8 @@ const Use kMainMessages[] = {
     {6143, "p"},    {6148, "pp"},   {6151, "pp"},   {6172, "pp"},   {6181, "pp"},   {6182, "pp"},
     {6183, "pp"},   {6184, "p"},    {6192, "p"},    {8061, "p"},    {8065, "p"},    {8066, ""},
     {8068, "pp"},
+    // Corps orders.
+    {3038, "pp"},   {3039, "pp"},   {3040, "pp"},   {4117, "ppc"},
 };
 
 // Tooltips, notices and the scenarios' descriptions of the windows, which bind
@@ -71,11 +73,13 @@ const uint32_t kPlainMessages[] = {1028, 1029, 1030, 1084, 1085, 1086, 1087, 109
                                    1095, 1096, 1097, 1098, 1114, 1182, 1183, 1184, 1185, 1186, 1187,
                                    1188, 1189, 1190, 1191, 1192, 1193, 1194, 1195, 1196, 1197, 1198,
                                    1199, 1202, 1203, 1206, 1207, 1232, 1123, 1124, 1125, 1126, 1127,
-                                   1128, 1129, 1133, 1134, 1135, 1136, 1137, 1233};
+                                   1128, 1129, 1133, 1134, 1135, 1136, 1137, 1233,
+                                   3046, 3048, 3050, 3110, 8070};
 // Runs of them: the delegation choices' explanations, the middle map's mode
 // tips, its map-or-list tip, the delegation and castle-naming tips, and the
 // command panel's help lines.
-const uint32_t kPlainRanges[][2] = {{1031, 5}, {1109, 5}, {1204, 2}, {1208, 5}, {7102, 34}, {10077, 6}};
+const uint32_t kPlainRanges[][2] = {{1031, 5}, {1109, 5}, {1204, 2}, {1208, 5}, {7102, 34}, {10077, 6},
+                                     {3051, 8}, {7030, 8}};
 
 // The second file's texts that bind records. Besides the letters above, '-'
 // is a record the caller passes as none (a dead father, no husband), which

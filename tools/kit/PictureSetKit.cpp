@@ -113,7 +113,7 @@ bool SampleFrameGrid(int id, FrameGrid& grid)
     else if (id == 883)
         grid.width = grid.height = 16;  // the delegation mark
     else if (id >= 602 && id <= 802)
-        grid.rows = grid.columns = 4, grid.height = 40;  // corps: a row a facing, four steps
+        grid.rows = 8, grid.columns = 4, grid.height = 40;  // corps: a row a facing on land, then on water
     else if (id == 600 || id == 809 || id == 810)
         grid.columns = 4, grid.height = 40;  // work units at their sites
     else if (id == 805 || id == 806)
@@ -328,7 +328,9 @@ PictureEntry SampleFramedPicture(int id, const FrameGrid& grid)
     for (int f = 0; f < grid.rows * grid.columns; ++f) {
         const int left = f % grid.columns * w, top = f / grid.columns * h;
         if (corps) {
-            DrawCorps(e, id, left, top, f / grid.columns, f % grid.columns);
+            DrawCorps(e, id, left, top, f / grid.columns % 4, f % grid.columns);
+            if (f / grid.columns >= 4)  // afloat: a hull under the men
+                Fill(e, left, top, 14, 27, 50, 33, Cube6(2, 1, 0));
             continue;
         }
         if (workers) {

@@ -62,11 +62,11 @@ protected:
         world.BuildStandard();
         using vkkit::SamplePicture;
         // The background 64 x 48; a unit of 1 x 4 frames of 64 x 48; the
-        // small marker of the house's colour, 4 x 4 frames of 32 x 32.
+        // small marker of the house's colour, 4 x 8 frames of 32 x 32.
         markerGraphic = GetGundanMarkerGraphic(world.oda, 1);
         ASSERT_TRUE(pictures.Open({{"Back.vrd", 553, {SamplePicture(553, 64, 48)}},
                                    {"Unit.vrd", 600, {SamplePicture(600, 256, 48)}},
-                                   {"Marker.vrd", markerGraphic, {SamplePicture(markerGraphic, 128, 128)}}}));
+                                   {"Marker.vrd", markerGraphic, {SamplePicture(markerGraphic, 128, 256)}}}));
         g_mouse.clear();
         ASSERT_TRUE(CVOCtrl::RegisterVOCtrlClass());
         WNDCLASSA wc = {};
@@ -162,7 +162,8 @@ TEST_F(MapPosCtrlTest, CorpsBadgeShowsMarkerAndStrength)
     CDaimyouPosCtrl ctrl;
     ASSERT_TRUE(ctrl.AttachDlgItem(kId, CWnd::FromHandle(dialog), nullptr));
     const CGundanUnitHandle corps = world.odaCorps;
-    ASSERT_EQ(1, GetGundanMarkerSize(corps)) << "the fixture's corps is small";
+    ASSERT_EQ(markerGraphic, GetGundanMarkerGraphic(world.oda, GetGundanMarkerSize(corps)))
+        << "the fixture's corps is small";
     ASSERT_TRUE(ctrl.SetGundanUnit(corps));
     CVisualObject* marker = nullptr;
     CVisualObject* label = nullptr;
