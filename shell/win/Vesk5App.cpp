@@ -316,6 +316,11 @@ public:
         if (CVesk5MainView* view = ActiveMainView())
             view->HighlightSmallMapRect(on ? 1 : 0);
     }
+    bool ExchangeSmallMapHighlight(bool on) override
+    {
+        CVesk5MainView* view = ActiveMainView();
+        return view && view->HighlightSmallMapRect(on ? 1 : 0) != 0;
+    }
     void CloseInfoWindows() override
     {
         if (CVesk5Doc* doc = ActiveGameDoc())
