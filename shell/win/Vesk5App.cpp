@@ -7,6 +7,7 @@
 #include "dialogs/win/InfoSheetDlgs.h"
 #include "dialogs/win/RecordListDlgs.h"
 #include "dialogs/win/TargetCancelDlg.h"
+#include "events/win/EventWindows.h"
 #include "messages/MessageDIB.h"
 #include "messages/MessageManager.h"
 #include "messages/win/MessageBoxDlg.h"
@@ -612,6 +613,7 @@ int CVesk5App::ProcessCommandLine()
     RegisterShiroDelegateCommand();
     RegisterCastleDialogs();
     RegisterFrameInfoBar();
+    RegisterEventWindows();
     info.m_nShellCommand = CCommandLineInfo::FileNew;
     return ProcessShellCommand(info) ? 1 : 0;
 }

@@ -349,7 +349,7 @@ TEST(EventHeirloom, TheTriggerAsksForTheSeatTheTreasureAVacantPostAndFourHouses)
 {
     {
         SeatWorld w;
-        EXPECT_TRUE(MakeHeirloom(nullptr)->CanStart()) << "everything in place";
+        EXPECT_TRUE(std::unique_ptr<CProcess>(MakeHeirloom(nullptr))->CanStart()) << "everything in place";
     }
     const struct {
         const char* what;
