@@ -90,9 +90,11 @@ TEST(SampleEvents, OneIdIsOnePersonInEveryScenario)
                 born = general->GetBirthYear();
             }
             EXPECT_EQ(here, name) << "general " << id;
+            // The name the biography of his face gives him.
+            EXPECT_EQ(std::string(general->GetFullName()), kit::SampleGeneralName(id)) << "general " << id;
             EXPECT_EQ(general->GetBirthYear(), born) << "general " << id;
         }
-        if (id < 670) {
+        if (born >= 0) {
             EXPECT_EQ(born, kit::SampleGeneralBirthYear(id)) << id;
         }
     }

@@ -588,8 +588,14 @@ int SampleClanCount(int scenario) { return kStarts[scenario].clans; }
 
 std::string SampleGeneralName(int id)
 {
+    // The sons, the last 180 ids, carry their fathers' surnames.
+    const int total = kBlocks[savefile::Generals].records;
+    const int sons = 180, ronin = 60;
     const Names n = GeneralName(id);
-    return n.surname + n.given;
+    if (id < total - sons)
+        return n.surname + n.given;
+    const int father = (id - (total - sons)) % (total - ronin - sons);
+    return GeneralName(father).surname + n.given;
 }
 
 int SampleGeneralBirthYear(int id)
