@@ -104,7 +104,7 @@ TEST(SampleEvents, OneIdIsOnePersonInEveryScenario)
 TEST(SampleEvents, TheCapitalsHouseHasTheCastTheEventsAskFor)
 {
     {
-        Loaded game(1);
+        Loaded game(2);
         ASSERT_TRUE(game.ok);
         CDaimyouHandle d = CShiroHandle(145)->GetOwner();
         ASSERT_TRUE(IsValidDaimyou(d));
@@ -130,7 +130,7 @@ TEST(SampleEvents, EachEventOfTheFirstGroupFiresInASampleGame)
     const struct {
         int scenario, months;
         uint32_t seed;
-    } games[] = {{0, 42, 11}, {1, 30, 21}, {3, 18, 31}};
+    } games[] = {{0, 42, 11}, {1, 30, 21}, {2, 2, 41}, {3, 18, 31}};
     for (const auto& c : games) {
         Loaded game(c.scenario);
         ASSERT_TRUE(game.ok) << game.error;

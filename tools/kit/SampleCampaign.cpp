@@ -176,13 +176,13 @@ struct Scenario {
         if (from != c && ProvincesOf(from) > 1)
             clanOf[p] = c;
     }
-    // May 1560: the capital's house holds castle 125's province too (the
-    // heirloom claim). March 1582: it rules the nine provinces of the home
-    // region and twenty in all (the offer of post 0, the regional post).
+    // September 1570: the capital's house holds castle 125's province too
+    // (the heirloom claim). March 1582: it rules the nine provinces of the
+    // home region and twenty in all (the offer of post 0, the regional post).
     void Capital()
     {
         const int c = clanOf[kCapitalProvince];
-        if (number == 1)
+        if (number == 2)
             Give(25, c);
         if (number != 3)
             return;
