@@ -340,7 +340,7 @@ int RegionalPostScene(CSceneDlg* s, CProcess* owner, int& step)
 
 bool Play(CEventProcess* e, SceneFunction scene)
 {
-    if (!e->GetMainView())
+    if (!scene || !e->GetMainView())
         return false;
     CWnd* frame = e->GetMainFrame();
     CSceneDlg dlg(scene, e, frame);
@@ -348,15 +348,31 @@ bool Play(CEventProcess* e, SceneFunction scene)
     return true;
 }
 
+template <int Id> bool PlayScene(CEventProcess* e) { return Play(e, GetEventSceneFunction(Id)); }
+
 }  // namespace
+
+SceneFunction GetEventSceneFunction(int sceneId)
+{
+    switch (sceneId) {
+    case kSceneNanbanArrival: return &ArrivalScene;
+    case kSceneKirishitanDaimyo:
+    case kSceneTeppouDenrai: return &WesternScene;
+    case kSceneRakuichi: return &MarketScene;
+    case kSceneHeirloomClaim: return &HeirloomScene;
+    case kSceneShogunOffer: return &ShogunOfferScene;
+    case kSceneRegionalPostGrant: return &RegionalPostScene;
+    default: return nullptr;
+    }
+}
 
 void RegisterEventScenes()
 {
-    RegisterEventScene(kSceneNanbanArrival, [](CEventProcess* e) { return Play(e, &ArrivalScene); });
-    RegisterEventScene(kSceneKirishitanDaimyo, [](CEventProcess* e) { return Play(e, &WesternScene); });
-    RegisterEventScene(kSceneTeppouDenrai, [](CEventProcess* e) { return Play(e, &WesternScene); });
-    RegisterEventScene(kSceneRakuichi, [](CEventProcess* e) { return Play(e, &MarketScene); });
-    RegisterEventScene(kSceneHeirloomClaim, [](CEventProcess* e) { return Play(e, &HeirloomScene); });
-    RegisterEventScene(kSceneShogunOffer, [](CEventProcess* e) { return Play(e, &ShogunOfferScene); });
-    RegisterEventScene(kSceneRegionalPostGrant, [](CEventProcess* e) { return Play(e, &RegionalPostScene); });
+    RegisterEventScene(kSceneNanbanArrival, &PlayScene<kSceneNanbanArrival>);
+    RegisterEventScene(kSceneKirishitanDaimyo, &PlayScene<kSceneKirishitanDaimyo>);
+    RegisterEventScene(kSceneTeppouDenrai, &PlayScene<kSceneTeppouDenrai>);
+    RegisterEventScene(kSceneRakuichi, &PlayScene<kSceneRakuichi>);
+    RegisterEventScene(kSceneHeirloomClaim, &PlayScene<kSceneHeirloomClaim>);
+    RegisterEventScene(kSceneShogunOffer, &PlayScene<kSceneShogunOffer>);
+    RegisterEventScene(kSceneRegionalPostGrant, &PlayScene<kSceneRegionalPostGrant>);
 }

@@ -1,14 +1,18 @@
-// The event portrait dialog under Wine: the picture above the text in a
-// frame of the content's size, the picture's own pixels on screen, and the
-// document's picture message running it.
+// The events' windows under Wine: the portrait dialog (the picture above the
+// text in a frame of the content's size, the picture's own pixels on
+// screen), and the first group's scenes played to their end by clicks.
 #include "events/win/EventPortraitDlg.h"
+#include "events/win/EventWindows.h"
+#include "tests/events/EventTestWorld.h"
 #include "framework/GameDoc.h"
 #include "messages/MessageGraphics.h"
+#include "messages/MessageManager.h"
 #include "platform/win/AfxWin.h"
 #include "runtime/GraphicManager.h"
 #include "runtime/win/WindowAppHost.h"
 #include "tests/runtime/TempDir.h"
 #include "tests/support/GameDlgPictures.h"
+#include "tools/kit/MessageAsm.h"
 #include "tools/kit/PictureSetKit.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +39,7 @@ public:
 
 std::unique_ptr<TempDir> g_pictures;
 std::unique_ptr<CGraphicManager> g_manager;
+std::unique_ptr<CMessageManager> g_messages;
 
 int g_wait = 600;
 int Wait() { return g_wait; }
@@ -75,9 +80,17 @@ protected:
         SetGraphicManager(g_manager.get());
         ScopedCurrentDir cd(g_pictures->Root());
         ASSERT_TRUE(g_manager->Init());
+        // The scenes' texts, from the sample message file.
+        std::string error;
+        ASSERT_TRUE(WriteSampleMessageFiles(g_pictures->Root().string(), error)) << error;
+        g_messages.reset(new CMessageManager((g_pictures->Root() / "MESSAGE.VRD").string().c_str()));
+        ASSERT_EQ(1, g_messages->Open(15, 3095, 32768));
+        SetMessageManagers(g_messages.get(), nullptr);
     }
     static void TearDownTestSuite()
     {
+        SetMessageManagers(nullptr, nullptr);
+        g_messages.reset();
         g_manager->Shutdown();
         SetGraphicManager(nullptr);
         g_manager.reset();
@@ -196,4 +209,102 @@ TEST_F(EventPortrait, AnEmptyTextShowsThePictureAlone)
     EXPECT_EQ(dlg.GetHeight(), seen[0].h + 16);
     EXPECT_EQ(seen[0].x, 8);
     EXPECT_EQ(seen[0].y, 8);
+}
+
+// ---- the scenes
+
+namespace {
+
+CSceneDlg* g_scene = nullptr;
+int g_clicks = 0;
+
+// A real click in the middle of the scene's view, only while the scene is
+// on screen and waits for the player.
+void CALLBACK ClickOn(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (!g_scene || !g_scene->m_hWnd || !::IsWindowVisible(g_scene->m_hWnd) || !::IsWindowEnabled(g_scene->m_hWnd))
+        return;
+    const DWORD flags = g_scene->GetStateFlags();
+    if (!(flags & (CSceneDlg::kWaitBalloons | CSceneDlg::kWaitNarration)))
+        return;
+    HWND view = ::GetDlgItem(g_scene->m_hWnd, IDC_SCENE_VIEW);
+    RECT r;
+    if (!view || !::IsWindowVisible(view) || !::GetWindowRect(view, &r))
+        return;
+    const POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    if (p.x < 0 || p.y < 0 || p.x >= ::GetSystemMetrics(SM_CXSCREEN) || p.y >= ::GetSystemMetrics(SM_CYSCREEN))
+        return;
+    ::SetCursorPos(p.x, p.y);
+    INPUT in[2] = {};
+    in[0].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].type = INPUT_MOUSE;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, in, sizeof(INPUT));
+    ++g_clicks;
+}
+
+// Plays the scene of the event to its end; answers the milliseconds it took.
+DWORD PlayToTheEnd(int sceneId, CEventProcess& e, CWnd* parent)
+{
+    CSceneDlg scene(GetEventSceneFunction(sceneId), &e, parent);
+    g_scene = &scene;
+    g_clicks = 0;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 120, &ClickOn);
+    const DWORD start = ::GetTickCount();
+    EXPECT_EQ(scene.DoModal(), 1);
+    const DWORD took = ::GetTickCount() - start;
+    ::KillTimer(nullptr, timer);
+    g_scene = nullptr;
+    return took;
+}
+
+struct SinkScope {
+    RecordingSink sink;
+    SinkScope() { SetUiSink(&sink); }
+    ~SinkScope() { SetUiSink(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(EventPortrait, TheChristianHousesSceneAsksThroughTheEventAndEnds)
+{
+    for (bool yes : {true, false}) {
+        EventWorld w;
+        SinkScope s;
+        s.sink.yesNoAnswers.push_back(yes);
+        CDaimyouHandle d = w.House(3, 100, {0}, 1);
+        d->SetPlayer();
+        CEventKirishitanDaimyo e(nullptr);
+        e.SetHouse(d);
+        // No special slot was taken for the visitor: his lines are left out.
+        EXPECT_LT(PlayToTheEnd(kSceneKirishitanDaimyo, e, frame), 60000u);
+        EXPECT_GT(g_clicks, 0);
+        ASSERT_EQ(s.sink.questions.size(), 1u);
+        EXPECT_EQ(e.GetResult(), yes ? 1 : 0);
+        EXPECT_TRUE(e.WasAsked());
+    }
+}
+
+TEST_F(EventPortrait, TheHeirloomSceneMovesBetweenCastlesAndClearsItsEnvoy)
+{
+    EventWorld w;
+    SinkScope s;
+    CDaimyouHandle d = w.House(3, 100, {145, 125}, 2);
+    for (int i = 0; i < 3; ++i)
+        w.House(10 + i, 200 + 10 * i, {200 + 5 * i}, 0, false);
+    w.b.AddTreasure(347, "御物", 1, 9);
+    w.b.AddPost(0, "將軍", 23);
+    CEventHeirloomClaim e(nullptr);
+    ASSERT_TRUE(e.CanStart());
+    // The runner draws the cast and makes the envoy; no scene is registered here.
+    e.RunScene();
+    ASSERT_TRUE(IsValidBushou(e.GetEnvoy()));
+    const CBushouHandle envoy = e.GetEnvoy();
+    EXPECT_LT(PlayToTheEnd(kSceneHeirloomClaim, e, frame), 90000u);
+    EXPECT_GT(g_clicks, 20) << "the player read the scene line by line";
+    EXPECT_TRUE(s.sink.questions.empty()) << "a computer house is not asked";
+    EXPECT_EQ(e.GetResult(), 1);
+    EXPECT_FALSE(IsValidBushou(envoy)) << "the envoy's slot is free again";
+    EXPECT_TRUE(d == e.GetHouse());
 }
