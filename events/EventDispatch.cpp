@@ -22,29 +22,32 @@ const CGroup1Events kGameGroup1 = {
     [](CProcess* parent) -> CProcess* { return new CEventTeppouDenrai(parent); },
     [](CProcess* parent, CDaimyouHandle d) -> CProcess* { return new CEventRakuichi(parent, d); },
 };
-const CGroup1Events* g_group1 = &kGameGroup1;
+const CGroup1Events* g_group1 = nullptr;
 
 }  // namespace
 
-bool RegisterGroupEvent(int group, EventFactory factory)
+bool RegisterGroupEvents(int group, const EventFactory* events, int count)
 {
-    if (group < 2 || group >= kGroups || !factory || g_groupEventCount[group] >= kMaxGroupEvents)
+    if (group < 2 || group >= kGroups || count < 0 || count > kMaxGroupEvents || (count > 0 && !events))
         return false;
-    g_groupEvents[group][g_groupEventCount[group]++] = factory;
+    for (int i = 0; i < count; ++i)
+        g_groupEvents[group][i] = events[i];
+    g_groupEventCount[group] = count;
     return true;
 }
 
-void ClearGroupEvents(int group)
+const CGroup1Events* RegisterGroup1Events(const CGroup1Events* events)
 {
-    if (group >= 2 && group < kGroups)
-        g_groupEventCount[group] = 0;
+    const CGroup1Events* previous = g_group1;
+    g_group1 = events;
+    return previous;
 }
 
-void SetGroup1Events(const CGroup1Events* events) { g_group1 = events ? events : &kGameGroup1; }
-const CGroup1Events& GetGroup1Events() { return *g_group1; }
+const CGroup1Events& GetGameGroup1Events() { return kGameGroup1; }
 
 void RegisterEventFlowStep()
 {
+    RegisterGroup1Events(&kGameGroup1);
     RegisterFlowStep(FlowStep::Events, [](CProcess* parent, const CFlowStepArgs&) -> CProcess* {
         return new CEventMasterProcess(parent);
     });
@@ -123,7 +126,9 @@ bool CEventGroup1Process::TakeHouse(CDaimyouHandle& house, bool& valid)
 
 void CEventGroup1Process::Step()
 {
-    const CGroup1Events& e = GetGroup1Events();
+    if (!g_group1 && GetState() != kStateReturn)
+        SetState(kStateRestore);
+    const CGroup1Events& e = g_group1 ? *g_group1 : kGameGroup1;
     switch (GetState()) {
     case kStateStart:
         SetState(1001);

@@ -5,32 +5,34 @@
 // event tests its own trigger when it is pushed. The dispatchers test
 // nothing of the game.
 //
-// Group 1 is built here with its two per-house loops. The other groups'
-// events register themselves (RegisterGroupEvent) as they are built; a group
-// with no registered event returns at once.
+// Group 1's events are built here; RegisterEventFlowStep registers them with
+// the master. The other groups' events register their lists
+// (RegisterGroupEvents) as they are built; a group with none returns at once.
 #include "events/EventProcess.h"
 
 using EventFactory = CProcess* (*)(CProcess* parent);
 using HouseEventFactory = CProcess* (*)(CProcess* parent, CDaimyouHandle house);
 
-// Appends an event to a group's push order (groups 2-7); false when the
-// group is not one of those or its table is full.
-bool RegisterGroupEvent(int group, EventFactory factory);
-// Empties a group's table (tests that register their own events).
-void ClearGroupEvents(int group);
+// A group's events in their push order (groups 2-7), registered by the part
+// of the program that builds them; a count of 0 empties the group. False for
+// another group or a list longer than a group holds.
+bool RegisterGroupEvents(int group, const EventFactory* events, int count);
 
-// The events of group 1, in their push order; a test replaces them to watch
-// the dispatch. None restores the game's own.
+// The events of group 1 in their push order, the two per-house loops among
+// them.
 struct CGroup1Events {
     EventFactory arrival, shogunOffer;
     HouseEventFactory regionalPost;
     EventFactory heirloom, kirishitan, teppou;
     HouseEventFactory rakuichi;
 };
-void SetGroup1Events(const CGroup1Events* events);
-const CGroup1Events& GetGroup1Events();
+// Answers the table it replaces; with none, group 1 pushes nothing.
+const CGroup1Events* RegisterGroup1Events(const CGroup1Events* events);
+// The game's own table of group 1.
+const CGroup1Events& GetGameGroup1Events();
 
-// The game flow's events step becomes the master dispatcher.
+// The game flow's events step becomes the master dispatcher, and group 1
+// pushes the game's own events.
 void RegisterEventFlowStep();
 
 class CEventMasterProcess : public CEventProcess {

@@ -67,12 +67,12 @@ BENCHMARK(BM_TeppouDraw)->Unit(benchmark::kMicrosecond);
 void BM_MonthEvents(benchmark::State& state)
 {
     Campaign campaign;
-    CGroup1Events events = GetGroup1Events();
+    CGroup1Events events = GetGameGroup1Events();
     if (state.range(0) == 0) {
         events.kirishitan = [](CProcess* p) -> CProcess* { return new CEventNanbanArrival(p); };
         events.teppou = events.kirishitan;
     }
-    SetGroup1Events(&events);
+    const CGroup1Events* previous = RegisterGroup1Events(&events);
     std::vector<std::string> log;
     TestIssuer root(log);
     for (auto _ : state) {
@@ -87,7 +87,7 @@ void BM_MonthEvents(benchmark::State& state)
         }
         log.clear();
     }
-    SetGroup1Events(nullptr);
+    RegisterGroup1Events(previous);
 }
 BENCHMARK(BM_MonthEvents)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

@@ -57,24 +57,20 @@ struct DispatchFixture : ::testing::Test {
     void SetUp() override
     {
         g_log = &log;
-        SetGroup1Events(&kLoggedGroup1);
-        const std::pair<int, const char*> groups[] = {{2, kG2}, {3, kG3}, {4, kG4}, {5, kG5}, {6, kG6}, {7, kG7}};
+        previous = RegisterGroup1Events(&kLoggedGroup1);
+        const std::pair<int, EventFactory> groups[] = {{2, Logged<kG2>}, {3, Logged<kG3>}, {4, Logged<kG4>},
+                                                       {5, Logged<kG5>}, {6, Logged<kG6>}, {7, Logged<kG7>}};
         for (const auto& g : groups)
-            ClearGroupEvents(g.first);
-        RegisterGroupEvent(2, Logged<kG2>);
-        RegisterGroupEvent(3, Logged<kG3>);
-        RegisterGroupEvent(4, Logged<kG4>);
-        RegisterGroupEvent(5, Logged<kG5>);
-        RegisterGroupEvent(6, Logged<kG6>);
-        RegisterGroupEvent(7, Logged<kG7>);
+            RegisterGroupEvents(g.first, &g.second, 1);
     }
     void TearDown() override
     {
-        SetGroup1Events(nullptr);
+        RegisterGroup1Events(previous);
         for (int g = 2; g <= 7; ++g)
-            ClearGroupEvents(g);
+            RegisterGroupEvents(g, nullptr, 0);
         g_log = nullptr;
     }
+    const CGroup1Events* previous = nullptr;
     std::vector<std::string> log;
 };
 
@@ -95,7 +91,9 @@ TEST_F(DispatchFixture, GroupsRunInTheirOrderAndTheHouseLoopsSkipRemovedHouses)
         b.AddClan(id, b.AddGeneral(100 + id, "甲", "乙", BUSHOU_DAIMYOU));
     std::vector<std::string> passes;
     TestIssuer root(passes);
+    // The flow's step registers the game's own group 1; the logged one comes back over it.
     RegisterEventFlowStep();
+    EXPECT_TRUE(RegisterGroup1Events(&kLoggedGroup1) == &GetGameGroup1Events());
     CFlowStepArgs args;
     CProcess* master = MakeFlowStep(FlowStep::Events, &root, args);
     ASSERT_NE(master, nullptr);
@@ -114,15 +112,25 @@ TEST_F(DispatchFixture, EmptyGroupsReturnAtOnce)
 {
     WorldBuilder b;
     for (int g = 2; g <= 7; ++g)
-        ClearGroupEvents(g);
+        RegisterGroupEvents(g, nullptr, 0);
     std::vector<std::string> passes;
     TestIssuer root(passes);
     root.Push(new CEventMasterProcess(&root));
     for (int i = 0; i < 100 && passes.empty(); ++i)
         root.Run();
     EXPECT_EQ(Joined(log), "arrival,shogun,heirloom,kirishitan,teppou");
-    EXPECT_FALSE(RegisterGroupEvent(1, Logged<kG2>));
-    EXPECT_FALSE(RegisterGroupEvent(8, Logged<kG2>));
+    const EventFactory one = Logged<kG2>;
+    EXPECT_FALSE(RegisterGroupEvents(1, &one, 1)) << "group 1 has its own table";
+    EXPECT_FALSE(RegisterGroupEvents(8, &one, 1));
+    // Without a table group 1 pushes nothing and returns.
+    log.clear();
+    RegisterGroup1Events(nullptr);
+    passes.clear();
+    root.Push(new CEventMasterProcess(&root));
+    for (int i = 0; i < 100 && passes.empty(); ++i)
+        root.Run();
+    EXPECT_EQ(Joined(log), "");
+    EXPECT_FALSE(passes.empty());
 }
 
 namespace {

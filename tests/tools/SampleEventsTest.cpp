@@ -125,7 +125,6 @@ TEST(SampleEvents, TheCapitalsHouseHasTheCastTheEventsAskFor)
 
 TEST(SampleEvents, EachEventOfTheFirstGroupFiresInASampleGame)
 {
-    SetGroup1Events(&kWatched);
     g_fired.clear();
     const struct {
         int scenario, months;
@@ -134,6 +133,8 @@ TEST(SampleEvents, EachEventOfTheFirstGroupFiresInASampleGame)
     for (const auto& c : games) {
         Loaded game(c.scenario);
         ASSERT_TRUE(game.ok) << game.error;
+        // Loading registered the game's own events; these watch them.
+        RegisterGroup1Events(&kWatched);
         game.run.HandAllToComputer();
         SetRandomSeed(c.seed);
         for (int m = 0; m < c.months; ++m) {
@@ -149,7 +150,7 @@ TEST(SampleEvents, EachEventOfTheFirstGroupFiresInASampleGame)
             ASSERT_TRUE(game.run.RunMonth());
         }
     }
-    SetGroup1Events(nullptr);
+    RegisterGroup1Events(&GetGameGroup1Events());
     const char* events[] = {"arrival",       "post 0 offer", "regional post", "heirloom",
                             "christian house", "guns",       "market right"};
     for (const char* e : events) {
