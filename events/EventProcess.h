@@ -46,9 +46,6 @@ bool PlayEventScene(int sceneId, CEventProcess* event);
 // The events' cosmetic stream.
 CCosmeticRandom& GetEventCosmeticRandom();
 
-// Fixed music tracks some scenes play instead of the regional one.
-enum : int { kNoMusic = -1 };
-
 class CEventProcess : public CMainViewProcess {
 public:
     enum : int32_t { kStateStart = 1000, kStateScene = 1001, kStateRestore = 0, kStateNoRestore = 1, kStateReturn = 2 };

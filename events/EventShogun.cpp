@@ -83,7 +83,6 @@ void CEventHeirloomClaim::AskQuestion()
 void CEventHeirloomClaim::RunScene()
 {
     CDaimyouHandle d = GetHouse();
-    CBushouHandle h = d->GetGeneral();
     m_retainer = DrawRetainer(d, d->GetHeadquarters());
     for (CDaimyouHandle& r : m_rivals)
         r = d;
@@ -95,7 +94,6 @@ void CEventHeirloomClaim::RunScene()
         for (int i = 0; i < 3; ++i)
             m_rivals[i] = houses.GetAtIndex(i);
     }
-    (void)h;
     m_envoy = MakeTemporarySpeaker("京都", "使者", kCourtEnvoyId);
     // A computer house is not asked: it accepts.
     SetResult(1);

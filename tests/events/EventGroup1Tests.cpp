@@ -635,3 +635,39 @@ TEST(EventRegionalPost, AComputerHouseIsToldAndGetsThePostOnce)
     EXPECT_EQ(ConsistencyWalkRepairs(w.b.World()), -1);
     EXPECT_EQ(FirstFiringSeed(MakePostGrant, 400), 0u) << "held already";
 }
+
+TEST(EventTeppou, AComputerHouseWithoutASeatIsStillToldAndGeneral10TakesGunsTwiceAsReadily)
+{
+    {
+        WesternWorld w;
+        SinkScope s;
+        // The head left his castle: no seat to centre on, the news still comes.
+        w.head->GetCastle()->RemoveGeneral(w.head);
+        w.head->SetCastle(CShiroHandle());
+        const uint32_t seed = FirstFiringSeed(MakeTeppou);
+        ASSERT_NE(seed, 0u);
+        SetRandomSeed(seed);
+        ASSERT_TRUE(RunEvent(MakeTeppou));
+        EXPECT_TRUE(s.sink.forcedCentres.empty());
+        EXPECT_EQ(s.sink.pictureMessages.size(), 1u);
+        EXPECT_TRUE(w.d->HasFoundryGrant());
+    }
+    // One named province keeps each draw short; over the same seeds the
+    // computer's general 10 (conservatism 0: 1 percent doubled) takes guns
+    // about twice as often as another head.
+    int fired[2] = {0, 0};
+    for (int headId : {10, 11}) {
+        EventWorld w;
+        w.b.AddProvince(0, "國");
+        CDaimyouHandle d = w.House(3, headId, {0}, 0);
+        d->GetGeneral()->SetConservatism(0);
+        for (uint32_t seed = 1; seed <= 3000; ++seed) {
+            SetRandomSeed(seed);
+            std::unique_ptr<CProcess> e(MakeTeppou(nullptr));
+            fired[headId - 10] += e->CanStart() ? 1 : 0;
+        }
+    }
+    EXPECT_GT(fired[1], 10);
+    EXPECT_GT(fired[0] * 10, fired[1] * 15) << fired[0] << " against " << fired[1];
+    EXPECT_LT(fired[0] * 10, fired[1] * 30) << fired[0] << " against " << fired[1];
+}
