@@ -12,7 +12,9 @@
 #include "shell/CampaignRun.h"
 #include "shell/GameFlow.h"
 #include "tests/support/WorldBuilder.h"
+#include "tools/kit/PictureSetKit.h"
 #include "tools/kit/SampleCampaign.h"
+#include "tools/kit/SampleEventPictures.h"
 #include "world/Bushou.h"
 #include "world/World.h"
 
@@ -159,4 +161,24 @@ TEST(SampleEvents, EachEventOfTheFirstGroupFiresInASampleGame)
         std::printf("%-16s %s\n", e, it == g_fired.end() ? "-" : it->second.c_str());
     }
     EXPECT_EQ(g_fired["arrival"].substr(0, 10), "scenario 0");
+}
+
+TEST(SampleEvents, TheEventsPicturesAreScenesOfTheStillsSizeEachItsOwn)
+{
+    const int ids[] = {2129, 2135, 2136, 2166, 2167, 2176, 2180, 2181, 2186};
+    std::vector<vkkit::PictureEntry> drawn;
+    for (int id : ids) {
+        ASSERT_TRUE(vkkit::IsSampleEventPicture(id)) << id;
+        drawn.push_back(vkkit::SampleEventPicture(id));
+        const vkkit::PictureSize size = vkkit::SampleGraphicSize(id);
+        EXPECT_EQ(drawn.back().width, size.width) << id;
+        EXPECT_EQ(drawn.back().height, size.height) << id;
+        // A plain picture: no transparent index anywhere.
+        for (uint8_t p : drawn.back().pixels)
+            ASSERT_NE(p, 0) << id;
+    }
+    for (size_t i = 0; i < drawn.size(); ++i)
+        for (size_t j = i + 1; j < drawn.size(); ++j)
+            EXPECT_NE(drawn[i].pixels, drawn[j].pixels) << ids[i] << " and " << ids[j];
+    EXPECT_FALSE(vkkit::IsSampleEventPicture(2130));
 }

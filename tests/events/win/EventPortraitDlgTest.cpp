@@ -14,6 +14,7 @@
 #include "tests/support/GameDlgPictures.h"
 #include "tools/kit/MessageAsm.h"
 #include "tools/kit/PictureSetKit.h"
+#include "tools/kit/SampleEventPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -187,9 +188,11 @@ TEST_F(EventPortrait, ThePictureStandsAboveTheTextInAFrameOfTheContentsSize)
         EXPECT_EQ(back.w, content);
         EXPECT_EQ(text.x, (dlg.GetWidth() - text.w) / 2);
         EXPECT_EQ(client.right, dlg.GetWidth());
-        // The picture's own colours on screen: its disc in the middle, the
-        // grey gradient near its lower corner.
-        EXPECT_PIXEL(centre, PaletteColour(10 + kPicture * 37 % 216));
+        // The picture's own colours on screen: the scroll's paper in the
+        // middle, the floor near its lower corner.
+        const vkkit::PictureEntry drawn = vkkit::SampleEventPicture(kPicture);
+        EXPECT_PIXEL(centre, PaletteColour(drawn.pixels[size_t(pic.h / 2) * drawn.width + size_t(pic.w / 2)]));
+        EXPECT_PIXEL(corner, PaletteColour(drawn.pixels[size_t(pic.h - 6) * drawn.width + 6]));
         EXPECT_NE(dlgtest::Hex(corner), dlgtest::Hex(centre));
         (void)seenWindow;
     }
