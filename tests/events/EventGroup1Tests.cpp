@@ -71,6 +71,7 @@ TEST(EventArrival, FiresInJuly1549OnceAndSetsFlag0)
             continue;
         ASSERT_EQ(s.sink.popups.size(), 1u);
         EXPECT_EQ(s.sink.popups[0].displayType, 58);
+        EXPECT_EQ(ConsistencyWalkRepairs(w.b.World()), -1);
         // Nothing but the flag changed: the visitor's slot is empty again.
         state->ClearFlag(0);
         EXPECT_EQ(w.Snapshot(), before);
@@ -493,6 +494,7 @@ TEST(EventShogunOffer, AcceptanceGivesPost0AndARefusalMarksTheHouse)
         }
         CBushouHandle r1(101);
         const int before = r1->GetRighteousness();
+        const std::vector<uint8_t> snapshot = w.Snapshot();
         ASSERT_TRUE(RunEvent(MakeShogunOffer));
         ASSERT_EQ(s.sink.popups.size(), 1u) << "every house's answer is told";
         EXPECT_TRUE(SpecialSlotsFree(w.b.World()));
@@ -508,6 +510,17 @@ TEST(EventShogunOffer, AcceptanceGivesPost0AndARefusalMarksTheHouse)
             EXPECT_EQ(w.others[0]->GetFriendship(w.d), 40);
             EXPECT_FALSE(w.d->HasCapitalMark());
         }
+        // Undo what the effect was to change: nothing else differs.
+        w.shogun->ClearDaimyou();
+        w.d->ClearCapitalMark();
+        w.d->SetMerit(0);
+        w.d->SetCourtValue(151);
+        const int friendship[3] = {30, 10, 10};
+        for (int i = 0; i < 3; ++i)
+            w.others[i]->SetFriendship(w.d, friendship[i]);
+        for (int id : {100, 101, 102})
+            CBushouHandle(id)->SetRighteousness(before);
+        EXPECT_EQ(w.Snapshot(), snapshot) << answer;
     }
 }
 
@@ -624,7 +637,9 @@ TEST(EventRegionalPost, AComputerHouseIsToldAndGetsThePostOnce)
     ASSERT_GE(d->GetPrestige() / 50, 1);
     const uint32_t seed = FirstFiringSeed(MakePostGrant, 4000);
     ASSERT_NE(seed, 0u);
+    const std::vector<uint8_t> before = w.Snapshot();
     const int merit = d->GetMerit();
+    const int court = d->GetCourtValue();
     SetRandomSeed(seed);
     ASSERT_TRUE(RunEvent(MakePostGrant));
     EXPECT_TRUE(post->GetDaimyou() == d);
@@ -633,6 +648,15 @@ TEST(EventRegionalPost, AComputerHouseIsToldAndGetsThePostOnce)
     EXPECT_EQ(s.sink.pictureMessages[0].pictureId, 2181);
     EXPECT_EQ(other->GetFriendship(d), 55);
     EXPECT_EQ(ConsistencyWalkRepairs(w.b.World()), -1);
+    // Undo what the grant was to change: nothing else differs.
+    post->ClearDaimyou();
+    d->SetMerit(merit);
+    d->SetCourtValue(court);
+    other->SetFriendship(d, 50);
+    for (int id : {100, 101, 102})
+        CBushouHandle(id)->SetRighteousness(50);
+    EXPECT_EQ(w.Snapshot(), before);
+    post->SetDaimyou(d);
     EXPECT_EQ(FirstFiringSeed(MakePostGrant, 400), 0u) << "held already";
 }
 
