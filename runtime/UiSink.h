@@ -249,6 +249,12 @@ public:
     }
     // The small map frames the main view's rectangle (on) or stops (off).
     virtual void HighlightSmallMapRect(bool on) { (void)on; }
+    // The same switch, answering the setting it replaces (off without a view).
+    virtual bool ExchangeSmallMapHighlight(bool on)
+    {
+        (void)on;
+        return false;
+    }
     // Closes the open information windows (the small map stays as it was).
     virtual void CloseInfoWindows() {}
     // Writes the profile's completion record again, its flags unchanged.

@@ -1,5 +1,6 @@
 #include "shell/GameFlow.h"
 
+#include "events/EventDispatch.h"
 #include "records/SaveLoadTask.h"
 #include "shell/MonthChange.h"
 #include "shell/TurnProcess.h"
@@ -64,6 +65,7 @@ void RegisterGameFlowSteps()
     RegisterSaveLoadTask();
     RegisterMonthChange();
     RegisterTurnFlowStep();
+    RegisterEventFlowStep();
 }
 
 CGameFlowProcess::CGameFlowProcess(CGameDoc* doc, CFlowContext* context) : CProcess(doc), m_context(context) {}

@@ -594,8 +594,12 @@ public:
     // house record he holds it as an independent force); answers the new house.
     CDaimyouHandle SeizeCastle(CShiroHandle castle, CDaimyouHandle previousOwner);
 
-    // Leaving play.
+    // Leaving play. With a successor the general retires in his favour;
+    // without one he dies and the house's heir is chosen. A death with a
+    // named heir (the historical events') is RemoveFromPlayByDeath: a death
+    // in every way (the wife widowed, the death texts) whose heir is given.
     int RemoveFromPlay(CDaimyouHandle house, CBushouHandle successor, int quiet);
+    int RemoveFromPlayByDeath(CDaimyouHandle house, CBushouHandle heir, int quiet);
     int HoldsKani() const;
     int IsKaniHolder(CKaniHandle rank) const;
     void PassKaniTo(CBushouHandle heir, int levelThreshold);
@@ -657,6 +661,8 @@ private:
     unsigned ChooseSpareId(unsigned wanted) const;
     void ResetForSpareSlot();
     void TakeCreateParam(const CBushouCreateParam& r);
+    // Both ways of leaving play; a retiring general's wife keeps her husband.
+    int LeavePlay(CDaimyouHandle house, CBushouHandle successor, int quiet, int retiring);
     // A handle to this record, for the relation tests that ask the other side.
     CBushouHandle Self() const { return CBushouHandle(const_cast<CBushou*>(this)); }
     int Ability(uint8_t raw, int slot, int rawOnly) const;

@@ -175,6 +175,16 @@ void CBushou::LeavePlaces(CBushouHandle successor)
 
 int CBushou::RemoveFromPlay(CDaimyouHandle house, CBushouHandle successor, int quiet)
 {
+    return LeavePlay(house, successor, quiet, IsValidBushou(successor));
+}
+
+int CBushou::RemoveFromPlayByDeath(CDaimyouHandle house, CBushouHandle heir, int quiet)
+{
+    return LeavePlay(house, heir, quiet, 0);
+}
+
+int CBushou::LeavePlay(CDaimyouHandle house, CBushouHandle successor, int quiet, int retiring)
+{
     // A dead record keeps its names (and so stays valid), but has left play.
     if (!IsAlive() || IsDead())
         return 0;
@@ -185,14 +195,13 @@ int CBushou::RemoveFromPlay(CDaimyouHandle house, CBushouHandle successor, int q
     const int wasDaimyou = IsDaimyou();
     if (!wasDaimyou)
         LeavePlaces(NullBushouHandle);
-    const int retiring = IsValidBushou(successor);
 
     if (wasDaimyou) {
         CGundanUnitList uprisings;
         CWorld* world = GetCurrentWorld();
         if (world)
             world->CollectGundanUnits(uprisings);
-        if (!retiring)
+        if (!IsValidBushou(successor))
             successor = ChooseHeir(house, 0);
         LeavePlaces(successor);
         if (IsValidBushou(successor)) {

@@ -14,3 +14,9 @@ CBushouCreateParam::CBushouCreateParam(const char* aSurname, const char* aGivenN
       battle(50), intelligence(50), command(50), tone(7), status(5), sex(0)
 {
 }
+
+CBushouCreateParam::CBushouCreateParam(const char* aSurname, const char* aGivenName, unsigned aId, uint8_t aAffinity)
+    : surname(aSurname), givenName(aGivenName), id(static_cast<uint16_t>(aId)), affinity(aAffinity), bloodline(255),
+      lifespan(7), politics(50), battle(50), intelligence(50), command(50), tone(7), status(5), sex(0)
+{
+}

@@ -54,6 +54,8 @@ class CBushouCreateParam {
 public:
     // Draws the affinity from the game's generator.
     CBushouCreateParam(const char* surname, const char* givenName, unsigned id);
+    // The affinity given: for a speaker whose draw must not touch the game's generator.
+    CBushouCreateParam(const char* surname, const char* givenName, unsigned id, uint8_t affinity);
     const char* surname;
     const char* givenName;
     uint16_t id;

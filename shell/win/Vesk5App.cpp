@@ -7,6 +7,7 @@
 #include "dialogs/win/InfoSheetDlgs.h"
 #include "dialogs/win/RecordListDlgs.h"
 #include "dialogs/win/TargetCancelDlg.h"
+#include "events/win/EventWindows.h"
 #include "messages/MessageDIB.h"
 #include "messages/MessageManager.h"
 #include "messages/win/MessageBoxDlg.h"
@@ -316,6 +317,11 @@ public:
         if (CVesk5MainView* view = ActiveMainView())
             view->HighlightSmallMapRect(on ? 1 : 0);
     }
+    bool ExchangeSmallMapHighlight(bool on) override
+    {
+        CVesk5MainView* view = ActiveMainView();
+        return view && view->HighlightSmallMapRect(on ? 1 : 0) != 0;
+    }
     void CloseInfoWindows() override
     {
         if (CVesk5Doc* doc = ActiveGameDoc())
@@ -608,6 +614,7 @@ int CVesk5App::ProcessCommandLine()
     RegisterShiroDelegateCommand();
     RegisterCastleDialogs();
     RegisterFrameInfoBar();
+    RegisterEventWindows();
     info.m_nShellCommand = CCommandLineInfo::FileNew;
     return ProcessShellCommand(info) ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 
 #include "records/GundanUnit.h"
 #include "records/NaiseiUnit.h"
+#include "records/Yakushoku.h"
 
 WorldBuilder::WorldBuilder() : m_world(new CWorld)
 {
@@ -132,6 +133,29 @@ CItemHandle WorldBuilder::AddTreasure(int id, const char* name, int kind, int gr
     if (IsValidBushou(owner))
         owner->GiveTreasure(item);
     return item;
+}
+
+CYakushokuHandle WorldBuilder::AddPost(int id, const char* name, int level, CDaimyouHandle holder)
+{
+    CYakushokuHandle post(id);
+    post->SetName(name);
+    post->SetLevel(level);
+    post->SetDaimyou(holder);
+    return post;
+}
+
+void WorldBuilder::SetConstruction(int x, int y, int kind)
+{
+    CMapCellHandle cell(CMapPoint(x, y));
+    cell->SetKensetsu(kind);
+}
+
+void WorldBuilder::SetMonthsPlayed(int months, int year, int month)
+{
+    CGameStateHandle state(0);
+    while (state->GetMonthCount() < months)
+        state->AdvanceMonth();
+    state->SetDate(year, month);
 }
 
 void WorldBuilder::BuildStandard()

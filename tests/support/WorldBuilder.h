@@ -33,6 +33,12 @@ public:
     // A domestic-work unit of the castle standing on (x, y), commander first.
     CNaiseiUnitHandle AddWorkUnit(CShiroHandle castle, std::initializer_list<CBushouHandle> members, int x, int y);
     CItemHandle AddTreasure(int id, const char* name, int kind, int grade, CBushouHandle owner = CBushouHandle());
+    // A shogunate post of the level, held by the clan when one is given.
+    CYakushokuHandle AddPost(int id, const char* name, int level, CDaimyouHandle holder = CDaimyouHandle());
+    // The cell's construction kind (13 a level-3 village, 15 a main castle ...).
+    void SetConstruction(int x, int y, int kind);
+    // The game state's date after `months` months of play.
+    void SetMonthsPlayed(int months, int year, int month);
 
     // Two clans in two provinces with a few generals, a ronin, a corps and a
     // treasure each: the fixture most tests start from.

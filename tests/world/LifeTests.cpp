@@ -429,3 +429,28 @@ TEST_F(Life, AnUprisingAgainstACastleEndsWhenTheCastleChangesHands)
     EXPECT_TRUE(Shown(sink, 1061));
     EXPECT_TRUE(Shown(sink, 1062));
 }
+
+// A death with a named heir is a death: the wife is widowed, as when the
+// house chooses the heir; a retirement in favour of the same general keeps
+// her married. Either way the named general takes the house.
+TEST(LifeByEvent, ADeathWithANamedHeirWidowsTheWifeWhereARetirementDoesNot)
+{
+    for (bool death : {true, false}) {
+        RecordingSink sink;
+        ScopedSink scope{sink};
+        WorldBuilder w;
+        w.BuildStandard();
+        CHimeHandle wife(3);
+        wife->SetStatus(8);
+        wife->SetDaimyou(w.oda);
+        wife->SetHusbandId(static_cast<unsigned>(w.odaHead->GetId()));
+        w.odaHead->SetWife(wife);
+        CBushouHandle head = w.odaHead;
+        CBushouHandle heir = w.odaRetainer;
+        ASSERT_EQ(1, death ? head->RemoveFromPlayByDeath(w.oda, heir, 1) : head->RemoveFromPlay(w.oda, heir, 1));
+        EXPECT_TRUE(w.oda->GetGeneral().IsEqual(heir)) << (death ? "death" : "retirement");
+        EXPECT_TRUE(head->IsDead());
+        EXPECT_EQ(wife->GetHusband().IsEqual(head), !death) << (death ? "death" : "retirement");
+        EXPECT_EQ(-1, ConsistencyWalkRepairs(w.World()));
+    }
+}

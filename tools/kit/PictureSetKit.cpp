@@ -1,5 +1,6 @@
 #include "tools/kit/PictureSetKit.h"
 
+#include "tools/kit/SampleEventPictures.h"
 #include "tools/kit/SampleMapPictures.h"
 
 #include <cinttypes>
@@ -468,6 +469,8 @@ bool WriteSamplePictureSet(const std::string& folder, const PictureSetOptions& o
                 pics.push_back(SampleFacePicture(id));
             else if (ownSizes && id >= 954 && id <= 1115)
                 pics.push_back(SampleCrestPicture(id));
+            else if (ownSizes && IsSampleEventPicture(id))
+                pics.push_back(SampleEventPicture(id));
             else
                 pics.push_back(SamplePicture(id, s.width, s.height));
         }

@@ -2,11 +2,11 @@
 // the generals' faces, of women who took up arms and of the uprisings'
 // leaders, and the princesses' titles and descriptions.
 //
-// A face's biography binds no record, and the kit gives the general behind a
-// face another name in every scenario; so a face's text names nobody. It is
-// composed from phrase tables by the face id alone (origin in one of the
-// provinces, character, a deed, how he is remembered): the same text on every
-// run, and one text a face in every scenario.
+// A face's biography binds no record. The general behind a face is one
+// person in every scenario (a face is its general's id), so the text names
+// him, gives his birth year and is composed from phrase tables by the face id
+// alone (origin in one of the provinces, character, a deed, how he is
+// remembered): the same text on every run and in every scenario.
 #include "tools/kit/SampleBattleMessages.h"
 
 #include "tools/kit/SampleCampaign.h"
@@ -75,8 +75,10 @@ void Biographies(std::string& s)
     for (int face = 0; face < kBiographyFaces; ++face) {
         const int id = 1000 * (face / kFacesPerBlock + 1) + 2 * (face % kFacesPerBlock);
         const unsigned f = static_cast<unsigned>(face);
-        AddMessage(s, id, Pick(kEpithets, f * 7 + f / 18));
-        std::string body = "出身於" + SampleProvinceName(static_cast<int>(f * 37 % 64)) + "的" + Pick(kOrigins, f / 3);
+        char born[16];
+        std::snprintf(born, sizeof born, "%d", SampleGeneralBirthYear(face));
+        AddMessage(s, id, std::string(Pick(kEpithets, f * 7 + f / 18)) + "　" + SampleGeneralName(face));
+        std::string body = std::string(born) + "年生，出身於" + SampleProvinceName(static_cast<int>(f * 37 % 64)) + "的" + Pick(kOrigins, f / 3);
         body += "。";
         body += Pick(kCharacters, f * 5 + f / 12);
         body += "。";
@@ -122,8 +124,11 @@ void Princesses(std::string& s)
                                 kPrincessClosings[1] + "[} else {]" + kPrincessClosings[2] + "[}]";
     for (int face = 0; face < kPortraitPrincesses; ++face) {
         const unsigned f = static_cast<unsigned>(face);
+        // Princess `face` wears this face, the daughter of the head of house
+        // `face`, general `face` in every scenario.
         AddMessage(s, 19000 + 2 * face, Pick(kPrincessTitles, f + f / 8));
-        AddMessage(s, 19001 + 2 * face, std::string(Pick(kPrincessTraits, f * 3)) + "。" + closing);
+        AddMessage(s, 19001 + 2 * face,
+                   SampleGeneralName(face) + "之女。" + Pick(kPrincessTraits, f * 3) + "。" + closing);
     }
     AddMessage(s, 19033, kBornLine);
     AddMessage(s, 19034, "[person1.0]之女。尚未婚配，在父親身邊過著平靜的日子。" + closing);

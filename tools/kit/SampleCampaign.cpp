@@ -63,10 +63,12 @@ struct Names {
     std::string surname, given;
 };
 
-// Unique within a scenario: the id picks both halves of each name.
-Names GeneralName(int scenario, int id)
+// One general id is one person in every scenario: the id alone picks both
+// halves of the name (unique), the birth year and the person's gifts; only
+// where he serves and what he holds differ from scenario to scenario.
+Names GeneralName(int id)
 {
-    const unsigned s = static_cast<unsigned>(id * 131 + scenario * 17);
+    const unsigned s = static_cast<unsigned>(id * 131);
     return {std::string(Pick(kSurnameA, s)) + Pick(kSurnameB, s / 24),
             std::string(Pick(kGivenA, s / 7 + static_cast<unsigned>(id))) + Pick(kGivenB, s / 3)};
 }
@@ -79,6 +81,23 @@ std::string CastleName(int id)
 
 
 // --- the scenario being built
+
+// A person's own draws, the same in every scenario.
+int PersonDraw(int id, int salt, int below)
+{
+    return static_cast<int>(Mix(0xC457u, static_cast<unsigned>(id), static_cast<unsigned>(salt)) % static_cast<unsigned>(below));
+}
+
+// Birth years (since 1450): the first generals 1500-1529, their sons
+// 1568-1587, so a son is unborn or a child in every scenario.
+int BornYear(int id, bool son) { return son ? 118 + PersonDraw(id, 2, 20) : 50 + PersonDraw(id, 2, 30); }
+
+// The line of the general with this id: the first forty are the lines of
+// the houses (the sect's line 37 is no house's); the others have none.
+int LineOf(int id) { return id < 37 ? id : id < 40 ? id + 1 : 255; }
+
+// Castle 145, the capital, and the cast the historical events ask for there.
+enum { kCapitalCastle = 145, kCapitalProvince = 29 };
 
 struct Scenario {
     int number;
@@ -129,8 +148,56 @@ struct Scenario {
         for (int p = 0; p < SampleLand::Provinces; ++p)
             if (clanOf[p] < 0)
                 clanOf[p] = 0;
+        Capital();
         for (const SampleLand::CastleSpot& s : land.castles)
             held[clanOf[s.id / 5]].push_back(s.id);
+    }
+
+    // The house that holds the capital rules from it; the others from their first castle.
+    int Seat(size_t c) const
+    {
+        for (int id : held[c])
+            if (id == kCapitalCastle)
+                return id;
+        return held[c][0];
+    }
+
+    int ProvincesOf(int c) const
+    {
+        int n = 0;
+        for (int p = 0; p < SampleLand::Provinces; ++p)
+            n += clanOf[p] == c;
+        return n;
+    }
+    // A province changes hands unless it is the giver's last.
+    void Give(int p, int c)
+    {
+        const int from = clanOf[p];
+        if (from != c && ProvincesOf(from) > 1)
+            clanOf[p] = c;
+    }
+    // September 1570: the capital's house holds castle 125's province too
+    // (the heirloom claim). March 1582: it rules the nine provinces of the
+    // home region and twenty in all (the offer of post 0, the regional post).
+    void Capital()
+    {
+        const int c = clanOf[kCapitalProvince];
+        if (number == 2)
+            Give(25, c);
+        if (number != 3)
+            return;
+        for (int p = 23; p <= 31; ++p) {
+            // A house whose last province this is takes another one first.
+            const int from = clanOf[p];
+            for (int q = SampleLand::Provinces - 1; q >= 0 && from != c && ProvincesOf(from) == 1; --q)
+                if ((q < 23 || q > 31) && clanOf[q] != c && clanOf[q] != from && ProvincesOf(clanOf[q]) > 1)
+                    clanOf[q] = from;
+            Give(p, c);
+        }
+        for (int d = 1; d < SampleLand::Provinces && ProvincesOf(c) < 20; ++d)
+            for (int p : {23 - d, 31 + d})
+                if (p >= 0 && p < SampleLand::Provinces && ProvincesOf(c) < 20)
+                    Give(p, c);
     }
 
     int Draw(int id, int salt, int below) { return static_cast<int>(Mix(static_cast<unsigned>(number), static_cast<unsigned>(id), static_cast<unsigned>(salt)) % static_cast<unsigned>(below)); }
@@ -138,7 +205,7 @@ struct Scenario {
     General& NewGeneral(int status, int castle)
     {
         const int id = static_cast<int>(generals.size());
-        names.push_back(GeneralName(number, id));
+        names.push_back(GeneralName(id));
         General g{id, nullptr, nullptr, status};
         g.castle = castle;
         generals.push_back(g);
@@ -153,14 +220,15 @@ struct Scenario {
         roninAt.assign(kBlocks[savefile::Shiro].records, {});
         head.assign(held.size(), -1);
         for (size_t c = 0; c < held.size(); ++c) {
-            General& h = NewGeneral(0, held[c][0]);
+            General& h = NewGeneral(0, Seat(c));
             h.clan = static_cast<int>(c);
             head[c] = h.id;
-            generalsAt[held[c][0]].push_back(h.id);
+            generalsAt[Seat(c)].push_back(h.id);
         }
         for (size_t c = 0; c < held.size(); ++c)
-            for (size_t i = 1; i < held[c].size(); ++i)
-                generalsAt[held[c][i]].push_back(NewGeneral(1 + static_cast<int>(i % 2), held[c][i]).id);
+            for (size_t i = 0; i < held[c].size(); ++i)
+                if (held[c][i] != Seat(c))
+                    generalsAt[held[c][i]].push_back(NewGeneral(1 + static_cast<int>((i + 1) % 2), held[c][i]).id);
         const int total = kBlocks[savefile::Generals].records;
         const int ronin = 60;
         const int sons = 180;
@@ -177,7 +245,7 @@ struct Scenario {
         // and the unborn.
         for (int i = 0; static_cast<int>(generals.size()) < total; ++i) {
             const int father = i % static_cast<int>(total - ronin - sons);
-            const bool unborn = i % 3 == 2;
+            const bool unborn = BornYear(static_cast<int>(generals.size()), true) > year;
             General& son = NewGeneral(unborn ? 10 : 9, -1);
             son.clan = ClanOfGeneral(father);
             names.back().surname = names[static_cast<size_t>(father)].surname;
@@ -185,18 +253,10 @@ struct Scenario {
             fathers.back() = father;
         }
         fathers.resize(generals.size(), -1);
-        // The heads' lines, and a brother of each head among his first
-        // retainers; sons are of their fathers' lines.
+        // Lines go with the person; sons are of their fathers' lines.
         bloodlines.assign(generals.size(), 255);
-        for (size_t c = 0; c < held.size(); ++c) {
-            const int line = static_cast<int>(c) < kSectBloodline ? static_cast<int>(c) : static_cast<int>(c) + 1;
-            bloodlines[static_cast<size_t>(head[c])] = static_cast<uint8_t>(line);
-            const std::vector<int>& home = generalsAt[held[c][0]];
-            if (home.size() > 1) {
-                bloodlines[static_cast<size_t>(home[1])] = static_cast<uint8_t>(line);
-                names[static_cast<size_t>(home[1])].surname = names[static_cast<size_t>(head[c])].surname;
-            }
-        }
+        for (size_t i = 0; i < generals.size(); ++i)
+            bloodlines[i] = static_cast<uint8_t>(LineOf(static_cast<int>(i)));
         for (size_t i = 0; i < generals.size(); ++i)
             if (fathers[i] >= 0) {
                 bloodlines[i] = bloodlines[static_cast<size_t>(fathers[i])];
@@ -255,7 +315,6 @@ struct Scenario {
 
     void WriteGenerals()
     {
-        const int startYear = year;
         for (size_t i = 0; i < generals.size(); ++i) {
             General& s = generals[i];
             s.surname = names[i].surname.c_str();
@@ -265,30 +324,26 @@ struct Scenario {
             GeneralRecord g;
             ReadGeneralRecord(r, g);
             const int id = s.id;
-            int age;
-            if (s.status == 10)
-                age = -1 - Draw(id, 2, 10);
-            else if (s.status == 9)
-                age = 5 + Draw(id, 2, 10);
-            else
-                age = 18 + Draw(id, 2, 40);
-            const int born = startYear - age;
+            const int born = BornYear(id, s.status >= 9 && s.status <= 10);
             g.birthYear = static_cast<uint8_t>(born);
-            g.appearanceYear = static_cast<uint8_t>(s.status >= 9 ? born + 15 : std::min(startYear, born + 15));
-            g.serviceYear = static_cast<uint8_t>(std::min(startYear, born + 16));
-            // Spans of 5 x lifespan + 30 years, long enough to outlive the first years.
-            const int span = std::max(age + 8 + Draw(id, 3, 25), 45);
-            const int lifespan = std::min(15, (span - 30 + 4) / 5);
+            g.appearanceYear = static_cast<uint8_t>(born + 15);
+            g.serviceYear = static_cast<uint8_t>(born + 16);
+            // Spans of 5 x lifespan + 30 years that outlive the last scenario's first years.
+            const int span = 1595 - 1450 + PersonDraw(id, 3, 15) - born;
+            const int lifespan = std::max(7, std::min(15, (span - 30 + 4) / 5));
             g.flags[0] = static_cast<uint16_t>((g.flags[0] & ~0x000F) | lifespan);
             for (int a = 0; a < 4; ++a)
-                g.abilities[a] = static_cast<uint8_t>(25 + Draw(id, 4 + a, 75));
+                g.abilities[a] = static_cast<uint8_t>(25 + PersonDraw(id, 4 + a, 75));
             g.flags[3] = 0;
             for (int a = 0; a < 4; ++a)
-                g.flags[3] = static_cast<uint16_t>(g.flags[3] | ((1 + Draw(id, 10 + a, 5)) << (4 * a)));
+                g.flags[3] = static_cast<uint16_t>(g.flags[3] | ((1 + PersonDraw(id, 10 + a, 5)) << (4 * a)));
             for (int a = 0; a < 4; ++a)
-                g.experience[a] = static_cast<uint8_t>(Draw(id, 14 + a, 50));
-            g.affinity = static_cast<uint8_t>(Draw(id, 18, 150));
-            g.righteousnessBase = static_cast<uint8_t>(30 + Draw(id, 19, 60));
+                g.experience[a] = static_cast<uint8_t>(PersonDraw(id, 14 + a, 50));
+            g.affinity = static_cast<uint8_t>(PersonDraw(id, 18, 150));
+            // How he stands to the old ways and to the foreign faith, 0-3.
+            g.flags[1] = static_cast<uint16_t>((g.flags[1] & ~0xF000) | (PersonDraw(id, 24, 4) << 12));
+            g.flags[2] = static_cast<uint16_t>((g.flags[2] & ~0x000F) | PersonDraw(id, 25, 4));
+            g.righteousnessBase = static_cast<uint8_t>(30 + PersonDraw(id, 19, 60));
             g.righteousness = g.righteousnessBase;
             g.soldiers = static_cast<uint16_t>(s.status <= 5 ? 300 + 50 * Draw(id, 20, 20) : 0);
             g.merit = static_cast<uint16_t>(s.status <= 5 ? 100 * Draw(id, 21, 10) : 0);
@@ -373,7 +428,7 @@ struct Scenario {
         for (size_t c = 0; c < held.size(); ++c) {
             uint8_t* h = f.Record(savefile::Hime, static_cast<int>(c));
             Put16(h, 2, static_cast<unsigned>(head[c]));
-            Put16(h, 6, static_cast<unsigned>(c % 20));
+            Put16(h, 6, static_cast<unsigned>(c)); // her own face: faces 0-15 have their own texts
             h[8] = static_cast<uint8_t>(c % 30);
             h[9] = 8;
             h[10] = static_cast<uint8_t>(year - 12 + Draw(static_cast<int>(c), 50, 6));
@@ -425,11 +480,54 @@ struct Scenario {
             f.Record(savefile::MapCells, s.x * SampleLand::Height + s.y)[7] =
                 static_cast<uint8_t>(defence >= 120 ? 17 : defence >= 60 ? 16 : 15);
         }
+        Villages();
         for (int p = 0; p < SampleLand::Provinces; ++p) {
             uint8_t* r = f.Record(savefile::Countries, p);
             WriteProvince(r, SampleProvinceName(p).c_str(), -1);
             std::memcpy(r + 18, land.neighbours[p], SampleLand::MaxNeighbours);
         }
+    }
+
+    // The capital's lands are the best developed: level-3 villages on the
+    // open cells of the blocks around castles 145 and 125 (the market right).
+    void Villages()
+    {
+        for (int castle : {int(kCapitalCastle), 125}) {
+            for (const SampleLand::CastleSpot& spot : land.castles) {
+                if (spot.id != castle)
+                    continue;
+                for (int a = -2; a <= 2; ++a)
+                    for (int b = -2; b <= 2; ++b) {
+                        int x = spot.x, y = spot.y;
+                        StepAlong(x, y, a, b);
+                        if (x < 0 || y < 0 || x >= SampleLand::Width || y >= SampleLand::Height)
+                            continue;
+                        uint8_t* c = f.Record(savefile::MapCells, x * SampleLand::Height + y);
+                        const int terrain = c[4], object = c[7], road = c[8];
+                        const bool open = terrain == 138 || terrain == 139 || terrain == 140 || terrain == 145;
+                        if (open && road == 255 && (object == 255 || object <= 14))
+                            c[7] = 13;
+                    }
+            }
+        }
+    }
+
+    // a steps along the map's first axis and b along its second, as the
+    // game's map points step.
+    static void StepAlong(int& x, int& y, int a, int b)
+    {
+        const bool oddA = (y & 1) != 0;
+        if (a > 0)
+            x += (a + (oddA ? 1 : 0)) / 2;
+        else if (a < 0)
+            x += (a - (oddA ? 0 : 1)) / 2;
+        y += a;
+        const bool oddB = (y & 1) != 0;
+        if (b > 0)
+            x -= (b + (oddB ? 0 : 1)) / 2;
+        else if (b < 0)
+            x -= (b - (oddB ? 1 : 0)) / 2;
+        y += b;
     }
 
     void State()
@@ -447,6 +545,9 @@ struct Scenario {
         state[savefile::StateYearAt] = static_cast<uint8_t>(year);
         state[savefile::StateMonthAt] = static_cast<uint8_t>(kStarts[number].month);
         state[savefile::StateScenarioAt] = static_cast<uint8_t>(number);
+        // The foreign visitor arrived in July 1549, before every later start.
+        if (kStarts[number].year * 12 + kStarts[number].month > 99 * 12 + 7)
+            state[192] |= 0x01;
     }
 
     CampaignFile Build()
@@ -484,6 +585,24 @@ bool WriteSampleScenarios(const std::string& folder, std::string& error)
 } // namespace
 
 int SampleClanCount(int scenario) { return kStarts[scenario].clans; }
+
+std::string SampleGeneralName(int id)
+{
+    // The sons, the last 180 ids, carry their fathers' surnames.
+    const int total = kBlocks[savefile::Generals].records;
+    const int sons = 180, ronin = 60;
+    const Names n = GeneralName(id);
+    if (id < total - sons)
+        return n.surname + n.given;
+    const int father = (id - (total - sons)) % (total - ronin - sons);
+    return GeneralName(father).surname + n.given;
+}
+
+int SampleGeneralBirthYear(int id)
+{
+    const int sons = 180;
+    return 1450 + BornYear(id, id >= kBlocks[savefile::Generals].records - sons);
+}
 
 std::string SampleProvinceName(int id) { return std::string(kLandA[id / 8 % 8]) + kLandB[id % 8]; }
 

@@ -18,6 +18,12 @@ CampaignFile SampleScenario(int scenario);
 // How many clans a scenario starts with.
 int SampleClanCount(int scenario);
 
+// The full name and the birth year of the general with this id: one
+// person in every scenario (the sons' names are their fathers' surnames
+// with their own given names; this gives the name the id alone makes).
+std::string SampleGeneralName(int id);
+int SampleGeneralBirthYear(int id);
+
 // The name of province 0-63, the same in every scenario.
 std::string SampleProvinceName(int id);
 

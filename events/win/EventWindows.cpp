@@ -1,0 +1,9 @@
+#include "events/win/EventWindows.h"
+
+#include "events/win/EventPortraitDlg.h"
+
+void RegisterEventWindows()
+{
+    RegisterEventScenes();
+    RegisterEventPortraitDialog();
+}

@@ -1,0 +1,8 @@
+#pragma once
+// What the window build adds to the events: their scenes and the portrait dialog.
+#include "messages/win/SceneDlg.h"
+
+// The script of an event's scene (EventSceneId); none for an unknown id.
+SceneFunction GetEventSceneFunction(int sceneId);
+void RegisterEventScenes();
+void RegisterEventWindows();

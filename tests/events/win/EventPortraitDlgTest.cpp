@@ -1,0 +1,313 @@
+// The events' windows under Wine: the portrait dialog (the picture above the
+// text in a frame of the content's size, the picture's own pixels on
+// screen), and the first group's scenes played to their end by clicks.
+#include "events/win/EventPortraitDlg.h"
+#include "events/win/EventWindows.h"
+#include "tests/events/EventTestWorld.h"
+#include "framework/GameDoc.h"
+#include "messages/MessageGraphics.h"
+#include "messages/MessageManager.h"
+#include "platform/win/AfxWin.h"
+#include "runtime/GraphicManager.h"
+#include "runtime/win/WindowAppHost.h"
+#include "tests/runtime/TempDir.h"
+#include "tests/support/GameDlgPictures.h"
+#include "tools/kit/MessageAsm.h"
+#include "tools/kit/PictureSetKit.h"
+#include "tools/kit/SampleEventPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class CEventTestApp : public CWinApp {
+public:
+    CEventTestApp() : CWinApp("EventTest") {}
+};
+CEventTestApp theApp;
+
+class CTestFrame : public CFrameWnd {
+public:
+    CDocument* GetActiveDocument() override { return doc; }
+    CGameDoc* doc = nullptr;
+};
+
+std::unique_ptr<TempDir> g_pictures;
+std::unique_ptr<CGraphicManager> g_manager;
+std::unique_ptr<CMessageManager> g_messages;
+
+int g_wait = 600;
+int Wait() { return g_wait; }
+
+struct Placed {
+    int x, y, w, h, layer;
+};
+Placed Place(const CMessagePopupDlg& dlg, int id)
+{
+    const CVisualObject* o = dlg.FindObject(id);
+    if (!o || !o->GetPicture())
+        return {-1, -1, -1, -1, -1};
+    return {o->GetX(), o->GetY(), o->GetPicture()->GetWidth(), o->GetPicture()->GetHeight(), o->GetLayer()};
+}
+
+std::function<void()> g_probe;
+bool g_probed = false;
+void CALLBACK Probe(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_probed || !g_probe)
+        return;
+    HWND dlg = ::FindWindowA("#32770", nullptr);
+    if (!dlg || !::IsWindowVisible(dlg))
+        return;
+    g_probed = true;
+    g_probe();
+}
+
+class EventPortrait : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static bool done = AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL) != FALSE;
+        (void)done;
+        g_pictures.reset(new TempDir);
+        ASSERT_TRUE(vkkit::WriteSamplePictureSet(g_pictures->Root().string()));
+        g_manager.reset(new CGraphicManager);
+        SetGraphicManager(g_manager.get());
+        ScopedCurrentDir cd(g_pictures->Root());
+        ASSERT_TRUE(g_manager->Init());
+        // The scenes' texts, from the sample message file.
+        std::string error;
+        ASSERT_TRUE(WriteSampleMessageFiles(g_pictures->Root().string(), error)) << error;
+        g_messages.reset(new CMessageManager((g_pictures->Root() / "MESSAGE.VRD").string().c_str()));
+        ASSERT_EQ(1, g_messages->Open(15, 3095, 32768));
+        SetMessageManagers(g_messages.get(), nullptr);
+    }
+    static void TearDownTestSuite()
+    {
+        SetMessageManagers(nullptr, nullptr);
+        g_messages.reset();
+        g_manager->Shutdown();
+        SetGraphicManager(nullptr);
+        g_manager.reset();
+        g_pictures.reset();
+    }
+    void SetUp() override
+    {
+        CWindowAppHost::SetGameDocHooks([](CDocument* d) { return DYNAMIC_DOWNCAST(CGameDoc, d); }, nullptr);
+        SetMessageGraphicSource(nullptr);
+        SetMessagePalette(nullptr);
+        SetMessageWaitSource(&Wait);
+        doc = new CGameDoc;
+        frame = new CTestFrame;
+        frame->doc = doc;
+        ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
+        frame->ShowWindow(SW_SHOW);
+        theApp.m_pMainWnd = frame;
+    }
+    void TearDown() override
+    {
+        SetMessageWaitSource(nullptr);
+        if (theApp.m_pMainWnd)
+            theApp.m_pMainWnd->DestroyWindow();
+        theApp.m_pMainWnd = nullptr;
+        delete doc;
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            if (msg.message != WM_QUIT)
+                ::DispatchMessageA(&msg);
+    }
+    // Runs the dialog with the probe called once it shows.
+    int Run(CEventPortraitDlg& dlg, std::function<void()> probe)
+    {
+        g_probe = std::move(probe);
+        g_probed = false;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &Probe);
+        const int result = static_cast<int>(dlg.DoModal());
+        ::KillTimer(nullptr, timer);
+        g_probe = nullptr;
+        return result;
+    }
+
+    CTestFrame* frame = nullptr;
+    CGameDoc* doc = nullptr;
+};
+
+COLORREF PaletteColour(int index)
+{
+    const vkkit::PaletteColour c = vkkit::SamplePalette()[size_t(index)];
+    return RGB(c.red, c.green, c.blue);
+}
+
+}  // namespace
+
+TEST_F(EventPortrait, ThePictureStandsAboveTheTextInAFrameOfTheContentsSize)
+{
+    const int kPicture = 2181;
+    const vkkit::PictureSize size = vkkit::SampleGraphicSize(kPicture);
+    // A short text is narrower than the picture, a long one wider.
+    const struct {
+        const char* text;
+        bool wider;
+    } cases[] = {{"將軍家", false},
+                 {"北方大名家受幕府新授役職，諸國大名爭相遣使前來祝賀，城下一片歡騰，百姓奔走相告。", true}};
+    for (const auto& c : cases) {
+        CEventPortraitDlg dlg(kPicture, c.text, -1, frame);
+        std::vector<Placed> seen;
+        COLORREF centre = 0, corner = 0;
+        HWND seenWindow = nullptr;
+        RECT client = {};
+        EXPECT_EQ(Run(dlg, [&] {
+                      seen = {Place(dlg, kEventPictureId), Place(dlg, kEventTextId), Place(dlg, kEventTextBackId)};
+                      seenWindow = dlg.m_hWnd;
+                      ::GetClientRect(dlg.m_hWnd, &client);
+                      const Placed p = seen[0];
+                      centre = dlgtest::ClientPixel(dlg.m_hWnd, p.x + p.w / 2, p.y + p.h / 2);
+                      corner = dlgtest::ClientPixel(dlg.m_hWnd, p.x + 6, p.y + p.h - 6);
+                  }),
+                  1)
+            << "it closes by itself";
+        ASSERT_EQ(seen.size(), 3u);
+        const Placed pic = seen[0], text = seen[1], back = seen[2];
+        EXPECT_EQ(pic.w, int(size.width));
+        EXPECT_EQ(pic.layer, 5);
+        EXPECT_EQ(text.layer, 3);
+        EXPECT_EQ(back.layer, 1);
+        EXPECT_EQ(text.w > pic.w, c.wider) << text.w;
+        const int content = std::max(pic.w, text.w);
+        EXPECT_EQ(dlg.GetWidth(), content + 16) << "the frame takes the content's width";
+        EXPECT_EQ(dlg.GetHeight(), pic.h + text.h + 8 + 16);
+        EXPECT_EQ(pic.x, (dlg.GetWidth() - pic.w) / 2);
+        EXPECT_EQ(pic.y, 8);
+        EXPECT_EQ(back.y, pic.h + 16);
+        EXPECT_EQ(back.w, content);
+        EXPECT_EQ(text.x, (dlg.GetWidth() - text.w) / 2);
+        EXPECT_EQ(client.right, dlg.GetWidth());
+        // The picture's own colours on screen: the scroll's paper in the
+        // middle, the floor near its lower corner.
+        const vkkit::PictureEntry drawn = vkkit::SampleEventPicture(kPicture);
+        EXPECT_PIXEL(centre, PaletteColour(drawn.pixels[size_t(pic.h / 2) * drawn.width + size_t(pic.w / 2)]));
+        EXPECT_PIXEL(corner, PaletteColour(drawn.pixels[size_t(pic.h - 6) * drawn.width + 6]));
+        EXPECT_NE(dlgtest::Hex(corner), dlgtest::Hex(centre));
+        (void)seenWindow;
+    }
+}
+
+TEST_F(EventPortrait, AnEmptyTextShowsThePictureAlone)
+{
+    CEventPortraitDlg dlg(2129, "", 58, frame);
+    EXPECT_FALSE(dlg.HasText());
+    std::vector<Placed> seen;
+    g_wait = 300;
+    Run(dlg, [&] { seen = {Place(dlg, kEventPictureId), Place(dlg, kEventTextId)}; });
+    g_wait = 600;
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].layer, -1) << "no text object";
+    EXPECT_EQ(dlg.GetWidth(), seen[0].w + 16);
+    EXPECT_EQ(dlg.GetHeight(), seen[0].h + 16);
+    EXPECT_EQ(seen[0].x, 8);
+    EXPECT_EQ(seen[0].y, 8);
+}
+
+// ---- the scenes
+
+namespace {
+
+CSceneDlg* g_scene = nullptr;
+int g_clicks = 0;
+
+// A real click in the middle of the scene's view, only while the scene is
+// on screen and waits for the player.
+void CALLBACK ClickOn(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (!g_scene || !g_scene->m_hWnd || !::IsWindowVisible(g_scene->m_hWnd) || !::IsWindowEnabled(g_scene->m_hWnd))
+        return;
+    const DWORD flags = g_scene->GetStateFlags();
+    if (!(flags & (CSceneDlg::kWaitBalloons | CSceneDlg::kWaitNarration)))
+        return;
+    HWND view = ::GetDlgItem(g_scene->m_hWnd, IDC_SCENE_VIEW);
+    RECT r;
+    if (!view || !::IsWindowVisible(view) || !::GetWindowRect(view, &r))
+        return;
+    const POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    if (p.x < 0 || p.y < 0 || p.x >= ::GetSystemMetrics(SM_CXSCREEN) || p.y >= ::GetSystemMetrics(SM_CYSCREEN))
+        return;
+    ::SetCursorPos(p.x, p.y);
+    INPUT in[2] = {};
+    in[0].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].type = INPUT_MOUSE;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, in, sizeof(INPUT));
+    ++g_clicks;
+}
+
+// Plays the scene of the event to its end; answers the milliseconds it took.
+DWORD PlayToTheEnd(int sceneId, CEventProcess& e, CWnd* parent)
+{
+    CSceneDlg scene(GetEventSceneFunction(sceneId), &e, parent);
+    g_scene = &scene;
+    g_clicks = 0;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 120, &ClickOn);
+    const DWORD start = ::GetTickCount();
+    EXPECT_EQ(scene.DoModal(), 1);
+    const DWORD took = ::GetTickCount() - start;
+    ::KillTimer(nullptr, timer);
+    g_scene = nullptr;
+    return took;
+}
+
+struct SinkScope {
+    RecordingSink sink;
+    SinkScope() { SetUiSink(&sink); }
+    ~SinkScope() { SetUiSink(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(EventPortrait, TheChristianHousesSceneAsksThroughTheEventAndEnds)
+{
+    for (bool yes : {true, false}) {
+        EventWorld w;
+        SinkScope s;
+        s.sink.yesNoAnswers.push_back(yes);
+        CDaimyouHandle d = w.House(3, 100, {0}, 1);
+        d->SetPlayer();
+        CEventKirishitanDaimyo e(nullptr);
+        e.SetHouse(d);
+        // No special slot was taken for the visitor: his lines are left out.
+        EXPECT_LT(PlayToTheEnd(kSceneKirishitanDaimyo, e, frame), 60000u);
+        EXPECT_GT(g_clicks, 0);
+        ASSERT_EQ(s.sink.questions.size(), 1u);
+        EXPECT_EQ(e.GetResult(), yes ? 1 : 0);
+        EXPECT_TRUE(e.WasAsked());
+    }
+}
+
+TEST_F(EventPortrait, TheHeirloomSceneMovesBetweenCastlesAndClearsItsEnvoy)
+{
+    EventWorld w;
+    SinkScope s;
+    CDaimyouHandle d = w.House(3, 100, {145, 125}, 2);
+    for (int i = 0; i < 3; ++i)
+        w.House(10 + i, 200 + 10 * i, {200 + 5 * i}, 0, false);
+    w.b.AddTreasure(347, "御物", 1, 9);
+    w.b.AddPost(0, "將軍", 23);
+    CEventHeirloomClaim e(nullptr);
+    ASSERT_TRUE(e.CanStart());
+    // The runner draws the cast and makes the envoy; no scene is registered here.
+    e.RunScene();
+    ASSERT_TRUE(IsValidBushou(e.GetEnvoy()));
+    const CBushouHandle envoy = e.GetEnvoy();
+    EXPECT_LT(PlayToTheEnd(kSceneHeirloomClaim, e, frame), 90000u);
+    EXPECT_GT(g_clicks, 20) << "the player read the scene line by line";
+    EXPECT_TRUE(s.sink.questions.empty()) << "a computer house is not asked";
+    EXPECT_EQ(e.GetResult(), 1);
+    EXPECT_FALSE(IsValidBushou(envoy)) << "the envoy's slot is free again";
+    EXPECT_TRUE(d == e.GetHouse());
+}
