@@ -79,6 +79,9 @@ int BuiltType(int factory, const COrderRequest& request)
     return cmd ? cmd->GetType() : -1;
 }
 
+// The families built so far: a general's move.
+int BuiltFamilyType(int factory, int code) { return factory == ORDER_FACTORY_BUSHOU && code == ORDER_MOVE ? code : -1; }
+
 TEST(OrderCodes, FactoriesAnswerNoCommandForFamiliesNotRegistered)
 {
     WorldBuilder b;
@@ -93,7 +96,8 @@ TEST(OrderCodes, FactoriesAnswerNoCommandForFamiliesNotRegistered)
     for (int factory = 0; factory < ORDER_FACTORY_COUNT; ++factory) {
         for (int code = -1; code <= 60; ++code) {
             request.code = code;
-            EXPECT_EQ(-1, BuiltType(factory, request)) << "factory " << factory << ", code " << code;
+            EXPECT_EQ(BuiltFamilyType(factory, code), BuiltType(factory, request))
+                << "factory " << factory << ", code " << code;
         }
     }
 }
@@ -140,7 +144,7 @@ TEST(OrderCodes, RegisteredBuildersServeTheirCodesInTurn)
     UnregisterOrderBuilder(ORDER_FACTORY_BUSHOU, 0, 58, BuildForAnyone);
     for (int code = 0; code < ORDER_CODE_COUNT; ++code) {
         request.code = code;
-        EXPECT_EQ(-1, BuiltType(ORDER_FACTORY_BUSHOU, request)) << code;
+        EXPECT_EQ(BuiltFamilyType(ORDER_FACTORY_BUSHOU, code), BuiltType(ORDER_FACTORY_BUSHOU, request)) << code;
     }
 }
 
