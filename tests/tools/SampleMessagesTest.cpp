@@ -63,6 +63,9 @@ const Use kMainMessages[] = {
     {6143, "p"},    {6148, "pp"},   {6151, "pp"},   {6172, "pp"},   {6181, "pp"},   {6182, "pp"},
     {6183, "pp"},   {6184, "p"},    {6192, "p"},    {8061, "p"},    {8065, "p"},    {8066, ""},
     {8068, "pp"},
+    // The personnel commands: reactions to reward and punishment, recruitment.
+    {10015, "pp"},  {10017, "pn"},  {10020, "pp"},  {10026, "pp"},  {10027, "p"},   {10028, "pp"},
+    {10029, "p"},   {4140, "ppp"},  {4143, "ppp"},  {4152, "ppp"},  {7137, "ppp"},
 };
 
 // Tooltips, notices and the scenarios' descriptions of the windows, which bind
@@ -75,7 +78,9 @@ const uint32_t kPlainMessages[] = {1028, 1029, 1030, 1084, 1085, 1086, 1087, 109
 // Runs of them: the delegation choices' explanations, the middle map's mode
 // tips, its map-or-list tip, the delegation and castle-naming tips, and the
 // command panel's help lines.
-const uint32_t kPlainRanges[][2] = {{1031, 5}, {1109, 5}, {1204, 2}, {1208, 5}, {7102, 34}, {10077, 6}};
+const uint32_t kPlainRanges[][2] = {{1031, 5}, {1109, 5}, {1204, 2}, {1208, 5}, {7102, 34}, {10077, 6},
+                                    // the personnel dialogs' tips and the trade's notices
+                                    {1115, 8}, {1131, 2}, {1138, 10}, {1213, 7}, {7000, 1}, {7039, 7}, {7075, 2}};
 
 // The second file's texts that bind records. Besides the letters above, '-'
 // is a record the caller passes as none (a dead father, no husband), which
