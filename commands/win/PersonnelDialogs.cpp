@@ -1,10 +1,12 @@
 #include "commands/win/PersonnelDialogs.h"
 
 #include "commands/win/RecruitDlg.h"
+#include "commands/win/RewardDlg.h"
 #include "commands/win/TradeDlg.h"
 
 void RegisterPersonnelDialogs()
 {
     RegisterRecruitDialogWindow();
+    RegisterRewardDialogWindow();
     RegisterTradeDialogWindow();
 }

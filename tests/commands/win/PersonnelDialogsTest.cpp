@@ -2,9 +2,15 @@
 // makes and answered with real mouse input: the trade dialog buys through a
 // slider arrow and shows the merchant's stock and the money left, OK applies
 // it to the castle; the recruitment dialog opens with the only ronin and the
-// only recruiter chosen, speaks the estimate and recruits on OK.
+// only recruiter chosen, speaks the estimate and recruits on OK; the reward
+// dialog picks a general from its list, gives him the head's treasure and
+// shows his thanks on OK.
 #include "commands/ItemTradeCommand.h"
 #include "commands/RecruitCommand.h"
+#include "commands/RewardPunishCommand.h"
+#include "commands/win/RewardDlg.h"
+#include "dialogs/win/ListDlg.h"
+#include "records/Item.h"
 #include "commands/win/RecruitDlg.h"
 #include "commands/win/TradeDlg.h"
 #include "messages/MessageManager.h"
@@ -54,6 +60,8 @@ void InitApp()
         pics[51] = Solid(40, 24, Cube(2, 2, 2));
         pics[597] = Solid(200, 236, Cube(1, 2, 1));  // recruitment
         pics[135] = Solid(40, 24, Cube(2, 2, 2));
+        pics[592] = Solid(608, 440, Cube(2, 1, 1));  // reward
+        pics[127] = Solid(40, 24, Cube(2, 2, 2));
         pics[334] = Frames(24, 16, {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
         pics[226] = Frames(24, 16, {Cube(3, 0, 0), Cube(4, 0, 0), Cube(5, 0, 0), Cube(1, 1, 1)});
         StartTestPictures(pics);
@@ -105,13 +113,16 @@ std::string Text(HWND dialog, int id)
 class CScript {
 public:
     using Step = std::function<bool(HWND dialog)>;
-    explicit CScript(int templateControl) : m_control(templateControl) { Current() = this; }
+    // control: a control of the dialog the steps act on, unless a step names its own.
+    explicit CScript(int control) : m_control(control) { Current() = this; }
     ~CScript()
     {
         ::KillTimer(nullptr, m_timer);
         Current() = nullptr;
     }
-    void Add(Step step) { m_steps.push_back(std::move(step)); }
+    void Add(Step step) { Add(m_control, std::move(step)); }
+    // A step on the dialog that holds this control (a list the first one opened).
+    void Add(int control, Step step) { m_steps.push_back({control, std::move(step)}); }
     void Start() { m_timer = ::SetTimer(nullptr, 0, 120, &Tick); }
     size_t Done() const { return m_next; }
 
@@ -124,7 +135,7 @@ private:
     static BOOL CALLBACK FindDialog(HWND w, LPARAM l)
     {
         CScript* self = reinterpret_cast<CScript*>(l);
-        if (::IsWindowVisible(w) && ::GetDlgItem(w, self->m_control)) {
+        if (::IsWindowVisible(w) && ::GetDlgItem(w, self->m_steps[self->m_next].first)) {
             self->m_dialog = w;
             return FALSE;
         }
@@ -141,15 +152,17 @@ private:
             return;
         }
         self->m_dialog = nullptr;
-        ::EnumThreadWindows(::GetCurrentThreadId(), &FindDialog, reinterpret_cast<LPARAM>(self));
-        if (!self->m_dialog || self->m_next >= self->m_steps.size())
+        if (self->m_next >= self->m_steps.size())
             return;
-        if (self->m_steps[self->m_next](self->m_dialog))
+        ::EnumThreadWindows(::GetCurrentThreadId(), &FindDialog, reinterpret_cast<LPARAM>(self));
+        if (!self->m_dialog)
+            return;
+        if (self->m_steps[self->m_next].second(self->m_dialog))
             ++self->m_next;
     }
     int m_control;
     HWND m_dialog = nullptr;
-    std::vector<Step> m_steps;
+    std::vector<std::pair<int, Step>> m_steps;
     size_t m_next = 0;
     int m_ticks = 0;
     UINT_PTR m_timer = 0;
@@ -284,6 +297,70 @@ TEST_F(PersonnelDialogs, RecruitmentOpensWithBothChosenAndRecruitsOnOk)
     EXPECT_TRUE(b->odaRetainer->HasActed());
     EXPECT_TRUE(ronin->IsInClan()) << "a certain chance";
     RegisterRecruitDialog(nullptr);
+}
+
+// The middle of a list's row, in the list's client area.
+POINT RowCentre(HWND list, int row)
+{
+    RECT r = {LVIR_BOUNDS, 0, 0, 0};
+    ::SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+int RowCount(HWND list) { return static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
+bool Enabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != 0; }
+
+TEST_F(PersonnelDialogs, RewardPicksAGeneralGivesATreasureAndShowsHisReaction)
+{
+    ScopedTestMessages messages({1213, 1214, 1215, 1216, 1217, 1218, 1219, 10015, 10017, 10029});
+    RegisterRewardDialogWindow();
+    CScript script(kRewardPick);
+    bool okAtStart = true, giveAtStart = true;
+    std::string chosenName;
+    script.Add([&](HWND d) {
+        okAtStart = Enabled(d, IDOK);
+        giveAtStart = Enabled(d, kRewardGive);
+        return static_cast<bool>(RealClick(::GetDlgItem(d, kRewardPick)));
+    });
+    script.Add(kListRows, [&](HWND d) {
+        HWND rows = ::GetDlgItem(d, kListRows);
+        if (RowCount(rows) < 1)
+            return false;
+        // A single choice: the click on the row is the choice.
+        const POINT p = RowCentre(rows, 0);
+        return static_cast<bool>(RealClick(rows, p.x, p.y));
+    });
+    script.Add([&](HWND d) {
+        chosenName = Text(d, 5541);
+        HWND rows = ::GetDlgItem(d, kRewardHeadTreasures);
+        if (chosenName.empty() || RowCount(rows) < 1)
+            return false;
+        const POINT p = RowCentre(rows, 0);
+        return static_cast<bool>(RealClick(rows, p.x, p.y));
+    });
+    script.Add([&](HWND d) { return Enabled(d, kRewardGive) && RealClick(::GetDlgItem(d, kRewardGive)); });
+    script.Add([&](HWND d) {
+        return RowCount(::GetDlgItem(d, kRewardTreasures)) == 1 && Enabled(d, IDOK) && RealClick(::GetDlgItem(d, IDOK));
+    });
+    script.Start();
+    RunCommand(new CPlayerRewardPunishCommand(&issuer, b->oda));
+    EXPECT_EQ(5u, script.Done());
+    EXPECT_FALSE(okAtStart);
+    EXPECT_FALSE(giveAtStart) << "no general yet";
+    // The treasure the head listed first went to the general picked, who thanked for it.
+    CBushouHandle chosen;
+    CBushouList generals;
+    b->oda->GetGenerals(generals);
+    for (POSITION pos = generals.GetHeadPosition(); pos;) {
+        CBushouHandle g = generals.GetNext(pos);
+        if (chosenName == g->GetFullName())
+            chosen = g;
+    }
+    ASSERT_TRUE(IsValidBushou(chosen)) << chosenName;
+    EXPECT_TRUE(chosen->HasTreasures());
+    ASSERT_FALSE(sink.portraits.empty());
+    EXPECT_EQ("10015", sink.portraits[0].text);
+    EXPECT_EQ(chosen->GetId(), sink.portraits[0].id);
+    RegisterRewardDialog(nullptr);
 }
 
 }  // namespace
