@@ -2,11 +2,15 @@
 // makes and answered with real mouse input: the trade dialog buys through a
 // slider arrow and shows the merchant's stock and the money left, OK applies
 // it to the castle; the recruitment dialog opens with the only ronin and the
-// only recruiter chosen, speaks the estimate and recruits on OK; the reward
+// only recruiter chosen, speaks the estimate and recruits on OK; the summon
+// dialog lists the clan's generals outside the castle, a marked one comes on
+// OK and arrives; the reward
 // dialog picks a general from its list, gives him the head's treasure and
 // shows his thanks on OK.
 #include "commands/ItemTradeCommand.h"
+#include "commands/MoveBushouCommand.h"
 #include "commands/RecruitCommand.h"
+#include "commands/win/MoveBushouDlg.h"
 #include "commands/RewardPunishCommand.h"
 #include "commands/win/RewardDlg.h"
 #include "dialogs/win/ListDlg.h"
@@ -62,6 +66,9 @@ void InitApp()
         pics[135] = Solid(40, 24, Cube(2, 2, 2));
         pics[592] = Solid(608, 440, Cube(2, 1, 1));  // reward
         pics[127] = Solid(40, 24, Cube(2, 2, 2));
+        pics[593] = Solid(624, 548, Cube(1, 1, 1));  // summon
+        pics[128] = Solid(40, 24, Cube(2, 2, 2));
+        pics[952] = Solid(608, 340, Cube(0, 1, 0));  // the middle map
         pics[334] = Frames(24, 16, {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
         pics[226] = Frames(24, 16, {Cube(3, 0, 0), Cube(4, 0, 0), Cube(5, 0, 0), Cube(1, 1, 1)});
         StartTestPictures(pics);
@@ -196,7 +203,7 @@ protected:
     void RunCommand(CProcess* command)
     {
         issuer.Push(command);
-        issuer.RunPasses(6);
+        issuer.RunPasses(20);
     }
 
     std::unique_ptr<CVesk5Doc> doc;
@@ -361,6 +368,42 @@ TEST_F(PersonnelDialogs, RewardPicksAGeneralGivesATreasureAndShowsHisReaction)
     EXPECT_EQ("10015", sink.portraits[0].text);
     EXPECT_EQ(chosen->GetId(), sink.portraits[0].id);
     RegisterRewardDialog(nullptr);
+}
+
+TEST_F(PersonnelDialogs, SummonMarksAGeneralOfAnotherCastleAndOkBringsHim)
+{
+    ScopedTestMessages messages({1116, 1120, 1121, 1122, 7076});
+    RegisterOrderFamilies();
+    RegisterMoveBushouDialogWindow();
+    CBushouList branch;
+    b->odaBranch->GetGenerals(branch);
+    const CBushouHandle lord = branch.GetHead();
+    CScript script(kMoveList);
+    bool okAtStart = true, sourceShown = true;
+    std::string destName;
+    int listedRows = 0;
+    script.Add([&](HWND d) {
+        okAtStart = Enabled(d, IDOK);
+        sourceShown = ::IsWindowVisible(::GetDlgItem(d, kMovePickSourceButton)) != 0;
+        destName = Text(d, 6209);
+        HWND rows = ::GetDlgItem(d, kMoveList);
+        if (RowCount(rows) < 1)
+            return false;
+        listedRows = RowCount(rows);
+        const POINT p = RowCentre(rows, 0);
+        return static_cast<bool>(RealClick(rows, p.x, p.y));
+    });
+    script.Add([&](HWND d) { return Enabled(d, IDOK) && RealClick(::GetDlgItem(d, IDOK)); });
+    script.Start();
+    RunCommand(new CPlayerMoveBushouCommand(&issuer, b->odaMain, kMoveSummon));
+    EXPECT_EQ(2u, script.Done());
+    EXPECT_FALSE(okAtStart) << "nobody marked";
+    EXPECT_FALSE(sourceShown) << "a summon picks no source";
+    EXPECT_EQ(std::string(b->odaMain->GetFullName()), destName);
+    EXPECT_EQ(1, listedRows) << "the branch lord only: the castle's own and its corps' generals are not listed";
+    EXPECT_TRUE(b->odaMain->HasGeneral(lord)) << "four cells away: he arrives at once";
+    EXPECT_TRUE(lord->HasActed());
+    RegisterMoveBushouDialog(nullptr);
 }
 
 }  // namespace
