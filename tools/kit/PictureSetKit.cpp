@@ -1,5 +1,7 @@
 #include "tools/kit/PictureSetKit.h"
 
+#include "tools/kit/KitCommand.h"
+
 #include "tools/kit/SampleMapPictures.h"
 
 #include <cinttypes>
@@ -127,6 +129,9 @@ bool SampleFrameGrid(int id, FrameGrid& grid)
 
 PictureSize SampleGraphicSize(int id)
 {
+    for (const kit::SamplePictureSize& registered : kit::SamplePictureSizes())
+        if (id >= registered.first && id <= registered.last)
+            return {registered.width, registered.height};
     FrameGrid grid;
     if (SampleFrameGrid(id, grid))
         return {uint32_t(grid.columns * grid.width), uint32_t(grid.rows * grid.height)};
