@@ -2,7 +2,9 @@
 
 #include "dialogs/win/RecordListDlgs.h"
 #include "messages/MessageManager.h"
+#include "runtime/UiSink.h"
 #include "shell/GameProcess.h"
+#include "shell/SelectionHub.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
 
@@ -113,6 +115,8 @@ void CRecruitDlg::OnSelectBushou()
         m_choice.SetRecruiter(chosen);
         m_text5233.SetText(chosen->GetFullName());
     }
+    if (IsValidBushou(m_choice.GetRecruiter()))
+        GetUiSink().SelectRecord(kHubBushou, m_choice.GetRecruiter()->GetId());
     UpdateChance();
 }
 
@@ -125,6 +129,8 @@ void CRecruitDlg::OnSelectTarget()
         m_status.ShowWindow(SW_HIDE);
         m_text5234.SetText(chosen->GetFullName());
     }
+    if (IsValidBushou(m_choice.GetTarget()))
+        GetUiSink().SelectRecord(kHubBushou, m_choice.GetTarget()->GetId());
     UpdateChance();
 }
 

@@ -176,4 +176,28 @@ TEST_F(Recruit, ComputerTriesEveryRoninWithEachIdleGeneralOnce)
     EXPECT_EQ(2, acted);
 }
 
+// The computer's step over two ronin and every idle general, from a seed:
+// the same seed gives the same world, and the draws end at the same state.
+std::vector<uint8_t> PlayRecruitment(uint32_t seed)
+{
+    WorldBuilder w;
+    w.BuildStandard();
+    std::vector<std::string> log;
+    TestIssuer issuer(log);
+    w.AddGeneral(41, "浪人", "乙", BUSHOU_RONIN, w.odaMain);
+    SetRandomSeed(seed);
+    issuer.Push(new CRecruitCommand(&issuer, w.odaMain));
+    issuer.RunPasses(3);
+    std::vector<uint8_t> bytes = SnapshotWorld(w.World());
+    const uint32_t after = GetRandomSeed();
+    bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(&after), reinterpret_cast<const uint8_t*>(&after) + 4);
+    return bytes;
+}
+
+TEST(RecruitDraws, SameSeedGivesTheSameWorldBytes)
+{
+    for (uint32_t seed : {1u, 77u, 4242u})
+        EXPECT_TRUE(PlayRecruitment(seed) == PlayRecruitment(seed)) << seed;
+}
+
 } // namespace
