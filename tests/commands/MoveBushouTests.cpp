@@ -320,6 +320,15 @@ TEST_F(MoveBushou, PlayerOrderPhaseCarriesOutMovesAndLeavesUnitsAlone)
             EXPECT_EQ(c.factory, factory) << "order " << c.code;
         }
     }
+
+    // A family nobody has registered yet (the player's organise command)
+    // builds nothing, and its order stays for the day it does.
+    b.odaMain->EndDelegation();
+    corps->GetCommander()->SetOrder(ORDER_ORGANIZE);
+    issuer.Push(new CPlayerOrderPhaseProcess(&issuer, b.oda));
+    issuer.RunPasses(20);
+    EXPECT_EQ(ORDER_ORGANIZE, corps->GetCommander()->GetOrder());
+    EXPECT_TRUE(ToUnitHandle(corps)->GetPosition() == before);
 }
 
 } // namespace

@@ -208,6 +208,24 @@ TEST_F(Trade, TreasureSalesAndPurchasesAndTheCommandApplyingThem)
     EXPECT_EQ(10000 + 10 * half, s.GetMoney());
     EXPECT_TRUE(s.CanConfirm()) << "a treasure sale alone";
 
+    // At the money cap a sale is refused; a sale whose money was spent on
+    // goods cannot be taken back.
+    castle->SetGold(50000);
+    CTradeChoice capped(castle, b.odaRetainer);
+    EXPECT_EQ(7042, capped.Sell(sellable));
+    EXPECT_EQ(0, capped.GetSoldGold());
+    castle->SetGold(0);
+    province->AddRationCirculation(1000);
+    CTradeChoice spent(castle, b.odaRetainer);
+    ASSERT_EQ(0, spent.Sell(sellable));
+    spent.MoveTo(kTradeRations, spent.GetHigh(kTradeRations));
+    EXPECT_LT(spent.GetMoney(), 10 * half);
+    EXPECT_EQ(kTradeNoticeCannotUndoSale, spent.Sell(CItemList()));
+    EXPECT_EQ(half, spent.GetSoldGold()) << "the recorded sale stays";
+    EXPECT_GE(spent.GetMoney(), 0);
+    province->SubRationCirculation(1000);
+    castle->SetGold(1000);
+
     // The command applies the dialog's result; OK moves the treasures.
     static bool s_confirm = true;
     RegisterTradeDialog([](CTradeChoice& choice) {
