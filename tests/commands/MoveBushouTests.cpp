@@ -87,7 +87,7 @@ TEST_F(MoveBushou, PaceOf160ReachesEightyCellsInOneMonthAndEightyOneInTwo)
 
 TEST_F(MoveBushou, ChecksOfTheGeneralCommand)
 {
-    CShiroHandle far = OdaCastleAt(2, 50, 100);
+    CShiroHandle distant = OdaCastleAt(2, 50, 100);
     struct Case {
         const char* what;
         CShiroHandle target;
@@ -96,7 +96,7 @@ TEST_F(MoveBushou, ChecksOfTheGeneralCommand)
     const Case cases[] = {
         {"no castle", CShiroHandle(), "對象城無效。"},
         {"another clan's", b.takedaMain, "不是本國的城。"},
-        {"own", far, ""},
+        {"own", distant, ""},
     };
     for (const Case& c : cases) {
         CMoveBushouCommand cmd(&issuer, b.odaRetainer, c.target);
@@ -122,12 +122,12 @@ TEST_F(MoveBushou, ChecksOfTheGeneralCommand)
 
 TEST_F(MoveBushou, AConfusedGeneralMarkedForMovingDropsOrder39)
 {
-    CShiroHandle far = OdaCastleAt(2, 50, 100);
+    CShiroHandle distant = OdaCastleAt(2, 50, 100);
     CBushouHandle g = b.odaRetainer;
-    g->SetCastleTarget(far);
+    g->SetCastleTarget(distant);
     g->SetOrder(ORDER_MOVE);
     g->SetConfusion();
-    RunToEnd(new CMoveBushouCommand(&issuer, g, far));
+    RunToEnd(new CMoveBushouCommand(&issuer, g, distant));
     EXPECT_EQ(0, g->GetOrder()) << "the order would otherwise stay for ever";
     EXPECT_TRUE(b.odaMain->HasGeneral(g));
     EXPECT_FALSE(b.odaMain->HasArrivedGeneral(g));
@@ -135,7 +135,7 @@ TEST_F(MoveBushou, AConfusedGeneralMarkedForMovingDropsOrder39)
 
 TEST_F(MoveBushou, DialogPicksListsAndApplies)
 {
-    CShiroHandle far = OdaCastleAt(2, 50, 100);
+    CShiroHandle distant = OdaCastleAt(2, 50, 100);
     CMoveBushouChoice dispatch(kMoveDispatch, b.odaMain);
     EXPECT_TRUE(dispatch.GetSource() == b.odaMain);
     EXPECT_FALSE(IsValidShiro(dispatch.GetDest()));
@@ -164,7 +164,7 @@ TEST_F(MoveBushou, DialogPicksListsAndApplies)
     EXPECT_TRUE(dispatch.GetSource() == b.odaMain);
     EXPECT_FALSE(IsValidShiro(dispatch.GetDest()));
     dispatch.SetPickTarget(kMovePickDest);
-    dispatch.Pick(far);
+    dispatch.Pick(distant);
 
     CString text;
     dispatch.FormatTravelTime(text);
@@ -173,7 +173,7 @@ TEST_F(MoveBushou, DialogPicksListsAndApplies)
     ASSERT_TRUE(dispatch.SetMarked(b.odaOfficer, true));
     EXPECT_TRUE(dispatch.Apply());
     EXPECT_EQ(ORDER_MOVE, b.odaOfficer->GetOrder());
-    EXPECT_TRUE(b.odaOfficer->GetOrderTargetCastle() == far);
+    EXPECT_TRUE(b.odaOfficer->GetOrderTargetCastle() == distant);
     EXPECT_EQ(2, dispatch.GetApplied().GetCount());
     EXPECT_FALSE(dispatch.SetMarked(b.odaOfficer, true)) << "already ordered to move";
     EXPECT_FALSE(dispatch.Apply()) << "nothing marked";
@@ -194,7 +194,7 @@ TEST_F(MoveBushou, DialogPicksListsAndApplies)
 
 TEST_F(MoveBushou, TravelTimeShowsYearsAboveTwentyThreeMonths)
 {
-    // Two far cells of the map: 23 months need 23 × 80 cells, more than the
+    // Two distant cells of the map: 23 months need 23 × 80 cells, more than the
     // map, so the months text is checked through the formatter directly.
     CString text;
     FormatMonthsText(text, 23);
@@ -228,7 +228,7 @@ TEST_F(MoveBushou, PlayerCommandRefusesAndPushesOneMovePerGeneral)
     }
 
     // Cancel after one apply still moves what was applied.
-    CShiroHandle far = OdaCastleAt(2, 50, 100);
+    CShiroHandle distant = OdaCastleAt(2, 50, 100);
     g_script = [](CMoveBushouChoice& c) {
         CShiroList castles;
         c.GetOfferedCastles(castles);
@@ -242,9 +242,9 @@ TEST_F(MoveBushou, PlayerCommandRefusesAndPushesOneMovePerGeneral)
     };
     issuer.Push(new CPlayerMoveBushouCommand(&issuer, b.odaMain, kMoveDispatch));
     issuer.RunPasses(30);
-    EXPECT_TRUE(far->HasGeneral(b.odaRetainer));
-    EXPECT_TRUE(far->HasGeneral(b.odaOfficer));
-    EXPECT_TRUE(far->HasGeneral(b.odaHead));
+    EXPECT_TRUE(distant->HasGeneral(b.odaRetainer));
+    EXPECT_TRUE(distant->HasGeneral(b.odaOfficer));
+    EXPECT_TRUE(distant->HasGeneral(b.odaHead));
     EXPECT_TRUE(b.odaMain->HasGeneral(b.odaCorps->GetCommander()) == 0);
 
     // The branch lord waits with an order the dialog wrote: nobody is left
@@ -264,9 +264,9 @@ TEST_F(MoveBushou, PlayerCommandRefusesAndPushesOneMovePerGeneral)
 TEST_F(MoveBushou, PlayerOrderPhaseCarriesOutMovesAndLeavesUnitsAlone)
 {
     b.oda->SetPlayer();
-    CShiroHandle far = OdaCastleAt(2, 50, 100);  // 40 cells: arrives at once
+    CShiroHandle distant = OdaCastleAt(2, 50, 100);  // 40 cells: arrives at once
     CBushouHandle g = b.odaRetainer;
-    g->SetCastleTarget(far);
+    g->SetCastleTarget(distant);
     g->SetOrder(ORDER_MOVE);
     g->LeaveCastle();  // out on the road since an earlier month
     g->SetOrderCounter(160);
@@ -283,7 +283,7 @@ TEST_F(MoveBushou, PlayerOrderPhaseCarriesOutMovesAndLeavesUnitsAlone)
 
     issuer.Push(new CPlayerOrderPhaseProcess(&issuer, b.oda));
     issuer.RunPasses(40);
-    EXPECT_TRUE(far->HasGeneral(g));
+    EXPECT_TRUE(distant->HasGeneral(g));
     EXPECT_EQ(0, g->GetOrder());
     EXPECT_TRUE(ToUnitHandle(corps)->GetPosition() == before);
 
