@@ -78,7 +78,10 @@ enum EOrderFactory {
     ORDER_FACTORY_BUSHOU = 0,
     ORDER_FACTORY_POST_TURN_UNIT = 1,
     ORDER_FACTORY_PRE_TURN_UNIT = 2,
-    ORDER_FACTORY_COUNT = 3,
+    // The player's order phase for the corps orders that ask the player for
+    // their details (organise and split); its other orders use slot 1.
+    ORDER_FACTORY_PLAYER_UNIT = 3,
+    ORDER_FACTORY_COUNT = 4,
 };
 
 // Which form of its command an order takes; the phases' factories choose it.

@@ -85,6 +85,13 @@ public:
     // The castle (an id) becomes the current castle of the selections, no
     // window opened; and a castle that leaves the map stops being current.
     virtual void SelectCastle(int castleId) { (void)castleId; }
+    // The record of a selection-hub kind (shell/SelectionHub.h) becomes the
+    // current one of its kind, no window opened, so open windows refresh.
+    virtual void SelectRecord(int hubKind, int id)
+    {
+        (void)hubKind;
+        (void)id;
+    }
     virtual void ForgetCastle(int castleId) { (void)castleId; }
 
     // A clan (an id) left play: it stops being selected anywhere.

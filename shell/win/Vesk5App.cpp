@@ -1,5 +1,7 @@
 #include "shell/win/Vesk5App.h"
 
+#include "commands/PersonnelCommands.h"
+#include "commands/win/PersonnelDialogs.h"
 #include "dialogs/CastleDelegation.h"
 #include "dialogs/InfoWindows.h"
 #include "dialogs/win/CastleDialogs.h"
@@ -213,6 +215,25 @@ public:
         doc->SelectShiro(castle);
     }
     void SelectCastle(int castleId) override { SelectShiroById(castleId); }
+    void SelectRecord(int hubKind, int id) override
+    {
+        CVesk5Doc* doc = ActiveGameDoc();
+        if (!doc)
+            return;
+        CWorld* world = doc->GetWorld();
+        if (hubKind == kHubDaimyou) {
+            CDaimyouHandle daimyou;
+            doc->SelectDaimyou(world->GetDaimyou(id, daimyou));
+        } else if (hubKind == kHubCountry) {
+            CCountryHandle province;
+            doc->SelectCountry(world->GetCountry(id, province));
+        } else if (hubKind == kHubBushou) {
+            CBushouHandle general;
+            doc->SelectBushou(world->GetBushou(id, general));
+        } else if (hubKind == kHubShiro) {
+            SelectShiroById(id);
+        }
+    }
     void ForgetCastle(int castleId) override
     {
         CVesk5Doc* doc = ActiveGameDoc();
@@ -612,6 +633,8 @@ int CVesk5App::ProcessCommandLine()
     RegisterCommandPanel();
     RegisterSettingsPanel();
     RegisterShiroDelegateCommand();
+    RegisterPersonnelCommands();
+    RegisterPersonnelDialogs();
     RegisterCastleDialogs();
     RegisterFrameInfoBar();
     RegisterEventWindows();

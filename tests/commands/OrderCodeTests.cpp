@@ -73,17 +73,22 @@ CCommand* BuildForServedGeneral(const COrderRequest& r)
 }
 CCommand* BuildForAnyone(const COrderRequest& r) { return new MarkedCommand(r.phase, 1000 + r.code); }
 
-// The journey home is built for a general with no order or order 40; the
-// corps families need a corps, which these requests do not name.
-int JourneyHome(int factory, int code)
-{
-    return factory == ORDER_FACTORY_BUSHOU && (code == ORDER_NONE || code == ORDER_RETURN) ? ORDER_RETURN : -1;
-}
-
 int BuiltType(int factory, const COrderRequest& request)
 {
     std::unique_ptr<CCommand> cmd(BuildOrderCommand(factory, request));
     return cmd ? cmd->GetType() : -1;
+}
+
+// The families built so far for a general: his move (39), and the journey
+// home for no order or order 40. The corps families need a corps, which
+// these requests do not name.
+int BuiltFamilyType(int factory, int code)
+{
+    if (factory != ORDER_FACTORY_BUSHOU)
+        return -1;
+    if (code == ORDER_MOVE)
+        return code;
+    return code == ORDER_NONE || code == ORDER_RETURN ? ORDER_RETURN : -1;
 }
 
 TEST(OrderCodes, FactoriesAnswerNoCommandForFamiliesNotRegistered)
@@ -100,7 +105,8 @@ TEST(OrderCodes, FactoriesAnswerNoCommandForFamiliesNotRegistered)
     for (int factory = 0; factory < ORDER_FACTORY_COUNT; ++factory) {
         for (int code = -1; code <= 60; ++code) {
             request.code = code;
-            EXPECT_EQ(JourneyHome(factory, code), BuiltType(factory, request)) << "factory " << factory << ", code " << code;
+            EXPECT_EQ(BuiltFamilyType(factory, code), BuiltType(factory, request))
+                << "factory " << factory << ", code " << code;
         }
     }
 }
@@ -147,7 +153,7 @@ TEST(OrderCodes, RegisteredBuildersServeTheirCodesInTurn)
     UnregisterOrderBuilder(ORDER_FACTORY_BUSHOU, 0, 58, BuildForAnyone);
     for (int code = 0; code < ORDER_CODE_COUNT; ++code) {
         request.code = code;
-        EXPECT_EQ(JourneyHome(ORDER_FACTORY_BUSHOU, code), BuiltType(ORDER_FACTORY_BUSHOU, request)) << code;
+        EXPECT_EQ(BuiltFamilyType(ORDER_FACTORY_BUSHOU, code), BuiltType(ORDER_FACTORY_BUSHOU, request)) << code;
     }
 }
 

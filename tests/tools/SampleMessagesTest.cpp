@@ -65,6 +65,9 @@ const Use kMainMessages[] = {
     {8068, "pp"},
     // Corps orders.
     {3038, "pp"},   {3039, "pp"},   {3040, "pp"},   {4117, "ppc"},
+    // The personnel commands: reactions to reward and punishment, recruitment.
+    {10015, "pp"},  {10017, "pn"},  {10020, "pp"},  {10026, "pp"},  {10027, "p"},   {10028, "pp"},
+    {10029, "p"},   {4140, "ppp"},  {4143, "ppp"},  {4152, "ppp"},  {7137, "ppp"},
 };
 
 // Tooltips, notices and the scenarios' descriptions of the windows, which bind
@@ -79,7 +82,10 @@ const uint32_t kPlainMessages[] = {1028, 1029, 1030, 1084, 1085, 1086, 1087, 109
 // tips, its map-or-list tip, the delegation and castle-naming tips, and the
 // command panel's help lines.
 const uint32_t kPlainRanges[][2] = {{1031, 5}, {1109, 5}, {1204, 2}, {1208, 5}, {7102, 34}, {10077, 6},
-                                     {3051, 8}, {7030, 8}};
+                                    // the corps orders' notices
+                                    {3051, 8}, {7030, 8},
+                                    // the personnel dialogs' tips and the trade's notices
+                                    {1115, 8}, {1131, 2}, {1138, 10}, {1213, 7}, {7000, 1}, {7039, 7}, {7075, 2}};
 
 // The second file's texts that bind records. Besides the letters above, '-'
 // is a record the caller passes as none (a dead father, no husband), which

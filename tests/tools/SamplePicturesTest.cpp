@@ -94,3 +94,22 @@ TEST_F(SamplePictures, MapPicturesCutIntoCellFrames)
 }
 
 } // namespace
+
+// The personnel dialogs' pictures come at the sizes their layouts place them.
+TEST_F(SamplePictures, PersonnelDialogPicturesAtRealSize)
+{
+    struct Case {
+        int id;
+        long width, height;
+    };
+    const Case cases[] = {
+        {530, 524, 260}, {592, 608, 440}, {593, 624, 548}, {597, 200, 236},  // backgrounds
+        {151, 192, 24},  {326, 96, 24},   {287, 288, 24},                    // buttons of four frames
+        {429, 96, 24},   {442, 96, 24},                                      // skill icons of two phases
+    };
+    for (const Case& c : cases) {
+        const SIZE s = Size(c.id);
+        EXPECT_EQ(c.width, s.cx) << "graphic " << c.id;
+        EXPECT_EQ(c.height, s.cy) << "graphic " << c.id;
+    }
+}

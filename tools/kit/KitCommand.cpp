@@ -21,8 +21,14 @@ std::vector<SampleWriter>& SampleList()
     static std::vector<SampleWriter> list;
     return list;
 }
+std::vector<SamplePictureSize>& PictureSizeList()
+{
+    static std::vector<SamplePictureSize> list;
+    return list;
+}
 }  // namespace
 
+const std::vector<SamplePictureSize>& SamplePictureSizes() { return PictureSizeList(); }
 const std::vector<Command>& Commands() { return CommandList(); }
 const std::vector<Dumper>& Dumpers() { return DumperList(); }
 const std::vector<SampleWriter>& SampleWriters() { return SampleList(); }
@@ -44,5 +50,6 @@ bool WriteSampleSet(const std::string& folder, std::vector<std::string>& errors)
 Registrar::Registrar(const Command& c) { CommandList().push_back(c); }
 Registrar::Registrar(const Dumper& d) { DumperList().push_back(d); }
 Registrar::Registrar(const SampleWriter& s) { SampleList().push_back(s); }
+Registrar::Registrar(const SamplePictureSize& s) { PictureSizeList().push_back(s); }
 
 }  // namespace kit

@@ -31,6 +31,16 @@ struct SampleWriter {
     bool (*write)(const std::string& folder, std::string& error);
 };
 
+// The size the sample picture set gives graphics first to last: the windows
+// that need their pictures at real size register them; the picture set asks
+// these before its own ranges.
+struct SamplePictureSize {
+    int first;
+    int last;
+    unsigned width;
+    unsigned height;
+};
+
 // Runs every sample writer into the folder, in their order; each failure adds
 // "name: error" to `errors`. False when any failed.
 bool WriteSampleSet(const std::string& folder, std::vector<std::string>& errors);
@@ -38,11 +48,13 @@ bool WriteSampleSet(const std::string& folder, std::vector<std::string>& errors)
 const std::vector<Command>& Commands();
 const std::vector<Dumper>& Dumpers();
 const std::vector<SampleWriter>& SampleWriters();
+const std::vector<SamplePictureSize>& SamplePictureSizes();
 
 struct Registrar {
     explicit Registrar(const Command& c);
     explicit Registrar(const Dumper& d);
     explicit Registrar(const SampleWriter& s);
+    explicit Registrar(const SamplePictureSize& s);
 };
 
 }  // namespace kit

@@ -1,6 +1,8 @@
 #include "tools/kit/PictureSetKit.h"
 
 #include "tools/kit/SampleEventPictures.h"
+#include "tools/kit/KitCommand.h"
+
 #include "tools/kit/SampleMapPictures.h"
 
 #include <cinttypes>
@@ -128,6 +130,9 @@ bool SampleFrameGrid(int id, FrameGrid& grid)
 
 PictureSize SampleGraphicSize(int id)
 {
+    for (const kit::SamplePictureSize& registered : kit::SamplePictureSizes())
+        if (id >= registered.first && id <= registered.last)
+            return {registered.width, registered.height};
     FrameGrid grid;
     if (SampleFrameGrid(id, grid))
         return {uint32_t(grid.columns * grid.width), uint32_t(grid.rows * grid.height)};

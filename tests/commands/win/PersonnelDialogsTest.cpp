@@ -1,0 +1,409 @@
+// The personnel dialogs under Wine, each opened by the command its menu item
+// makes and answered with real mouse input: the trade dialog buys through a
+// slider arrow and shows the merchant's stock and the money left, OK applies
+// it to the castle; the recruitment dialog opens with the only ronin and the
+// only recruiter chosen, speaks the estimate and recruits on OK; the summon
+// dialog lists the clan's generals outside the castle, a marked one comes on
+// OK and arrives; the reward
+// dialog picks a general from its list, gives him the head's treasure and
+// shows his thanks on OK.
+#include "commands/ItemTradeCommand.h"
+#include "commands/MoveBushouCommand.h"
+#include "commands/RecruitCommand.h"
+#include "commands/win/MoveBushouDlg.h"
+#include "commands/RewardPunishCommand.h"
+#include "commands/win/RewardDlg.h"
+#include "dialogs/win/ListDlg.h"
+#include "records/Item.h"
+#include "commands/win/RecruitDlg.h"
+#include "commands/win/TradeDlg.h"
+#include "messages/MessageManager.h"
+#include "records/Country.h"
+#include "records/Daimyou.h"
+#include "records/Shiro.h"
+#include "runtime/Random.h"
+#include "runtime/win/CustomSlider.h"
+#include "runtime/win/WindowAppHost.h"
+#include "shell/win/Vesk5Doc.h"
+#include "tests/support/GameDlgPictures.h"
+#include "tests/support/GameTestFrame.h"
+#include "tests/support/ProcessHarness.h"
+#include "tests/support/RecordingSink.h"
+#include "tests/support/TestMessages.h"
+#include "tests/support/WorldBuilder.h"
+#include "world/Bushou.h"
+#include "world/Validity.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace dlgtest;
+
+class CPersonnelTestApp : public CWinApp {
+public:
+    CPersonnelTestApp() : CWinApp("PersonnelDialogTests") {}
+};
+CPersonnelTestApp theApp;
+
+void InitApp()
+{
+    static bool done = [] {
+        AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+        theApp.SetRegistryKey("Vesk5Tests");
+        RegisterCustomSliderClass();
+        std::vector<PictureEntry> pics = GameDlgPictures(1200);
+        pics[530] = Solid(524, 260, Cube(1, 1, 2));  // trade
+        pics[51] = Solid(40, 24, Cube(2, 2, 2));
+        pics[597] = Solid(200, 236, Cube(1, 2, 1));  // recruitment
+        pics[135] = Solid(40, 24, Cube(2, 2, 2));
+        pics[592] = Solid(608, 440, Cube(2, 1, 1));  // reward
+        pics[127] = Solid(40, 24, Cube(2, 2, 2));
+        pics[593] = Solid(624, 548, Cube(1, 1, 1));  // summon
+        pics[128] = Solid(40, 24, Cube(2, 2, 2));
+        pics[952] = Solid(608, 340, Cube(0, 1, 0));  // the middle map
+        pics[334] = Frames(24, 16, {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
+        pics[226] = Frames(24, 16, {Cube(3, 0, 0), Cube(4, 0, 0), Cube(5, 0, 0), Cube(1, 1, 1)});
+        StartTestPictures(pics);
+        return true;
+    }();
+    (void)done;
+}
+
+// A click of the left button in the middle of a control (or at a point of
+// its client area), through the system's input queue. Only a control the
+// player could click: visible, enabled, inside its window and on the screen.
+::testing::AssertionResult RealClick(HWND control, int x = -1, int y = -1)
+{
+    if (!control || !::IsWindowVisible(control) || !::IsWindowEnabled(control))
+        return ::testing::AssertionFailure() << "control " << ::GetDlgCtrlID(control) << " cannot be clicked";
+    RECT r;
+    ::GetClientRect(control, &r);
+    POINT p = {x < 0 ? r.right / 2 : x, y < 0 ? r.bottom / 2 : y};
+    ::ClientToScreen(control, &p);
+    const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
+    if (p.x < 0 || p.y < 0 || p.x >= cx || p.y >= cy)
+        return ::testing::AssertionFailure() << "off the screen";
+    if (::WindowFromPoint(p) != control)
+        return ::testing::AssertionFailure() << "control " << ::GetDlgCtrlID(control) << " is covered";
+    INPUT in[3] = {};
+    for (INPUT& i : in) {
+        i.type = INPUT_MOUSE;
+        i.mi.dx = p.x * 65535 / (cx - 1);
+        i.mi.dy = p.y * 65535 / (cy - 1);
+    }
+    in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    if (::SendInput(3, in, sizeof(INPUT)) != 3)
+        return ::testing::AssertionFailure() << "input refused";
+    return ::testing::AssertionSuccess();
+}
+
+std::string Text(HWND dialog, int id)
+{
+    char text[256] = "";
+    ::GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+// The steps a test takes while a modal dialog runs: each tick runs the
+// current step until it answers true, then the next. A dialog still open
+// after the last step, or after too long, is ended with -7.
+class CScript {
+public:
+    using Step = std::function<bool(HWND dialog)>;
+    // control: a control of the dialog the steps act on, unless a step names its own.
+    explicit CScript(int control) : m_control(control) { Current() = this; }
+    ~CScript()
+    {
+        ::KillTimer(nullptr, m_timer);
+        Current() = nullptr;
+    }
+    void Add(Step step) { Add(m_control, std::move(step)); }
+    // A step on the dialog that holds this control (a list the first one opened).
+    void Add(int control, Step step) { m_steps.push_back({control, std::move(step)}); }
+    void Start() { m_timer = ::SetTimer(nullptr, 0, 120, &Tick); }
+    size_t Done() const { return m_next; }
+
+private:
+    static CScript*& Current()
+    {
+        static CScript* current = nullptr;
+        return current;
+    }
+    static BOOL CALLBACK FindDialog(HWND w, LPARAM l)
+    {
+        CScript* self = reinterpret_cast<CScript*>(l);
+        if (::IsWindowVisible(w) && ::GetDlgItem(w, self->m_steps[self->m_next].first)) {
+            self->m_dialog = w;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        CScript* self = Current();
+        if (!self)
+            return;
+        if (++self->m_ticks > 150) {
+            if (HWND active = ::GetActiveWindow())
+                ::EndDialog(active, -7);
+            return;
+        }
+        self->m_dialog = nullptr;
+        if (self->m_next >= self->m_steps.size())
+            return;
+        ::EnumThreadWindows(::GetCurrentThreadId(), &FindDialog, reinterpret_cast<LPARAM>(self));
+        if (!self->m_dialog)
+            return;
+        if (self->m_steps[self->m_next].second(self->m_dialog))
+            ++self->m_next;
+    }
+    int m_control;
+    HWND m_dialog = nullptr;
+    std::vector<std::pair<int, Step>> m_steps;
+    size_t m_next = 0;
+    int m_ticks = 0;
+    UINT_PTR m_timer = 0;
+};
+
+class PersonnelDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitApp();
+        CWindowAppHost::SetGameDocHooks([](CDocument* d) { return DYNAMIC_DOWNCAST(CGameDoc, d); }, nullptr);
+        doc.reset(new CVesk5Doc);
+        frame = new wintest::CTestFrame;
+        frame->doc = doc.get();
+        ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
+        theApp.m_pMainWnd = frame;
+        b.reset(new WorldBuilder);
+        b->BuildStandard();
+        b->oda->SetPlayer();
+    }
+    void TearDown() override
+    {
+        b.reset();
+        if (theApp.m_pMainWnd)
+            theApp.m_pMainWnd->DestroyWindow();
+        theApp.m_pMainWnd = nullptr;
+        doc.reset();
+        Pump();
+    }
+    // Runs the command the way the player's turn runs it, until it returns.
+    void RunCommand(CProcess* command)
+    {
+        issuer.Push(command);
+        issuer.RunPasses(20);
+    }
+
+    std::unique_ptr<CVesk5Doc> doc;
+    wintest::CTestFrame* frame = nullptr;
+    std::unique_ptr<WorldBuilder> b;
+    RecordingSink sink;
+    ScopedSink scoped{sink};
+    std::vector<std::string> log;
+    TestIssuer issuer{log};
+};
+
+TEST_F(PersonnelDialogs, TradeBuysThroughTheSliderArrowAndOkAppliesIt)
+{
+    ScopedTestMessages messages({1140, 1141, 7044, 7045});
+    RegisterTradeDialogWindow();
+    CShiroHandle castle = b->odaMain;
+    castle->SetMerchant();
+    castle->SetGold(1000);
+    castle->SetRations(5000);
+    CCountryHandle province = castle->GetCountry();
+    province->SubRationCirculation(65535);
+    province->AddRationCirculation(100);  // stock 10000 at 12500 / 250 = 5.0 a unit
+    CBushouList idle;
+    castle->GetIdleGenerals(idle);
+    for (POSITION pos = idle.GetHeadPosition(); pos;) {
+        CBushouHandle g = idle.GetNext(pos);
+        if (!g.IsEqual(b->odaRetainer))
+            g->SetActed();
+    }
+
+    CScript script(kTradeRationsSlider);
+    std::string name, buyPrice, stockAfter, moneyLabel;
+    bool okBefore = true;
+    script.Add([&](HWND d) {
+        name = Text(d, kTradeGeneralName);
+        buyPrice = Text(d, 5345);
+        okBefore = ::IsWindowEnabled(::GetDlgItem(d, IDOK)) != 0;
+        RECT r;
+        HWND slider = ::GetDlgItem(d, kTradeRationsSlider);
+        ::GetClientRect(slider, &r);
+        // The right arrow: one unit more.
+        return static_cast<bool>(RealClick(slider, r.right - r.bottom / 2, r.bottom / 2));
+    });
+    script.Add([&](HWND d) {
+        stockAfter = Text(d, 5348);
+        if (stockAfter == "10000")
+            return false;  // the click is still on its way
+        return static_cast<bool>(RealClick(::GetDlgItem(d, IDOK)));
+    });
+    script.Start();
+    RunCommand(new CItemTradeCommand(&issuer, castle, CBushouHandle()));
+    EXPECT_EQ(2u, script.Done());
+    EXPECT_EQ(std::string(b->odaRetainer->GetFullName()), name) << "the only general free opens chosen";
+    EXPECT_EQ("5.0", buyPrice);
+    EXPECT_FALSE(okBefore) << "nothing traded yet";
+    EXPECT_EQ("9999", stockAfter);
+    EXPECT_EQ(5001, castle->GetRations());
+    EXPECT_EQ(995, castle->GetGold()) << "one unit at 5.0 gold";
+    EXPECT_TRUE(b->odaRetainer->HasActed());
+    RegisterTradeDialog(nullptr);
+}
+
+TEST_F(PersonnelDialogs, RecruitmentOpensWithBothChosenAndRecruitsOnOk)
+{
+    ScopedTestMessages messages({1133, 1134, 4131, 4134, 4140, 4143, 4152}, {{7137, "預估[variant]"}});
+    RegisterRecruitDialogWindow();
+    CShiroHandle castle = b->odaMain;
+    CBushouList idle;
+    castle->GetIdleGenerals(idle);
+    for (POSITION pos = idle.GetHeadPosition(); pos;) {
+        CBushouHandle g = idle.GetNext(pos);
+        if (!g.IsEqual(b->odaRetainer))
+            g->SetActed();
+    }
+    CBushouHandle ronin = b->odaRonin;
+    ronin->SetAffinity(b->odaRetainer->GetAffinity());
+    b->odaRetainer->SetPolitics(110);
+    b->odaRetainer->SetRecruitSkill();
+    ASSERT_EQ(100, CRecruitCommand::GetChance(ronin, b->odaRetainer, false)) << "a certain second roll";
+
+    CScript script(kChooseTargetButton);
+    std::string recruiterName, roninName, politics;
+    script.Add([&](HWND d) {
+        recruiterName = Text(d, kBushouChoiceText1);
+        roninName = Text(d, kBushouChoiceText2);
+        politics = Text(d, kBushouPoliticsText);
+        return static_cast<bool>(RealClick(::GetDlgItem(d, IDOK)));
+    });
+    script.Start();
+    SetRandomSeed(5);
+    RunCommand(new CPlayerRecruitCommand(&issuer, castle));
+    EXPECT_EQ(1u, script.Done());
+    EXPECT_EQ(std::string(b->odaRetainer->GetFullName()), recruiterName);
+    EXPECT_EQ(std::string(ronin->GetFullName()), roninName);
+    EXPECT_EQ(std::to_string(ronin->GetPolitics()), politics) << "the ronin's figures";
+    ASSERT_GE(sink.portraits.size(), 1u);
+    EXPECT_EQ("預估100", sink.portraits[0].text) << "the estimate, spoken when the dialog opened";
+    EXPECT_TRUE(b->odaRetainer->HasActed());
+    EXPECT_TRUE(ronin->IsInClan()) << "a certain chance";
+    RegisterRecruitDialog(nullptr);
+}
+
+// The middle of a list's row, in the list's client area.
+POINT RowCentre(HWND list, int row)
+{
+    RECT r = {LVIR_BOUNDS, 0, 0, 0};
+    ::SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+int RowCount(HWND list) { return static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
+bool Enabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != 0; }
+
+TEST_F(PersonnelDialogs, RewardPicksAGeneralGivesATreasureAndShowsHisReaction)
+{
+    ScopedTestMessages messages({1213, 1214, 1215, 1216, 1217, 1218, 1219, 10015, 10017, 10029});
+    RegisterRewardDialogWindow();
+    CScript script(kRewardPick);
+    bool okAtStart = true, giveAtStart = true;
+    std::string chosenName;
+    script.Add([&](HWND d) {
+        okAtStart = Enabled(d, IDOK);
+        giveAtStart = Enabled(d, kRewardGive);
+        return static_cast<bool>(RealClick(::GetDlgItem(d, kRewardPick)));
+    });
+    script.Add(kListRows, [&](HWND d) {
+        HWND rows = ::GetDlgItem(d, kListRows);
+        if (RowCount(rows) < 1)
+            return false;
+        // A single choice: the click on the row is the choice.
+        const POINT p = RowCentre(rows, 0);
+        return static_cast<bool>(RealClick(rows, p.x, p.y));
+    });
+    script.Add([&](HWND d) {
+        chosenName = Text(d, 5541);
+        HWND rows = ::GetDlgItem(d, kRewardHeadTreasures);
+        if (chosenName.empty() || RowCount(rows) < 1)
+            return false;
+        const POINT p = RowCentre(rows, 0);
+        return static_cast<bool>(RealClick(rows, p.x, p.y));
+    });
+    script.Add([&](HWND d) { return Enabled(d, kRewardGive) && RealClick(::GetDlgItem(d, kRewardGive)); });
+    script.Add([&](HWND d) {
+        return RowCount(::GetDlgItem(d, kRewardTreasures)) == 1 && Enabled(d, IDOK) && RealClick(::GetDlgItem(d, IDOK));
+    });
+    script.Start();
+    RunCommand(new CPlayerRewardPunishCommand(&issuer, b->oda));
+    EXPECT_EQ(5u, script.Done());
+    EXPECT_FALSE(okAtStart);
+    EXPECT_FALSE(giveAtStart) << "no general yet";
+    // The treasure the head listed first went to the general picked, who thanked for it.
+    CBushouHandle chosen;
+    CBushouList generals;
+    b->oda->GetGenerals(generals);
+    for (POSITION pos = generals.GetHeadPosition(); pos;) {
+        CBushouHandle g = generals.GetNext(pos);
+        if (chosenName == g->GetFullName())
+            chosen = g;
+    }
+    ASSERT_TRUE(IsValidBushou(chosen)) << chosenName;
+    EXPECT_TRUE(chosen->HasTreasures());
+    ASSERT_FALSE(sink.portraits.empty());
+    EXPECT_EQ("10015", sink.portraits[0].text);
+    EXPECT_EQ(chosen->GetId(), sink.portraits[0].id);
+    RegisterRewardDialog(nullptr);
+}
+
+TEST_F(PersonnelDialogs, SummonMarksAGeneralOfAnotherCastleAndOkBringsHim)
+{
+    ScopedTestMessages messages({1116, 1120, 1121, 1122, 7076});
+    RegisterOrderFamilies();
+    RegisterMoveBushouDialogWindow();
+    CBushouList branch;
+    b->odaBranch->GetGenerals(branch);
+    const CBushouHandle lord = branch.GetHead();
+    CScript script(kMoveList);
+    bool okAtStart = true, sourceShown = true;
+    std::string destName;
+    int listedRows = 0;
+    script.Add([&](HWND d) {
+        okAtStart = Enabled(d, IDOK);
+        sourceShown = ::IsWindowVisible(::GetDlgItem(d, kMovePickSourceButton)) != 0;
+        destName = Text(d, 6209);
+        HWND rows = ::GetDlgItem(d, kMoveList);
+        if (RowCount(rows) < 1)
+            return false;
+        listedRows = RowCount(rows);
+        const POINT p = RowCentre(rows, 0);
+        return static_cast<bool>(RealClick(rows, p.x, p.y));
+    });
+    script.Add([&](HWND d) { return Enabled(d, IDOK) && RealClick(::GetDlgItem(d, IDOK)); });
+    script.Start();
+    RunCommand(new CPlayerMoveBushouCommand(&issuer, b->odaMain, kMoveSummon));
+    EXPECT_EQ(2u, script.Done());
+    EXPECT_FALSE(okAtStart) << "nobody marked";
+    EXPECT_FALSE(sourceShown) << "a summon picks no source";
+    EXPECT_EQ(std::string(b->odaMain->GetFullName()), destName);
+    EXPECT_EQ(1, listedRows) << "the branch lord only: the castle's own and its corps' generals are not listed";
+    EXPECT_TRUE(b->odaMain->HasGeneral(lord)) << "four cells away: he arrives at once";
+    EXPECT_TRUE(lord->HasActed());
+    RegisterMoveBushouDialog(nullptr);
+}
+
+}  // namespace
