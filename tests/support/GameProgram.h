@@ -59,9 +59,11 @@ inline std::string DataKitPath()
     return s + "tools\\vkdata.exe";
 }
 
-// The processor time of the one Unix process running the game, in
-// milliseconds; -1 when there is no such process to read (not under Wine).
-inline double UnixCpuMs()
+// The processor time of the Unix process running this build's game (its
+// command line starts with the program's path, so copies of other folders'
+// builds do not count), in milliseconds; -1 when there is none to read (not
+// under Wine).
+inline double UnixCpuMs(const std::string& program)
 {
     WIN32_FIND_DATAA found;
     HANDLE search = ::FindFirstFileA("Z:\\proc\\*", &found);
@@ -81,7 +83,8 @@ inline double UnixCpuMs()
                     line[i] = ' ';
             line[n] = '\0';
         }
-        if (!std::strstr(line, "Vesk5.exe"))
+        if (::CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, line, int(program.size()), program.c_str(),
+                             int(program.size())) != CSTR_EQUAL)
             continue;
         if (FILE* f = std::fopen((dir + "\\stat").c_str(), "rb")) {
             char stat[1024] = "";
@@ -101,6 +104,7 @@ inline double UnixCpuMs()
 
 struct Process {
     PROCESS_INFORMATION info = {};
+    double lastUnixMs = -1;
     bool Start(const std::string& folder, const std::string& arguments = "")
     {
         return StartProgram(GamePath(), folder, arguments);
@@ -126,8 +130,10 @@ struct Process {
     // the Z: drive) are read instead.
     double CpuMs()
     {
-        if (const double unix = UnixCpuMs(); unix >= 0)
-            return unix;
+        if (const double unix = UnixCpuMs(GamePath()); unix >= 0)
+            return lastUnixMs = unix;
+        if (lastUnixMs >= 0)
+            return lastUnixMs;  // ended: its last reading
         FILETIME created, exited, kernel, user;
         if (!::GetProcessTimes(info.hProcess, &created, &exited, &kernel, &user))
             return 0;
