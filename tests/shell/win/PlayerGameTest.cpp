@@ -209,6 +209,11 @@ protected:
             ms);
         if (!asked)
             return false;
+        RECT r;
+        ::GetWindowRect(box, &r);
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= ::GetSystemMetrics(SM_CXSCREEN) &&
+                    r.bottom <= ::GetSystemMetrics(SM_CYSCREEN))
+            << "the question at (" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
         if (!ClickOn(box, end ? IDOK : kBoxCancel))
             return false;
         return WaitFor([&] { return !::IsWindow(box); }, 5000);
@@ -372,6 +377,8 @@ TEST_F(PlayerGame, FromTheTitleThroughAMonthASaveAndALoadToTheEnd)
     std::error_code ec;
     EXPECT_TRUE(WaitFor([&] { return std::filesystem::file_size(slot, ec) == 497108u; }, 20000))
         << std::filesystem::file_size(slot, ec);
+    EXPECT_TRUE(BarButtonsAre(true, true)) << "load as soon as a save exists: wait " << ButtonEnabled(kWaitCommand)
+                                           << ", load " << ButtonEnabled(kLoadCommand);
 
     // One more month, then slot 1 loaded: the game is back in June.
     ASSERT_TRUE(AskToEndTurn(true, 10000));

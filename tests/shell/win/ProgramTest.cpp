@@ -139,6 +139,42 @@ TEST_F(ProgramTest, AStoredPlaceOffTheScreenOpensOnTheScreen)
     DeleteProfileValue("Frame", "CMainFrame Size");
 }
 
+TEST_F(ProgramTest, TheWindowKeepsItsSizeFromStartToStart)
+{
+    WriteProfileInt("Frame", "CMainFrame Pos", (20u << 16) | 20u);
+    WriteProfileInt("Frame", "CMainFrame Size", (640u << 16) | 840u);
+    for (int start = 0; start < 2; ++start) {
+        Process game;
+        HWND main = nullptr;
+        HWND view = StartToView(game, data.Root().string(), &main);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return TitleShows(view); }, 10000));
+        RECT r;
+        ::GetWindowRect(main, &r);
+        EXPECT_EQ(r.right - r.left, 840) << "start " << start;
+        EXPECT_EQ(r.bottom - r.top, 640) << "start " << start;
+        // Closed by the player: Alt+F4 on the window, then OK in the question.
+        RECT client;
+        ::GetClientRect(view, &client);
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                ClickInside(view, 4, 4);
+                TypeKeys({0x10000u | VK_F4});
+                return WaitFor([&] { return (box = FindGameBox(game)) != nullptr; }, 2000);
+            },
+            20000));
+        ASSERT_EQ(ClickControl(::GetDlgItem(box, IDOK)), "");
+        ASSERT_NE(game.Wait(30000), DWORD(STILL_ACTIVE));
+        DWORD size = 0;
+        ASSERT_TRUE(ReadProfileInt("Frame", "CMainFrame Size", &size));
+        EXPECT_EQ(size, (640u << 16) | 840u) << "stored after start " << start << ": " << (size & 0xFFFF) << "x"
+                                            << (size >> 16);
+    }
+    DeleteProfileValue("Frame", "CMainFrame Pos");
+    DeleteProfileValue("Frame", "CMainFrame Size");
+}
+
 TEST_F(ProgramTest, ClosingAsksFirstThenShowsTheLogoAMomentStillAnsweringMessages)
 {
     Process game;
