@@ -143,12 +143,6 @@ PictureSize SampleGraphicSize(int id)
         return {96, 48};  // battle cells
     if (id >= 3028 && id <= 3287)
         return {96, 64};  // battle slopes
-    if (id == 587)
-        return {424, 272};  // the command panel
-    if (id == 569)
-        return {344, 204};  // the settings dialog
-    if (id >= 577 && id <= 580)
-        return {360, 32};  // the command panel's header
     if (id == 554)
         return {372, 40};  // the information bar: its left end, a tile, its right end
     if (id == 555)

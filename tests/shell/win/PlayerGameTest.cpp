@@ -234,6 +234,14 @@ protected:
         ClickScreen(title);
         if (!WaitFor([&] { return FindWindowOf(game, "#32768") != nullptr; }, 3000))
             return false;
+        // The open menu's load item and the bar's load button say the same.
+        if (HMENU file = ::GetSubMenu(::GetMenu(main), 0)) {
+            const UINT state = ::GetMenuState(file, kLoadCommand, MF_BYCOMMAND);
+            if (state != UINT(-1))
+                EXPECT_EQ((state & MF_GRAYED) == 0, ButtonEnabled(kLoadCommand)) << "the menu's load item and the bar's";
+            else
+                std::printf("[ note     ] the game's menu cannot be read from here\n");
+        }
         TypeKeys({key});
         return true;
     }

@@ -33,6 +33,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <functional>
 #include <memory>
 #include <set>
@@ -246,6 +248,58 @@ TEST_F(SampleWindows, TheRecordWindowsShowEveryControlAndPicture)
         w.open(*doc, *world);
         CVesk5Dlg* dialog = HubWindow(w.cls);
         Check(dialog, w.what);
+        doc->CloseInfoWindows(0);
+        wintest::Pump();
+    }
+}
+
+// A list window opened on the hub's list draws its rows at once, with no
+// click or other redraw asked for.
+TEST_F(SampleWindows, TheListsDrawTheirRowsWhenTheyOpen)
+{
+    const struct {
+        const char* what;
+        std::function<void(CVesk5Doc&, WorldBuilder&)> open;
+        const CRuntimeClass* cls;
+    } lists[] = {
+        {"generals",
+         [](CVesk5Doc& d, WorldBuilder& b) {
+             CBushouList generals;
+             b.oda->GetGenerals(generals);
+             d.SelectBushouList(generals, RUNTIME_CLASS(CBushouListInfoDlg));
+         },
+         RUNTIME_CLASS(CBushouListInfoDlg)},
+        {"treasures",
+         [](CVesk5Doc& d, WorldBuilder& b) {
+             CItemList treasures;
+             treasures.AddTail(b.odaSword);
+             treasures.AddTail(b.odaTeaSet);
+             d.SelectItemList(treasures, RUNTIME_CLASS(CItemListInfoDlg));
+         },
+         RUNTIME_CLASS(CItemListInfoDlg)},
+    };
+    for (const auto& l : lists) {
+        l.open(*doc, *world);
+        CVesk5Dlg* dialog = HubWindow(l.cls);
+        ASSERT_NE(dialog, nullptr) << l.what;
+        for (int i = 0; i < 5; ++i) {
+            ::Sleep(50);
+            wintest::Pump();
+        }
+        HWND rows = ::GetDlgItem(dialog->m_hWnd, 2271);
+        ASSERT_NE(rows, nullptr) << l.what;
+        EXPECT_GT(::SendMessageA(rows, LVM_GETITEMCOUNT, 0, 0), 0) << l.what;
+        // The first row's band: its text in a colour of its own over the background.
+        RECT row = {};
+        row.left = LVIR_BOUNDS;
+        ::SendMessageA(rows, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+        HDC dc = ::GetDC(rows);
+        std::set<COLORREF> seen;
+        for (int y = row.top; y < row.bottom; ++y)
+            for (int x = row.left; x < row.right; ++x)
+                seen.insert(::GetPixel(dc, x, y));
+        ::ReleaseDC(rows, dc);
+        EXPECT_GE(seen.size(), 2u) << l.what << ": the first row is not drawn";
         doc->CloseInfoWindows(0);
         wintest::Pump();
     }
