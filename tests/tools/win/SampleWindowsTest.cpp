@@ -11,6 +11,7 @@
 #include "dialogs/win/TargetCancelDlg.h"
 #include "map/win/MiddleMapDlg.h"
 #include "map/win/SmallMapDlg.h"
+#include "messages/win/MessageBoxDlg.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
 #include "records/win/SaveDialogs.h"
@@ -18,6 +19,8 @@
 #include "runtime/win/WindowAppHost.h"
 #include "shell/win/AboutDlg.h"
 #include "shell/win/MainCommandDlg.h"
+#include "shell/win/MainFrame.h"
+#include "shell/win/MainInfoBar.h"
 #include "shell/win/SettingsDlg.h"
 #include "shell/win/Vesk5Doc.h"
 #include "tests/runtime/TempDir.h"
@@ -148,7 +151,7 @@ protected:
             << what << " at (" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
         RECT client;
         ::GetClientRect(w, &client);
-        EXPECT_TRUE(client.right >= 160 && client.bottom >= 64)
+        EXPECT_TRUE(client.right >= 160 && client.bottom >= 32)
             << what << " is only " << client.right << "x" << client.bottom;
         POINT origin = {0, 0};
         ::ClientToScreen(w, &origin);
@@ -322,6 +325,17 @@ TEST_F(SampleWindows, ThePanelsAndDialogsShowEveryControlAndPicture)
     CheckCreated(new CTargetCancelDlg(594, 57, 1, "選擇目標", frame), "target prompt");
     CMainCommandDlg* panel = new CMainCommandDlg(frame);
     CheckCreated(panel, "command panel");
+    // A question asked at a point near the top edge, where the bar's buttons are.
+    const int okCancel[3] = {334, 226, -1};
+    CheckCreated(new CMessageBoxDlg(frame, "結束這個月的命令嗎？", 1, -1, okCancel, RGB(248, 248, 248), CPoint(700, 20), 146),
+                 "question box");
+
+    // The information bar across the top of the main window.
+    CMainInfoBar bar;
+    ASSERT_TRUE(bar.Create(frame, MAKEINTRESOURCEA(IDD_MAIN_BAR), CBRS_TOP, IDD_MAIN_BAR));
+    frame->RecalcLayout();
+    Check(&bar, "information bar");
+    bar.DestroyWindow();
 }
 
 }  // namespace
