@@ -292,20 +292,6 @@ inline HWND PanelWith(HWND pane, int control)
     return nullptr;
 }
 
-// A button of a dialog pressed.
-inline void Press(HWND panel, int control)
-{
-    ::PostMessageA(panel, WM_COMMAND, MAKEWPARAM(control, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(::GetDlgItem(panel, control)));
-}
-
-// A click of the left button at a point of the window's client area.
-inline void Click(HWND window, int x, int y)
-{
-    ::PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    ::PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-}
-
 // ---- what a player can do: real input on what shows
 
 // Why the control cannot be clicked by a player (empty when it can): it and

@@ -73,8 +73,7 @@ TEST_F(ProgramTest, TheTitleComesUpOnTheSampleDataWaitsQuietlyAndFadesOutOnAClic
     // A click ends the title; its fade out and the start-up screen's fade in
     // run to the end although the idle pass was resting: the screen goes black.
     HWND title = ::GetDlgItem(main, 0xE900);
-    ::PostMessageA(title, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
-    ::PostMessageA(title, WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
+    ASSERT_EQ(ClickInside(title, 100, 100), "");
     EXPECT_TRUE(WaitFor(
         [&] {
             HWND pane = ::GetDlgItem(main, 0xE900);
@@ -113,7 +112,7 @@ TEST_F(ProgramTest, AGameTextComesFromTheMessageFileInTheGamesOwnBox)
     EXPECT_GT(lit, 20) << "the text is drawn in the box's text colour";
 
     // Cancel: the box goes, the game stays.
-    ::PostMessageA(box, WM_COMMAND, 5261, 0);
+    ASSERT_EQ(ClickControl(::GetDlgItem(box, 5261)), "") << "cancel";
     EXPECT_TRUE(WaitFor([&] { return !::IsWindow(box); }, 5000));
     EXPECT_EQ(game.Wait(0), DWORD(STILL_ACTIVE));
 }
@@ -154,12 +153,9 @@ TEST_F(ProgramTest, TheWindowKeepsItsSizeFromStartToStart)
         EXPECT_EQ(r.right - r.left, 840) << "start " << start;
         EXPECT_EQ(r.bottom - r.top, 640) << "start " << start;
         // Closed by the player: Alt+F4 on the window, then OK in the question.
-        RECT client;
-        ::GetClientRect(view, &client);
         HWND box = nullptr;
         ASSERT_TRUE(WaitFor(
             [&] {
-                ClickInside(view, 4, 4);
                 TypeKeys({0x10000u | VK_F4});
                 return WaitFor([&] { return (box = FindGameBox(game)) != nullptr; }, 2000);
             },
@@ -184,22 +180,28 @@ TEST_F(ProgramTest, ClosingAsksFirstThenShowsTheLogoAMomentStillAnsweringMessage
     ASSERT_TRUE(WaitFor([&] { return TitleShows(view); }, 10000));
     HWND title = ::GetDlgItem(main, 0xE900);
 
-    // Cancel: the game stays as it was.
-    ::PostMessageA(main, WM_CLOSE, 0, 0);
+    // Closed with Alt+F4; cancel: the game stays as it was.
     HWND box = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (box = FindGameBox(game)) != nullptr; }, 10000)) << "the question";
-    ::PostMessageA(box, WM_COMMAND, 5261, 0);
+    auto askToClose = [&] {
+        return WaitFor(
+            [&] {
+                TypeKeys({0x10000u | VK_F4});
+                return WaitFor([&] { return (box = FindGameBox(game)) != nullptr; }, 2000);
+            },
+            10000);
+    };
+    ASSERT_TRUE(askToClose()) << "the question";
+    ASSERT_EQ(ClickControl(::GetDlgItem(box, 5261)), "") << "cancel";
     EXPECT_TRUE(WaitFor([&] { return !::IsWindow(box); }, 5000));
     ::Sleep(500);
     EXPECT_EQ(game.Wait(0), DWORD(STILL_ACTIVE));
     EXPECT_EQ(::GetDlgItem(main, 0xE900), title) << "no view switch after a cancel";
 
     // OK: the logo comes, and the program waits a moment before it goes.
-    ::PostMessageA(main, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(WaitFor([&] { return (box = FindGameBox(game)) != nullptr; }, 10000));
+    ASSERT_TRUE(askToClose());
     const DWORD start = ::GetTickCount();
     const double cpuBefore = game.CpuMs();
-    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_EQ(ClickControl(::GetDlgItem(box, IDOK)), "") << "OK";
     ASSERT_TRUE(WaitFor([&] { return !::IsWindow(main) || ::GetDlgItem(main, 0xE900) != title; }, 10000))
         << "the logo takes the pane";
     // While the logo waits, messages sent to the window are answered at once.
