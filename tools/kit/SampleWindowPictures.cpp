@@ -2,6 +2,7 @@
 
 #include "tools/kit/KitGlyphs.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace vkkit {
@@ -193,6 +194,43 @@ PictureEntry Button(const SampleButtonLook& look)
     return e;
 }
 
+// A middle-map marker: rings open in the middle (index 0) so that the crest
+// under them shows, pins and the owner marks filled; the ready list's marks
+// three squares of their own colours.
+PictureEntry Marker(int id, uint32_t w, uint32_t h)
+{
+    PictureEntry e;
+    e.width = w;
+    e.height = h;
+    e.pixels.assign(size_t(w) * h, 0);
+    if (id == 396) {
+        const uint8_t marks[3] = {Cube(0, 0, 4), Cube(4, 0, 0), Cube(0, 4, 0)};
+        for (int f = 0; f < 3; ++f)
+            FillRect(e, f * 12 + 2, 2, f * 12 + 10, 10, marks[f]);
+        return e;
+    }
+    const uint8_t colour = id == 394 ? Cube(5, 5, 0) : id == 395 ? Cube(0, 5, 5) : id == 389 ? Cube(0, 5, 0)
+                         : id == 390 ? Cube(5, 5, 5) : id == 393 ? Cube(5, 0, 5) : id == 391 ? Cube(5, 0, 0)
+                         : id == 392 ? Cube(0, 0, 5) : id == 398 ? Cube(3, 3, 3) : Cube(2, 2, 2);
+    const bool ring = id == 389 || id == 390 || (id >= 393 && id <= 395);
+    const bool pin = id == 391 || id == 392;
+    for (int y = 0; y < int(h); ++y)
+        for (int x = 0; x < int(w); ++x) {
+            const int dx = 2 * x + 1 - int(w), dy = 2 * y + 1 - int(h), r2 = dx * dx + dy * dy;
+            const int outer = int(w * w);
+            bool on;
+            if (ring)
+                on = x < 2 || y < 2 || x >= int(w) - 2 || y >= int(h) - 2;
+            else if (pin)
+                on = r2 <= outer / 4 || (std::abs(dx) <= 1 && dy > 0);
+            else
+                on = r2 <= outer * 3 / 4;
+            if (on)
+                e.pixels[size_t(y) * w + size_t(x)] = colour;
+        }
+    return e;
+}
+
 }  // namespace
 
 const SampleButtonLook* FindSampleButton(int id)
@@ -216,6 +254,15 @@ bool SampleWindowPictureSize(int id, uint32_t& width, uint32_t& height)
         height = uint32_t(b->frameHeight);
         return true;
     }
+    if ((id >= 389 && id <= 395) || id == 398 || id == 424) {
+        width = height = 24;  // the middle map's markers, rings and pins
+        return true;
+    }
+    if (id == 396) {
+        width = 36;  // the ready list's three marks of 12 x 12
+        height = 12;
+        return true;
+    }
     if (id == 311 || id == 312 || id == 309 || id == 310) {
         width = 552;  // a save slot, and the frame over the chosen one
         height = 24;
@@ -230,6 +277,8 @@ PictureEntry SampleWindowPicture(int id)
         return Button(*b);
     uint32_t w = 0, h = 0;
     SampleWindowPictureSize(id, w, h);
+    if ((id >= 389 && id <= 398) || id == 424)
+        return Marker(id, w, h);
     if (id >= 309 && id <= 312) {
         PictureEntry e;
         e.width = w;

@@ -33,7 +33,7 @@ constexpr int kYearLabel = 2320, kMonthLabel = 2321;
 constexpr int kBoxCancel = 5261;
 // The views of a message, of a portrait's message and of the command panel.
 constexpr int kPopupView = 2900, kPortraitView = 5110, kCommandPanelView = 2441;
-constexpr UINT kLoadCommand = 32901, kWaitCommand = 32905, kGeneralsCommand = 32923;
+constexpr UINT kLoadCommand = 32901, kSaveCommand = 32902, kWaitCommand = 32905, kGeneralsCommand = 32923;
 constexpr int kCastleInfoButton = 2437, kCastleInfoName = 2340, kListRows = 2271;
 
 std::string TextOf(HWND window)
@@ -234,13 +234,16 @@ protected:
         ClickScreen(title);
         if (!WaitFor([&] { return FindWindowOf(game, "#32768") != nullptr; }, 3000))
             return false;
-        // The open menu's load item and the bar's load button say the same.
+        // The open menu's load and save items and the bar's buttons say the same.
         if (HMENU file = ::GetSubMenu(::GetMenu(main), 0)) {
-            const UINT state = ::GetMenuState(file, kLoadCommand, MF_BYCOMMAND);
-            if (state != UINT(-1))
-                EXPECT_EQ((state & MF_GRAYED) == 0, ButtonEnabled(kLoadCommand)) << "the menu's load item and the bar's";
-            else
-                std::printf("[ note     ] the game's menu cannot be read from here\n");
+            for (const UINT command : {kLoadCommand, kSaveCommand}) {
+                const UINT state = ::GetMenuState(file, command, MF_BYCOMMAND);
+                if (state != UINT(-1))
+                    EXPECT_EQ((state & MF_GRAYED) == 0, ButtonEnabled(command))
+                        << "the menu's item " << command << " and the bar's";
+                else
+                    std::printf("[ note     ] the game's menu cannot be read from here\n");
+            }
         }
         TypeKeys({key});
         return true;
