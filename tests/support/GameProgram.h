@@ -90,7 +90,8 @@ inline double UnixCpuMs(const std::string& program)
             char stat[1024] = "";
             stat[std::fread(stat, 1, sizeof stat - 1, f)] = '\0';
             std::fclose(f);
-            // Fields 14 and 15, after the name in parentheses: user and system clock ticks.
+            // Fields 14 and 15, after the name in parentheses: user and system
+            // time in clock ticks of a hundredth of a second.
             const char* p = std::strrchr(stat, ')');
             unsigned long user = 0, system = 0;
             if (p && std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) == 2)
