@@ -128,6 +128,26 @@ const SampleButtonLook kButtons[] = {
     {221, 40, 40, "放逐"},
 };
 
+struct TitleLook {
+    int id;
+    const char* caption;
+};
+// The title pictures of the windows built so far, shown in their title strip.
+const TitleLook kTitles[] = {
+    {52, "武將情報"}, {54, "未行動武將"}, {55, "列傳"},     {57, "選擇目標"}, {60, "中地圖"},
+    {63, "大名情報"}, {73, "軍團情報"},   {79, "公主情報"}, {88, "威信"},     {89, "家寶情報"},
+    {99, "設定環境"}, {108, "國情報"},    {110, "載入進度"}, {118, "儲存進度"}, {121, "委任"},
+    {122, "城情報"},  {124, "城名"},      {129, "小地圖"},   {139, "版本情報"},
+};
+
+const TitleLook* FindTitle(int id)
+{
+    for (const TitleLook& t : kTitles)
+        if (t.id == id)
+            return &t;
+    return nullptr;
+}
+
 // Palette entries of the sample palette's colour cube.
 uint8_t Cube(int r, int g, int b) { return uint8_t(10 + r * 36 + g * 6 + b); }
 
@@ -254,6 +274,11 @@ bool SampleWindowPictureSize(int id, uint32_t& width, uint32_t& height)
         height = uint32_t(b->frameHeight);
         return true;
     }
+    if (FindTitle(id)) {
+        width = 128;  // as high as the title strip
+        height = 24;
+        return true;
+    }
     if ((id >= 389 && id <= 395) || id == 398 || id == 424) {
         width = height = 24;  // the middle map's markers, rings and pins
         return true;
@@ -277,6 +302,16 @@ PictureEntry SampleWindowPicture(int id)
         return Button(*b);
     uint32_t w = 0, h = 0;
     SampleWindowPictureSize(id, w, h);
+    if (const TitleLook* t = FindTitle(id)) {
+        // A dark plate with the window's name in light glyphs.
+        PictureEntry e;
+        e.width = w;
+        e.height = h;
+        e.pixels.assign(size_t(w) * h, Cube(0, 0, 1));
+        Bevel(e, 0, 0, int(w), int(h), Cube(2, 2, 3), Cube(0, 0, 0));
+        DrawCaption(e, 0, 0, int(w), int(h), t->caption, Cube(5, 5, 4), 16);
+        return e;
+    }
     if ((id >= 389 && id <= 398) || id == 424)
         return Marker(id, w, h);
     if (id >= 309 && id <= 312) {
