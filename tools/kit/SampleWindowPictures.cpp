@@ -274,6 +274,11 @@ bool SampleWindowPictureSize(int id, uint32_t& width, uint32_t& height)
         height = uint32_t(b->frameHeight);
         return true;
     }
+    if (id >= 28 && id <= 31) {
+        width = id == 29 ? 8 : id == 30 ? 24 : 16;  // the title strip's pieces: inactive row, active row
+        height = 48;
+        return true;
+    }
     if (FindTitle(id)) {
         width = 128;  // as high as the title strip
         height = 24;
@@ -302,6 +307,19 @@ PictureEntry SampleWindowPicture(int id)
         return Button(*b);
     uint32_t w = 0, h = 0;
     SampleWindowPictureSize(id, w, h);
+    if (id >= 28 && id <= 31) {
+        PictureEntry e;
+        e.width = w;
+        e.height = h;
+        e.pixels.assign(size_t(w) * h, 0);
+        FillRect(e, 0, 0, int(w), 24, Cube(1, 1, 1));
+        FillRect(e, 0, 24, int(w), 48, Cube(0, 0, 2));
+        for (int row = 0; row < 2; ++row) {
+            FillRect(e, 0, row * 24, int(w), row * 24 + 1, Cube(3, 3, 3));
+            FillRect(e, 0, row * 24 + 23, int(w), row * 24 + 24, Cube(0, 0, 0));
+        }
+        return e;
+    }
     if (const TitleLook* t = FindTitle(id)) {
         // A dark plate with the window's name in light glyphs.
         PictureEntry e;
