@@ -86,7 +86,8 @@ CMessageBoxLayout LayoutMessageBox(int type, int textW, int textH, int buttonW, 
     default:
         break;
     }
-    l.text = At(8, 8, l.width, l.height);
+    // The text's holder inside the margin, so that it stays within the box.
+    l.text = At(8, 8, l.width - 16, l.height - 16);
     return l;
 }
 

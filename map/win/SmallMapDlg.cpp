@@ -2,6 +2,7 @@
 
 #include "framework/DIB.h"
 #include "framework/GameDoc.h"
+#include "framework/win/WindowFit.h"
 #include "map/SmallMapGeometry.h"
 #include "map/win/Vesk5MainView.h"
 #include "runtime/DerivedPictures.h"
@@ -146,6 +147,14 @@ BOOL CSmallMapDlg::OnInitDialog()
     SetHighlight(m_highlight);
     CRect client;
     GetClientRect(&client);
+    // With no size stored yet (a first opening) the window would be only its
+    // margins: it opens at the smallest size the player could drag it to.
+    const int leastW = m_picture.cx / 2 + smallmap::kMarginX, leastH = m_picture.cy / 2 + smallmap::kMarginY;
+    if (client.Width() < leastW || client.Height() < leastH) {
+        FitWindowToClientSize(m_hWnd, client.Width() < leastW ? leastW : client.Width(),
+                              client.Height() < leastH ? leastH : client.Height(), 0);
+        GetClientRect(&client);
+    }
     RebuildPicture(client.Width() - smallmap::kMarginX, client.Height() - smallmap::kMarginY);
     return TRUE;
 }

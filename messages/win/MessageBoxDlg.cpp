@@ -1,6 +1,7 @@
 #include "messages/win/MessageBoxDlg.h"
 
 #include "messages/MessagePictureFactory.h"
+#include "runtime/GameDlgLayout.h"
 #include "runtime/SoundManager.h"
 
 #include <windows.h>
@@ -93,7 +94,11 @@ BOOL CMessageBoxDlg::OnInitDialog()
         SetWindowPos(nullptr, 0, 0, ww, wh, SWP_NOZORDER | SWP_NOACTIVATE);
         CenterWindow();
     } else {
-        SetWindowPos(nullptr, m_position.x - ww / 2, m_position.y - wh / 2, ww, wh, SWP_NOZORDER | SWP_NOACTIVATE);
+        // Centred on the point, but wholly on the screen: a point near an
+        // edge (the bar's buttons at the top) would put part of it off.
+        const CPoint at = ClampToScreen(CPoint(m_position.x - ww / 2, m_position.y - wh / 2), CSize(ww, wh),
+                                        CSize(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)));
+        SetWindowPos(nullptr, at.x, at.y, ww, wh, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (m_textStatic.m_hWnd) {
         const RECT& r = m_layout.text;

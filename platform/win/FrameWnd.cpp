@@ -354,9 +354,23 @@ void CFrameWnd::OnSetFocus(CWnd* pOldWnd)
         CWnd::OnSetFocus(pOldWnd);
 }
 
+namespace {
+// Lifts one shown window that the frame owns above the frame.
+BOOL CALLBACK LiftOwnedWindow(HWND hWnd, LPARAM frame)
+{
+    if (::GetWindow(hWnd, GW_OWNER) == reinterpret_cast<HWND>(frame) && ::IsWindowVisible(hWnd))
+        ::SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    return TRUE;
+}
+}  // namespace
+
 void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 {
     CWnd::OnActivate(nState, pWndOther, bMinimized);
+    // Windows the frame owns stay above it. Without a window manager (a
+    // virtual screen) nothing else keeps them there once the frame is raised.
+    if (nState != WA_INACTIVE && !bMinimized)
+        ::EnumWindows(LiftOwnedWindow, reinterpret_cast<LPARAM>(m_hWnd));
 }
 
 void CFrameWnd::OnInitMenuPopup(CMenu* pMenu, UINT, BOOL bSysMenu)

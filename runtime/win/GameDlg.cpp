@@ -86,7 +86,15 @@ void PlaceControls(CWnd* wnd, const GameDlgControlPlace* table, bool titleStrip)
         return;
     for (const GameDlgControlPlace* e = table; e->id != -1; ++e)
         if (CWnd* control = wnd->GetDlgItem(e->id)) {
-            const CRect at = PlaceControl(*e, titleStrip);
+            CRect at = PlaceControl(*e, titleStrip);
+            // A drop-down list's window height includes its opened list: the
+            // layout gives the closed field, the list gets eight rows below it.
+            char cls[16] = "";
+            ::GetClassNameA(control->m_hWnd, cls, sizeof cls);
+            if (lstrcmpiA(cls, "ComboBox") == 0 && (control->GetStyle() & 3) != CBS_SIMPLE) {
+                const LRESULT row = control->SendMessage(CB_GETITEMHEIGHT, 0, 0);
+                at.bottom += 8 * (row > 16 ? static_cast<int>(row) : 16);
+            }
             control->MoveWindow(&at, TRUE);
         }
 }

@@ -792,6 +792,11 @@ int CVesk5App::OnExitInstance()
     return 0;
 }
 
+namespace {
+// The shortest interval of an animation (CAnimationVO::SetInterval).
+constexpr DWORD kAnimationTickMs = 10;
+}  // namespace
+
 BOOL CVesk5App::OnIdle(LONG lCount)
 {
     CGameApp::OnIdle(lCount);
@@ -815,9 +820,11 @@ BOOL CVesk5App::OnIdle(LONG lCount)
             if (view)
                 animating = view->OnIdle(lCount);
             // Nothing to do but wait for the player: sleep until a message
-            // comes (or a moment passes) instead of spinning.
-            if (!animating && doc->IsOnlyWaiting())
-                ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+            // comes (or a moment passes) instead of spinning. Animations step
+            // by the clock, never more often than every 10 ms, so a wait of
+            // that long between their ticks shows every frame they would.
+            if (doc->IsOnlyWaiting())
+                ::MsgWaitForMultipleObjects(0, nullptr, FALSE, animating ? kAnimationTickMs : 50, QS_ALLINPUT);
         }
     } catch (...) {
         AfxReportException("the idle pass");

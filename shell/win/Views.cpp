@@ -119,11 +119,18 @@ void CLogoView::ReleasePictures()
 void CLogoView::MakeBackground(int width, int height)
 {
     if (width == 0 && height == 0) {
-        RECT client;
-        if (CWnd* main = AfxGetMainWnd())
-            main->GetClientRect(&client);
-        else
-            client = {0, 0, 800, 600};
+        // The view's own area: the main window's client area holds the bars
+        // and the view's edge too, and a background that large would make the
+        // frame grow to fit it at every start.
+        RECT client = {0, 0, 0, 0};
+        if (m_hWnd)
+            GetClientRect(&client);
+        if (client.right <= 0 || client.bottom <= 0) {
+            if (CWnd* main = AfxGetMainWnd())
+                main->GetClientRect(&client);
+            else
+                client = {0, 0, 800, 600};
+        }
         width = client.right - client.left;
         height = client.bottom - client.top;
     }

@@ -48,6 +48,8 @@ TEST(MessageBox, Layout)
     EXPECT_EQ(l.buttons[0].top, 56);
     EXPECT_EQ(l.buttons[0].right - l.buttons[0].left, 32);
     EXPECT_EQ(l.text.left, 8);
+    EXPECT_EQ(l.text.right, 168 - 8) << "the text's holder stays inside the box";
+    EXPECT_EQ(l.text.bottom, 96 - 8);
     // Two buttons side by side around the middle; three around it.
     l = LayoutMessageBox(2, 150, 36, 128, 32);
     EXPECT_EQ(l.width, 176) << "168 + 8";

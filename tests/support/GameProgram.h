@@ -11,7 +11,10 @@
 #include "tools/kit/PictureSetKit.h"
 #include "tools/kit/StartupPictures.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -56,8 +59,53 @@ inline std::string DataKitPath()
     return s + "tools\\vkdata.exe";
 }
 
+// The processor time of the Unix process running this build's game (its
+// command line starts with the program's path, so copies of other folders'
+// builds do not count), in milliseconds; -1 when there is none to read (not
+// under Wine).
+inline double UnixCpuMs(const std::string& program)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = ::FindFirstFileA("Z:\\proc\\*", &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return -1;
+    double ms = -1;
+    do {
+        if (found.cFileName[0] < '1' || found.cFileName[0] > '9')
+            continue;
+        const std::string dir = std::string("Z:\\proc\\") + found.cFileName;
+        char line[1024] = "";
+        if (FILE* f = std::fopen((dir + "\\cmdline").c_str(), "rb")) {
+            const size_t n = std::fread(line, 1, sizeof line - 1, f);
+            std::fclose(f);
+            for (size_t i = 0; i < n; ++i)
+                if (line[i] == '\0')
+                    line[i] = ' ';
+            line[n] = '\0';
+        }
+        if (::CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, line, int(program.size()), program.c_str(),
+                             int(program.size())) != CSTR_EQUAL)
+            continue;
+        if (FILE* f = std::fopen((dir + "\\stat").c_str(), "rb")) {
+            char stat[1024] = "";
+            stat[std::fread(stat, 1, sizeof stat - 1, f)] = '\0';
+            std::fclose(f);
+            // Fields 14 and 15, after the name in parentheses: user and system
+            // time in clock ticks of a hundredth of a second.
+            const char* p = std::strrchr(stat, ')');
+            unsigned long user = 0, system = 0;
+            if (p && std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) == 2)
+                ms = (user + system) * 10.0;
+        }
+        break;
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+    return ms;
+}
+
 struct Process {
     PROCESS_INFORMATION info = {};
+    double lastUnixMs = -1;
     bool Start(const std::string& folder, const std::string& arguments = "")
     {
         return StartProgram(GamePath(), folder, arguments);
@@ -78,9 +126,15 @@ struct Process {
         ::GetExitCodeProcess(info.hProcess, &code);
         return code;
     }
-    // Processor time used so far, in milliseconds.
+    // Processor time used so far, in milliseconds. Under Wine, where another
+    // process's times read as zero, the Unix process's own figures (through
+    // the Z: drive) are read instead.
     double CpuMs()
     {
+        if (const double unix = UnixCpuMs(GamePath()); unix >= 0)
+            return lastUnixMs = unix;
+        if (lastUnixMs >= 0)
+            return lastUnixMs;  // ended: its last reading
         FILETIME created, exited, kernel, user;
         if (!::GetProcessTimes(info.hProcess, &created, &exited, &kernel, &user))
             return 0;
@@ -239,18 +293,125 @@ inline HWND PanelWith(HWND pane, int control)
     return nullptr;
 }
 
-// A button of a dialog pressed.
-inline void Press(HWND panel, int control)
+// ---- what a player can do: real input on what shows
+
+// Why the control cannot be clicked by a player (empty when it can): it and
+// every window above it shown, it enabled, wholly inside its parent's client
+// area and on the screen, and no other window of the screen over its middle.
+inline std::string WhyNotClickable(HWND control)
 {
-    ::PostMessageA(panel, WM_COMMAND, MAKEWPARAM(control, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(::GetDlgItem(panel, control)));
+    if (!control || !::IsWindow(control))
+        return "no such control";
+    if (!::IsWindowVisible(control))
+        return "hidden";
+    if (!::IsWindowEnabled(control))
+        return "disabled";
+    RECT r;
+    ::GetWindowRect(control, &r);
+    if (HWND parent = ::GetParent(control); parent && (::GetWindowLongA(control, GWL_STYLE) & WS_CHILD)) {
+        RECT client;
+        ::GetClientRect(parent, &client);
+        POINT tl = {client.left, client.top}, br = {client.right, client.bottom};
+        ::ClientToScreen(parent, &tl);
+        ::ClientToScreen(parent, &br);
+        if (r.left < tl.x || r.top < tl.y || r.right > br.x || r.bottom > br.y)
+            return "outside its window (" + std::to_string(r.left - tl.x) + "," + std::to_string(r.top - tl.y) + ")-(" +
+                   std::to_string(r.right - tl.x) + "," + std::to_string(r.bottom - tl.y) + ") in " +
+                   std::to_string(br.x - tl.x) + "x" + std::to_string(br.y - tl.y);
+    }
+    const int sw = ::GetSystemMetrics(SM_CXSCREEN), sh = ::GetSystemMetrics(SM_CYSCREEN);
+    if (r.left < 0 || r.top < 0 || r.right > sw || r.bottom > sh)
+        return "off the screen";
+    const POINT middle = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    HWND hit = ::WindowFromPoint(middle);
+    if (hit != control && !::IsChild(control, hit)) {
+        char cls[64] = "";
+        ::GetClassNameA(hit, cls, sizeof cls);
+        RECT top;
+        ::GetWindowRect(::GetAncestor(control, GA_ROOT), &top);
+        return std::string("covered by ") + cls + " " + std::to_string(::GetDlgCtrlID(hit)) + " at " +
+               std::to_string(middle.x) + "," + std::to_string(middle.y) + " (its window " + std::to_string(top.left) +
+               "," + std::to_string(top.top) + "-" + std::to_string(top.right) + "," + std::to_string(top.bottom) + ", owner " +
+               std::to_string(reinterpret_cast<uintptr_t>(::GetWindow(::GetAncestor(control, GA_ROOT), GW_OWNER))) + ", hit's root " +
+               std::to_string(reinterpret_cast<uintptr_t>(::GetAncestor(hit, GA_ROOT))) + ")";
+    }
+    return "";
 }
 
-// A click of the left button at a point of the window's client area.
-inline void Click(HWND window, int x, int y)
+// The mouse moved to a screen point and the left button pressed and let go
+// there, as the system's input.
+inline void ClickScreen(POINT at)
 {
-    ::PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    ::PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    const int sw = ::GetSystemMetrics(SM_CXSCREEN) - 1, sh = ::GetSystemMetrics(SM_CYSCREEN) - 1;
+    INPUT in[3] = {};
+    for (INPUT& i : in) {
+        i.type = INPUT_MOUSE;
+        i.mi.dx = at.x * 65535 / sw;
+        i.mi.dy = at.y * 65535 / sh;
+    }
+    in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &in[0], sizeof(INPUT));
+    ::Sleep(60);
+    ::SendInput(1, &in[1], sizeof(INPUT));
+    ::Sleep(60);
+    ::SendInput(1, &in[2], sizeof(INPUT));
+    ::Sleep(60);
+}
+
+// A click on the middle of a control a player can click; the reason when it cannot be.
+inline std::string ClickControl(HWND control)
+{
+    const std::string why = WhyNotClickable(control);
+    if (!why.empty())
+        return why;
+    RECT r;
+    ::GetWindowRect(control, &r);
+    ClickScreen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    return "";
+}
+
+// A click on a point of a shown window's client area that lies on the screen.
+inline std::string ClickInside(HWND window, int x, int y)
+{
+    const std::string why = WhyNotClickable(window);
+    if (!why.empty() && why.compare(0, 7, "covered") != 0)
+        return why;
+    POINT at = {x, y};
+    ::ClientToScreen(window, &at);
+    HWND hit = ::WindowFromPoint(at);
+    if (hit != window && !::IsChild(window, hit))
+        return "the point is covered";
+    ClickScreen(at);
+    return "";
+}
+
+// Keys pressed and let go in turn (virtual-key codes); a code with the high
+// bit (0x10000) is held with Alt.
+inline void TypeKeys(std::initializer_list<unsigned> keys)
+{
+    for (unsigned key : keys) {
+        const bool alt = (key & 0x10000) != 0;
+        std::vector<INPUT> in;
+        auto push = [&](WORD vk, bool up) {
+            INPUT i = {};
+            i.type = INPUT_KEYBOARD;
+            i.ki.wVk = vk;
+            i.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+            in.push_back(i);
+        };
+        if (alt)
+            push(VK_MENU, false);
+        push(WORD(key & 0xFFFF), false);
+        push(WORD(key & 0xFFFF), true);
+        if (alt)
+            push(VK_MENU, true);
+        for (INPUT& i : in) {
+            ::SendInput(1, &i, sizeof(INPUT));
+            ::Sleep(40);
+        }
+    }
 }
 
 // The windows below one, to tell what showed instead.

@@ -10,6 +10,7 @@
 #include "records/Country.h"
 #include "records/Daimyou.h"
 #include "records/Hime.h"
+#include "records/Kani.h"
 #include "records/SaveFormat.h"
 #include "records/SaveLoadTask.h"
 #include "records/Shiro.h"
@@ -408,4 +409,23 @@ TEST(SampleScenarios, TiesBetweenHousesAreMutual)
     }
 }
 
-} // namespace
+// Every court rank of the sample scenarios has a grade the game knows, its
+// name begins with that grade's name, and the list runs from the highest
+// grade down.
+TEST_F(SampleLandInGame, CourtRanksAreNamedForTheirGradesFromTheHighestDown)
+{
+    int previous = CRankedTitle::LevelCount;
+    for (int id = 0; id < CWorld::KaniCount; ++id) {
+        CKaniHandle rank;
+        s_loaded->world.GetKani(id, rank);
+        ASSERT_TRUE(IsValidKani(rank)) << "rank " << id;
+        const int grade = rank->GetLevel();
+        ASSERT_TRUE(grade >= 1 && grade < CRankedTitle::LevelCount) << "rank " << id << " grade " << grade;
+        const std::string name = rank->GetName(), gradeName = CRankedTitle::GetLevelNameOf(grade);
+        EXPECT_EQ(name.compare(0, gradeName.size(), gradeName), 0) << "rank " << id << " of grade " << grade;
+        EXPECT_LE(grade, previous) << "rank " << id;
+        previous = grade;
+    }
+}
+
+}  // namespace

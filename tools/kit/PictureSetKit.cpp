@@ -4,6 +4,7 @@
 #include "tools/kit/KitCommand.h"
 
 #include "tools/kit/SampleMapPictures.h"
+#include "tools/kit/SampleWindowPictures.h"
 
 #include <cinttypes>
 #include <cstdlib>
@@ -136,6 +137,8 @@ PictureSize SampleGraphicSize(int id)
     FrameGrid grid;
     if (SampleFrameGrid(id, grid))
         return {uint32_t(grid.columns * grid.width), uint32_t(grid.rows * grid.height)};
+    if (PictureSize s; SampleWindowPictureSize(id, s.width, s.height))
+        return s;
     if (id >= 144 && id <= 146)
         return {72, 72};  // message frames: 3 x 3 tiles of 24
     if (id >= 1116 && id <= 2091)
@@ -146,12 +149,6 @@ PictureSize SampleGraphicSize(int id)
         return {96, 48};  // battle cells
     if (id >= 3028 && id <= 3287)
         return {96, 64};  // battle slopes
-    if (id == 587)
-        return {424, 272};  // the command panel
-    if (id == 569)
-        return {344, 204};  // the settings dialog
-    if (id >= 577 && id <= 580)
-        return {360, 32};  // the command panel's header
     if (id == 554)
         return {372, 40};  // the information bar: its left end, a tile, its right end
     if (id == 555)
@@ -173,7 +170,7 @@ PictureSize SampleGraphicSize(int id)
     if (id >= 2129 && id <= 2186)
         return {320, 240};  // stills
     if (id >= 41 && id <= 143)
-        return {192, 32};  // titles
+        return {128, 24};  // titles: as high as the title strip
     if (id >= 147 && id <= 388)
         return {96, 32};  // buttons (two columns of states)
     // Frames, markers, units, animations, effects: a grid-friendly square.
@@ -476,6 +473,8 @@ bool WriteSamplePictureSet(const std::string& folder, const PictureSetOptions& o
                 pics.push_back(SampleCrestPicture(id));
             else if (ownSizes && IsSampleEventPicture(id))
                 pics.push_back(SampleEventPicture(id));
+            else if (uint32_t w, h; ownSizes && SampleWindowPictureSize(id, w, h))
+                pics.push_back(SampleWindowPicture(id));
             else
                 pics.push_back(SamplePicture(id, s.width, s.height));
         }

@@ -35,7 +35,13 @@ const char* const kLandB[] = {"葦", "萩", "桐", "楓", "柏", "栗", "梓", "
 const char* const kTreasureA[] = {"霜", "雪", "雷", "嵐", "翠", "紅", "紫", "蒼", "玄", "朱", "碧", "銀", "金", "白",
                                   "黑", "春", "秋", "冬", "夏", "曉", "宵", "鳳", "龜", "鹿", "雁"};
 const char* const kTreasureB[] = {"丸", "切", "作", "銘", "影", "光", "鳴", "舞", "音", "雲", "花", "月", "石", "鈴"};
-const char* const kRankA[] = {"正一位", "從一位", "正二位", "從二位", "正三位", "從三位", "正四位", "從四位", "正五位", "從五位"};
+// The grades a court rank can have, from 1 (the lowest) to 23; a rank's name
+// begins with its grade's, so that the list reads in order of dignity.
+const char* const kGradeNames[24] = {
+    "", "正八位下", "正八位上", "從七位下", "從七位上", "正七位下", "正七位上", "從六位下",
+    "從六位上", "正六位下", "正六位上", "從五位下", "從五位上", "正五位下", "正五位上", "從四位下",
+    "正四位下", "正四位上", "從三位", "正三位", "從二位", "正二位", "從一位", "正一位",
+};
 const char* const kRankB[] = {"大", "中", "少", "權", "左", "右", "上", "下", "內", "外"};
 const char* const kRankC[] = {"輔", "丞", "佐", "監", "頭"};
 const char* const kPostA[] = {"管", "奉", "守", "探", "評", "執", "侍", "政", "番", "目", "檢", "勘"};
@@ -451,9 +457,11 @@ struct Scenario {
             uint8_t* r = f.Record(savefile::Kani, i);
             EmptyKani(r);
             const unsigned k = static_cast<unsigned>(i);
-            const std::string name = std::string(Pick(kRankA, k / 25)) + Pick(kRankB, k % 10) + Pick(kRankC, k / 10 + k);
+            // The first ranks are the highest: grade 23 down to 1.
+            const int grade = 23 - i * 23 / ranks;
+            const std::string name = std::string(kGradeNames[grade]) + Pick(kRankB, k % 10) + Pick(kRankC, k / 10 + k);
             PutText(r, 0, name.c_str(), 13);
-            r[19] = static_cast<uint8_t>(1 + i * 30 / ranks);
+            r[19] = static_cast<uint8_t>(grade);
         }
         // The heads hold the lowest ranks to begin with.
         for (size_t c = 0; c < held.size(); ++c)

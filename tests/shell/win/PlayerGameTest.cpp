@@ -1,9 +1,11 @@
-// A player's game, driven from outside as a player would drive it, on the
-// sample data set: the title, the scenario panel, a new game from May 1560,
-// the choice of a clan on the middle map, the main map and its information
-// bar, the end of the turn and the month change, a save into slot 1 and its
-// load, and quitting with no process left. The start-up time to the title and
-// the processor time while the title waits are printed.
+// A player's game on the sample data set, driven only with the mouse and the
+// keyboard on what shows: the title, the scenario panel, a new game from May
+// 1560, the choice of a clan on the middle map, the command panel and a castle
+// window, the generals' list, the end of the turn and the month change, a save
+// into slot 1 and its load, and quitting with no process left. Every click
+// goes to a control that is shown, enabled and on the screen. The start-up
+// time, and the processor time while the title and the main map wait, are
+// printed.
 #include <gtest/gtest.h>
 
 #include "map/MiddleMapLayout.h"
@@ -13,6 +15,8 @@
 #include "tests/runtime/TempDir.h"
 #include "tests/support/GameProgram.h"
 #include "world/World.h"
+
+#include <commctrl.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -29,7 +33,8 @@ constexpr int kYearLabel = 2320, kMonthLabel = 2321;
 constexpr int kBoxCancel = 5261;
 // The views of a message, of a portrait's message and of the command panel.
 constexpr int kPopupView = 2900, kPortraitView = 5110, kCommandPanelView = 2441;
-constexpr UINT kLoadCommand = 32901, kSaveCommand = 32902, kWaitCommand = 32905;
+constexpr UINT kLoadCommand = 32901, kSaveCommand = 32902, kWaitCommand = 32905, kGeneralsCommand = 32923;
+constexpr int kCastleInfoButton = 2437, kCastleInfoName = 2340, kListRows = 2271;
 
 std::string TextOf(HWND window)
 {
@@ -170,8 +175,18 @@ protected:
             return false;
         RECT r;
         ::GetClientRect(view, &r);
-        Click(view, r.right / 2, r.bottom / 2);
-        return true;
+        return ClickInside(view, r.right / 2, r.bottom / 2).empty();
+    }
+
+    // A control of a window clicked; the test fails with the reason when a
+    // player could not click it.
+    bool ClickOn(HWND window, int control)
+    {
+        const std::string why = ClickControl(window ? ::GetDlgItem(window, control) : nullptr);
+        EXPECT_EQ(why, "") << "control " << control;
+        if (!why.empty())
+            WriteScreenshot(::GetDesktopWindow(), ScreenshotPath() + ".failed.bmp");
+        return why.empty();
     }
 
     // The player's turn waits for orders when its castle's command panel is
@@ -187,22 +202,60 @@ protected:
                     return true;
                 if (SkipMessage() || !FindDialogWith(game, kCommandPanelView) || !Ready())
                     return false;
-                ::PostMessageA(main, WM_COMMAND, kWaitCommand, 0);
+                if (!ClickControl(::GetDlgItem(Bar(), kWaitCommand)).empty())
+                    return false;
                 return WaitFor([&] { return (box = FindGameBox(game)) != nullptr; }, 8000);
             },
             ms);
         if (!asked)
             return false;
-        ::PostMessageA(box, WM_COMMAND, end ? IDOK : kBoxCancel, 0);
+        RECT r;
+        ::GetWindowRect(box, &r);
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= ::GetSystemMetrics(SM_CXSCREEN) &&
+                    r.bottom <= ::GetSystemMetrics(SM_CYSCREEN))
+            << "the question at (" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+        if (!ClickOn(box, end ? IDOK : kBoxCancel))
+            return false;
         return WaitFor([&] { return !::IsWindow(box); }, 5000);
     }
 
-    // The slot dialog of a load or a save, and slot 1 clicked on its list.
-    bool PickFirstSlot(UINT command)
+    // The file menu opened with a click on its title in the menu bar, and an
+    // item chosen with its key.
+    bool ChooseFromFileMenu(unsigned key)
     {
-        if (!WaitFor([&] { return Ready(); }, 10000))
+        RECT w;
+        ::GetWindowRect(main, &w);
+        const int frame = ::GetSystemMetrics(SM_CXFRAME);
+        const POINT title = {w.left + frame + 20,
+                             w.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) +
+                                 ::GetSystemMetrics(SM_CYMENU) / 2};
+        if (::WindowFromPoint(title) != main)
             return false;
-        ::PostMessageA(main, WM_COMMAND, command, 0);
+        ClickScreen(title);
+        if (!WaitFor([&] { return FindWindowOf(game, "#32768") != nullptr; }, 3000))
+            return false;
+        // The open menu's load and save items and the bar's buttons say the same.
+        if (HMENU file = ::GetSubMenu(::GetMenu(main), 0)) {
+            for (const UINT command : {kLoadCommand, kSaveCommand}) {
+                const UINT state = ::GetMenuState(file, command, MF_BYCOMMAND);
+                if (state != UINT(-1))
+                    EXPECT_EQ((state & MF_GRAYED) == 0, ButtonEnabled(command))
+                        << "the menu's item " << command << " and the bar's";
+                else
+                    std::printf("[ note     ] the game's menu cannot be read from here\n");
+            }
+        }
+        TypeKeys({key});
+        return true;
+    }
+
+    // The slot dialog of a load or a save, opened from the file menu, and
+    // slot 1 clicked on its list.
+    bool PickFirstSlot(unsigned key)
+    {
+        if (!WaitFor([&] { return !SkipMessage() && Ready(); }, 20000))
+            return false;
+        EXPECT_TRUE(ChooseFromFileMenu(key)) << "the file menu";
         HWND dialog = nullptr;
         if (!WaitFor(
                 [&] {
@@ -213,8 +266,9 @@ protected:
         HWND list = ::GetDlgItem(dialog, 5290);
         RECT r;
         ::GetClientRect(list, &r);
-        Click(list, r.right / 2, r.bottom / 20);
-        return WaitFor([&] { return !::IsWindow(dialog); }, 10000);
+        const std::string why = ClickInside(list, r.right / 2, r.bottom / 20);
+        EXPECT_EQ(why, "") << "slot 1";
+        return why.empty() && WaitFor([&] { return !::IsWindow(dialog); }, 10000);
     }
 
     TempDir data;
@@ -251,7 +305,9 @@ TEST_F(PlayerGame, FromTheTitleThroughAMonthASaveAndALoadToTheEnd)
             if (HWND pane = Pane()) {
                 if ((scenarios = PanelWith(pane, 5300)) != nullptr)
                     return true;
-                Click(pane, 100, 100);
+                RECT r;
+                ::GetClientRect(pane, &r);
+                ClickInside(pane, r.right / 2, r.bottom / 2);
             }
             ::Sleep(400);
             return false;
@@ -261,17 +317,17 @@ TEST_F(PlayerGame, FromTheTitleThroughAMonthASaveAndALoadToTheEnd)
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(scenarios, 5304))) << "no saved game to load yet";
 
     // A new game from May 1560, and a clan picked on the middle map.
-    Press(scenarios, 5300);
+    ASSERT_TRUE(ClickOn(scenarios, 5300)) << Tree(scenarios, 0);
     HWND players = nullptr;
     ASSERT_TRUE(WaitFor([&] { return Pane() && (players = PanelWith(Pane(), 5851)) != nullptr; }, 20000))
         << "the players' clan choice\n"
         << Tree(main, 0);
     HWND map = ::GetDlgItem(players, 5180);
     ASSERT_NE(map, nullptr);
-    Click(map, marker.x, marker.y);
+    ASSERT_EQ(ClickInside(map, marker.x, marker.y), "") << "the clan's castle on the middle map";
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(::GetDlgItem(players, 5850)) != FALSE; }, 10000))
         << "the clan's card after the click on its castle";
-    Press(players, IDOK);
+    ASSERT_TRUE(ClickOn(players, IDOK));
 
     // The months run on the main map until the player's turn waits for orders.
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(Bar()) != FALSE; }, 30000)) << Tree(main, 0);
@@ -285,6 +341,40 @@ TEST_F(PlayerGame, FromTheTitleThroughAMonthASaveAndALoadToTheEnd)
     EXPECT_GT(ColoursOver(Pane(), 16), 8) << "the map is drawn";
     EXPECT_TRUE(WriteScreenshot(main, ScreenshotPath()));
 
+    // The main map waits for the player: the processor rests.
+    {
+        const double mapBefore = game.CpuMs();
+        const DWORD mapStart = ::GetTickCount();
+        ::Sleep(3000);
+        const double mapCpu = game.CpuMs() - mapBefore;
+        const DWORD mapWaited = ::GetTickCount() - mapStart;
+        std::printf("[ figures  ] processor on the main map %.1f%% (%.0f ms in %lu ms)\n", 100.0 * mapCpu / mapWaited,
+                    mapCpu, static_cast<unsigned long>(mapWaited));
+        EXPECT_LT(mapCpu, mapWaited * 0.2) << "the main map waits without spinning";
+    }
+
+    // The command panel's castle button opens the castle's window; its close button closes it.
+    HWND panel = FindDialogWith(game, kCommandPanelView);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(ClickOn(panel, kCastleInfoButton));
+    HWND castle = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (castle = FindDialogWith(game, kCastleInfoName)) != nullptr; }, 10000))
+        << "the castle window";
+    ASSERT_TRUE(ClickOn(castle, IDOK));
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindowVisible(castle); }, 10000)) << "the castle window closes";
+
+    // The bar's generals button opens the list of the generals, with rows; its OK closes it.
+    ASSERT_TRUE(WaitFor([&] { return Ready() && WhyNotClickable(::GetDlgItem(Bar(), kGeneralsCommand)).empty(); }, 10000));
+    ASSERT_TRUE(ClickOn(Bar(), kGeneralsCommand));
+    HWND list = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (list = FindDialogWith(game, kListRows)) != nullptr; }, 10000))
+        << "the generals' list";
+    HWND rows = ::GetDlgItem(list, kListRows);
+    EXPECT_TRUE(WaitFor([&] { return ::SendMessageA(rows, LVM_GETITEMCOUNT, 0, 0) > 0; }, 5000)) << "rows in the list";
+    EXPECT_TRUE(WaitFor([&] { return LitPixels(rows) > 50; }, 5000)) << "the rows drawn without a click";
+    ASSERT_TRUE(ClickOn(list, ::IsWindowVisible(::GetDlgItem(list, IDOK)) ? IDOK : 8));
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindow(list) || !::IsWindowVisible(list); }, 10000));
+
     // The turn ends; the other clans play, the month changes and the
     // player's turn comes again in June.
     ASSERT_TRUE(AskToEndTurn(true, 10000));
@@ -294,10 +384,12 @@ TEST_F(PlayerGame, FromTheTitleThroughAMonthASaveAndALoadToTheEnd)
 
     // Saved in slot 1: a whole campaign file.
     const std::filesystem::path slot = data.Root() / "SAVEDA01.VRD";
-    ASSERT_TRUE(PickFirstSlot(kSaveCommand)) << "the save dialog";
+    ASSERT_TRUE(PickFirstSlot('S')) << "the save dialog";
     std::error_code ec;
     EXPECT_TRUE(WaitFor([&] { return std::filesystem::file_size(slot, ec) == 497108u; }, 20000))
         << std::filesystem::file_size(slot, ec);
+    EXPECT_TRUE(BarButtonsAre(true, true)) << "load as soon as a save exists: wait " << ButtonEnabled(kWaitCommand)
+                                           << ", load " << ButtonEnabled(kLoadCommand);
 
     // One more month, then slot 1 loaded: the game is back in June.
     ASSERT_TRUE(AskToEndTurn(true, 10000));
@@ -305,7 +397,7 @@ TEST_F(PlayerGame, FromTheTitleThroughAMonthASaveAndALoadToTheEnd)
     ASSERT_TRUE(AskToEndTurn(false, 60000)) << "the player's turn in July";
     EXPECT_TRUE(BarButtonsAre(true, true)) << "wait " << ButtonEnabled(kWaitCommand) << ", load after the save "
                                            << ButtonEnabled(kLoadCommand);
-    ASSERT_TRUE(PickFirstSlot(kLoadCommand)) << "the load dialog";
+    ASSERT_TRUE(PickFirstSlot('L')) << "the load dialog";
     EXPECT_TRUE(WaitFor([&] { return Month() == "6"; }, 30000)) << "month " << Month();
     ASSERT_TRUE(AskToEndTurn(false, 60000)) << "the player's turn after the load";
 
@@ -315,12 +407,13 @@ TEST_F(PlayerGame, FromTheTitleThroughAMonthASaveAndALoadToTheEnd)
         [&] {
             if (!Ready())
                 return false;
-            ::PostMessageA(main, WM_CLOSE, 0, 0);
+            ClickInside(Bar(), 4, 4);  // the bar's own background takes the focus to the main window
+            TypeKeys({0x10000u | VK_F4});
             return WaitFor([&] { return (box = FindGameBox(game)) != nullptr; }, 2000);
         },
         30000))
         << "the question";
-    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(ClickOn(box, IDOK));
     EXPECT_EQ(game.Wait(30000), 0u) << "a clean end";
     EXPECT_TRUE(WaitFor([] { return CountGameProcesses() == 0; }, 10000)) << CountGameProcesses() << " left";
 }

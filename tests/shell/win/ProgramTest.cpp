@@ -107,8 +107,7 @@ TEST_F(ProgramTest, TheTitleComesUpOnTheSampleDataWaitsQuietlyAndFadesOutOnAClic
     // A click ends the title; its fade out and the start-up screen's fade in
     // run to the end although the idle pass was resting: the screen goes black.
     HWND title = ::GetDlgItem(main, 0xE900);
-    ::PostMessageA(title, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
-    ::PostMessageA(title, WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
+    ASSERT_EQ(ClickInside(title, 100, 100), "");
     EXPECT_TRUE(WaitFor(
         [&] {
             HWND pane = ::GetDlgItem(main, 0xE900);
@@ -147,7 +146,7 @@ TEST_F(ProgramTest, AGameTextComesFromTheMessageFileInTheGamesOwnBox)
     EXPECT_GT(lit, 20) << "the text is drawn in the box's text colour";
 
     // Cancel: the box goes, the game stays.
-    ::PostMessageA(box, WM_COMMAND, 5261, 0);
+    ASSERT_EQ(ClickControl(::GetDlgItem(box, 5261)), "") << "cancel";
     EXPECT_TRUE(WaitFor([&] { return !::IsWindow(box); }, 5000));
     EXPECT_EQ(game.Wait(0), DWORD(STILL_ACTIVE));
 }
@@ -173,6 +172,39 @@ TEST_F(ProgramTest, AStoredPlaceOffTheScreenOpensOnTheScreen)
     DeleteProfileValue("Frame", "CMainFrame Size");
 }
 
+TEST_F(ProgramTest, TheWindowKeepsItsSizeFromStartToStart)
+{
+    WriteProfileInt("Frame", "CMainFrame Pos", (20u << 16) | 20u);
+    WriteProfileInt("Frame", "CMainFrame Size", (640u << 16) | 840u);
+    for (int start = 0; start < 2; ++start) {
+        Process game;
+        HWND main = nullptr;
+        HWND view = StartToView(game, data.Root().string(), &main);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return TitleShows(view); }, 10000));
+        RECT r;
+        ::GetWindowRect(main, &r);
+        EXPECT_EQ(r.right - r.left, 840) << "start " << start;
+        EXPECT_EQ(r.bottom - r.top, 640) << "start " << start;
+        // Closed by the player: Alt+F4 on the window, then OK in the question.
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                TypeKeys({0x10000u | VK_F4});
+                return WaitFor([&] { return (box = FindGameBox(game)) != nullptr; }, 2000);
+            },
+            20000));
+        ASSERT_EQ(ClickControl(::GetDlgItem(box, IDOK)), "");
+        ASSERT_NE(game.Wait(30000), DWORD(STILL_ACTIVE));
+        DWORD size = 0;
+        ASSERT_TRUE(ReadProfileInt("Frame", "CMainFrame Size", &size));
+        EXPECT_EQ(size, (640u << 16) | 840u) << "stored after start " << start << ": " << (size & 0xFFFF) << "x"
+                                            << (size >> 16);
+    }
+    DeleteProfileValue("Frame", "CMainFrame Pos");
+    DeleteProfileValue("Frame", "CMainFrame Size");
+}
+
 TEST_F(ProgramTest, ClosingAsksFirstThenShowsTheLogoAMomentStillAnsweringMessages)
 {
     Process game;
@@ -182,22 +214,28 @@ TEST_F(ProgramTest, ClosingAsksFirstThenShowsTheLogoAMomentStillAnsweringMessage
     ASSERT_TRUE(WaitFor([&] { return TitleShows(view); }, 10000));
     HWND title = ::GetDlgItem(main, 0xE900);
 
-    // Cancel: the game stays as it was.
-    ::PostMessageA(main, WM_CLOSE, 0, 0);
+    // Closed with Alt+F4; cancel: the game stays as it was.
     HWND box = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (box = FindGameBox(game)) != nullptr; }, 10000)) << "the question";
-    ::PostMessageA(box, WM_COMMAND, 5261, 0);
+    auto askToClose = [&] {
+        return WaitFor(
+            [&] {
+                TypeKeys({0x10000u | VK_F4});
+                return WaitFor([&] { return (box = FindGameBox(game)) != nullptr; }, 2000);
+            },
+            10000);
+    };
+    ASSERT_TRUE(askToClose()) << "the question";
+    ASSERT_EQ(ClickControl(::GetDlgItem(box, 5261)), "") << "cancel";
     EXPECT_TRUE(WaitFor([&] { return !::IsWindow(box); }, 5000));
     ::Sleep(500);
     EXPECT_EQ(game.Wait(0), DWORD(STILL_ACTIVE));
     EXPECT_EQ(::GetDlgItem(main, 0xE900), title) << "no view switch after a cancel";
 
     // OK: the logo comes, and the program waits a moment before it goes.
-    ::PostMessageA(main, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(WaitFor([&] { return (box = FindGameBox(game)) != nullptr; }, 10000));
+    ASSERT_TRUE(askToClose());
     const DWORD start = ::GetTickCount();
     const double cpuBefore = game.CpuMs();
-    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_EQ(ClickControl(::GetDlgItem(box, IDOK)), "") << "OK";
     ASSERT_TRUE(WaitFor([&] { return !::IsWindow(main) || ::GetDlgItem(main, 0xE900) != title; }, 10000))
         << "the logo takes the pane";
     // While the logo waits, messages sent to the window are answered at once.

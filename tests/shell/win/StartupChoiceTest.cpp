@@ -36,8 +36,8 @@ TEST(StartupChoice, FromTheTitleThroughAScenarioAndTheClansChoiceIntoTheMonths)
             HWND pane = ::GetDlgItem(main, 0xE900);
             if (pane && (scenarios = PanelWith(pane, 5300)) != nullptr)
                 return true;
-            ::PostMessageA(pane, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
-            ::PostMessageA(pane, WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
+            if (pane)
+                ClickInside(pane, 100, 100);
             ::Sleep(400);
             return false;
         },
@@ -47,7 +47,7 @@ TEST(StartupChoice, FromTheTitleThroughAScenarioAndTheClansChoiceIntoTheMonths)
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(scenarios, 5304))) << "no saved game to load";
 
     // The 1560 start loads its scenario and asks for the players' clans.
-    Press(scenarios, 5300);
+    ASSERT_EQ(ClickControl(::GetDlgItem(scenarios, 5300)), "") << "the 1560 start";
     HWND players = nullptr;
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -66,19 +66,18 @@ TEST(StartupChoice, FromTheTitleThroughAScenarioAndTheClansChoiceIntoTheMonths)
         const char* what;
     } clicks[] = {{true, "the clan chosen on the map"}, {false, "the clan dropped again"}};
     for (const auto& c : clicks) {
-        ::PostMessageA(map, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(18, 229));
-        ::PostMessageA(map, WM_LBUTTONUP, 0, MAKELPARAM(18, 229));
+        ASSERT_EQ(ClickInside(map, 18, 229), "") << c.what;
         EXPECT_TRUE(WaitFor([&] { return (::IsWindowVisible(::GetDlgItem(players, 5850)) != FALSE) == c.card; },
                             10000))
             << c.what;
     }
 
     // OK with no clan asks first; yes, and every clan plays itself.
-    Press(players, IDOK);
+    ASSERT_EQ(ClickControl(::GetDlgItem(players, IDOK)), "") << "OK";
     HWND box = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (box = FindWindowOf(game, "#32770")) != nullptr; }, 10000))
         << "the question of an empty choice";
-    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_EQ(ClickControl(::GetDlgItem(box, IDOK)), "") << "yes";
 
     // The months run on the main map, under its information bar.
     EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(::GetDlgItem(main, 171)) != FALSE; }, 20000))

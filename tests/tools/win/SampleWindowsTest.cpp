@@ -1,0 +1,341 @@
+// Every panel and dialog of the game on the sample set's pictures, opened in
+// turn: each shown control lies wholly inside its window's client area, the
+// window lies on the screen, every shown picture button shows a picture read
+// back from the screen, and every drop-down list opens to a usable height.
+#include "dialogs/win/BushouInfoDlg.h"
+#include "dialogs/win/CastleDialogs.h"
+#include "dialogs/win/CommandBushouListDlg.h"
+#include "dialogs/win/InfoSheetDlgs.h"
+#include "dialogs/win/PlayerDaimyouSelectDlg.h"
+#include "dialogs/win/RecordListDlgs.h"
+#include "dialogs/win/TargetCancelDlg.h"
+#include "map/win/MiddleMapDlg.h"
+#include "map/win/SmallMapDlg.h"
+#include "messages/win/MessageBoxDlg.h"
+#include "records/Daimyou.h"
+#include "records/Shiro.h"
+#include "records/win/SaveDialogs.h"
+#include "runtime/GraphicManager.h"
+#include "runtime/win/WindowAppHost.h"
+#include "shell/win/AboutDlg.h"
+#include "shell/win/MainCommandDlg.h"
+#include "shell/win/MainFrame.h"
+#include "shell/win/MainInfoBar.h"
+#include "shell/win/SettingsDlg.h"
+#include "shell/win/Vesk5Doc.h"
+#include "tests/runtime/TempDir.h"
+#include "tests/support/GameTestFrame.h"
+#include "tests/support/WinTestKit.h"
+#include "tests/support/WorldBuilder.h"
+#include "tools/kit/MiddleMapKit.h"
+#include "tools/kit/PictureSetKit.h"
+#include "world/Bushou.h"
+#include "world/HandleLists.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+class CSampleWindowsApp : public CWinApp {
+public:
+    CSampleWindowsApp() : CWinApp("SampleWindowsTests") {}
+};
+CSampleWindowsApp theApp;
+
+// As the program's shell: a window that deletes itself leaves the hub.
+class CHubShell : public CDialogShell {
+public:
+    void RemoveInfoWindow(CGameDoc* doc, CVesk5Dlg* dialog) override
+    {
+        if (CVesk5Doc* d = DYNAMIC_DOWNCAST(CVesk5Doc, doc))
+            d->GetHub()->RemoveInfoWindow(dialog);
+    }
+};
+CHubShell g_shell;
+
+std::string Name(HWND w)
+{
+    char cls[64] = "";
+    ::GetClassNameA(w, cls, sizeof cls);
+    return std::string(cls) + " " + std::to_string(::GetDlgCtrlID(w));
+}
+
+// How many colours the window's pixels show, read back from what was drawn into it.
+int DrawnColours(HWND w)
+{
+    RECT r;
+    ::GetClientRect(w, &r);
+    HDC dc = ::GetDC(w);
+    std::set<COLORREF> seen;
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x)
+            seen.insert(::GetPixel(dc, x, y));
+
+    ::ReleaseDC(w, dc);
+    return static_cast<int>(seen.size());
+}
+
+class SampleWindows : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+        theApp.SetRegistryKey("Vesk5Tests");
+        // Every window opens as on a first start, where none has a stored place.
+        ::RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Vesk5Tests\\SampleWindowsTests\\Window");
+        s_data = new TempDir;
+        ASSERT_TRUE(vkkit::WriteSamplePictureSet(s_data->Root().string()));
+        ASSERT_TRUE(vkkit::WriteColourMap(s_data->Path("ColorMap.vrd"), vkkit::MakeSampleColourMap()));
+        s_cd = new ScopedCurrentDir(s_data->Root());
+        SetGraphicManager(&s_pictures);
+        ASSERT_TRUE(s_pictures.Init());
+    }
+    static void TearDownTestSuite()
+    {
+        SetGraphicManager(nullptr);
+        delete s_cd;
+        delete s_data;
+    }
+
+    void SetUp() override
+    {
+        SetDialogShell(&g_shell);
+        RegisterInfoSheetWindows();
+        CWindowAppHost::SetGameDocHooks([](CDocument* d) { return DYNAMIC_DOWNCAST(CGameDoc, d); }, nullptr);
+        doc.reset(new CVesk5Doc);
+        frame = new wintest::CTestFrame;
+        frame->doc = doc.get();
+        ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
+        theApp.m_pMainWnd = frame;
+        frame->ShowWindow(SW_SHOW);
+        world.reset(new WorldBuilder);
+        world->BuildStandard();
+    }
+    void TearDown() override
+    {
+        doc->CloseInfoWindows(0);
+        if (theApp.m_pMainWnd)
+            theApp.m_pMainWnd->DestroyWindow();
+        theApp.m_pMainWnd = nullptr;
+        world.reset();
+        doc.reset();
+        SetDialogShell(nullptr);
+        wintest::Pump();
+    }
+
+    // The window shown and checked as a player would see it.
+    void Check(CWnd* window, const std::string& what)
+    {
+        ASSERT_NE(window, nullptr) << what;
+        ASSERT_NE(window->m_hWnd, nullptr) << what;
+        HWND w = window->m_hWnd;
+        ::ShowWindow(w, SW_SHOW);
+        ::SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        wintest::Pump();
+        ::RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        wintest::Pump();
+
+        RECT r;
+        ::GetWindowRect(w, &r);
+        const int sw = ::GetSystemMetrics(SM_CXSCREEN), sh = ::GetSystemMetrics(SM_CYSCREEN);
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= sw && r.bottom <= sh)
+            << what << " at (" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+        RECT client;
+        ::GetClientRect(w, &client);
+        EXPECT_TRUE(client.right >= 160 && client.bottom >= 32)
+            << what << " is only " << client.right << "x" << client.bottom;
+        POINT origin = {0, 0};
+        ::ClientToScreen(w, &origin);
+        int buttons = 0;
+        for (HWND c = ::GetWindow(w, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+            if (!::IsWindowVisible(c))
+                continue;
+            RECT cr;
+            ::GetWindowRect(c, &cr);
+            ::OffsetRect(&cr, -origin.x, -origin.y);
+            EXPECT_TRUE(cr.left >= 0 && cr.top >= 0 && cr.right <= client.right && cr.bottom <= client.bottom)
+                << what << ": " << Name(c) << " at (" << cr.left << "," << cr.top << ")-(" << cr.right << ","
+                << cr.bottom << ") in " << client.right << "x" << client.bottom;
+            char cls[32] = "";
+            ::GetClassNameA(c, cls, sizeof cls);
+            const LONG style = ::GetWindowLongA(c, GWL_STYLE);
+            if (lstrcmpiA(cls, "Button") == 0 && (style & 0xF) == BS_OWNERDRAW) {
+                ++buttons;
+                EXPECT_GE(DrawnColours(c), 3) << what << ": picture button " << Name(c) << " is blank";
+            }
+            if (lstrcmpiA(cls, "ComboBox") == 0 && (style & 3) != CBS_SIMPLE) {
+                RECT dropped;
+                ::SendMessageA(c, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+                const LRESULT item = ::SendMessageA(c, CB_GETITEMHEIGHT, 0, 0);
+                const LRESULT edit = ::SendMessageA(c, CB_GETITEMHEIGHT, WPARAM(-1), 0);
+                EXPECT_GE(dropped.bottom - dropped.top - edit, 4 * item)
+                    << what << ": drop-down " << Name(c) << " opens " << (dropped.bottom - dropped.top - edit)
+                    << " pixels high for rows of " << item;
+            }
+        }
+        (void)buttons;
+    }
+
+    // A window of the hub's, opened on a record.
+    CVesk5Dlg* HubWindow(const CRuntimeClass* cls)
+    {
+        doc->GetHub()->DispatchUpdates();
+        wintest::Pump();
+        return doc->FindInfoWindow(cls);
+    }
+
+    // A dialog of its own created modeless over the main frame, checked and closed.
+    void CheckCreated(CVesk5Dlg* dialog, const std::string& what)
+    {
+        std::unique_ptr<CVesk5Dlg> owned(dialog);
+        ASSERT_TRUE(dialog->CreateModeless(frame)) << what;
+        Check(dialog, what);
+        dialog->DestroyWindow();
+        wintest::Pump();
+    }
+
+    static TempDir* s_data;
+    static ScopedCurrentDir* s_cd;
+    static CGraphicManager s_pictures;
+    std::unique_ptr<CVesk5Doc> doc;
+    wintest::CTestFrame* frame = nullptr;
+    std::unique_ptr<WorldBuilder> world;
+};
+TempDir* SampleWindows::s_data = nullptr;
+ScopedCurrentDir* SampleWindows::s_cd = nullptr;
+CGraphicManager SampleWindows::s_pictures;
+
+TEST_F(SampleWindows, TheRecordWindowsShowEveryControlAndPicture)
+{
+    const struct {
+        const char* what;
+        std::function<void(CVesk5Doc&, WorldBuilder&)> open;
+        const CRuntimeClass* cls;
+    } windows[] = {
+        {"general", [](CVesk5Doc& d, WorldBuilder& b) { d.SelectBushou(b.odaRetainer, RUNTIME_CLASS(CBushouInfoDlg)); },
+         RUNTIME_CLASS(CBushouInfoDlg)},
+        {"biography",
+         [](CVesk5Doc& d, WorldBuilder& b) { d.SelectBushou(b.odaRetainer, RUNTIME_CLASS(CBushouRetsudenDlg)); },
+         RUNTIME_CLASS(CBushouRetsudenDlg)},
+        {"clan", [](CVesk5Doc& d, WorldBuilder& b) { d.SelectDaimyou(b.oda, RUNTIME_CLASS(CDaimyouWindowDlg)); },
+         RUNTIME_CLASS(CDaimyouWindowDlg)},
+        {"prestige", [](CVesk5Doc& d, WorldBuilder& b) { d.SelectDaimyou(b.oda, RUNTIME_CLASS(CDaimyouIshinDlg)); },
+         RUNTIME_CLASS(CDaimyouIshinDlg)},
+        {"castle", [](CVesk5Doc& d, WorldBuilder& b) { d.SelectShiro(b.odaMain, RUNTIME_CLASS(CShiroInfoDlg)); },
+         RUNTIME_CLASS(CShiroInfoDlg)},
+        {"province",
+         [](CVesk5Doc& d, WorldBuilder& b) { d.SelectCountry(b.odaMain->GetCountry(), RUNTIME_CLASS(CCountryInfoDlg)); },
+         RUNTIME_CLASS(CCountryInfoDlg)},
+        {"treasure", [](CVesk5Doc& d, WorldBuilder& b) { d.SelectItem(b.odaSword, RUNTIME_CLASS(CItemInfoDlg)); },
+         RUNTIME_CLASS(CItemInfoDlg)},
+        {"corps", [](CVesk5Doc& d, WorldBuilder& b) { d.SelectGundanUnit(b.odaCorps, RUNTIME_CLASS(CGundanInfoDlg)); },
+         RUNTIME_CLASS(CGundanInfoDlg)},
+        {"generals' list",
+         [](CVesk5Doc& d, WorldBuilder& b) {
+             CBushouList generals;
+             b.oda->GetGenerals(generals);
+             d.SelectBushouList(generals, RUNTIME_CLASS(CBushouListInfoDlg));
+         },
+         RUNTIME_CLASS(CBushouListInfoDlg)},
+    };
+    for (const auto& w : windows) {
+        w.open(*doc, *world);
+        CVesk5Dlg* dialog = HubWindow(w.cls);
+        Check(dialog, w.what);
+        doc->CloseInfoWindows(0);
+        wintest::Pump();
+    }
+}
+
+// A list window opened on the hub's list draws its rows at once, with no
+// click or other redraw asked for.
+TEST_F(SampleWindows, TheListsDrawTheirRowsWhenTheyOpen)
+{
+    const struct {
+        const char* what;
+        std::function<void(CVesk5Doc&, WorldBuilder&)> open;
+        const CRuntimeClass* cls;
+    } lists[] = {
+        {"generals",
+         [](CVesk5Doc& d, WorldBuilder& b) {
+             CBushouList generals;
+             b.oda->GetGenerals(generals);
+             d.SelectBushouList(generals, RUNTIME_CLASS(CBushouListInfoDlg));
+         },
+         RUNTIME_CLASS(CBushouListInfoDlg)},
+        {"treasures",
+         [](CVesk5Doc& d, WorldBuilder& b) {
+             CItemList treasures;
+             treasures.AddTail(b.odaSword);
+             treasures.AddTail(b.odaTeaSet);
+             d.SelectItemList(treasures, RUNTIME_CLASS(CItemListInfoDlg));
+         },
+         RUNTIME_CLASS(CItemListInfoDlg)},
+    };
+    for (const auto& l : lists) {
+        l.open(*doc, *world);
+        CVesk5Dlg* dialog = HubWindow(l.cls);
+        ASSERT_NE(dialog, nullptr) << l.what;
+        for (int i = 0; i < 5; ++i) {
+            ::Sleep(50);
+            wintest::Pump();
+        }
+        HWND rows = ::GetDlgItem(dialog->m_hWnd, 2271);
+        ASSERT_NE(rows, nullptr) << l.what;
+        EXPECT_GT(::SendMessageA(rows, LVM_GETITEMCOUNT, 0, 0), 0) << l.what;
+        // The first row's band: its text in a colour of its own over the background.
+        RECT row = {};
+        row.left = LVIR_BOUNDS;
+        ::SendMessageA(rows, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+        HDC dc = ::GetDC(rows);
+        std::set<COLORREF> seen;
+        for (int y = row.top; y < row.bottom; ++y)
+            for (int x = row.left; x < row.right; ++x)
+                seen.insert(::GetPixel(dc, x, y));
+        ::ReleaseDC(rows, dc);
+        EXPECT_GE(seen.size(), 2u) << l.what << ": the first row is not drawn";
+        doc->CloseInfoWindows(0);
+        wintest::Pump();
+    }
+}
+
+TEST_F(SampleWindows, ThePanelsAndDialogsShowEveryControlAndPicture)
+{
+    CheckCreated(new CScenarioSelectDlg(frame), "start choice");
+    CheckCreated(new CSaveSlotDlg(frame, 589, kSlotModeStartup), "start-up slots");
+    CheckCreated(new CSaveSlotDlg(frame, 573, kSlotModeLoad), "load slots");
+    CheckCreated(new CSaveSlotDlg(frame, 581, kSlotModeSave), "save slots");
+    CheckCreated(new CPlayerDaimyouSelectDlg(frame), "players' clans");
+    CheckCreated(new CMiddleMapDlg(frame, 0), "middle map");
+    CheckCreated(new CSmallMapDlg(frame), "small map");
+    CheckCreated(new CSettingsDlg(frame), "settings");
+    CheckCreated(new CAboutDlg(frame), "about");
+    CheckCreated(new CShiroDelegateDlg(world->odaMain, frame), "delegation");
+    CheckCreated(new CShiroRenameDlg(world->odaMain->GetCountry(), frame), "castle name");
+    CheckCreated(new CCommandBushouListDlg(frame), "ready generals");
+    CheckCreated(new CTargetCancelDlg(594, 57, 1, "選擇目標", frame), "target prompt");
+    CMainCommandDlg* panel = new CMainCommandDlg(frame);
+    CheckCreated(panel, "command panel");
+    // A question asked at a point near the top edge, where the bar's buttons are.
+    const int okCancel[3] = {334, 226, -1};
+    CheckCreated(new CMessageBoxDlg(frame, "結束這個月的命令嗎？", 1, -1, okCancel, RGB(248, 248, 248), CPoint(700, 20), 146),
+                 "question box");
+
+    // The information bar across the top of the main window.
+    CMainInfoBar bar;
+    ASSERT_TRUE(bar.Create(frame, MAKEINTRESOURCEA(IDD_MAIN_BAR), CBRS_TOP, IDD_MAIN_BAR));
+    frame->RecalcLayout();
+    Check(&bar, "information bar");
+    bar.DestroyWindow();
+}
+
+}  // namespace

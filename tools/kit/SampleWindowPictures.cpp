@@ -1,0 +1,384 @@
+#include "tools/kit/SampleWindowPictures.h"
+
+#include "tools/kit/KitGlyphs.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace vkkit {
+
+namespace {
+
+struct BackgroundSize {
+    int id;
+    uint32_t width, height;
+};
+// Each background as large as the controls its window places on it, with a
+// margin of eight pixels (the title strip comes on top of it). The start-up
+// view gives the players' clan choice the size of the start choice's
+// background, so the two are as large.
+const BackgroundSize kBackgrounds[] = {
+    {532, 424, 480}, {533, 400, 48},  {534, 424, 480}, {535, 192, 228}, {536, 312, 152}, {541, 264, 264},
+    {542, 416, 272}, {551, 224, 264}, {557, 416, 200}, {561, 288, 184}, {565, 280, 308}, {566, 232, 248},
+    {573, 568, 328}, {574, 280, 128}, {575, 304, 128}, {576, 624, 524}, {581, 576, 360}, {582, 776, 548},
+    {584, 368, 264}, {586, 248, 104}, {588, 776, 548}, {589, 776, 548}, {590, 532, 136}, {591, 120, 256},
+    {594, 208, 72},  {595, 208, 72},  {596, 68, 36},   {599, 328, 180}, {905, 192, 160},
+    // The command panel, its header and the settings.
+    {587, 424, 272}, {577, 360, 32},  {578, 360, 32},  {579, 360, 32},  {580, 360, 32},  {569, 344, 204},
+};
+
+// Picture buttons: the size of the control that shows them and what they do.
+const SampleButtonLook kButtons[] = {
+    // The title strip's close and second buttons.
+    {37, 16, 16, ""},
+    {40, 16, 16, ""},
+    // The start choice and the slot panels.
+    {355, 192, 32, "載入進度"},
+    {356, 192, 32, "從１５４６年３月開始"},
+    {357, 192, 32, "從１５６０年５月開始"},
+    {358, 192, 32, "從１５７０年９月開始"},
+    {359, 192, 32, "從１５８２年３月開始"},
+    {354, 96, 24, "中止"},
+    // The players' clan choice.
+    {368, 100, 24, "決定"},
+    {367, 100, 24, "中止"},
+    {294, 100, 24, "設定環境"},
+    {369, 48, 24, "初級"},
+    {277, 48, 24, "高級"},
+    // Buttons the dialogs share.
+    {334, 48, 24, "決定"},
+    {226, 48, 24, "中止"},
+    {232, 48, 24, "關閉"},
+    {307, 24, 24, "全"},
+    {306, 24, 24, "消"},
+    {327, 48, 24, "目標"},
+    {322, 32, 24, "移動"},
+    {262, 56, 24, "城"},
+    {258, 56, 24, "武將"},
+    {263, 56, 24, "威信"},
+    {236, 56, 24, "同盟"},
+    {299, 48, 24, "切換"},
+    {237, 48, 24, "敵對"},
+    {261, 48, 24, "列傳"},
+    {259, 48, 24, "家寶"},
+    {260, 48, 24, "公主"},
+    // The middle map.
+    {292, 48, 24, "全國"},
+    {235, 48, 24, "關係"},
+    {304, 48, 24, "勢力"},
+    {362, 48, 24, "城"},
+    {350, 63, 24, "天候"},
+    {255, 48, 24, "前往"},
+    // The information bar.
+    {353, 48, 24, "儲存"},
+    {308, 48, 24, "載入"},
+    {360, 48, 24, "靜觀"},
+    {234, 24, 24, "大名"},
+    {364, 24, 24, "城"},
+    {153, 24, 24, "武將"},
+    {325, 24, 24, "中圖"},
+    {372, 24, 24, "小圖"},
+    {152, 24, 24, "未動"},
+    {249, 24, 24, "本營"},
+    // The command panel: moving the map, the four information windows and the commands.
+    {363, 48, 24, "移動"},
+    {346, 32, 24, "國"},
+    {344, 32, 24, "城"},
+    {345, 32, 24, "大名"},
+    {349, 32, 24, "武將"},
+    {171, 40, 40, "軍團"},
+    {185, 40, 40, "開發"},
+    {190, 40, 40, "建設"},
+    {160, 40, 40, "謀略"},
+    {200, 40, 40, "內應"},
+    {198, 40, 40, "策反"},
+    {202, 40, 40, "謠言"},
+    {175, 40, 40, "變心"},
+    {154, 40, 40, "暗殺"},
+    {195, 40, 40, "施計"},
+    {170, 40, 40, "外交"},
+    {166, 40, 40, "同盟"},
+    {192, 40, 40, "婚姻"},
+    {217, 40, 40, "收編"},
+    {188, 40, 40, "勸告"},
+    {197, 40, 40, "餽贈"},
+    {215, 40, 40, "毀約"},
+    {169, 40, 40, "求援"},
+    {161, 40, 40, "朝廷"},
+    {187, 40, 40, "官位"},
+    {158, 40, 40, "詔令"},
+    {219, 40, 40, "討伐"},
+    {162, 40, 40, "亂臣"},
+    {211, 40, 40, "赦免"},
+    {210, 40, 40, "推薦"},
+    {189, 40, 40, "進貢"},
+    {225, 40, 40, "讒言"},
+    {177, 40, 40, "移動"},
+    {173, 40, 40, "派遣"},
+    {207, 40, 40, "召集"},
+    {206, 40, 40, "城"},
+    {220, 40, 40, "錄用"},
+    {156, 40, 40, "交易"},
+    {179, 40, 40, "委任"},
+    {164, 40, 40, "大名"},
+    {180, 40, 40, "隱居"},
+    {168, 40, 40, "聯姻"},
+    {223, 40, 40, "養子"},
+    {212, 40, 40, "賞罰"},
+    {221, 40, 40, "放逐"},
+};
+
+struct TitleLook {
+    int id;
+    const char* caption;
+};
+// The title pictures of the windows built so far, shown in their title strip.
+const TitleLook kTitles[] = {
+    {52, "武將情報"}, {54, "未行動武將"}, {55, "列傳"},     {57, "選擇目標"}, {60, "中地圖"},
+    {63, "大名情報"}, {73, "軍團情報"},   {79, "公主情報"}, {88, "威信"},     {89, "家寶情報"},
+    {99, "設定環境"}, {108, "國情報"},    {110, "載入進度"}, {118, "儲存進度"}, {121, "委任"},
+    {122, "城情報"},  {124, "城名"},      {129, "小地圖"},   {139, "版本情報"},
+};
+
+const TitleLook* FindTitle(int id)
+{
+    for (const TitleLook& t : kTitles)
+        if (t.id == id)
+            return &t;
+    return nullptr;
+}
+
+// Palette entries of the sample palette's colour cube.
+uint8_t Cube(int r, int g, int b) { return uint8_t(10 + r * 36 + g * 6 + b); }
+
+void FillRect(PictureEntry& e, int x0, int y0, int x1, int y1, uint8_t v)
+{
+    for (int y = y0 < 0 ? 0 : y0; y < y1 && y < int(e.height); ++y)
+        for (int x = x0 < 0 ? 0 : x0; x < x1 && x < int(e.width); ++x)
+            e.pixels[size_t(y) * e.width + size_t(x)] = v;
+}
+
+// A raised (or sunk) edge of one pixel around the rectangle.
+void Bevel(PictureEntry& e, int x0, int y0, int x1, int y1, uint8_t light, uint8_t dark)
+{
+    FillRect(e, x0, y0, x1, y0 + 1, light);
+    FillRect(e, x0, y0, x0 + 1, y1, light);
+    FillRect(e, x0, y1 - 1, x1, y1, dark);
+    FillRect(e, x1 - 1, y0, x1, y1, dark);
+}
+
+// A dark lacquered panel with a light double rim and a faint weave, so that
+// texts in light colours read on it.
+PictureEntry Background(int id, uint32_t w, uint32_t h)
+{
+    PictureEntry e;
+    e.width = w;
+    e.height = h;
+    e.pixels.resize(size_t(w) * h);
+    const int tone = id % 3;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            e.pixels[size_t(y) * w + x] = ((x / 4 + y / 4) % 2) ? Cube(1, 1, 1 + tone % 2) : Cube(1, 1 + tone / 2, 1);
+    Bevel(e, 0, 0, int(w), int(h), Cube(4, 4, 3), Cube(0, 0, 0));
+    Bevel(e, 2, 2, int(w) - 2, int(h) - 2, Cube(0, 0, 0), Cube(3, 3, 2));
+    return e;
+}
+
+// Four states side by side: normal, pressed, focused, disabled.
+PictureEntry Button(const SampleButtonLook& look)
+{
+    const int fw = look.frameWidth, fh = look.frameHeight;
+    PictureEntry e;
+    e.width = uint32_t(fw * 4);
+    e.height = uint32_t(fh);
+    e.pixels.assign(size_t(e.width) * e.height, 0);
+    const int glyph = fh >= 32 || (fw >= 40 && fh >= 24 && std::strlen(look.caption) <= 2u * uint32_t(fw / 16)) ? 16 : 12;
+    for (int s = 0; s < 4; ++s) {
+        const int left = s * fw;
+        const bool pressed = s == 1, disabled = s == 3;
+        const uint8_t face = disabled ? Cube(2, 2, 2) : pressed ? Cube(3, 2, 1) : Cube(4, 3, 1);
+        FillRect(e, left, 0, left + fw, fh, face);
+        if (pressed)
+            Bevel(e, left, 0, left + fw, fh, Cube(1, 1, 0), Cube(5, 5, 3));
+        else
+            Bevel(e, left, 0, left + fw, fh, Cube(5, 5, 3), Cube(1, 1, 0));
+        if (s == 2)
+            Bevel(e, left + 1, 1, left + fw - 1, fh - 1, Cube(5, 5, 0), Cube(5, 5, 0));
+        const uint8_t ink = disabled ? Cube(3, 3, 3) : Cube(0, 0, 0);
+        const int shift = pressed ? 1 : 0;
+        if (look.caption[0])
+            DrawCaption(e, left + shift, shift, fw, fh, look.caption, ink, glyph);
+        else
+            FillRect(e, left + fw / 3, fh / 3, left + fw - fw / 3, fh - fh / 3, ink);
+    }
+    return e;
+}
+
+// A middle-map marker: rings open in the middle (index 0) so that the crest
+// under them shows, pins and the owner marks filled; the ready list's marks
+// three squares of their own colours.
+PictureEntry Marker(int id, uint32_t w, uint32_t h)
+{
+    PictureEntry e;
+    e.width = w;
+    e.height = h;
+    e.pixels.assign(size_t(w) * h, 0);
+    if (id == 396) {
+        const uint8_t marks[3] = {Cube(0, 0, 4), Cube(4, 0, 0), Cube(0, 4, 0)};
+        for (int f = 0; f < 3; ++f)
+            FillRect(e, f * 12 + 2, 2, f * 12 + 10, 10, marks[f]);
+        return e;
+    }
+    const uint8_t colour = id == 394 ? Cube(5, 5, 0) : id == 395 ? Cube(0, 5, 5) : id == 389 ? Cube(0, 5, 0)
+                         : id == 390 ? Cube(5, 5, 5) : id == 393 ? Cube(5, 0, 5) : id == 391 ? Cube(5, 0, 0)
+                         : id == 392 ? Cube(0, 0, 5) : id == 398 ? Cube(3, 3, 3) : Cube(2, 2, 2);
+    const bool ring = id == 389 || id == 390 || (id >= 393 && id <= 395);
+    const bool pin = id == 391 || id == 392;
+    for (int y = 0; y < int(h); ++y)
+        for (int x = 0; x < int(w); ++x) {
+            const int dx = 2 * x + 1 - int(w), dy = 2 * y + 1 - int(h), r2 = dx * dx + dy * dy;
+            const int outer = int(w * w);
+            bool on;
+            if (ring)
+                on = x < 2 || y < 2 || x >= int(w) - 2 || y >= int(h) - 2;
+            else if (pin)
+                on = r2 <= outer / 4 || (std::abs(dx) <= 1 && dy > 0);
+            else
+                on = r2 <= outer * 3 / 4;
+            if (on)
+                e.pixels[size_t(y) * w + size_t(x)] = colour;
+        }
+    return e;
+}
+
+}  // namespace
+
+const SampleButtonLook* FindSampleButton(int id)
+{
+    for (const SampleButtonLook& b : kButtons)
+        if (b.id == id)
+            return &b;
+    return nullptr;
+}
+
+bool SampleWindowPictureSize(int id, uint32_t& width, uint32_t& height)
+{
+    for (const BackgroundSize& b : kBackgrounds)
+        if (b.id == id) {
+            width = b.width;
+            height = b.height;
+            return true;
+        }
+    if (const SampleButtonLook* b = FindSampleButton(id)) {
+        width = uint32_t(b->frameWidth * 4);
+        height = uint32_t(b->frameHeight);
+        return true;
+    }
+    if (id >= 28 && id <= 31) {
+        width = id == 29 ? 8 : id == 30 ? 24 : 16;  // the title strip's pieces: inactive row, active row
+        height = 48;
+        return true;
+    }
+    if (FindTitle(id)) {
+        width = 128;  // as high as the title strip
+        height = 24;
+        return true;
+    }
+    if ((id >= 389 && id <= 395) || id == 398 || id == 424) {
+        width = height = 24;  // the middle map's markers, rings and pins
+        return true;
+    }
+    if (id == 396) {
+        width = 36;  // the ready list's three marks of 12 x 12
+        height = 12;
+        return true;
+    }
+    if (id == 311 || id == 312 || id == 309 || id == 310) {
+        width = 552;  // a save slot, and the frame over the chosen one
+        height = 24;
+        return true;
+    }
+    return false;
+}
+
+PictureEntry SampleWindowPicture(int id)
+{
+    if (const SampleButtonLook* b = FindSampleButton(id))
+        return Button(*b);
+    uint32_t w = 0, h = 0;
+    SampleWindowPictureSize(id, w, h);
+    if (id >= 28 && id <= 31) {
+        PictureEntry e;
+        e.width = w;
+        e.height = h;
+        e.pixels.assign(size_t(w) * h, 0);
+        FillRect(e, 0, 0, int(w), 24, Cube(1, 1, 1));
+        FillRect(e, 0, 24, int(w), 48, Cube(0, 0, 2));
+        for (int row = 0; row < 2; ++row) {
+            FillRect(e, 0, row * 24, int(w), row * 24 + 1, Cube(3, 3, 3));
+            FillRect(e, 0, row * 24 + 23, int(w), row * 24 + 24, Cube(0, 0, 0));
+        }
+        return e;
+    }
+    if (const TitleLook* t = FindTitle(id)) {
+        // A dark plate with the window's name in light glyphs.
+        PictureEntry e;
+        e.width = w;
+        e.height = h;
+        e.pixels.assign(size_t(w) * h, Cube(0, 0, 1));
+        Bevel(e, 0, 0, int(w), int(h), Cube(2, 2, 3), Cube(0, 0, 0));
+        DrawCaption(e, 0, 0, int(w), int(h), t->caption, Cube(5, 5, 4), 16);
+        return e;
+    }
+    if ((id >= 389 && id <= 398) || id == 424)
+        return Marker(id, w, h);
+    if (id >= 309 && id <= 312) {
+        PictureEntry e;
+        e.width = w;
+        e.height = h;
+        e.pixels.assign(size_t(w) * h, 0);
+        if (id >= 311)  // the slot: a sunk bar, the text drawn over it
+            Bevel(e, 0, 0, int(w), int(h), Cube(3, 3, 2), Cube(0, 0, 0));
+        else  // the frame: a bright ring, open in the middle
+            Bevel(e, 0, 0, int(w), int(h), Cube(5, 5, 0), Cube(5, 5, 0)), Bevel(e, 1, 1, int(w) - 1, int(h) - 1, Cube(5, 4, 0), Cube(5, 4, 0));
+        return e;
+    }
+    return Background(id, w, h);
+}
+
+int DrawCaption(PictureEntry& e, int left, int top, int width, int height, const char* big5, uint8_t ink,
+                int glyphSize)
+{
+    const size_t bytes = std::strlen(big5);
+    int count = 0;
+    for (size_t i = 0; i < bytes; ++i, ++count)
+        if (uint8_t(big5[i]) >= 0x80 && i + 1 < bytes)
+            ++i;
+    // Two pixels between glyphs; smaller glyphs when the large ones do not fit.
+    if (glyphSize > 12 && count * (glyphSize + 1) > width - 4)
+        glyphSize = 12;
+    const int advance = glyphSize + (glyphSize > 12 ? 1 : 0);
+    int x = left + (width - count * advance + (advance - glyphSize)) / 2;
+    const int y0 = top + (height - glyphSize) / 2;
+    int drawn = 0;
+    for (size_t i = 0; i < bytes; ++i, x += advance) {
+        uint16_t code = uint8_t(big5[i]);
+        if (code >= 0x80 && i + 1 < bytes)
+            code = uint16_t(code << 8 | uint8_t(big5[++i]));
+        const uint16_t* rows = FindKitGlyph(code, glyphSize);
+        if (!rows)
+            continue;
+        for (int r = 0; r < glyphSize; ++r)
+            for (int c = 0; c < glyphSize; ++c)
+                if (rows[r] >> (glyphSize - 1 - c) & 1) {
+                    const int px = x + c, py = y0 + r;
+                    if (px >= 0 && py >= 0 && px < int(e.width) && py < int(e.height)) {
+                        e.pixels[size_t(py) * e.width + size_t(px)] = ink;
+                        ++drawn;
+                    }
+                }
+    }
+    return drawn;
+}
+
+}  // namespace vkkit

@@ -1,0 +1,32 @@
+#pragma once
+// The pictures of the game's windows in the sample set: dialog and panel
+// backgrounds at the size their layouts place controls on, title pictures
+// that fit the title strip, and picture buttons (four states side by side:
+// normal, pressed, focused, disabled) with their caption drawn in.
+
+#include "tools/kit/ArchiveKit.h"
+
+#include <cstdint>
+
+namespace vkkit {
+
+struct SampleButtonLook {
+    int id;
+    int frameWidth, frameHeight;  // one state
+    const char* caption;          // Big5; empty for a pictogram
+};
+// The look of a picture button's graphic, or null when the id is no button.
+const SampleButtonLook* FindSampleButton(int id);
+
+// The size of a window picture (background, title, button, list image);
+// false when the id is none of them.
+bool SampleWindowPictureSize(int id, uint32_t& width, uint32_t& height);
+// Such a picture; a button's states with its caption.
+PictureEntry SampleWindowPicture(int id);
+
+// A caption in the kit's Ming glyphs (12 or 16 pixels high), centred in the
+// rectangle; characters without a glyph are left out. Answers the pixels drawn.
+int DrawCaption(PictureEntry& e, int left, int top, int width, int height, const char* big5, uint8_t ink,
+                int glyphSize);
+
+}  // namespace vkkit
