@@ -1,5 +1,6 @@
 #include "domestic/NaiseiDevelopCommand.h"
 
+#include "commands/OrderCodes.h"
 #include "map/KensetsuWork.h"
 #include "map/MapCell.h"
 #include "map/MapPoints.h"
@@ -726,4 +727,23 @@ bool CNaiseiDevelopCommand::CheckSubject()
         return false;
     }
     return true;
+}
+
+namespace {
+
+CCommand* BuildDevelopCommand(const COrderRequest& r)
+{
+    if (r.variant != ORDER_VARIANT_DEVELOP || !IsValidShiro(r.atCastle))
+        return nullptr;
+    return new CNaiseiDevelopCommand(r.phase, r.atCastle);
+}
+
+} // namespace
+
+void RegisterDevelopOrders()
+{
+    for (int factory : {ORDER_FACTORY_POST_TURN_UNIT, ORDER_FACTORY_PRE_TURN_UNIT}) {
+        RegisterOrderBuilder(factory, ORDER_NONE, ORDER_NONE, BuildDevelopCommand);
+        RegisterOrderBuilder(factory, ORDER_CLEAR_LAND, ORDER_BUILD_MARKET, BuildDevelopCommand);
+    }
 }

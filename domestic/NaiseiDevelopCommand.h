@@ -79,3 +79,7 @@ private:
 
 // The order code a unit carries while it works a planned kind; 0 for none.
 int GetDevelopOrderCode(int kind);
+
+// The order phases' builders: a castle's development unit, working or not,
+// goes on with the castle's plan.
+void RegisterDevelopOrders();

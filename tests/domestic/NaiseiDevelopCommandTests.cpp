@@ -2,6 +2,7 @@
 // work order, the foundry and market rights, and a computer castle's plan
 // worked month by month to its end.
 #include "domestic/NaiseiDevelopCommand.h"
+#include "commands/OrderCodes.h"
 #include "map/KensetsuWork.h"
 #include "map/MapCell.h"
 #include "map/MapTables.h"
@@ -12,6 +13,7 @@
 #include "tests/support/ProcessHarness.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/WorldBuilder.h"
+#include "tests/support/WorldFile.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
 
@@ -199,6 +201,88 @@ TEST_F(DevelopTest, AnActedUnitRefusesWithItsText)
     EXPECT_FALSE(none.Check());
     CString text;
     EXPECT_TRUE(none.GetFailureText(text));
+}
+
+// A plan half done, saved and loaded: the loaded game goes on with the same
+// cells in the same order and the same gold as the game that went on.
+TEST(DevelopSaveLoad, APlanContinuesExactlyAfterALoad)
+{
+    struct Fixture : DevelopTest {
+        void TestBody() override {}
+    };
+    std::vector<std::pair<int, int>> wentOn;
+    std::vector<std::pair<int, int>> loaded;
+    int goldWentOn = 0;
+    int goldLoaded = 0;
+    WorldBlocks saved;
+    {
+        Fixture f;
+        f.SetUp();
+        CRandomSeedScope scope(31);
+        for (int m = 0; m < 6; ++m)
+            ASSERT_TRUE(f.RunMonth());
+        saved = SaveWorld(f.world.World());
+        f.sink.refreshedCells.clear();
+        SetRandomSeed(99);
+        for (int m = 0; m < 120 && f.RunMonth(); ++m) {
+        }
+        wentOn = f.sink.refreshedCells;
+        goldWentOn = f.castle->GetGold();
+        f.TearDown();
+    }
+    {
+        Fixture f;
+        f.SetUp();
+        ASSERT_EQ(0, LoadWorld(f.world.World(), saved));
+        f.castle = CShiroHandle(5);
+        ASSERT_TRUE(IsValidNaiseiUnit(f.castle->GetNaiseiUnit())) << "the unit is rebuilt on load";
+        CRandomSeedScope scope(99);
+        for (int m = 0; m < 120 && f.RunMonth(); ++m) {
+        }
+        loaded = f.sink.refreshedCells;
+        goldLoaded = f.castle->GetGold();
+        f.TearDown();
+    }
+    ASSERT_FALSE(wentOn.empty());
+    EXPECT_EQ(wentOn, loaded);
+    EXPECT_EQ(goldWentOn, goldLoaded);
+}
+
+TEST_F(DevelopTest, ClearingThePlanKeepsOnlyTheCellInWork)
+{
+    CRandomSeedScope scope(8);
+    ASSERT_TRUE(RunMonth());
+    CNaiseiUnitHandle unit = castle->GetNaiseiUnit();
+    ASSERT_TRUE(unit->IsAtWorkSite()) << "the first cell is under way";
+    CNaiseiDevelopCommand cmd(nullptr, castle);
+    ASSERT_GT(cmd.CountWorkOrder(), 1);
+    const CMapPoint here = unit->GetPosition();
+    const int index = CNaiseiDevelopCommand::GetBlockIndex(castle->GetPosition(), here);
+    const int kind = cmd.GetCellPlan(index);
+    cmd.ClearPlan();
+    EXPECT_EQ(1, cmd.CountWorkOrder());
+    EXPECT_EQ(0, cmd.GetWorkOrderIndex(index));
+    EXPECT_EQ(kind, cmd.GetCellPlan(index));
+    for (int i = 0; i < 25; ++i) {
+        if (i != index) {
+            EXPECT_EQ(255, cmd.GetCellPlan(i)) << i;
+        }
+    }
+}
+
+TEST_F(DevelopTest, TheOrderPhasesBuildTheCastlesDevelopment)
+{
+    COrderRequest r;
+    r.code = ORDER_CLEAR_LAND;
+    r.variant = ORDER_VARIANT_DEVELOP;
+    r.atCastle = castle;
+    r.phase = &issuer;
+    CCommand* cmd = BuildOrderCommand(ORDER_FACTORY_POST_TURN_UNIT, r);
+    ASSERT_NE(nullptr, cmd);
+    EXPECT_EQ(0x8005, cmd->GetTypeId());
+    delete cmd;
+    r.variant = ORDER_VARIANT_STORED;
+    EXPECT_EQ(nullptr, BuildOrderCommand(ORDER_FACTORY_POST_TURN_UNIT, r));
 }
 
 } // namespace
