@@ -24,6 +24,9 @@ struct WorkRecord {
     bool prepare = true;
     int begun = 0;
     std::vector<CMapPoint> done;
+    // The turn's points and roll when the first cell was begun.
+    int budget = -1;
+    int roll = -1;
 };
 
 // A work over a fixed list of cells, each needing a fixed number of points
@@ -33,7 +36,7 @@ public:
     CellListWork(CProcess* parent, WorkRecord& record, CNaiseiUnitHandle unit,
                  std::vector<std::pair<CMapPoint, int>> cells)
         : CNaiseiUnitCommand(parent, 0, CShiroHandle(), unit), prepare(record.prepare), begun(record.begun),
-          done(record.done), m_cells(std::move(cells))
+          done(record.done), m_record(record), m_cells(std::move(cells))
     {
     }
     bool PrepareWork() override { return prepare; }
@@ -47,7 +50,10 @@ public:
     int StartCellWork() override
     {
         GetUnit()->SetMembersOrder(7);
-        ++begun;
+        if (begun++ == 0) {
+            m_record.budget = GetBudget();
+            m_record.roll = GetRoll();
+        }
         const CMapPoint p = GetUnit()->GetPosition();
         const int* amount = Find(p.x, p.y);
         return amount ? *amount : 0;
@@ -69,6 +75,7 @@ public:
     std::vector<CMapPoint>& done;
 
 private:
+    WorkRecord& m_record;
     const int* Find(int x, int y) const
     {
         for (const auto& c : m_cells)
@@ -188,6 +195,30 @@ TEST_F(NaiseiUnitCommandTest, NotEnoughGoldStopsTheTurnBeforeTheCell)
     EXPECT_EQ(10, world.odaMain->GetGold());
     EXPECT_EQ(0, unit->GetOrderCounter());
     EXPECT_TRUE(work.done.empty());
+}
+
+TEST_F(NaiseiUnitCommandTest, TheStartRollScalesTheTurnsPoints)
+{
+    // A retainer leads: his command decides the roll.
+    CNaiseiUnitHandle led = world.AddWorkUnit(world.odaMain, {world.odaOfficer}, 53, 60);
+    led->SetWorkFlag();
+    world.odaMain->RemoveGeneral(world.odaOfficer);
+    const int power = led->GetWorkPower(0);
+    ASSERT_GT(power, 0);
+    int seen[3] = {0, 0, 0};
+    for (uint32_t seed = 1; seed <= 400; ++seed) {
+        CRandomSeedScope scope(seed);
+        led->ClearMembersActed();
+        const WorkRecord r = RunTurn(led, {{CMapPoint(53, 60), 0}});
+        ASSERT_GE(r.roll, 0);
+        ++seen[r.roll];
+        const int expected[3] = {power * 7 / 5, power, power / 3};
+        EXPECT_EQ(expected[r.roll], r.budget) << "seed " << seed;
+    }
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[1], 0);
+    EXPECT_GT(seen[2], 0);
+    EXPECT_GT(seen[1], seen[0] + seen[2]) << "a normal month is the rule";
 }
 
 } // namespace
