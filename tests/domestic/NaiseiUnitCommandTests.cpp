@@ -111,12 +111,13 @@ protected:
     // One turn: the command runs until it hands control back.
     // One turn of the work over the cells; the command runs until it hands
     // control back.
-    WorkRecord RunTurn(CNaiseiUnitHandle who, std::vector<std::pair<CMapPoint, int>> cells, bool prepare = true)
+    WorkRecord RunTurn(CNaiseiUnitHandle who, std::vector<std::pair<CMapPoint, int>> cells, bool prepare = true,
+                       int passes = 40)
     {
         WorkRecord record;
         record.prepare = prepare;
         issuer.Push(new CellListWork(&issuer, record, who, std::move(cells)));
-        issuer.RunPasses(40);
+        issuer.RunPasses(passes);
         return record;
     }
 
@@ -219,6 +220,33 @@ TEST_F(NaiseiUnitCommandTest, TheStartRollScalesTheTurnsPoints)
     EXPECT_GT(seen[1], 0);
     EXPECT_GT(seen[2], 0);
     EXPECT_GT(seen[1], seen[0] + seen[2]) << "a normal month is the rule";
+}
+
+TEST_F(NaiseiUnitCommandTest, AHundredCellsInOneTurnStopTheTurn)
+{
+    // Ten able daimyo-led workers could finish far more than a hundred
+    // one-point cells; the run stops after the hundredth with a notice.
+    CBushouList able;
+    world.odaHead->SetPolitics(100);
+    world.odaRetainer->SetPolitics(100);
+    for (int i = 0; i < 8; ++i) {
+        CBushouHandle g = world.AddGeneral(40 + i, "工", "匠", 5, world.odaMain);
+        g->SetPolitics(100);
+        world.odaMain->RemoveGeneral(g);
+        unit->AddMember(g);
+    }
+    ASSERT_GT(unit->GetWorkPower(0), 150);
+    world.odaMain->SetGold(5000);
+    std::vector<std::pair<CMapPoint, int>> cells;
+    for (int x = 10; x < 170; ++x)
+        cells.push_back({CMapPoint(x, 100), 1});
+    cells.insert(cells.begin(), {CMapPoint(51, 60), 1});
+    const WorkRecord work = RunTurn(unit, cells, true, 1000);
+    EXPECT_EQ(100u, work.done.size());
+    EXPECT_EQ(100, work.begun);
+    EXPECT_EQ(1u, sink.messages.size());
+    EXPECT_EQ(5000 - 100 * 10, world.odaMain->GetGold());
+    EXPECT_TRUE(unit->HasActed());
 }
 
 } // namespace
