@@ -1,5 +1,6 @@
 #include "commands/OrderCodes.h"
 #include "corps/GundanOrderFamilies.h"
+#include "domestic/NaiseiDevelopCommand.h"
 
 #include "commands/MoveBushouCommand.h"
 
@@ -10,4 +11,5 @@ void RegisterOrderFamilies()
 {
     RegisterGundanOrderFamilies();
     RegisterMoveBushouOrder();
+    RegisterDevelopOrders();
 }

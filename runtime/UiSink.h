@@ -360,6 +360,13 @@ public:
         (void)route;
         return false;
     }
+    // Whether the main view shows the cell now (false without a view).
+    virtual bool IsMapCellVisible(int x, int y)
+    {
+        (void)x;
+        (void)y;
+        return false;
+    }
     // The effects of a fight on the main map; true when one was shown.
     virtual bool PlayClashEffect(int ax, int ay, int bx, int by)
     {

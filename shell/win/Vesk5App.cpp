@@ -505,6 +505,11 @@ public:
             return view->AnimateGundanUnit(ToGundanUnitHandle(unit), route) != 0;
         return view->AnimateNaiseiUnit(ToNaiseiUnitHandle(unit), route) != 0;
     }
+    bool IsMapCellVisible(int x, int y) override
+    {
+        CVesk5MainView* view = ActiveMainView();
+        return view && view->IsCellVisible(CMapPoint(x, y));
+    }
     bool PlayClashEffect(int ax, int ay, int bx, int by) override
     {
         CVesk5MainView* view = ActiveMainView();

@@ -122,6 +122,10 @@ bool SampleFrameGrid(int id, FrameGrid& grid)
         grid.columns = 4, grid.height = 40;  // work units at their sites
     else if (id == 805 || id == 806)
         grid.rows = id == 805 ? 4 : 8, grid.columns = 4, grid.height = 40;  // work units under way
+    else if (id == 804)
+        grid.rows = 8, grid.columns = 4, grid.height = 40;  // development unit under way: land, then water
+    else if (id == 808)
+        grid.rows = 6, grid.columns = 4, grid.height = 40;  // development unit at work: a row a work
     else if (id >= 2254 && id <= 2320)
         grid.width = 16, grid.height = 24;  // castle flags
     else
@@ -287,8 +291,12 @@ void DrawCorps(PictureEntry& e, int id, int left, int top, int facing, int step)
 // facing (805; 806 also by boat in its lower four rows).
 void DrawWorkers(PictureEntry& e, int id, int left, int top, int row, int step)
 {
-    const uint8_t cloth = Cube6(2, 2, 3), sash = id == 810 ? Cube6(5, 1, 0) : Cube6(4, 4, 1);
-    if (id == 600 || id == 809 || id == 810) {
+    const uint8_t cloth = Cube6(2, 2, 3);
+    // The development unit's work rows: rest, fields, town, village, foundry, market.
+    static const uint8_t kWorkSash[6] = {Cube6(4, 4, 1), Cube6(1, 4, 1), Cube6(4, 2, 0),
+                                         Cube6(3, 2, 1), Cube6(2, 2, 2), Cube6(5, 1, 3)};
+    const uint8_t sash = id == 810 ? Cube6(5, 1, 0) : id == 808 ? kWorkSash[row % 6] : Cube6(4, 4, 1);
+    if (id == 600 || id == 808 || id == 809 || id == 810) {
         for (int m = 0; m < 2; ++m) {
             const int x = 24 + 16 * m, feet = 29 - 2 * m, phase = (step + 2 * m) % 4;
             DrawFigure(e, left, top, x, feet, 0, cloth, sash);
@@ -326,7 +334,7 @@ PictureEntry SampleFramedPicture(int id, const FrameGrid& grid)
     // Castle flags: the owner's colour on a pole.
     const bool flag = id >= 2254 && id <= 2320;
     const bool corps = id >= 602 && id <= 802;
-    const bool workers = id == 600 || (id >= 805 && id <= 810 && id != 807 && id != 808);
+    const bool workers = id == 600 || (id >= 804 && id <= 810 && id != 807);
     const bool keep = id == 446 || (id >= 451 && id <= 453) || id == 478 || id == 479 || id == 481;
     for (int f = 0; f < grid.rows * grid.columns; ++f) {
         const int left = f % grid.columns * w, top = f / grid.columns * h;
