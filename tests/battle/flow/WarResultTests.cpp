@@ -2,6 +2,7 @@
 // parent after the last; the record read into winner and loser; the outcome
 // message chosen by who won where.
 #include "battle/flow/WarResultProcess.h"
+#include "battle/model/WarManager.h"
 #include "corps/ShutsujinResult.h"
 #include "records/Daimyou.h"
 #include "tests/battle/flow/WarFlowSupport.h"
@@ -34,6 +35,7 @@ TEST(WarResultProcess, RunsItsPhasesInOrderAndReturnsToItsParent)
     CWarResultProcess::RegisterPhase(23, Note<23>);
     std::vector<std::string> log;
     TestIssuer root(log);
+    CWarManager::Destroy();
     CShutsujinResult none;
     none.outcome = 4;
     none.battleSize = 2;
@@ -43,6 +45,7 @@ TEST(WarResultProcess, RunsItsPhasesInOrderAndReturnsToItsParent)
     const std::string passes = root.RunPasses(27);
     EXPECT_EQ("4 9 5 8 10 23 ", g_order);
     EXPECT_EQ(1, sink.mainMaps) << "the main map came back first";
+    EXPECT_FALSE(CWarManager::Exists()) << "asking for the music of before made no battle manager";
     // The push, 24 phases, then the parent again.
     EXPECT_EQ("|||||||||||||||||||||||||parent|parent", passes);
     for (int state : {4, 9, 5, 8, 10, 23})
@@ -95,4 +98,123 @@ TEST(WarResultProcess, ChoosesTheOutcomeMessageByWhoWonWhere)
         }
         EXPECT_EQ(c.namesCastle, castle.IsEqual(t.castles[1])) << c.name;
     }
+}
+
+namespace {
+// How many result lists hold the unit, over every group and side.
+int TimesFiled(CWarResultProcess& aftermath, CWarButai* unit)
+{
+    int n = 0;
+    for (int g = 0; g < CWarResultProcess::GroupCount; ++g)
+        for (int s = 0; s < CWarResultProcess::SideCount; ++s)
+            for (POSITION pos = aftermath.GetButaiList(g, s)->GetHeadPosition(); pos;)
+                n += aftermath.GetButaiList(g, s)->GetNext(pos) == unit;
+    return n;
+}
+
+CWarButai* FieldUnit(CWarGundan* army, int index)
+{
+    POSITION pos = army->GetFieldList().FindIndex(index);
+    return pos ? army->GetFieldList().GetAt(pos) : nullptr;
+}
+} // namespace
+
+TEST(WarResultProcess, FilesEveryUnitOfABattleOnceByGroupAndCorps)
+{
+    CorpsBattle t(12, 1, true);
+    CGundanUnitHandle first = t.Corps(0, 5, 10, 5);
+    CGundanUnitHandle second = t.Corps(1, 4, 11, 6);
+    ASSERT_TRUE(t.SetUpBattle(first, second, true));
+    t.SortieAll();
+    ASSERT_GE(t.Army(0)->CountList(CWarGundan::FieldList), 4);
+    // Before the general of another corps comes one who has left every corps:
+    // the search for the other corps' leader passes over him.
+    const CBushouHandle loose = FieldUnit(t.Army(0), 1)->GetBushou();
+    const CBushouHandle ally = FieldUnit(t.Army(0), 2)->GetBushou();
+    ASSERT_FALSE(loose->IsUnitLeader());
+    first->RemoveMember(loose);
+    first->RemoveMember(ally);
+    t.Corps(0, {ally}, 12, 5);
+    // One of the second army's units was captured by the first.
+    CWarButai* taken = FieldUnit(t.Army(1), 1);
+    t.Army(1)->RemoveFromList(taken, CWarGundan::FieldList);
+    t.Army(0)->AppendToList(taken, CWarGundan::CapturedList);
+
+    CWarResultRecord r;
+    r.m_firstBushou = first->GetCommander();
+    r.m_secondBushou = second->GetCommander();
+    r.m_firstGundan = t.Army(0);
+    r.m_secondGundan = t.Army(1);
+    r.m_decidedGundan = t.Army(0);
+    r.m_isSiege = 1;
+    r.m_outcome = 1;
+    r.m_mapSize = 2;
+    CWarResultProcess aftermath;
+    aftermath.InitFromBattle(r);
+
+    EXPECT_TRUE(aftermath.GetLeader(1).IsEqual(ally));
+    EXPECT_FALSE(IsValidBushou(aftermath.GetLeader(3))) << "the second army fought alone";
+    EXPECT_TRUE(aftermath.GetLeaderDaimyou(2).IsEqual(t.clans[1]));
+    EXPECT_TRUE(aftermath.GetBattleShiro().IsEqual(t.castles[1]));
+    EXPECT_TRUE(aftermath.IsLastCastleTaken()) << "the castle was its owner's only main castle";
+    EXPECT_TRUE(aftermath.GetSecondPoint() == second->GetCommander()->GetMapPosition());
+    for (int a = 0; a < 2; ++a)
+        for (int n = 0; n < CWarGundan::ListCount; ++n)
+            for (POSITION pos = t.Army(a)->GetList(n)->GetHeadPosition(); pos;) {
+                CWarButai* unit = t.Army(a)->GetList(n)->GetNext(pos);
+                EXPECT_EQ(unit->GetBushou().IsEqual(loose) ? 0 : 1, TimesFiled(aftermath, unit));
+            }
+    EXPECT_TRUE(aftermath.GetButaiList(0, 1)->Find(FieldUnit(t.Army(0), 2))) << "the ally's corps";
+    EXPECT_TRUE(aftermath.GetButaiList(0, 0)->Find(FieldUnit(t.Army(0), 0)));
+    EXPECT_TRUE(aftermath.GetButaiList(1, 0)->Find(taken)) << "filed under its captor";
+    int group = -1, side = -1;
+    EXPECT_TRUE(aftermath.FindButaiGroup(second->GetCommander(), group, side));
+    EXPECT_EQ(0, group);
+    EXPECT_EQ(2, side);
+    EXPECT_FALSE(aftermath.FindButaiGroup(loose, group, side));
+    EXPECT_EQ(6, group);
+    EXPECT_EQ(4, side);
+    EXPECT_EQ(2, aftermath.GetSideOfBushou(second->GetCommander()));
+    EXPECT_TRUE(aftermath.IsOnWinningSide(ally));
+    EXPECT_TRUE(aftermath.IsOnLosingSide(second->GetCommander()));
+}
+
+TEST(WarResultProcess, AnAttackWithoutABattleFilesTheCorpsMembersAlone)
+{
+    CorpsBattle t(12, 1, true);
+    CGundanUnitHandle first = t.Corps(0, 3, 10, 5);
+    CBushouList members;
+    first->GetMembers(members);
+    CShutsujinResult none;
+    none.SetCommander(first->GetCommander());
+    none.castle = t.castles[1];
+    none.outcome = 4;
+    none.battleSize = 2;
+    CWarResultProcess aftermath;
+    aftermath.InitFromExpedition(none);
+    EXPECT_TRUE(aftermath.IsSiege() && aftermath.IsFirstWon() && aftermath.IsLastCastleTaken());
+    EXPECT_TRUE(aftermath.GetLeaderDaimyou(2).IsEqual(t.clans[1]));
+    EXPECT_TRUE(aftermath.GetSecondShiro().IsEqual(t.castles[1]->FindFallbackCastle()));
+    EXPECT_TRUE(aftermath.GetSecondPoint() == t.castles[1]->GetPosition());
+    const CBushouList& field = *aftermath.GetBushouList(0, 0);
+    ASSERT_EQ(members.GetCount(), field.GetCount());
+    POSITION a = members.GetHeadPosition();
+    for (POSITION b = field.GetHeadPosition(); b;)
+        EXPECT_TRUE(members.GetNext(a).IsEqual(field.GetNext(b)));
+    for (int g = 0; g < CWarResultProcess::GroupCount; ++g)
+        for (int s = 0; s < CWarResultProcess::SideCount; ++s)
+            EXPECT_TRUE(aftermath.GetButaiList(g, s)->IsEmpty());
+    // The lists hold a general once and are searched by side, then group.
+    const CBushouHandle g = members.GetHead();
+    aftermath.AddBushou(0, 0, g);
+    EXPECT_EQ(members.GetCount(), field.GetCount());
+    aftermath.AddBushou(3, 0, g);
+    int group = -1, side = -1;
+    EXPECT_TRUE(aftermath.FindBushouGroup(g, group, side));
+    EXPECT_EQ(0, group);
+    EXPECT_TRUE(aftermath.RemoveBushou(0, 0, g));
+    EXPECT_FALSE(aftermath.RemoveBushou(0, 0, g));
+    EXPECT_TRUE(aftermath.FindBushouGroup(g, group, side));
+    EXPECT_EQ(3, group);
+    EXPECT_EQ(nullptr, aftermath.GetBushouList(6, 0));
 }
