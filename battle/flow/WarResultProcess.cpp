@@ -432,6 +432,10 @@ void CWarResultProcess::Step()
         return;
     if (state == 21 && m_waiting)
         return;
+    if (state == 2)
+        UpdateDaimyouMerit();
+    if (state == 7)
+        ReduceFriendship();
     if (Phase phase = g_phases[state])
         phase(*this);
     if (state == LastState) {

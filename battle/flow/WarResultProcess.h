@@ -120,6 +120,15 @@ public:
     // The outcome message's id and its records; 0 when no case fits.
     int ChooseOutcomeMessage(CBushouHandle& general, CShiroHandle& castle) const;
 
+    // State 2: the designated enemy, then merit and prestige of the houses.
+    void UpdateDaimyouMerit();
+    void DesignateEnemy();
+    // State 7: the defenders like the attacker less; the help requests are used up.
+    void ReduceFriendship();
+    static int IsProvinceOfDaimyou(CCountryHandle province, int32_t daimyouId);
+    // 3 for a corps of more than ten, 2 of more than five, else 1.
+    static int SizeClassOf(CUnitHandle corps);
+
     // A main-view animation the aftermath waits for (states 1 and 21).
     void SetWaiting(int waiting) { m_waiting = waiting; }
     int IsWaiting() const { return m_waiting; }

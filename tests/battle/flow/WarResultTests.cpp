@@ -218,3 +218,108 @@ TEST(WarResultProcess, AnAttackWithoutABattleFilesTheCorpsMembersAlone)
     EXPECT_EQ(3, group);
     EXPECT_EQ(nullptr, aftermath.GetBushouList(6, 0));
 }
+
+TEST(WarResultProcess, TheBattleMovesMeritBetweenTheHousesByTheArmiesSizes)
+{
+    struct Case {
+        const char* name;
+        int firstMembers, secondMembers;
+        bool siege;
+        int decided;
+        bool edict, rebelLoser, uprisingFirst;
+        int firstDelta, secondDelta;
+    };
+    const Case cases[] = {
+        {"a draw moves nothing", 5, 11, false, 0, false, false, false, 0, 0},
+        {"a small army beats a large one", 5, 11, false, 1, false, false, false, 12, -12},
+        {"a large army beats a small one", 11, 5, false, 1, false, false, false, 1, -1},
+        {"equal armies", 6, 6, false, 2, false, false, false, -3, 3},
+        {"a taken castle moves no merit, the edict still counts", 5, 11, true, 1, true, false, false, 2, 0},
+        {"a traitor loses to an edict holder", 6, 6, false, 1, true, true, false, 3 + 2 + 4, -3},
+        {"an uprising beaten changes nothing", 6, 6, false, 2, false, false, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CorpsBattle t(12, 1, true);
+        CGundanUnitHandle first = t.Corps(0, c.firstMembers, 10, 5);
+        CGundanUnitHandle second = t.Corps(1, c.secondMembers, 11, 6);
+        t.manager->CreateGundans(CGundanUnitHandle(), CGundanUnitHandle());
+        if (c.edict)
+            t.clans[0]->SetEdict();
+        if (c.rebelLoser)
+            t.clans[1]->SetRebel();
+        if (c.uprisingFirst)
+            first->GetCommander()->SetStatus(11);
+        const int merit = 100;
+        t.clans[0]->SetMerit(merit);
+        t.clans[1]->SetMerit(merit);
+        CWarResultProcess aftermath;
+        CWarResultRecord r;
+        r.m_firstBushou = first->GetCommander();
+        r.m_secondBushou = second->GetCommander();
+        r.m_firstGundan = t.Army(0);
+        r.m_secondGundan = t.Army(1);
+        r.m_decidedGundan = c.decided == 1 ? t.Army(0) : c.decided == 2 ? t.Army(1) : nullptr;
+        r.m_isSiege = c.siege;
+        r.m_outcome = c.decided ? 1 : 5;
+        r.m_mapSize = 2;
+        aftermath.InitFromBattle(r);
+        aftermath.UpdateDaimyouMerit();
+        // An uprising leader has no house of his own to gain.
+        if (!c.uprisingFirst) {
+            EXPECT_EQ(merit + c.firstDelta, t.clans[0]->GetMerit()) << c.name;
+        }
+        EXPECT_EQ(merit + c.secondDelta, t.clans[1]->GetMerit()) << c.name;
+    }
+}
+
+TEST(WarResultProcess, TheDefenderDesignatesItsNeighbourAttackerAndBothLikeEachOtherLess)
+{
+    struct Case {
+        const char* name;
+        bool neighbours;
+        int enemy;  // 0 none, 1 a traitor, 2 a house liked less than the attacker, 3 one liked more
+        bool attackerIsEnemy;
+    };
+    const Case cases[] = {
+        {"neighbours with no enemy", true, 0, true},
+        {"no shared border", false, 0, false},
+        {"a traitor stays the enemy", true, 1, false},
+        {"a house liked less stays the enemy", true, 2, false},
+        {"a house liked more gives way", true, 3, true},
+    };
+    for (const Case& c : cases) {
+        CorpsBattle t(12, 1, true);
+        if (c.neighbours)
+            CCountryHandle(0)->SetNeighbour(0, 1);
+        CGundanUnitHandle first = t.Corps(0, 3, 10, 5);
+        CGundanUnitHandle second = t.Corps(1, 3, 11, 6);
+        t.manager->CreateGundans(CGundanUnitHandle(), CGundanUnitHandle());
+        // A third house, the defender's ally.
+        const CDaimyouHandle third = t.world.AddClan(3, t.world.AddGeneral(300, "三", "將", 0, t.castles[1]));
+        t.clans[1]->SetAlliance(third);
+        t.clans[0]->SetFriendship(t.clans[1], 50);
+        t.clans[1]->SetFriendship(t.clans[0], 50);
+        third->SetFriendship(t.clans[0], 50);
+        if (c.enemy) {
+            t.clans[1]->SetEnemy(third);
+            if (c.enemy == 1)
+                third->SetRebel();
+            t.clans[1]->SetFriendship(third, c.enemy == 3 ? 80 : 20);
+        }
+        CWarResultRecord r;
+        r.m_firstBushou = first->GetCommander();
+        r.m_secondBushou = second->GetCommander();
+        r.m_firstGundan = t.Army(0);
+        r.m_secondGundan = t.Army(1);
+        r.m_outcome = 5;
+        r.m_mapSize = 2;
+        CWarResultProcess aftermath;
+        aftermath.InitFromBattle(r);
+        aftermath.UpdateDaimyouMerit();
+        EXPECT_EQ(c.attackerIsEnemy, t.clans[1]->GetEnemy().IsEqual(t.clans[0])) << c.name;
+        aftermath.ReduceFriendship();
+        EXPECT_EQ(40, t.clans[0]->GetFriendship(t.clans[1])) << c.name;
+        EXPECT_EQ(40, t.clans[1]->GetFriendship(t.clans[0])) << c.name;
+        EXPECT_EQ(50, third->GetFriendship(t.clans[0])) << "no other corps fought for the defender";
+    }
+}
