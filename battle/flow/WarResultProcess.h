@@ -129,6 +129,20 @@ public:
     // 3 for a corps of more than ten, 2 of more than five, else 1.
     static int SizeClassOf(CUnitHandle corps);
 
+    // State 4: the units' soldiers back to their generals, the wounded and
+    // the saved horses and guns to their castles, the armies' supplies to
+    // their corps, a beaten commander's baggage to the winner; every general
+    // filed by his unit's group and side.
+    void ReturnTroops();
+    void ReturnTroopsOfSide(int side);
+    // The soldiers a general's castle gets back from his losses (rolls for a
+    // computer general).
+    int WoundedOf(CBushouHandle general, const CWarButai& unit, int before) const;
+    int IsPlayerInvolved() const { return m_playerInvolved; }
+    // A beaten corps commander's gold, rations, horses, guns and porters go
+    // into the besieged castle or to the winner's corps.
+    void HandOverBaggage(CBushouHandle commander);
+
     // A main-view animation the aftermath waits for (states 1 and 21).
     void SetWaiting(int waiting) { m_waiting = waiting; }
     int IsWaiting() const { return m_waiting; }
@@ -169,4 +183,5 @@ private:
     int32_t m_waiting = 0;
     int32_t m_waitForEffect = 1;
     int32_t m_captiveRoll = 0;
+    int32_t m_playerInvolved = 0;
 };

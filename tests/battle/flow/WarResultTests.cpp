@@ -177,6 +177,18 @@ TEST(WarResultProcess, FilesEveryUnitOfABattleOnceByGroupAndCorps)
     EXPECT_EQ(2, aftermath.GetSideOfBushou(second->GetCommander()));
     EXPECT_TRUE(aftermath.IsOnWinningSide(ally));
     EXPECT_TRUE(aftermath.IsOnLosingSide(second->GetCommander()));
+
+    // The army's supplies and gold go back to its own corps; the ally keeps his.
+    ally->SetGold(70);
+    ally->SetProvisions(90);
+    t.Army(0)->SetGold(300);
+    t.Army(0)->SetSupplies(400);
+    aftermath.ReturnTroops();
+    EXPECT_EQ(300, first->GetCommander()->GetGold());
+    EXPECT_EQ(400, first->GetCommander()->GetProvisions());
+    EXPECT_EQ(70, ally->GetGold());
+    EXPECT_EQ(90, ally->GetProvisions());
+    EXPECT_EQ(0, aftermath.IsPlayerInvolved());
 }
 
 TEST(WarResultProcess, AnAttackWithoutABattleFilesTheCorpsMembersAlone)
@@ -322,4 +334,95 @@ TEST(WarResultProcess, TheDefenderDesignatesItsNeighbourAttackerAndBothLikeEachO
         EXPECT_EQ(40, t.clans[1]->GetFriendship(t.clans[0])) << c.name;
         EXPECT_EQ(50, third->GetFriendship(t.clans[0])) << "no other corps fought for the defender";
     }
+}
+
+namespace {
+// Gold held by every general and castle of the world.
+long WorldGold(CorpsBattle& t, const std::vector<CBushouHandle>& generals)
+{
+    long sum = 0;
+    for (CBushouHandle g : generals)
+        sum += g->GetGold();
+    for (CShiroHandle c : t.castles)
+        sum += c->GetGold();
+    return sum;
+}
+} // namespace
+
+TEST(WarResultProcess, SeededBattlesGiveEveryGeneralHisSoldiersAndFileHimOnce)
+{
+    const FlowKind kinds[] = {{"field", 110, 1, false, 8}, {"castle", 12, 1, true, 8}};
+    for (const FlowKind& kind : kinds)
+        for (int seed = 1; seed <= 100; ++seed) {
+            CRandomSeedScope scope(seed);
+            CorpsBattle t(kind.mapNumber, kind.sizeCode, kind.castle);
+            ASSERT_TRUE(SetUpSampledBattle(t, kind)) << kind.name << seed;
+            // Losses, and some units destroyed or gone from the field.
+            std::vector<CWarButai*> units;
+            std::vector<CBushouHandle> generals;
+            for (int a = 0; a < 2; ++a) {
+                CWarButaiPtrList copy;
+                copy.AddTail(&t.Army(a)->GetFieldList());
+                for (POSITION pos = copy.GetHeadPosition(); pos;) {
+                    CWarButai* unit = copy.GetNext(pos);
+                    unit->TakeDamage(RandomBelow(unit->GetTroops() + 1));
+                    const int fate = RandomBelow(6);
+                    if (fate >= 4 && !unit->GetBushou()->IsUnitLeader()) {
+                        t.Army(a)->RemoveFromList(unit, CWarGundan::FieldList);
+                        t.Army(a)->AppendToList(unit, fate == 4 ? CWarGundan::DefeatedList : CWarGundan::RetreatedList);
+                    }
+                }
+                for (int n = 0; n < CWarGundan::ListCount; ++n)
+                    for (POSITION pos = t.Army(a)->GetList(n)->GetHeadPosition(); pos;) {
+                        units.push_back(t.Army(a)->GetList(n)->GetNext(pos));
+                        generals.push_back(units.back()->GetBushou());
+                    }
+            }
+            int lost[2] = {0, 0};
+            int wounded[2] = {t.castles[0]->GetWounded(), t.castles[1]->GetWounded()};
+            for (CWarButai* unit : units)
+                lost[unit->GetBushou()->GetCastle().IsEqual(t.castles[1])] +=
+                    unit->GetBushou()->GetSoldiers() - unit->GetTroops();
+            const long goldBefore = WorldGold(t, generals);
+            const CBushouHandle commander[2] = {t.Army(0)->GetFieldList().GetHead()->GetBushou()->GetUnit()->GetCommander(),
+                                                t.Army(1)->GetFieldList().GetHead()->GetBushou()->GetUnit()->GetCommander()};
+            const long goldOfCommanders = commander[0]->GetGold() + commander[1]->GetGold();
+
+            CWarResultRecord r;
+            r.m_firstBushou = commander[0];
+            r.m_secondBushou = commander[1];
+            r.m_firstGundan = t.Army(0);
+            r.m_secondGundan = t.Army(1);
+            r.m_decidedGundan = seed % 3 == 0 ? nullptr : t.Army(seed % 3 - 1);
+            r.m_isSiege = kind.castle;
+            r.m_outcome = seed % 3 ? 1 : 5;
+            r.m_mapSize = 2;
+            CWarResultProcess aftermath;
+            aftermath.InitFromBattle(r);
+            aftermath.ReturnTroops();
+
+            for (CWarButai* unit : units) {
+                const CBushouHandle g = unit->GetBushou();
+                EXPECT_EQ(unit->GetTroops(), g->GetSoldiers()) << kind.name << seed;
+                int filed = 0;
+                for (int group = 0; group < CWarResultProcess::GroupCount; ++group)
+                    for (int side = 0; side < CWarResultProcess::SideCount; ++side)
+                        filed += CWarResultProcess::FindBushouPosition(*aftermath.GetBushouList(group, side), g) != nullptr;
+                EXPECT_EQ(1, filed) << kind.name << seed;
+                int ug = -1, us = -1, bg = -1, bs = -1;
+                aftermath.FindButaiGroup(g, ug, us);
+                aftermath.FindBushouGroup(g, bg, bs);
+                EXPECT_TRUE(ug == bg && us == bs) << "filed as his unit was";
+            }
+            // Computer generals send back 60 or 70 percent of their losses.
+            for (int i = 0; i < 2; ++i) {
+                const int back = t.castles[i]->GetWounded() - wounded[i];
+                EXPECT_LE(back, lost[i] * 7 / 10) << kind.name << seed;
+                EXPECT_GE(back, lost[i] * 6 / 10 - static_cast<int>(units.size())) << kind.name << seed;
+            }
+            // Gold only moves, but for the armies' own gold given back to their commanders.
+            const long armies = t.Army(0)->GetGold() + t.Army(1)->GetGold();
+            EXPECT_EQ(goldBefore - goldOfCommanders + armies, WorldGold(t, generals)) << kind.name << seed;
+            EXPECT_EQ(-1, ConsistencyWalkRepairs(t.world.World())) << kind.name << seed;
+        }
 }
