@@ -426,3 +426,66 @@ TEST(WarResultProcess, SeededBattlesGiveEveryGeneralHisSoldiersAndFileHimOnce)
             EXPECT_EQ(-1, ConsistencyWalkRepairs(t.world.World())) << kind.name << seed;
         }
 }
+
+TEST(WarResultProcess, ABeatenCommandersBaggageGoesToTheWinnerAndTheWoundedHome)
+{
+    struct Case {
+        const char* name;
+        bool siege;
+        int decided;
+        int list;  // where the second army's commander's unit ended
+        int winnerGains, castleGains;
+    };
+    const Case cases[] = {
+        {"destroyed in the field", false, 1, CWarGundan::DefeatedList, 500, 0},
+        {"destroyed in a drawn field battle: lost", false, 0, CWarGundan::DefeatedList, 0, 0},
+        {"destroyed in a siege", true, 1, CWarGundan::DefeatedList, 0, 500},
+        {"gone from the field with soldiers", false, 1, CWarGundan::RetreatedList, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CorpsBattle t(c.siege ? 12 : 110, 1, c.siege);
+        CGundanUnitHandle first = t.Corps(0, 3, 10, 5);
+        CGundanUnitHandle second = t.Corps(1, 3, 11, 6);
+        ASSERT_TRUE(t.SetUpBattle(first, second, c.siege)) << c.name;
+        t.SortieAll();
+        t.clans[0]->SetPlayer();
+        const CBushouHandle loser = second->GetCommander();
+        CWarButai* beaten = t.Army(1)->GetFieldList().GetHead();
+        ASSERT_TRUE(beaten->GetBushou().IsEqual(loser));
+        CWarButai* hurt = t.Army(0)->GetFieldList().GetHead();
+        hurt->TakeDamage(300);
+        beaten->TakeDamage(300);
+        t.Army(1)->RemoveFromList(beaten, CWarGundan::FieldList);
+        t.Army(1)->AppendToList(beaten, c.list);
+        t.Army(0)->SetGold(0);
+        t.Army(1)->SetGold(500);
+        const int castleGold = t.castles[1]->GetGold();
+        const int wounded[2] = {t.castles[0]->GetWounded(), t.castles[1]->GetWounded()};
+        CWarResultRecord r;
+        r.m_firstBushou = first->GetCommander();
+        r.m_secondBushou = loser;
+        r.m_firstGundan = t.Army(0);
+        r.m_secondGundan = t.Army(1);
+        r.m_decidedGundan = c.decided ? t.Army(0) : nullptr;
+        r.m_isSiege = c.siege;
+        r.m_outcome = c.decided ? 1 : 5;
+        r.m_mapSize = 2;
+        CWarResultProcess aftermath;
+        aftermath.InitFromBattle(r);
+        aftermath.ReturnTroops();
+        EXPECT_EQ(c.winnerGains, first->GetCommander()->GetGold()) << c.name;
+        EXPECT_EQ(castleGold + c.castleGains, t.castles[1]->GetGold()) << c.name;
+        EXPECT_EQ(c.list == CWarGundan::RetreatedList ? 500 : 0, loser->GetGold()) << c.name;
+        EXPECT_EQ(1, aftermath.IsPlayerInvolved());
+        // The player's castle gets every loss back, the computer's 60 or 70
+        // percent, but all of them when the player's army took the castle.
+        EXPECT_EQ(wounded[0] + 300, t.castles[0]->GetWounded()) << c.name;
+        const int back = t.castles[1]->GetWounded() - wounded[1];
+        if (c.siege) {
+            EXPECT_EQ(300, back) << c.name;
+        } else {
+            EXPECT_TRUE(back == 180 || back == 210) << c.name << back;
+        }
+        EXPECT_EQ(beaten->GetTroops(), loser->GetSoldiers());
+    }
+}
