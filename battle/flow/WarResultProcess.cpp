@@ -434,6 +434,8 @@ void CWarResultProcess::Step()
         return;
     if (state == 2)
         UpdateDaimyouMerit();
+    if (state == 3)
+        DisbandCaptains();
     if (state == 4)
         ReturnTroops();
     if (state == 7)

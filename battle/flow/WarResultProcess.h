@@ -129,6 +129,12 @@ public:
     // 3 for a corps of more than ten, 2 of more than five, else 1.
     static int SizeClassOf(CUnitHandle corps);
 
+    // State 3: an uprising's troops back to its corps' commander; the captains
+    // made for the battle hand their troops to their castles, leave their
+    // corps and are erased.
+    void DisbandCaptains();
+    void CollectUprisingTroops(int side);
+    void SettleCaptains(int side, CBushouList& settled);
     // State 4: the units' soldiers back to their generals, the wounded and
     // the saved horses and guns to their castles, the armies' supplies to
     // their corps, a beaten commander's baggage to the winner; every general

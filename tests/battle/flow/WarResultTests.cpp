@@ -489,3 +489,55 @@ TEST(WarResultProcess, ABeatenCommandersBaggageGoesToTheWinnerAndTheWoundedHome)
         EXPECT_EQ(beaten->GetTroops(), loser->GetSoldiers());
     }
 }
+
+TEST(WarResultProcess, CaptainsMadeForTheBattleHandTheirTroopsHomeAndAreErased)
+{
+    for (bool captainCommands : {false, true}) {
+        CorpsBattle t(110, 1, false);
+        const CBushouHandle captain = t.world.AddGeneral(1400, "隊", "長", 3, t.castles[0]);
+        captain->SetSoldiers(500);
+        const CBushouHandle regular = t.General(0);
+        CGundanUnitHandle first = captainCommands ? t.Corps(0, {captain, regular, t.General(0)}, 10, 5)
+                                                  : t.Corps(0, {regular, captain, t.General(0)}, 10, 5);
+        CGundanUnitHandle second = t.Corps(1, 3, 11, 6);
+        ASSERT_TRUE(t.SetUpBattle(first, second, false));
+        t.SortieAll();
+        CWarButai* unit = nullptr;
+        for (POSITION pos = t.Army(0)->GetFieldList().GetHeadPosition(); pos;) {
+            CWarButai* u = t.Army(0)->GetFieldList().GetNext(pos);
+            if (u->GetBushou().IsEqual(captain))
+                unit = u;
+        }
+        ASSERT_NE(nullptr, unit);
+        unit->TakeDamage(300);
+        const int soldiers = t.castles[0]->GetSoldiers();
+        const int wounded = t.castles[0]->GetWounded();
+        CWarResultRecord r;
+        r.m_firstBushou = first->GetCommander();
+        r.m_secondBushou = second->GetCommander();
+        r.m_firstGundan = t.Army(0);
+        r.m_secondGundan = t.Army(1);
+        r.m_decidedGundan = t.Army(0);
+        r.m_outcome = 1;
+        r.m_mapSize = 2;
+        CWarResultProcess aftermath;
+        aftermath.InitFromBattle(r);
+        aftermath.DisbandCaptains();
+        EXPECT_EQ(soldiers + 200, t.castles[0]->GetSoldiers()) << captainCommands;
+        const int back = t.castles[0]->GetWounded() - wounded;
+        EXPECT_TRUE(back == 180 || back == 210) << back;
+        EXPECT_EQ(14, captain->GetStatus()) << "erased";
+        int group = 0, side = 0;
+        EXPECT_FALSE(aftermath.FindButaiGroup(captain, group, side));
+        CBushouList members;
+        first->GetMembers(members);
+        EXPECT_EQ(nullptr, CWarResultProcess::FindBushouPosition(members, captain));
+        // The corps' new commander leads the army in the states that follow.
+        EXPECT_TRUE(aftermath.GetLeader(0).IsEqual(first->GetCommander()));
+        EXPECT_TRUE(aftermath.GetWinnerShushou().IsEqual(first->GetCommander()));
+        EXPECT_TRUE(IsValidBushou(aftermath.GetLeader(0)));
+        aftermath.ReturnTroops();
+        EXPECT_FALSE(aftermath.FindBushouGroup(captain, group, side));
+        EXPECT_EQ(-1, ConsistencyWalkRepairs(t.world.World()));
+    }
+}
