@@ -438,8 +438,14 @@ void CWarResultProcess::Step()
         DisbandCaptains();
     if (state == 4)
         ReturnTroops();
+    if (state == 5)
+        TakeCaptives();
+    if (state == 6)
+        FreeOwnCaptives();
     if (state == 7)
         ReduceFriendship();
+    if (state == 8)
+        SortReservesAndRebels();
     if (Phase phase = g_phases[state])
         phase(*this);
     if (state == LastState) {

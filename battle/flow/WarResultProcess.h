@@ -135,6 +135,20 @@ public:
     void DisbandCaptains();
     void CollectUprisingTroops(int side);
     void SettleCaptains(int side, CBushouList& settled);
+    // State 5: the losers on the field and in reserve are captured or
+    // escape; a taken castle's generals are captured; the winner takes the
+    // captured commanders' baggage.
+    void TakeCaptives();
+    void TakeCaptivesOfSide(int side, int captor);
+    void RollCaptures(int group, int side, int captor);
+    bool RollCapture(CBushouHandle general);
+    void ShowCaptured(CBushouHandle general);
+    // State 6: the winner's generals taken during the battle are free again.
+    void FreeOwnCaptives();
+    void FreeCaptivesOfSide(int side);
+    // State 8: reserves of a side that did not lose rejoin; captured rebels fall.
+    void SortReservesAndRebels();
+    void RejoinReserve(int side);
     // State 4: the units' soldiers back to their generals, the wounded and
     // the saved horses and guns to their castles, the armies' supplies to
     // their corps, a beaten commander's baggage to the winner; every general

@@ -424,6 +424,33 @@ TEST(WarResultProcess, SeededBattlesGiveEveryGeneralHisSoldiersAndFileHimOnce)
             const long armies = t.Army(0)->GetGold() + t.Army(1)->GetGold();
             EXPECT_EQ(goldBefore - goldOfCommanders + armies, WorldGold(t, generals)) << kind.name << seed;
             EXPECT_EQ(-1, ConsistencyWalkRepairs(t.world.World())) << kind.name << seed;
+
+            // Captures, the freed and the rejoining reserves move generals
+            // between the lists; none is lost or listed twice.
+            CBushouList inCastle;
+            t.castles[1]->GetGenerals(inCastle);
+            aftermath.TakeCaptives();
+            aftermath.FreeOwnCaptives();
+            aftermath.SortReservesAndRebels();
+            for (CBushouHandle g : generals) {
+                int filed = 0;
+                for (int group = 0; group < CWarResultProcess::GroupCount; ++group)
+                    for (int side = 0; side < CWarResultProcess::SideCount; ++side)
+                        filed += CWarResultProcess::FindBushouPosition(*aftermath.GetBushouList(group, side), g) != nullptr;
+                EXPECT_EQ(1, filed) << kind.name << seed;
+            }
+            for (POSITION pos = inCastle.GetHeadPosition(); pos;) {
+                const CBushouHandle g = inCastle.GetNext(pos);
+                int group = 0, side = 0, filed = 0;
+                for (int gr = 0; gr < CWarResultProcess::GroupCount; ++gr)
+                    for (int sd = 0; sd < CWarResultProcess::SideCount; ++sd)
+                        filed += CWarResultProcess::FindBushouPosition(*aftermath.GetBushouList(gr, sd), g) != nullptr;
+                EXPECT_LE(filed, 1) << kind.name << seed;
+                if (aftermath.FindBushouGroup(g, group, side)) {
+                    EXPECT_TRUE(kind.castle && aftermath.IsFirstWon() && group == 1 && side == 0);
+                }
+            }
+            EXPECT_EQ(-1, ConsistencyWalkRepairs(t.world.World())) << kind.name << seed;
         }
 }
 
