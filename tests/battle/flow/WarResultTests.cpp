@@ -568,3 +568,66 @@ TEST(WarResultProcess, CaptainsMadeForTheBattleHandTheirTroopsHomeAndAreErased)
         EXPECT_EQ(-1, ConsistencyWalkRepairs(t.world.World()));
     }
 }
+
+TEST(WarResultProcess, CaptureChancesFollowTheLosersAbilityAndTheOutcome)
+{
+    struct Case {
+        const char* name;
+        bool siege;
+        int outcome;
+        int battle;
+        bool treasure;
+        bool uprisingWinner;
+        bool captured;  // every loser of the field is taken (else none)
+    };
+    const Case cases[] = {
+        {"a weak loser whose house lost its last castle", true, 1, 10, false, false, true},
+        {"even then a treasure holder is taken", true, 1, 10, true, false, true},
+        {"a treasure holder in the field is never taken", false, 1, 10, true, false, false},
+        {"time over takes nobody", false, 5, 10, false, false, false},
+        {"an uprising takes nobody", false, 1, 10, false, true, false},
+    };
+    for (const Case& c : cases) {
+        CRandomSeedScope scope(7);
+        CorpsBattle t(c.siege ? 12 : 110, 1, c.siege);
+        CGundanUnitHandle first = t.Corps(0, 3, 10, 5);
+        CGundanUnitHandle second = t.Corps(1, 4, 11, 6);
+        ASSERT_TRUE(t.SetUpBattle(first, second, c.siege)) << c.name;
+        t.SortieAll();
+        CBushouList losers;
+        second->GetMembers(losers);
+        int id = 1;
+        for (POSITION pos = losers.GetHeadPosition(); pos;) {
+            const CBushouHandle g = losers.GetNext(pos);
+            g->SetBattle(c.battle);
+            if (c.treasure)
+                t.world.AddTreasure(id++, "寶", 6, 1, g);
+        }
+        if (c.uprisingWinner)
+            first->GetCommander()->SetStatus(11);
+        CWarResultRecord r;
+        r.m_firstBushou = first->GetCommander();
+        r.m_secondBushou = second->GetCommander();
+        r.m_firstGundan = t.Army(0);
+        r.m_secondGundan = t.Army(1);
+        r.m_decidedGundan = t.Army(0);
+        r.m_isSiege = c.siege;
+        r.m_outcome = c.outcome;
+        r.m_mapSize = 2;
+        CWarResultProcess aftermath;
+        aftermath.InitFromBattle(r);
+        aftermath.ReturnTroops();
+        aftermath.TakeCaptives();
+        for (POSITION pos = losers.GetHeadPosition(); pos;) {
+            const CBushouHandle g = losers.GetNext(pos);
+            int group = -1, side = -1;
+            ASSERT_TRUE(aftermath.FindBushouGroup(g, group, side)) << c.name;
+            const int expected = c.captured ? 1 : c.outcome == 5 ? 0 : 2;
+            EXPECT_EQ(expected, group) << c.name;
+            EXPECT_EQ(c.captured ? 0 : 2, side) << c.name;
+            if (c.captured) {
+                EXPECT_EQ(0, g->GetSoldiers()) << "his soldiers went home wounded";
+            }
+        }
+    }
+}
