@@ -1,11 +1,14 @@
 #include "battle/flow/WarResultProcess.h"
 
 #include "battle/flow/WarFlowSupport.h"
+#include "battle/model/WarButai.h"
+#include "battle/model/WarGundan.h"
 #include "battle/model/WarManager.h"
 #include "corps/ShutsujinResult.h"
 #include "messages/MessageManager.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
+#include "records/Unit.h"
 #include "runtime/Random.h"
 #include "runtime/SoundManager.h"
 #include "runtime/UiSink.h"
@@ -21,6 +24,16 @@ const int kNext[CWarResultProcess::StateCount] = {1, 2, 3, 4, 9, 6, 7, 8, 10, 5,
                                                   13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, -1};
 
 CWarResultProcess::Phase g_phases[CWarResultProcess::StateCount];
+
+// The castle is its owner's only main castle.
+bool IsOnlyMainCastle(CShiroHandle castle)
+{
+    const CDaimyouHandle owner = castle->GetOwner();
+    if (!IsValidDaimyou(owner))
+        return false;
+    CShiroList mains;
+    return owner->GetMainCastles(mains) == 1 && mains.GetHead().IsEqual(castle);
+}
 } // namespace
 
 CWarResultProcess::CWarResultProcess(CProcess* parent) : CMainViewProcess(parent) {}
@@ -65,6 +78,78 @@ void CWarResultProcess::InitFromBattle(const CWarResultRecord& r)
         m_winnerShushou = m_leader[2];
         m_loserShushou = m_leader[0];
     }
+    m_leader[1] = FindOtherCorpsLeader(0, r);
+    m_leader[3] = FindOtherCorpsLeader(2, r);
+    for (int i = 0; i < 4; ++i) {
+        if (!IsValidBushou(m_leader[i]))
+            continue;
+        m_leaderGundan[i] = ToGundanUnitHandle(m_leader[i]->GetUnit());
+        m_leaderDaimyou[i] = m_leader[i]->GetDaimyou();
+    }
+    if (IsValidBushou(m_leader[0]) && IsValidShiro(m_leader[0]->GetCastle()))
+        m_firstShiro = m_leader[0]->GetCastle();
+    if (IsValidBushou(m_leader[2]) && IsValidShiro(m_leader[2]->GetCastle()))
+        m_secondShiro = IsValidShiro(m_battleShiro) ? m_battleShiro->FindFallbackCastle() : m_leader[2]->GetCastle();
+    for (int i = 0; i < 2; ++i) {
+        const CGundanUnitHandle corps = m_leaderGundan[1 + 2 * i];
+        if (IsValidGundanUnit(corps) && IsValidShiro(ToUnitHandle(corps)->GetShiro()))
+            m_gundanShiro[i] = ToUnitHandle(corps)->GetShiro();
+    }
+    if (IsValidShiro(m_battleShiro) && IsFirstWon() && IsOnlyMainCastle(m_battleShiro))
+        m_flags |= kLastCastleTaken;
+    CWarGundan* armies[2] = {r.m_firstGundan, r.m_secondGundan};
+    const int order[5] = {CWarGundan::FieldList, CWarGundan::CapturedList, CWarGundan::RetreatedList,
+                          CWarGundan::DefeatedList, CWarGundan::ReserveList};
+    for (int a = 0; a < 2; ++a)
+        for (int g = 0; armies[a] && g < 5; ++g)
+            if (const CWarButaiPtrList* units = armies[a]->GetList(order[g]))
+                AddArmyList(g, 2 * a, *units);
+    if (IsValidBushou(m_leader[0]))
+        m_firstPoint = m_leader[0]->GetMapPosition();
+    if (IsValidBushou(m_leader[2]))
+        m_secondPoint = m_leader[2]->GetMapPosition();
+}
+
+CBushouHandle CWarResultProcess::FindOtherCorpsLeader(int sideBase, const CWarResultRecord& r) const
+{
+    const CBushouHandle own = m_leader[sideBase];
+    if (!IsValidBushou(own) || !IsValidUnit(own->GetUnit()))
+        return CBushouHandle();
+    CWarGundan* mine = sideBase == 0 ? r.m_firstGundan : r.m_secondGundan;
+    CWarGundan* other = sideBase == 0 ? r.m_secondGundan : r.m_firstGundan;
+    const int order[5] = {CWarGundan::FieldList, CWarGundan::CapturedList, CWarGundan::RetreatedList,
+                          CWarGundan::DefeatedList, CWarGundan::ReserveList};
+    for (int n : order) {
+        // The enemy holds this side's captured units.
+        CWarGundan* army = n == CWarGundan::CapturedList ? other : mine;
+        if (!army)
+            continue;
+        const CWarButaiPtrList* units = army->GetList(n);
+        for (POSITION pos = units ? units->GetHeadPosition() : nullptr; pos;) {
+            const CWarButai* unit = units->GetNext(pos);
+            const CBushouHandle general = unit ? unit->GetBushou() : CBushouHandle();
+            // A general outside every corps tells nothing about the other corps.
+            if (!IsValidBushou(general) || !IsValidUnit(general->GetUnit()))
+                continue;
+            if (!general->GetUnit().IsEqual(own->GetUnit()))
+                return general->GetUnit()->GetCommander();
+        }
+    }
+    return CBushouHandle();
+}
+
+void CWarResultProcess::AddArmyList(int group, int sideBase, const CWarButaiPtrList& units)
+{
+    const CBushouHandle ref = m_leader[sideBase];
+    for (POSITION pos = units.GetHeadPosition(); pos;) {
+        CWarButai* unit = units.GetNext(pos);
+        const CBushouHandle general = unit ? unit->GetBushou() : CBushouHandle();
+        if (!IsValidBushou(general) || !IsValidUnit(general->GetUnit()))
+            continue;
+        const bool otherCorps = !general->GetUnit()->GetCommander().IsEqual(ref);
+        const int side = sideBase + (otherCorps && group != kResultCaptured && group != kResultDefecting ? 1 : 0);
+        AddButai(group, side, unit);
+    }
 }
 
 void CWarResultProcess::InitFromExpedition(const CShutsujinResult& r)
@@ -77,6 +162,167 @@ void CWarResultProcess::InitFromExpedition(const CShutsujinResult& r)
     m_mapSize = r.battleSize;
     m_leader[0] = r.commander;
     m_winnerShushou = m_leader[0];
+    if (IsValidBushou(m_leader[0])) {
+        m_leaderGundan[0] = ToGundanUnitHandle(m_leader[0]->GetUnit());
+        m_leaderDaimyou[0] = m_leader[0]->GetDaimyou();
+        m_firstPoint = m_leader[0]->GetMapPosition();
+        if (IsValidShiro(m_leader[0]->GetCastle()))
+            m_firstShiro = m_leader[0]->GetCastle()->FindFallbackCastle();
+    }
+    if (IsValidShiro(m_battleShiro)) {
+        m_secondPoint = m_battleShiro->GetPosition();
+        m_secondShiro = m_battleShiro->FindFallbackCastle();
+        m_leaderDaimyou[2] = m_battleShiro->GetOwner();
+    }
+    if (IsValidGundanUnit(m_leaderGundan[0])) {
+        CBushouList members;
+        ToUnitHandle(m_leaderGundan[0])->GetMembers(members);
+        for (POSITION pos = members.GetHeadPosition(); pos;)
+            AddBushou(kResultField, 0, members.GetNext(pos));
+    }
+    if (IsValidShiro(m_battleShiro) && IsOnlyMainCastle(m_battleShiro))
+        m_flags |= kLastCastleTaken;
+}
+
+CWarButaiPtrList* CWarResultProcess::GetButaiList(int group, int side)
+{
+    return group >= 0 && group < GroupCount && side >= 0 && side < SideCount ? &m_butaiList[group][side] : nullptr;
+}
+
+CBushouList* CWarResultProcess::GetBushouList(int group, int side)
+{
+    return group >= 0 && group < GroupCount && side >= 0 && side < SideCount ? &m_bushouList[group][side] : nullptr;
+}
+
+void CWarResultProcess::AddButai(int group, int side, CWarButai* unit)
+{
+    CWarButaiPtrList* list = GetButaiList(group, side);
+    if (list && unit && !list->Find(unit))
+        list->AddTail(unit);
+}
+
+void CWarResultProcess::RemoveButai(int group, int side, CWarButai* unit)
+{
+    CWarButaiPtrList* list = GetButaiList(group, side);
+    if (!list || !unit)
+        return;
+    if (POSITION pos = list->Find(unit))
+        list->RemoveAt(pos);
+}
+
+void CWarResultProcess::AddBushou(int group, int side, CBushouHandle general)
+{
+    CBushouList* list = GetBushouList(group, side);
+    if (list && !FindBushouPosition(*list, general))
+        list->AddTail(general);
+}
+
+bool CWarResultProcess::RemoveBushou(int group, int side, CBushouHandle general)
+{
+    CBushouList* list = GetBushouList(group, side);
+    if (!list)
+        return false;
+    for (POSITION pos = list->GetHeadPosition(); pos;) {
+        const POSITION at = pos;
+        if (list->GetNext(pos).IsEqual(general)) {
+            list->RemoveAt(at);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CWarResultProcess::FindBushouGroup(CBushouHandle general, int& group, int& side) const
+{
+    for (int s = 0; s < SideCount; ++s)
+        for (int g = 0; g < GroupCount; ++g)
+            if (FindBushouPosition(m_bushouList[g][s], general)) {
+                group = g;
+                side = s;
+                return true;
+            }
+    group = GroupCount;
+    side = SideCount;
+    return false;
+}
+
+bool CWarResultProcess::FindButaiGroup(CBushouHandle general, int& group, int& side) const
+{
+    for (int s = 0; s < SideCount; ++s)
+        for (int g = 0; g < GroupCount; ++g)
+            if (FindButaiPosition(m_butaiList[g][s], general)) {
+                group = g;
+                side = s;
+                return true;
+            }
+    group = GroupCount;
+    side = SideCount;
+    return false;
+}
+
+void CWarResultProcess::CollectButaiGenerals(const CWarButaiPtrList& units, CBushouList& out)
+{
+    out.RemoveAll();
+    for (POSITION pos = units.GetHeadPosition(); pos;) {
+        const CWarButai* unit = units.GetNext(pos);
+        if (!unit)
+            continue;
+        const CBushouHandle general = unit->GetBushou();
+        if (IsValidBushou(general) && general->IsUnitLeader())
+            out.AddTail(general);
+        else
+            out.AddHead(general);
+    }
+}
+
+POSITION CWarResultProcess::FindButaiPosition(const CWarButaiPtrList& units, CBushouHandle general)
+{
+    for (POSITION pos = units.GetHeadPosition(); pos;) {
+        const POSITION at = pos;
+        const CWarButai* unit = units.GetNext(pos);
+        if (unit && unit->GetBushou().IsEqual(general))
+            return at;
+    }
+    return nullptr;
+}
+
+POSITION CWarResultProcess::FindBushouPosition(const CBushouList& generals, CBushouHandle general)
+{
+    for (POSITION pos = generals.GetHeadPosition(); pos;) {
+        const POSITION at = pos;
+        const CBushouHandle g = generals.GetNext(pos);
+        if (IsValidBushou(g) && g.IsEqual(general))
+            return at;
+    }
+    return nullptr;
+}
+
+bool CWarResultProcess::IsOfLeaderDaimyou(int i, CBushouHandle general) const
+{
+    if (i < 0 || i >= 4 || !IsValidBushou(general))
+        return false;
+    if ((i == 1 || i == 3) && !IsValidDaimyou(m_leaderDaimyou[i]))
+        return false;
+    return general->GetDaimyou().IsEqual(m_leaderDaimyou[i]);
+}
+
+int CWarResultProcess::GetSideOfBushou(CBushouHandle general) const
+{
+    for (int i = 0; i < 4; ++i)
+        if (IsOfLeaderDaimyou(i, general))
+            return i;
+    return 0;
+}
+
+bool CWarResultProcess::IsOnWinningSide(CBushouHandle general) const
+{
+    const int side = GetSideOfBushou(general);
+    return side < 2 ? IsFirstWon() : IsSecondWon();
+}
+
+bool CWarResultProcess::IsOnLosingSide(CBushouHandle general) const
+{
+    return !IsOnWinningSide(general) && !IsDraw();
 }
 
 bool CWarResultProcess::CanStart()
@@ -186,6 +432,20 @@ void CWarResultProcess::Step()
         return;
     if (state == 21 && m_waiting)
         return;
+    if (state == 2)
+        UpdateDaimyouMerit();
+    if (state == 3)
+        DisbandCaptains();
+    if (state == 4)
+        ReturnTroops();
+    if (state == 5)
+        TakeCaptives();
+    if (state == 6)
+        FreeOwnCaptives();
+    if (state == 7)
+        ReduceFriendship();
+    if (state == 8)
+        SortReservesAndRebels();
     if (Phase phase = g_phases[state])
         phase(*this);
     if (state == LastState) {

@@ -7,6 +7,8 @@
 // aftermath that own them; a phase with nothing registered passes.
 
 #include "shell/MainViewProcess.h"
+#include "world/HandleLists.h"
+#include "map/MapPoint.h"
 
 #include <cstdint>
 
@@ -32,6 +34,11 @@ class CWarResultProcess : public CMainViewProcess {
 public:
     enum { kSiege = 0x01, kFirstWon = 0x02, kSecondWon = 0x04, kLastCastleTaken = 0x10, kQuick = 0x20 };
     enum { StateCount = 24, LastState = 23 };
+    // Result groups: what became of a unit or a general.
+    enum { kResultField = 0, kResultCaptured = 1, kResultRetreated = 2, kResultFallen = 3, kResultReserve = 4,
+           kResultDefecting = 5, GroupCount = 6 };
+    // Sides: the first army's own corps and its other corps, then the second army's.
+    enum { SideCount = 4 };
     // A phase of the aftermath, run in its state.
     typedef void (*Phase)(CWarResultProcess& aftermath);
 
@@ -73,9 +80,88 @@ public:
     CBushouHandle GetWinnerShushou() const { return m_winnerShushou; }
     CBushouHandle GetLoserShushou() const { return m_loserShushou; }
     CShiroHandle GetBattleShiro() const { return m_battleShiro; }
+    CDaimyouHandle GetLeaderDaimyou(int i) const { return i >= 0 && i < 4 ? m_leaderDaimyou[i] : CDaimyouHandle(); }
+    CGundanUnitHandle GetLeaderGundan(int i) const
+    {
+        return i >= 0 && i < 4 ? m_leaderGundan[i] : CGundanUnitHandle();
+    }
+    CShiroHandle GetFirstShiro() const { return m_firstShiro; }
+    CShiroHandle GetSecondShiro() const { return m_secondShiro; }
+    CShiroHandle GetGundanShiro(int i) const { return i >= 0 && i < 2 ? m_gundanShiro[i] : CShiroHandle(); }
+    CMapPoint GetFirstPoint() const { return m_firstPoint; }
+    CMapPoint GetSecondPoint() const { return m_secondPoint; }
+
+    // The result lists; null outside the groups and sides.
+    CWarButaiPtrList* GetButaiList(int group, int side);
+    CBushouList* GetBushouList(int group, int side);
+    // Each list holds an entry once: adding one it holds does nothing.
+    void AddButai(int group, int side, CWarButai* unit);
+    void RemoveButai(int group, int side, CWarButai* unit);
+    void AddBushou(int group, int side, CBushouHandle general);
+    bool RemoveBushou(int group, int side, CBushouHandle general);
+    // The first list (lowest side, then lowest group) that holds the general;
+    // false with group 6 and side 4 when none does.
+    bool FindBushouGroup(CBushouHandle general, int& group, int& side) const;
+    bool FindButaiGroup(CBushouHandle general, int& group, int& side) const;
+    // The units' generals: unit leaders at the tail, the others at the head.
+    static void CollectButaiGenerals(const CWarButaiPtrList& units, CBushouList& out);
+    static POSITION FindButaiPosition(const CWarButaiPtrList& units, CBushouHandle general);
+    static POSITION FindBushouPosition(const CBushouList& generals, CBushouHandle general);
+
+    bool IsOfLeaderDaimyou(int i, CBushouHandle general) const;
+    bool IsOfLeaderDaimyou0(CBushouHandle g) const { return IsOfLeaderDaimyou(0, g); }
+    bool IsOfLeaderDaimyou1(CBushouHandle g) const { return IsOfLeaderDaimyou(1, g); }
+    bool IsOfLeaderDaimyou2(CBushouHandle g) const { return IsOfLeaderDaimyou(2, g); }
+    bool IsOfLeaderDaimyou3(CBushouHandle g) const { return IsOfLeaderDaimyou(3, g); }
+    int GetSideOfBushou(CBushouHandle general) const;
+    bool IsOnWinningSide(CBushouHandle general) const;
+    bool IsOnLosingSide(CBushouHandle general) const;
 
     // The outcome message's id and its records; 0 when no case fits.
     int ChooseOutcomeMessage(CBushouHandle& general, CShiroHandle& castle) const;
+
+    // State 2: the designated enemy, then merit and prestige of the houses.
+    void UpdateDaimyouMerit();
+    void DesignateEnemy();
+    // State 7: the defenders like the attacker less; the help requests are used up.
+    void ReduceFriendship();
+    static int IsProvinceOfDaimyou(CCountryHandle province, int32_t daimyouId);
+    // 3 for a corps of more than ten, 2 of more than five, else 1.
+    static int SizeClassOf(CUnitHandle corps);
+
+    // State 3: an uprising's troops back to its corps' commander; the captains
+    // made for the battle hand their troops to their castles, leave their
+    // corps and are erased.
+    void DisbandCaptains();
+    void CollectUprisingTroops(int side);
+    void SettleCaptains(int side, CBushouList& settled);
+    // State 5: the losers on the field and in reserve are captured or
+    // escape; a taken castle's generals are captured; the winner takes the
+    // captured commanders' baggage.
+    void TakeCaptives();
+    void TakeCaptivesOfSide(int side, int captor);
+    void RollCaptures(int group, int side, int captor);
+    bool RollCapture(CBushouHandle general);
+    void ShowCaptured(CBushouHandle general);
+    // State 6: the winner's generals taken during the battle are free again.
+    void FreeOwnCaptives();
+    void FreeCaptivesOfSide(int side);
+    // State 8: reserves of a side that did not lose rejoin; captured rebels fall.
+    void SortReservesAndRebels();
+    void RejoinReserve(int side);
+    // State 4: the units' soldiers back to their generals, the wounded and
+    // the saved horses and guns to their castles, the armies' supplies to
+    // their corps, a beaten commander's baggage to the winner; every general
+    // filed by his unit's group and side.
+    void ReturnTroops();
+    void ReturnTroopsOfSide(int side);
+    // The soldiers a general's castle gets back from his losses (rolls for a
+    // computer general).
+    int WoundedOf(CBushouHandle general, const CWarButai& unit, int before) const;
+    int IsPlayerInvolved() const { return m_playerInvolved; }
+    // A beaten corps commander's gold, rations, horses, guns and porters go
+    // into the besieged castle or to the winner's corps.
+    void HandOverBaggage(CBushouHandle commander);
 
     // A main-view animation the aftermath waits for (states 1 and 21).
     void SetWaiting(int waiting) { m_waiting = waiting; }
@@ -93,6 +179,8 @@ private:
     // State 1: waits for the outcome sound and the animation, then the music
     // of before and the outcome message.
     bool ShowOutcome();
+    CBushouHandle FindOtherCorpsLeader(int sideBase, const CWarResultRecord& record) const;
+    void AddArmyList(int group, int sideBase, const CWarButaiPtrList& units);
 
 
     int32_t m_state = 0;
@@ -100,10 +188,20 @@ private:
     CBushouHandle m_winnerShushou;
     CBushouHandle m_loserShushou;
     CShiroHandle m_battleShiro;
+    CMapPoint m_firstPoint;
+    CMapPoint m_secondPoint;
+    CDaimyouHandle m_leaderDaimyou[4];
+    CGundanUnitHandle m_leaderGundan[4];
+    CShiroHandle m_firstShiro;
+    CShiroHandle m_secondShiro;
+    CShiroHandle m_gundanShiro[2];
+    CWarButaiPtrList m_butaiList[GroupCount][SideCount];
+    CBushouList m_bushouList[GroupCount][SideCount];
     int32_t m_outcome = 0;
     int32_t m_mapSize = 0;
     uint16_t m_flags = 0;
     int32_t m_waiting = 0;
     int32_t m_waitForEffect = 1;
     int32_t m_captiveRoll = 0;
+    int32_t m_playerInvolved = 0;
 };
