@@ -31,6 +31,66 @@ else()
   endif()
 endif()
 
+# Optimisation and debug information, chosen for build time (the test command
+# builds everything twice, cold on CI). Line tables are all that the sanitizers'
+# and Wine's stack traces need; VK_DEBUG_INFO=full gives a debugger everything.
+set(VK_DEBUG_INFO lines CACHE STRING "Debug information in RelWithDebInfo and Debug builds: full, lines or none")
+set_property(CACHE VK_DEBUG_INFO PROPERTY STRINGS full lines none)
+if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Debug)$")
+  if(VK_DEBUG_INFO STREQUAL "lines")
+    add_compile_options(-g1)
+  elseif(VK_DEBUG_INFO STREQUAL "none")
+    add_compile_options(-g0)
+  endif()
+endif()
+# The host sanitizer build is there to run the tests under the sanitizers:
+# optimising only ever removes checks, never adds any, so a lower level finds
+# everything -O2 found, at a fraction of the compile time. The game's code is
+# built with -O1 (the soaks stay quick), the test programs with -O0 (their
+# bodies are long runs of checks, five times dearer to optimise than to
+# build). The win32 build keeps -O2: it is the game as shipped, and its
+# optimiser's warnings cover the portable code and the tests alike.
+if(NOT VK_WIN32 AND VK_SANITIZE)
+  add_compile_options(-O1)
+  set(VK_TEST_OPTIMIZE -O0)
+elseif(VK_WIN32 AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+  set(VK_TEST_OPTIMIZE -O1)
+endif()
+
+# Precompiled headers for the test programs (tests/CMakeLists.txt).
+option(VK_PCH "Precompile the test framework's headers" ON)
+
+# Unity builds: each target's sources are compiled a few at a time as one
+# translation unit, so the headers they share are read and their inline code
+# built once per batch. Small batches keep a one-file rebuild cheap. A source
+# that cannot share a unit (file-local names that collide with another file's)
+# is listed in VK_UNITY_SKIP by its path from the top folder, or -DVK_UNITY=OFF
+# builds every file on its own (as the warm developer build may prefer).
+option(VK_UNITY "Build each target's sources in small unity batches" OFF)
+set(VK_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+set(VK_UNITY_SKIP
+  tests/map/CellTests.cpp tests/map/ListTests.cpp tests/map/MapChipGridTests.cpp
+  tests/messages/MapPanelDIBTest.cpp
+  tests/runtime/CustomSliderValuesTest.cpp tests/runtime/WanderKindsTest.cpp
+  tests/shell/MonthGeneralsTests.cpp)
+function(vk_unity target)
+  if(NOT VK_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VK_UNITY_BATCH})
+  # A test fixture in an anonymous namespace is right in a .cpp file; the
+  # warning takes the batch's included .cpp files for headers.
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  get_target_property(src ${target} SOURCES)
+  foreach(f ${src})
+    get_filename_component(abs ${f} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${abs})
+    if(rel IN_LIST VK_UNITY_SKIP)
+      set_source_files_properties(${abs} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # vk_glob(<var> <dir>): the portable sources of <dir>, plus <dir>/win/ in the win32 build.
 function(vk_glob var dir)
   file(GLOB src CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -51,6 +111,10 @@ function(vk_test name)
   if(src)
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE ${T_LIBS} vk_testsupport vk_gtest_main vk_options)
+    vk_unity(${name})
+    if(VK_PCH)
+      target_precompile_headers(${name} REUSE_FROM vk_gtest_main)
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)
   endif()
@@ -61,6 +125,10 @@ function(vk_test name)
     if(wsrc)
       add_executable(${name}_win ${wsrc} ${wrc})
       target_link_libraries(${name}_win PRIVATE ${T_LIBS} vk_testsupport vk_gtest_main vk_options)
+      vk_unity(${name}_win)
+      if(VK_PCH)
+        target_precompile_headers(${name}_win REUSE_FROM vk_gtest_main)
+      endif()
       add_test(NAME ${name}_win COMMAND ${name}_win)
       set_tests_properties(${name}_win PROPERTIES TIMEOUT 300 RESOURCE_LOCK vk_display
         ENVIRONMENT "VK_NEEDS_DISPLAY=1")
