@@ -45,16 +45,17 @@ if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Debug)$")
 endif()
 # The host sanitizer build is there to run the tests under the sanitizers:
 # optimising only ever removes checks, never adds any, so a lower level finds
-# everything -O2 found, at a fraction of the compile time. The game's code is
-# built with -O1 (the soaks stay quick), the test programs with -O0 (their
-# bodies are long runs of checks, five times dearer to optimise than to
-# build). The win32 build keeps -O2: it is the game as shipped, and its
-# optimiser's warnings cover the portable code and the tests alike.
+# everything -O2 found, at a fraction of the compile time. Its game code is
+# built with -O1 (the soaks stay quick). The win32 build keeps -O2 for the
+# game: it is the game as shipped, and its optimiser's warnings cover the
+# portable code. The test programs' own code is built with -O0 in both (their
+# bodies are long runs of checks, up to five times dearer to optimise than to
+# build, and -O1 alone makes the optimiser's warnings misfire on them).
 if(NOT VK_WIN32 AND VK_SANITIZE)
   add_compile_options(-O1)
   set(VK_TEST_OPTIMIZE -O0)
 elseif(VK_WIN32 AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
-  set(VK_TEST_OPTIMIZE -O1)
+  set(VK_TEST_OPTIMIZE -O0)
 endif()
 
 # Precompiled headers for the test programs (tests/CMakeLists.txt).
