@@ -61,34 +61,73 @@ endif()
 # Precompiled headers for the test programs (tests/CMakeLists.txt).
 option(VK_PCH "Precompile the test framework's headers" ON)
 
-# Unity builds: each target's sources are compiled a few at a time as one
+# Unity builds: a target's sources are compiled a few at a time as one
 # translation unit, so the headers they share are read and their inline code
-# built once per batch. Small batches keep a one-file rebuild cheap. A source
-# that cannot share a unit (file-local names that collide with another file's)
-# is listed in VK_UNITY_SKIP by its path from the top folder, or -DVK_UNITY=OFF
-# builds every file on its own (as the warm developer build may prefer).
-option(VK_UNITY "Build each target's sources in small unity batches" OFF)
-set(VK_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+# built once per batch. A file's batch follows from a hash of its name, among
+# the files of its own folder, and from how many files the folder has (the
+# number of batches doubles as the folder grows, splitting batches, never
+# mixing them anew): a file added elsewhere never changes whose names a file
+# meets. The window code (win/ folders) is not batched. A file whose file-local names (anonymous namespace, static, macros,
+# using-directives) collide with a batch-mate's is listed in VK_UNITY_SKIP by
+# its path from the top folder and is compiled on its own; -DVK_UNITY=OFF
+# compiles every file on its own.
+option(VK_UNITY "Build each target's sources in small unity batches" ON)
+set(VK_UNITY_BATCH 6 CACHE STRING "Fewest sources per unity batch (a batch has up to about twice as many)")
 set(VK_UNITY_SKIP
-  tests/map/CellTests.cpp tests/map/ListTests.cpp tests/map/MapChipGridTests.cpp
-  tests/messages/MapPanelDIBTest.cpp
-  tests/runtime/CustomSliderValuesTest.cpp tests/runtime/WanderKindsTest.cpp
+  battle/model/WarAttackRanged.cpp battle/model/WarButaiCommands.cpp battle/model/WarComThinker.cpp
+  battle/model/WarGundan.cpp battle/model/WarMapQuery.cpp battle/model/WarMeireiMap.cpp
+  dialogs/ShiroListEx.cpp
+  records/HimeColumns.cpp records/Kani.cpp records/SaveSlotRules.cpp records/Shiro.cpp
+  records/ShiroColumns.cpp records/UnitColumns.cpp
+  shell/MonthChange.cpp shell/MonthHarvests.cpp shell/MonthRonin.cpp shell/MonthTrade.cpp
+  runtime/PrivateHeapHost.cpp runtime/win/PrivateHeapWin.cpp
+  tests/map/CellNameTests.cpp tests/map/MapChipGridTests.cpp tests/map/RouteTests.cpp
+  tests/map/SmallMapTests.cpp tests/messages/MapPanelDIBTest.cpp
+  tests/runtime/CustomSliderValuesTest.cpp tests/runtime/GeometryTest.cpp
+  tests/runtime/WanderAnimationVOTest.cpp tests/runtime/WanderKindsTest.cpp
   tests/shell/MonthGeneralsTests.cpp)
 function(vk_unity target)
   if(NOT VK_UNITY)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VK_UNITY_BATCH})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   # A test fixture in an anonymous namespace is right in a .cpp file; the
   # warning takes the batch's included .cpp files for headers.
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
   get_target_property(src ${target} SOURCES)
+  set(dirs)
   foreach(f ${src})
-    get_filename_component(abs ${f} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${abs})
-    if(rel IN_LIST VK_UNITY_SKIP)
-      set_source_files_properties(${abs} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    if(f MATCHES "\\.cpp$")
+      get_filename_component(abs ${f} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${abs})
+      # The window code (win/ folders) is compiled file by file: its files
+      # share many file-local names (colours, pictures, layouts).
+      if(NOT rel IN_LIST VK_UNITY_SKIP AND NOT rel MATCHES "(^|/)win/")
+        get_filename_component(d ${rel} DIRECTORY)
+        string(MAKE_C_IDENTIFIER "${d}" id)
+        list(APPEND files_${id} ${abs})
+        list(APPEND dirs ${id})
+      endif()
     endif()
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  foreach(id ${dirs})
+    list(LENGTH files_${id} n)
+    set(k 1)
+    math(EXPR limit "${n} / ${VK_UNITY_BATCH}")
+    while(k LESS limit)
+      math(EXPR k "${k} * 2")
+    endwhile()
+    if(k GREATER limit AND k GREATER 1)
+      math(EXPR k "${k} / 2")
+    endif()
+    foreach(abs ${files_${id}})
+      get_filename_component(name ${abs} NAME)
+      string(MD5 h "${name}")
+      string(SUBSTRING "${h}" 0 6 h)
+      math(EXPR g "0x${h} % ${k}")
+      set_source_files_properties(${abs} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${id}_${g}")
+    endforeach()
   endforeach()
 endfunction()
 
