@@ -76,7 +76,7 @@ set(VK_UNITY_BATCH 6 CACHE STRING "Fewest sources per unity batch (a batch has u
 set(VK_UNITY_SKIP
   battle/model/WarAttackRanged.cpp battle/model/WarButaiCommands.cpp battle/model/WarComThinker.cpp
   battle/model/WarGundan.cpp battle/model/WarMapQuery.cpp battle/model/WarMeireiMap.cpp
-  dialogs/ShiroListEx.cpp
+  dialogs/ShiroListEx.cpp framework/GamePalette.cpp
   records/HimeColumns.cpp records/Kani.cpp records/SaveSlotRules.cpp records/Shiro.cpp
   records/ShiroColumns.cpp records/UnitColumns.cpp
   shell/MonthChange.cpp shell/MonthHarvests.cpp shell/MonthRonin.cpp shell/MonthTrade.cpp
