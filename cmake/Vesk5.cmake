@@ -31,6 +31,106 @@ else()
   endif()
 endif()
 
+# Optimisation and debug information, chosen for build time (the test command
+# builds everything twice, cold on CI). Line tables are all that the sanitizers'
+# and Wine's stack traces need; VK_DEBUG_INFO=full gives a debugger everything.
+set(VK_DEBUG_INFO lines CACHE STRING "Debug information in RelWithDebInfo and Debug builds: full, lines or none")
+set_property(CACHE VK_DEBUG_INFO PROPERTY STRINGS full lines none)
+if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Debug)$")
+  if(VK_DEBUG_INFO STREQUAL "lines")
+    add_compile_options(-g1)
+  elseif(VK_DEBUG_INFO STREQUAL "none")
+    add_compile_options(-g0)
+  endif()
+endif()
+# The host sanitizer build is there to run the tests under the sanitizers:
+# optimising only ever removes checks, never adds any, so a lower level finds
+# everything -O2 found, at a fraction of the compile time. Its game code is
+# built with -O1 (the soaks stay quick). The win32 build keeps -O2 for the
+# game: it is the game as shipped, and its optimiser's warnings cover the
+# portable code. The test programs' own code is built with -O0 in both (their
+# bodies are long runs of checks, up to five times dearer to optimise than to
+# build, and -O1 alone makes the optimiser's warnings misfire on them).
+if(NOT VK_WIN32 AND VK_SANITIZE)
+  add_compile_options(-O1)
+  set(VK_TEST_OPTIMIZE -O0)
+elseif(VK_WIN32 AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+  set(VK_TEST_OPTIMIZE -O0)
+endif()
+
+# Precompiled headers for the test programs (tests/CMakeLists.txt).
+option(VK_PCH "Precompile the test framework's headers" ON)
+
+# Unity builds: a target's sources are compiled a few at a time as one
+# translation unit, so the headers they share are read and their inline code
+# built once per batch. A file's batch follows from a hash of its name, among
+# the files of its own folder, and from how many files the folder has (the
+# number of batches doubles as the folder grows, splitting batches, never
+# mixing them anew): a file added elsewhere never changes whose names a file
+# meets. The window code (win/ folders) is not batched. A file whose file-local names (anonymous namespace, static, macros,
+# using-directives) collide with a batch-mate's is listed in VK_UNITY_SKIP by
+# its path from the top folder and is compiled on its own; -DVK_UNITY=OFF
+# compiles every file on its own.
+option(VK_UNITY "Build each target's sources in small unity batches" ON)
+set(VK_UNITY_BATCH 6 CACHE STRING "Fewest sources per unity batch (a batch has up to about twice as many)")
+set(VK_UNITY_SKIP
+  battle/model/WarAttackRanged.cpp battle/model/WarButaiCommands.cpp battle/model/WarComThinker.cpp
+  battle/model/WarGundan.cpp battle/model/WarMapQuery.cpp battle/model/WarMeireiMap.cpp
+  dialogs/ShiroListEx.cpp framework/GamePalette.cpp
+  records/HimeColumns.cpp records/Kani.cpp records/SaveSlotRules.cpp records/Shiro.cpp
+  records/ShiroColumns.cpp records/UnitColumns.cpp
+  shell/MonthChange.cpp shell/MonthHarvests.cpp shell/MonthRonin.cpp shell/MonthTrade.cpp
+  runtime/PrivateHeapHost.cpp runtime/win/PrivateHeapWin.cpp
+  tests/map/CellNameTests.cpp tests/map/MapChipGridTests.cpp tests/map/RouteTests.cpp
+  tests/map/SmallMapTests.cpp tests/messages/MapPanelDIBTest.cpp
+  tests/runtime/CustomSliderValuesTest.cpp tests/runtime/GeometryTest.cpp
+  tests/runtime/WanderAnimationVOTest.cpp tests/runtime/WanderKindsTest.cpp
+  tests/shell/MonthGeneralsTests.cpp)
+function(vk_unity target)
+  if(NOT VK_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # A test fixture in an anonymous namespace is right in a .cpp file; the
+  # warning takes the batch's included .cpp files for headers.
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  get_target_property(src ${target} SOURCES)
+  set(dirs)
+  foreach(f ${src})
+    if(f MATCHES "\\.cpp$")
+      get_filename_component(abs ${f} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${abs})
+      # The window code (win/ folders) is compiled file by file: its files
+      # share many file-local names (colours, pictures, layouts).
+      if(NOT rel IN_LIST VK_UNITY_SKIP AND NOT rel MATCHES "(^|/)win/")
+        get_filename_component(d ${rel} DIRECTORY)
+        string(MAKE_C_IDENTIFIER "${d}" id)
+        list(APPEND files_${id} ${abs})
+        list(APPEND dirs ${id})
+      endif()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  foreach(id ${dirs})
+    list(LENGTH files_${id} n)
+    set(k 1)
+    math(EXPR limit "${n} / ${VK_UNITY_BATCH}")
+    while(k LESS limit)
+      math(EXPR k "${k} * 2")
+    endwhile()
+    if(k GREATER limit AND k GREATER 1)
+      math(EXPR k "${k} / 2")
+    endif()
+    foreach(abs ${files_${id}})
+      get_filename_component(name ${abs} NAME)
+      string(MD5 h "${name}")
+      string(SUBSTRING "${h}" 0 6 h)
+      math(EXPR g "0x${h} % ${k}")
+      set_source_files_properties(${abs} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${id}_${g}")
+    endforeach()
+  endforeach()
+endfunction()
+
 # vk_glob(<var> <dir>): the portable sources of <dir>, plus <dir>/win/ in the win32 build.
 function(vk_glob var dir)
   file(GLOB src CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -51,6 +151,10 @@ function(vk_test name)
   if(src)
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE ${T_LIBS} vk_testsupport vk_gtest_main vk_options)
+    vk_unity(${name})
+    if(VK_PCH)
+      target_precompile_headers(${name} REUSE_FROM vk_gtest_main)
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)
   endif()
@@ -61,6 +165,10 @@ function(vk_test name)
     if(wsrc)
       add_executable(${name}_win ${wsrc} ${wrc})
       target_link_libraries(${name}_win PRIVATE ${T_LIBS} vk_testsupport vk_gtest_main vk_options)
+      vk_unity(${name}_win)
+      if(VK_PCH)
+        target_precompile_headers(${name}_win REUSE_FROM vk_gtest_main)
+      endif()
       add_test(NAME ${name}_win COMMAND ${name}_win)
       set_tests_properties(${name}_win PROPERTIES TIMEOUT 300 RESOURCE_LOCK vk_display
         ENVIRONMENT "VK_NEEDS_DISPLAY=1")
