@@ -82,6 +82,15 @@ bool CBouryakuCommand::CheckSubject()
     return CBushouCommand::CheckSubject();
 }
 
+bool CBouryakuCommand::CanStart()
+{
+    if (CBushouCommand::CanStart())
+        return true;
+    if (m_showsFailure)
+        ShowFailureNotice(58);
+    return false;
+}
+
 bool CBouryakuCommand::IsPlotFailureCode(int code)
 {
     switch (code) {

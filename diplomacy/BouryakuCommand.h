@@ -20,6 +20,9 @@ public:
     // A plot built while an unrelated one is still running is refused: it
     // must not touch the running plot's targets.
     bool CheckSubject() override;
+    // A plot the player ordered shows why it could not start.
+    bool CanStart() override;
+    void SetShowsFailure(bool on) { m_showsFailure = on; }
     void FormatFailure(int code, CString& text) override;
     // Sends him home, unless he now serves the house that caught him.
     void OnExecuted() override;
@@ -65,6 +68,7 @@ private:
     int32_t m_captiveWilling = 0;
     bool m_handedOver = false;
     bool m_refused = false;
+    bool m_showsFailure = false;
     CBouryakuCommand* m_previousOwner = nullptr;
 };
 

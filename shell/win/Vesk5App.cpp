@@ -1,5 +1,6 @@
 #include "shell/win/Vesk5App.h"
 
+#include "commands/PlayerPlotCommand.h"
 #include "dialogs/CastleDelegation.h"
 #include "dialogs/InfoWindows.h"
 #include "dialogs/win/CastleDialogs.h"
@@ -606,6 +607,7 @@ int CVesk5App::ProcessCommandLine()
     RegisterCommandPanel();
     RegisterSettingsPanel();
     RegisterShiroDelegateCommand();
+    RegisterPlayerPlotCommand();
     RegisterCastleDialogs();
     RegisterFrameInfoBar();
     info.m_nShellCommand = CCommandLineInfo::FileNew;
