@@ -24,6 +24,7 @@ int g_success = kPlotFailure;
 CBouryakuCommand* g_owner = nullptr;
 
 const int kCaptiveHeading = 9001;
+PlotSceneRunner g_scene = nullptr;
 
 void ShowFace(CBushouHandle general, const char* text)
 {
@@ -61,6 +62,29 @@ CBouryakuCommand::~CBouryakuCommand()
             break;
         }
     }
+}
+
+PlotSceneRunner RegisterPlotScene(PlotSceneRunner runner)
+{
+    PlotSceneRunner old = g_scene;
+    g_scene = runner;
+    return old;
+}
+
+void CBouryakuCommand::PlayScene()
+{
+    CUiSink& sink = GetUiSink();
+    m_smallMapShown = sink.IsSmallMapShown() ? 1 : 0;
+    sink.ShowSmallMap(false);
+    const CShiroHandle castle = GetTargetShiro();
+    if (IsValidShiro(castle)) {
+        const CMapPoint at = castle->GetPosition();
+        sink.CenterWithEffect(at.x, at.y);
+    }
+    if (g_scene)
+        g_scene(*this);
+    if (m_smallMapShown)
+        sink.ShowSmallMap(true);
 }
 
 void CBouryakuCommand::OnActivate()

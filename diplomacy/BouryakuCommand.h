@@ -62,6 +62,10 @@ public:
     static bool IsPlotFailureCode(int code);
 
 protected:
+    // The player's side of a plot watches it in a scene, which only tells
+    // what the command has done. The small map is closed meanwhile.
+    void PlayScene();
+
     int32_t m_smallMapShown = 0;
 
 private:
@@ -71,6 +75,11 @@ private:
     bool m_showsFailure = false;
     CBouryakuCommand* m_previousOwner = nullptr;
 };
+
+// The scene of a plot (by its order code), supplied by the window code; with
+// none registered a plot plays no scene and its outcome is the same.
+using PlotSceneRunner = void (*)(CBouryakuCommand& plot);
+PlotSceneRunner RegisterPlotScene(PlotSceneRunner runner);
 
 // The guard score of a castle's general against plotters, and the plotter's own.
 int GetPlotGuardScore(CBushouHandle general);

@@ -2,6 +2,7 @@
 
 #include "commands/PlayerPlotCommand.h"
 #include "dialogs/CastleDelegation.h"
+#include "diplomacy/PlotCommands.h"
 #include "dialogs/InfoWindows.h"
 #include "dialogs/win/CastleDialogs.h"
 #include "dialogs/win/CommandBushouListDlg.h"
@@ -608,6 +609,7 @@ int CVesk5App::ProcessCommandLine()
     RegisterSettingsPanel();
     RegisterShiroDelegateCommand();
     RegisterPlayerPlotCommand();
+    RegisterPlotCommands();
     RegisterCastleDialogs();
     RegisterFrameInfoBar();
     info.m_nShellCommand = CCommandLineInfo::FileNew;
