@@ -115,6 +115,33 @@ bool CBouryakuCommand::CanStart()
     return false;
 }
 
+bool CBouryakuCommand::CheckTargetGeneral()
+{
+    const CBushouHandle t = GetTargetBushou();
+    if (IsInvalidBushou(t))
+        return false;
+    const int status = t->GetStatus();
+    if (status == BUSHOU_INDEPENDENT || status == BUSHOU_IKKO || status == BUSHOU_PEASANT) {
+        SetFailureCode(9067);
+        return false;
+    }
+    const CDaimyouHandle own = IsValidBushou(GetBushou()) ? GetDaimyou() : NullDaimyouHandle;
+    const CDaimyouHandle theirs = t->GetDaimyou();
+    if (IsValidDaimyou(own) && own.IsEqual(theirs)) {
+        SetFailureCode(8042);
+        return false;
+    }
+    if (IsValidDaimyou(own) && IsValidDaimyou(theirs) && own->IsAllied(theirs)) {
+        SetFailureCode(8010);
+        return false;
+    }
+    if (!t->IsInClan()) {
+        SetFailureCode(8053);
+        return false;
+    }
+    return true;
+}
+
 bool CBouryakuCommand::IsPlotFailureCode(int code)
 {
     switch (code) {

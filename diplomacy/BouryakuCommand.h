@@ -62,6 +62,11 @@ public:
     static bool IsPlotFailureCode(int code);
 
 protected:
+    // The checks on a target general shared by the plots aimed at one: 9067
+    // a rebel leader, 8042 the plotter's own house, 8010 an allied house,
+    // 8053 no clan member. False without a code for no target.
+    bool CheckTargetGeneral();
+
     // The player's side of a plot watches it in a scene, which only tells
     // what the command has done. The small map is closed meanwhile.
     void PlayScene();

@@ -34,29 +34,9 @@ bool CBouryakuSwayCommand::CheckSubject()
 {
     if (!CBouryakuCommand::CheckSubject())
         return false;
-    const CBushouHandle t = GetTargetBushou();
-    if (IsInvalidBushou(t))
+    if (!CheckTargetGeneral())
         return false;
-    const int status = t->GetStatus();
-    if (status == BUSHOU_INDEPENDENT || status == BUSHOU_IKKO || status == BUSHOU_PEASANT) {
-        SetFailureCode(9067);
-        return false;
-    }
-    const CDaimyouHandle own = GetDaimyou();
-    const CDaimyouHandle theirs = t->GetDaimyou();
-    if (IsValidDaimyou(own) && own.IsEqual(theirs)) {
-        SetFailureCode(8042);
-        return false;
-    }
-    if (IsValidDaimyou(own) && IsValidDaimyou(theirs) && own->IsAllied(theirs)) {
-        SetFailureCode(8010);
-        return false;
-    }
-    if (!t->IsInClan()) {
-        SetFailureCode(8053);
-        return false;
-    }
-    if (t->IsDaimyou()) {
+    if (GetTargetBushou()->IsDaimyou()) {
         SetFailureCode(9004);
         return false;
     }

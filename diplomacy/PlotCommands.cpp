@@ -1,6 +1,7 @@
 #include "diplomacy/PlotCommands.h"
 
 #include "commands/PlayerPlotCommand.h"
+#include "diplomacy/AssassinateCommand.h"
 #include "diplomacy/BouryakuSwayCommand.h"
 
 void RegisterPlotCommands()
@@ -8,5 +9,9 @@ void RegisterPlotCommands()
     RegisterPlotCommand(4, [](CProcess* parent, CBushouHandle general, CBushouHandle target,
                               CShiroHandle) -> CBouryakuCommand* {
         return new CBouryakuSwayCommand(parent, general, target);
+    });
+    RegisterPlotCommand(5, [](CProcess* parent, CBushouHandle general, CBushouHandle target,
+                              CShiroHandle) -> CBouryakuCommand* {
+        return new CAssassinateCommand(parent, general, target);
     });
 }
