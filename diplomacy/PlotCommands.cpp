@@ -2,10 +2,15 @@
 
 #include "commands/PlayerPlotCommand.h"
 #include "diplomacy/AssassinateCommand.h"
+#include "diplomacy/BouryakuRumourCommand.h"
 #include "diplomacy/BouryakuSwayCommand.h"
 
 void RegisterPlotCommands()
 {
+    RegisterPlotCommand(3, [](CProcess* parent, CBushouHandle general, CBushouHandle target,
+                              CShiroHandle) -> CBouryakuCommand* {
+        return new CBouryakuRumourCommand(parent, general, target);
+    });
     RegisterPlotCommand(4, [](CProcess* parent, CBushouHandle general, CBushouHandle target,
                               CShiroHandle) -> CBouryakuCommand* {
         return new CBouryakuSwayCommand(parent, general, target);
