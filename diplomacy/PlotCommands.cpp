@@ -3,6 +3,7 @@
 #include "commands/PlayerPlotCommand.h"
 #include "diplomacy/AssassinateCommand.h"
 #include "diplomacy/BouryakuRumourCommand.h"
+#include "diplomacy/BouryakuRuseCommand.h"
 #include "diplomacy/BouryakuSwayCommand.h"
 
 void RegisterPlotCommands()
@@ -18,5 +19,9 @@ void RegisterPlotCommands()
     RegisterPlotCommand(5, [](CProcess* parent, CBushouHandle general, CBushouHandle target,
                               CShiroHandle) -> CBouryakuCommand* {
         return new CAssassinateCommand(parent, general, target);
+    });
+    RegisterPlotCommand(6, [](CProcess* parent, CBushouHandle general, CBushouHandle,
+                              CShiroHandle castle) -> CBouryakuCommand* {
+        return new CBouryakuRuseCommand(parent, general, castle);
     });
 }
