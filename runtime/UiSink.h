@@ -432,6 +432,18 @@ public:
         (void)refused;
         return 1;
     }
+    // A plotter caught at a player's castle: the general's sheet in its
+    // decision use with a heading (texts[0]) and the choices serve, release
+    // and execute (texts[1..3]; allowed[i] says whether choice i may be
+    // taken). Answers 0 serve, 1 release, 2 execute; -1 (the default) when
+    // the sheet was closed without a choice.
+    virtual int DecideOnCaptive(int generalId, const char* const texts[4], const bool allowed[4])
+    {
+        (void)generalId;
+        (void)texts;
+        (void)allowed;
+        return -1;
+    }
     // The player picks one castle of the list (castle ids) in the castle list
     // dialog. Answers an index, or -1 when cancelled (the default).
     virtual int ChooseCastle(const int* castleIds, int count)

@@ -2,7 +2,9 @@
 
 #include "commands/PersonnelCommands.h"
 #include "commands/win/PersonnelDialogs.h"
+#include "commands/PlayerPlotCommand.h"
 #include "dialogs/CastleDelegation.h"
+#include "diplomacy/PlotCommands.h"
 #include "dialogs/InfoWindows.h"
 #include "dialogs/win/CastleDialogs.h"
 #include "dialogs/win/CommandBushouListDlg.h"
@@ -640,6 +642,8 @@ int CVesk5App::ProcessCommandLine()
     RegisterShiroDelegateCommand();
     RegisterPersonnelCommands();
     RegisterPersonnelDialogs();
+    RegisterPlayerPlotCommand();
+    RegisterPlotCommands();
     RegisterCastleDialogs();
     RegisterFrameInfoBar();
     RegisterEventWindows();
