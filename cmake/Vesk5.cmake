@@ -74,6 +74,12 @@ option(VK_PCH "Precompile the test framework's headers" ON)
 option(VK_UNITY "Build each target's sources in small unity batches" ON)
 set(VK_UNITY_BATCH 6 CACHE STRING "Fewest sources per unity batch (a batch has up to about twice as many)")
 set(VK_UNITY_SKIP
+  battle/flow/WarQuickProcess.cpp battle/flow/WarResultCaptures.cpp battle/flow/WarResultProcess.cpp
+  battle/flow/WarResultTroops.cpp commands/ItemTradeCommand.cpp commands/MoveBushouCommand.cpp
+  commands/RewardPunishCommand.cpp corps/GundanMoveCommand.cpp corps/GundanOrganizeCommand.cpp
+  corps/GundanTransportCommand.cpp corps/GundanUnitListEx.cpp events/EventShogun.cpp
+  tests/tools/SampleCampaignTest.cpp tests/tools/SampleEventsTest.cpp
+  corps/GundanDestroyCommand.cpp tests/commands/PlayerPlotCommandTests.cpp tests/commands/PlayerTurnTests.cpp
   battle/model/WarAttackRanged.cpp battle/model/WarButaiCommands.cpp battle/model/WarComThinker.cpp
   battle/model/WarGundan.cpp battle/model/WarMapQuery.cpp battle/model/WarMeireiMap.cpp
   dialogs/ShiroListEx.cpp framework/GamePalette.cpp
