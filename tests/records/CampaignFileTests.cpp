@@ -202,7 +202,7 @@ TEST_F(CampaignFileTest, EveryRefusalShowsItsTextAndChangesNothing)
     std::vector<uint8_t> longFile = goodBytes;
     longFile.push_back(0);
     std::vector<uint8_t> version13 = goodBytes;
-    version13[13] = '3';
+    version13.at(13) = '3';
     std::vector<Row> rows = {
         {"497107 bytes", shortFile, CCampaignImage::AnyScenario, "檔案的長度不同，也許數據損壞。"},
         {"497109 bytes", longFile, CCampaignImage::AnyScenario, "檔案的長度不同，也許數據損壞。"},

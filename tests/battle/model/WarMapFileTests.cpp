@@ -140,12 +140,12 @@ TEST(WarMapFile, ShortFilesRecordsPastTheEndAndDamagedRecordsLoadNoMap)
     };
     std::vector<uint8_t> shortFile(good.begin(), good.end() - 1);
     std::vector<uint8_t> badKind = good;
-    badKind[8 * 30 + 2] = 18; // a fence is never stored
+    badKind.at(8 * 30 + 2) = 18; // a fence is never stored
     std::vector<uint8_t> hugeKind = good;
-    hugeKind[8 * 30 + 3] = 0x80;
+    hugeKind.at(8 * 30 + 3) = 0x80;
     std::vector<uint8_t> openGate = good;
-    openGate[8 * 40 + 2] = 7;
-    openGate[8 * 40 + 4] = 0x0C; // an open gate only arises in battle
+    openGate.at(8 * 40 + 2) = 7;
+    openGate.at(8 * 40 + 4) = 0x0C; // an open gate only arises in battle
     std::vector<uint8_t> outsideEdge = good;
     outsideEdge[8 * 40 + 4] = 0xFF; // dropped off castle ground
     std::vector<uint8_t> oddDeploy = good;
