@@ -158,6 +158,11 @@ public:
     // The soldiers a general's castle gets back from his losses (rolls for a
     // computer general).
     int WoundedOf(CBushouHandle general, const CWarButai& unit, int before) const;
+    // An army's supplies and gold, handed to its own corps.
+    static void GiveArmyGoods(CUnitHandle corps, const CWarButai& unit);
+    // The unit's soldiers back to its general; wounded, saved horses and guns
+    // to his castle, which is returned.
+    CShiroHandle ReturnSoldiers(CBushouHandle general, const CWarButai& unit) const;
     int IsPlayerInvolved() const { return m_playerInvolved; }
     // A beaten corps commander's gold, rations, horses, guns and porters go
     // into the besieged castle or to the winner's corps.

@@ -39,6 +39,28 @@ int CWarResultProcess::WoundedOf(CBushouHandle general, const CWarButai& unit, i
     return (lost > 0 ? lost : 0) * tenths / 10;
 }
 
+void CWarResultProcess::GiveArmyGoods(CUnitHandle corps, const CWarButai& unit)
+{
+    const CWarGundan* army = unit.GetGundan();
+    if (!army)
+        return;
+    corps->SetRations(army->GetSupplies());
+    corps->SetGold(army->GetGold());
+}
+
+CShiroHandle CWarResultProcess::ReturnSoldiers(CBushouHandle general, const CWarButai& unit) const
+{
+    const int before = general->GetSoldiers();
+    general->SetSoldiers(unit.GetTroops());
+    const CShiroHandle castle = general->GetCastle();
+    if (IsValidShiro(castle)) {
+        castle->AddWounded(WoundedOf(general, unit, before), 0);
+        castle->AddHorses(unit.GetHorsesLost());
+        castle->AddGuns(unit.GetGunsLost());
+    }
+    return castle;
+}
+
 void CWarResultProcess::DisbandCaptains()
 {
     for (int side = 0; side < SideCount; ++side)
@@ -122,21 +144,12 @@ void CWarResultProcess::SettleCaptains(int side, CBushouList& settled)
             continue;
         // As in state 4, an army's supplies go to its own corps alone.
         const bool ownCorps = (at == 0 || at == 2) && ToUnitHandle(m_leaderGundan[at]).IsEqual(corps);
-        if (g->IsUnitLeader() && (IsOfLeaderDaimyou(0, g) || IsOfLeaderDaimyou(2, g)) && ownCorps
-            && unit->GetGundan()) {
-            corps->SetRations(unit->GetGundan()->GetSupplies());
-            corps->SetGold(unit->GetGundan()->GetGold());
-        }
+        if (g->IsUnitLeader() && (IsOfLeaderDaimyou(0, g) || IsOfLeaderDaimyou(2, g)) && ownCorps)
+            GiveArmyGoods(corps, *unit);
         if (!g->IsUprising()) {
-            const int before = g->GetSoldiers();
-            g->SetSoldiers(unit->GetTroops());
-            const CShiroHandle castle = g->GetCastle();
-            if (IsValidShiro(castle)) {
-                castle->AddWounded(WoundedOf(g, *unit, before), 0);
-                castle->AddHorses(unit->GetHorsesLost());
-                castle->AddGuns(unit->GetGunsLost());
+            const CShiroHandle castle = ReturnSoldiers(g, *unit);
+            if (IsValidShiro(castle))
                 g->ReturnTroopsToCastle(castle, 0);
-            }
         }
         corps->RemoveMember(g);
         RemoveButai(group, at, unit);
@@ -178,20 +191,10 @@ void CWarResultProcess::ReturnTroopsOfSide(int side)
             // corps of the house keeps what it brought.
             const bool ownCorps = IsValidUnit(corps) && (side == 0 || side == 2)
                                   && ToUnitHandle(m_leaderGundan[side]).IsEqual(corps);
-            if (leads && ownCorps && unit->GetGundan()) {
-                corps->SetRations(unit->GetGundan()->GetSupplies());
-                corps->SetGold(unit->GetGundan()->GetGold());
-            }
-            if (!g->IsUprising()) {
-                const int before = g->GetSoldiers();
-                g->SetSoldiers(unit->GetTroops());
-                const CShiroHandle castle = g->GetCastle();
-                if (IsValidShiro(castle)) {
-                    castle->AddWounded(WoundedOf(g, *unit, before), 0);
-                    castle->AddHorses(unit->GetHorsesLost());
-                    castle->AddGuns(unit->GetGunsLost());
-                }
-            }
+            if (leads && ownCorps)
+                GiveArmyGoods(corps, *unit);
+            if (!g->IsUprising())
+                ReturnSoldiers(g, *unit);
             if (leads && (group == kResultFallen || (group == kResultRetreated && g->GetSoldiers() <= 0)))
                 HandOverBaggage(g);
             AddBushou(group, side, g);

@@ -18,6 +18,7 @@
 #include "records/Daimyou.h"
 #include "world/Validity.h"
 #include "tests/battle/flow/WarFlowSupport.h"
+#include "tests/battle/model/WarTraceHash.h"
 #include "tests/support/ProcessHarness.h"
 
 #include <gtest/gtest.h>
@@ -29,40 +30,15 @@ const FlowKind kMediumField = {"medium field", 110, 1, false, 10};
 const FlowKind kMediumCastle = {"medium castle", 12, 1, true, 10};
 const FlowKind kSmallField = {"small field", 100, 0, false, 7};
 
-// FNV-1a over what makes up the battle after a state's effect.
-class Trace : public CWarHeadlessRunner::Observer {
+// The shared trace, also counting the states and keeping their kinds.
+class Trace : public TraceHash {
 public:
     void OnState(const CWarState& state) override
     {
-        CWarManager* m = CWarManager::Get();
-        Add(state.GetStateKind());
-        Add(m->GetDayCount());
-        Add(m->GetPhase());
-        Add(m->GetOutcome());
-        for (int i = 0; i < 2; ++i) {
-            CWarGundan* army = m->GetGundan(i);
-            Add(army->GetMorale());
-            Add(army->GetSupplies());
-            for (int n = 0; n < CWarGundan::ListCount; ++n)
-                for (POSITION pos = army->GetList(n)->GetHeadPosition(); pos;) {
-                    const CWarButai* u = army->GetList(n)->GetNext(pos);
-                    Add(u->GetCell().x);
-                    Add(u->GetCell().y);
-                    Add(u->GetTroops());
-                    Add(u->GetFacing());
-                }
-        }
+        TraceHash::OnState(state);
         ++states;
         kinds.push_back(state.GetStateKind());
     }
-    void Add(int v)
-    {
-        for (int i = 0; i < 4; ++i) {
-            hash ^= static_cast<uint32_t>(v >> (8 * i)) & 0xFF;
-            hash *= 16777619u;
-        }
-    }
-    uint32_t hash = 2166136261u;
     long states = 0;
     std::vector<int> kinds;
 };
