@@ -1,12 +1,13 @@
 # GoogleTest from the distribution's sources, built with each configuration's compiler.
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+# No test uses the mocking library: only GoogleTest itself is built.
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 if(VK_WIN32)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 endif()
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-foreach(t gtest gtest_main gmock gmock_main)
+foreach(t gtest gtest_main)
   if(TARGET ${t})
     # The framework is one large file that nothing times: it is not optimised.
     target_compile_options(${t} PRIVATE -w -O0)
