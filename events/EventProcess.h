@@ -32,6 +32,18 @@ enum EventSceneId {
     kSceneHeirloomClaim,
     kSceneShogunOffer,
     kSceneRegionalPostGrant,
+    // The fifth group.
+    kSceneAzuchiPlan,
+    kSceneAzuchiCancel,
+    kSceneAzuchiComplete,
+    kSceneGifuRename,
+    kSceneNanbanAudience,
+    kSceneNanbanVisit,
+    kSceneHieizanWarning,
+    kSceneHieizanAttack,
+    kSceneMarriageAlliance,
+    kSceneAllianceSummit,
+    kSceneAllyHeadSlain,
     kSceneCount
 };
 
