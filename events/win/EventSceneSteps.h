@@ -5,6 +5,7 @@
 #include "map/win/Vesk5MainView.h"
 #include "messages/MessageManager.h"
 #include "messages/win/SceneDlg.h"
+#include "records/Country.h"
 #include "records/Shiro.h"
 #include "runtime/SoundManager.h"
 #include "world/Bushou.h"
