@@ -1,6 +1,5 @@
-// The fifth group's push order. The map battle event comes first and the
-// revolt between the castle works and the audience; until they are built
-// the group runs its other events in their places.
+// The fifth group's push order. The map battle event comes first; until it
+// is built the group starts with the castle's new name.
 #include "events/EventGroup5.h"
 
 #include "records/GameState.h"
@@ -14,7 +13,8 @@ const EventFactory kGroup5[] = {
     &MakeGroup5Event<CEventAllianceSummit>,  &MakeGroup5Event<CEventAllyHeadSlain>,
     &MakeGroup5Event<CEventHieizanWarning>,  &MakeGroup5Event<CEventHieizanAttack>,
     &MakeGroup5Event<CEventAzuchiComplete>,  &MakeGroup5Event<CEventAzuchiCancel>,
-    &MakeGroup5Event<CEventAzuchiPlan>,      &MakeGroup5Event<CEventNanbanAudience>,
+    &MakeGroup5Event<CEventAzuchiPlan>,      &MakeGroup5Event<CEventMuhon>,
+    &MakeGroup5Event<CEventNanbanAudience>,
     &MakeGroup5Event<CEventNanbanVisit>,
 };
 

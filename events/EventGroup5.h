@@ -301,5 +301,34 @@ private:
     CBushouHandle m_assassin;
 };
 
+// ---- the revolt
+
+// General 3 rises against general 0 at castle 145; general 0's house splits
+// into four: general 168 keeps the old one, generals 3, 5 and 1 found theirs.
+class CEventMuhon : public CEventProcess {
+public:
+    enum { kFlag = 11, kRebel = 3, kHeir = 168, kFounderWest = 5, kFounderEast = 1, kRebelCastle = 140 };
+    explicit CEventMuhon(CProcess* parent);
+    bool CanStart() override;
+    void RunScene() override;
+    void OnEnd() override;
+    int GetSceneId() const override { return kSceneMuhon; }
+    CBushouHandle GetSoldier() const { return m_soldier; }
+    // The scene's four passages, each played when its own condition holds.
+    static bool PlaysPassageX();
+    static bool PlaysPassageY();
+    static bool PlaysPassageW();
+    static bool PlaysPassageZ();
+    // Which of the four houses (0 the old house, 1 general 5's, 2 general
+    // 1's, 3 general 3's) receives a castle of the province.
+    static int ReceiverOfProvince(int provinceId);
+    // The four houses after the split, in the order the player is offered them.
+    const CDaimyouHandle* GetHouses() const { return m_houses; }
+
+private:
+    CBushouHandle m_soldier;
+    CDaimyouHandle m_houses[4];
+};
+
 // The group's events in their push order, for the dispatcher.
 int GetGroup5Events(const EventFactory** events);

@@ -44,6 +44,7 @@ enum EventSceneId {
     kSceneMarriageAlliance,
     kSceneAllianceSummit,
     kSceneAllyHeadSlain,
+    kSceneMuhon,
     kSceneCount
 };
 

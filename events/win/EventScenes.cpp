@@ -304,6 +304,6 @@ void RegisterEventScenes()
     RegisterEventScene(kSceneHeirloomClaim, &PlayScene<kSceneHeirloomClaim>);
     RegisterEventScene(kSceneShogunOffer, &PlayScene<kSceneShogunOffer>);
     RegisterEventScene(kSceneRegionalPostGrant, &PlayScene<kSceneRegionalPostGrant>);
-    for (int id = kSceneAzuchiPlan; id <= kSceneAllyHeadSlain; ++id)
+    for (int id = kSceneAzuchiPlan; id <= kSceneMuhon; ++id)
         RegisterEventScene(id, &PlayOwnScene);
 }

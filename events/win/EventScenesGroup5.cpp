@@ -4,6 +4,7 @@
 #include "events/win/EventSceneSteps.h"
 #include "events/win/EventWindows.h"
 #include "records/Hime.h"
+#include "runtime/DataObject.h"
 
 #include <windows.h>
 
@@ -516,6 +517,219 @@ int SlainScene(CSceneDlg* s, CProcess* owner, int& step)
     return step;
 }
 
+
+// ---- the revolt
+
+// The revolt's script: one row a step. Speakers and bound records are named
+// by role; the passages are played when the event says their condition holds.
+enum MuhonRole { kMT, kMA1, kMA2, kML, kM167, kMP, kM176, kM5, kM8, kMS, kMNone };
+enum MuhonBound { kBNone, kBT, kBTAA, kBFour, kBFive, kBSeven, kBEight, kBNine, kBNineCastle };
+enum MuhonAction { kNarrate, kSpeak, kPicture, kClearCorners, kCorners, kBackground, kMove, kSound, kMusic, kCentre };
+struct MuhonStep {
+    MuhonAction action;
+    int a, b, c;  // speaker, corner, message / picture / castle, background
+    int bound;    // a MuhonBound; the fourth corner in corner rows
+};
+
+int MuhonBoundRecords(MuhonBound bound, CDataObject** out)
+{
+    static const int kCounts[] = {0, 1, 3, 4, 5, 7, 8, 9, 10};
+    const int n = kCounts[bound];
+    const CBushouHandle roles[] = {CBushouHandle(3), CBushouHandle(501), CBushouHandle(456), CBushouHandle(0),
+                                   CBushouHandle(167)};
+    for (int i = 0; i < n && i < 5; ++i)
+        out[i] = roles[i].Get();
+    if (n > 5)
+        out[5] = CHimeHandle(kPrincessBride).Get();
+    if (n > 6)
+        out[6] = CBushouHandle(176).Get();
+    if (n > 7)
+        out[7] = CBushouHandle(5).Get();
+    if (n > 8)
+        out[8] = CBushouHandle(8).Get();
+    if (n > 9)
+        out[9] = CShiroHandle(140).Get();
+    return n;
+}
+
+BOOL MuhonSpeak(CSceneDlg* s, CEventMuhon* e, int role, int corner, uint32_t id, MuhonBound bound)
+{
+    CDataObject* records[10] = {};
+    const int n = MuhonBoundRecords(bound, records);
+    const char* text = GetMessageTextRecords(id, n, records);
+    if (role == kMNone)
+        return s->Narrate(text, kWait, 0);
+    if (role == kMP) {
+        CHimeHandle p(kPrincessBride);
+        return IsValidHime(p) ? s->PrincessSpeaks(p, text, corner, kWait, 0) : TRUE;
+    }
+    static const int kIds[] = {3, 501, 456, 0, 167, -1, 176, 5, 8};
+    CBushouHandle g = role == kMS ? e->GetSoldier() : CBushouHandle(kIds[role]);
+    return IsValidBushou(g) ? s->GeneralSpeaks(g, text, corner, kWait, 0) : TRUE;
+}
+
+void MuhonMove(CSceneDlg* s, CEventMuhon* e, CShiroHandle castle, int background, int musicBetween, bool showBackground)
+{
+    s->ShowWindow(SW_HIDE);
+    Fade(e, FALSE);
+    if (musicBetween >= 0)
+        ChangeMusic(musicBetween, 1);
+    CenterOn(e, castle);
+    if (showBackground)
+        s->ShowBackground(background);
+    Fade(e, TRUE);
+    s->ShowWindow(SW_SHOW);
+}
+
+// Plays the rows; false once the application is quitting.
+bool PlayMuhon(CSceneDlg* s, CEventMuhon* e, const MuhonStep* steps, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const MuhonStep& st = steps[i];
+        switch (st.action) {
+        case kNarrate:
+            if (!MuhonSpeak(s, e, kMNone, 0, static_cast<uint32_t>(st.c), static_cast<MuhonBound>(st.bound)))
+                return false;
+            break;
+        case kSpeak:
+            if (!MuhonSpeak(s, e, st.a, st.b, static_cast<uint32_t>(st.c), static_cast<MuhonBound>(st.bound)))
+                return false;
+            break;
+        case kPicture: s->ShowPicture(st.c); break;
+        case kClearCorners:
+            s->ClearPictures();
+            [[fallthrough]];  // the corners follow the pictures
+        case kCorners:
+            for (int corner : {st.a, st.b, st.c, st.bound})
+                if (corner >= 0 && corner <= 3)
+                    s->ClearCorner(corner);
+            break;
+        case kBackground: s->ShowBackground(st.c); break;
+        case kMove: MuhonMove(s, e, CShiroHandle(st.a), st.b, st.c, true); break;
+        case kCentre: MuhonMove(s, e, CShiroHandle(st.a), 0, -1, false); break;
+        case kSound: PlaySoundEffect(st.c, 0); break;
+        case kMusic: ChangeMusic(st.c, 1); break;
+        }
+    }
+    return true;
+}
+
+// Corner rows: up to four corners, -1 for none (the last in the bound slot).
+#define MUHON_CORNERS(k, c1, c2, c3, c4) {k, c1, c2, c3, c4}
+
+const MuhonStep kMuhonOpening[] = {
+    {kNarrate, 0, 0, 12233, kBTAA},         {kPicture, 0, 0, 2145, kBNone},
+    {kSpeak, kMT, 0, 12234, kBFour},        {kSpeak, kMA1, 2, 12235, kBFour},
+    {kSpeak, kMA2, 3, 12236, kBNone},       {kSpeak, kMT, 0, 12237, kBNone},
+    {kSpeak, kMA1, 2, 12238, kBNone},       {kSpeak, kMA2, 3, 12239, kBNone},
+    {kSpeak, kMT, 0, 12240, kBTAA},         MUHON_CORNERS(kClearCorners, 2, 3, 0, -1),
+    {kBackground, 0, 0, 546, kBNone},       {kNarrate, 0, 0, 12241, kBT},
+    {kPicture, 0, 0, 2174, kBNone},         {kSpeak, kMS, 3, 12242, kBEight},
+    {kSpeak, kMA1, 2, 12243, kBNone},       {kSpeak, kMS, 3, 12244, kBNone},
+    MUHON_CORNERS(kClearCorners, 2, 3, -1, -1),
+};
+const MuhonStep kMuhonPassageX[] = {
+    {kNarrate, 0, 0, 12245, kBT},           {kSpeak, kMT, 0, 12246, kBNone},
+    MUHON_CORNERS(kCorners, 0, -1, -1, -1), {kMove, 140, 545, -1, kBNone},
+    {kMusic, 0, 0, 22, kBNone},             {kPicture, 0, 0, 2186, kBNone},
+    {kSpeak, kMT, 3, 12247, kBNineCastle},  {kSpeak, kMT, 3, 12248, kBNone},
+    {kSpeak, kML, 0, 12249, kBNone},        MUHON_CORNERS(kClearCorners, 3, 0, -1, -1),
+    {kMusic, 0, 0, 10, kBNone},             {kMove, 140, 546, -1, kBNone},
+    {kSpeak, kMT, 0, 12250, kBNone},        MUHON_CORNERS(kCorners, 0, -1, -1, -1),
+};
+const MuhonStep kMuhonAfterX[] = {{kNarrate, 0, 0, 12251, kBT}};
+const MuhonStep kMuhonPassageY[] = {
+    {kSpeak, kMT, 0, 12252, kBNine},        MUHON_CORNERS(kCorners, 0, -1, -1, -1),
+    {kMove, 155, 545, -1, kBNone},          {kMusic, 0, 0, 22, kBNone},
+    {kPicture, 0, 0, 2186, kBNone},         {kSpeak, kML, 0, 12253, kBT},
+    {kSpeak, kMT, 3, 12254, kBNine},        {kSpeak, kML, 0, 12255, kBNine},
+    {kPicture, 0, 0, 2133, kBNone},         {kSpeak, kML, 0, 12256, kBNone},
+    {kSound, 0, 0, 10, kBNone},             {kSpeak, kMT, 3, 12257, kBNone},
+    MUHON_CORNERS(kClearCorners, 3, 0, -1, -1), {kMusic, 0, 0, 10, kBNone},
+    {kMove, 140, 546, -1, kBNone},          {kSpeak, kMT, 0, 12258, kBNone},
+    MUHON_CORNERS(kCorners, 0, -1, -1, -1),
+};
+const MuhonStep kMuhonMiddle[] = {
+    {kNarrate, 0, 0, 12259, kBT},           {kSpeak, kMT, 0, 12260, kBTAA},
+    {kSpeak, kMA2, 3, 12261, kBNone},       {kSpeak, kMT, 0, 12262, kBNone},
+    MUHON_CORNERS(kCorners, 0, 3, -1, -1),  {kMove, 220, 545, -1, kBNone},
+    {kPicture, 0, 0, 2186, kBNone},         {kSpeak, kML, 0, 12263, kBTAA},
+    {kSpeak, kMT, 3, 12264, kBTAA},         {kSpeak, kML, 0, 12265, kBNone},
+    {kPicture, 0, 0, 2133, kBNone},         {kSpeak, kML, 0, 12256, kBNone},
+    {kSound, 0, 0, 10, kBNone},             {kSpeak, kMT, 3, 12257, kBNone},
+    MUHON_CORNERS(kClearCorners, 3, 0, -1, -1), {kMove, 140, 546, -1, kBNone},
+    {kSpeak, kMT, 0, 12266, kBNone},        {kSpeak, kMA2, 3, 12267, kBT},
+    MUHON_CORNERS(kCorners, 3, 0, -1, -1),
+};
+const MuhonStep kMuhonPassageW[] = {
+    {kSpeak, kMT, 0, 12268, kBNone},        MUHON_CORNERS(kCorners, 0, -1, -1, -1),
+    {kMove, 210, 545, -1, kBNone},          {kMusic, 0, 0, 22, kBNone},
+    {kPicture, 0, 0, 2186, kBNone},         {kSpeak, kML, 0, 12269, kBNone},
+    {kSpeak, kML, 0, 12270, kBT},           {kSpeak, kMT, 3, 12271, kBNone},
+    {kSpeak, kML, 0, 12272, kBT},           {kPicture, 0, 0, 2133, kBNone},
+    {kSpeak, kML, 0, 12256, kBNone},        {kSound, 0, 0, 10, kBNone},
+    {kSpeak, kMT, 3, 12257, kBNone},        MUHON_CORNERS(kClearCorners, 3, 0, -1, -1),
+    {kMove, 140, 546, 10, kBNone},          {kSpeak, kMT, 0, 12273, kBNone},
+    MUHON_CORNERS(kCorners, 0, -1, -1, -1),
+};
+const MuhonStep kMuhonAfterW[] = {{kNarrate, 0, 0, 12274, kBT}};
+const MuhonStep kMuhonPassageZ[] = {
+    {kSpeak, kMT, 0, 12275, kBNone},        MUHON_CORNERS(kCorners, 0, -1, -1, -1),
+    {kMove, 145, 545, -1, kBNone},          {kMusic, 0, 0, 22, kBNone},
+    {kPicture, 0, 0, 2130, kBNone},         {kSpeak, kM176, 0, 12276, kBT},
+    {kSpeak, kMT, 3, 12277, kBNone},        {kSpeak, kM176, 0, 12278, kBNone},
+    MUHON_CORNERS(kClearCorners, 3, 0, -1, -1), {kMusic, 0, 0, 10, kBNone},
+    {kMove, 140, 546, -1, kBNone},          {kSpeak, kMT, 0, 12279, kBNone},
+    MUHON_CORNERS(kCorners, 0, -1, -1, -1),
+};
+const MuhonStep kMuhonEnd[] = {
+    {kMusic, 0, 0, 11, kBNone},             {kPicture, 0, 0, 2174, kBNone},
+    {kSpeak, kMT, 0, 12280, kBTAA},         {kSpeak, kMA1, 2, 12281, kBNone},
+    {kSpeak, kMS, 3, 12282, kBNone},        {kSpeak, kMA2, 1, 12283, kBNone},
+    {kSpeak, kMS, 3, 12284, kBNone},        {kSpeak, kMT, 0, 12285, kBT},
+    {kSound, 0, 0, 54, kBNone},             MUHON_CORNERS(kClearCorners, 2, 3, 0, 1),
+    {kCentre, 145, 0, 0, kBNone},           {kNarrate, 0, 0, 12286, kBFour},
+    {kPicture, 0, 0, 2149, kBNone},         {kSound, 0, 0, 19, kBNone},
+    {kSpeak, kML, 0, 12287, kBNone},        {kSpeak, kM176, 3, 12288, kBNone},
+    {kSpeak, kML, 0, 12289, kBNone},        {kSpeak, kM176, 3, 12290, kBNone},
+    MUHON_CORNERS(kCorners, 3, -1, -1, -1), {kSpeak, kMP, 2, 12291, kBNone},
+    {kSpeak, kML, 0, 12292, kBNone},        {kSound, 0, 0, 19, kBNone},
+    {kSpeak, kMP, 2, 12293, kBNone},        {kSpeak, kM176, 3, 12294, kBNone},
+    {kSpeak, kML, 0, 12295, kBNone},        {kSpeak, kM176, 3, 12296, kBNone},
+    {kSpeak, kMP, 2, 12297, kBNone},        {kSpeak, kML, 0, 12298, kBT},
+    {kPicture, 0, 0, 2150, kBNone},         {kSpeak, kML, 0, 12299, kBNone},
+    {kSpeak, kMP, 2, 12300, kBNone},        {kSpeak, kMP, 2, 12301, kBNone},
+    {kSpeak, kML, 0, 12302, kBNone},        {kSpeak, kML, 0, 12303, kBT},
+    {kSpeak, kM176, 3, 12304, kBSeven},     MUHON_CORNERS(kClearCorners, 2, 3, 0, -1),
+    {kNarrate, 0, 0, 12305, kBSeven},       {kSound, 0, 0, 43, kBNone},
+    {kNarrate, 0, 0, 12306, kBFour},        {kNarrate, 0, 0, 12307, kBFive},
+    {kPicture, 0, 0, 2174, kBNone},         {kSpeak, kM167, 2, 12308, kBT},
+    {kSpeak, kM167, 2, 12309, kBFive},      MUHON_CORNERS(kClearCorners, 2, -1, -1, -1),
+    {kNarrate, 0, 0, 12310, kBFive},        {kNarrate, 0, 0, 12311, kBFour},
+};
+#undef MUHON_CORNERS
+
+template <size_t N> bool PlayRows(CSceneDlg* s, CEventMuhon* e, const MuhonStep (&rows)[N])
+{
+    return PlayMuhon(s, e, rows, N);
+}
+
+int MuhonScene(CSceneDlg* s, CProcess* owner, int& step)
+{
+    auto* e = static_cast<CEventMuhon*>(owner);
+    if (step == 0) {
+        Open(s, e, CShiroHandle(CEventMuhon::kRebelCastle), 10);
+        return step;
+    }
+    bool on = PlayRows(s, e, kMuhonOpening);
+    on = on && (!CEventMuhon::PlaysPassageX() || PlayRows(s, e, kMuhonPassageX)) && PlayRows(s, e, kMuhonAfterX);
+    on = on && (!CEventMuhon::PlaysPassageY() || PlayRows(s, e, kMuhonPassageY)) && PlayRows(s, e, kMuhonMiddle);
+    on = on && (!CEventMuhon::PlaysPassageW() || PlayRows(s, e, kMuhonPassageW)) && PlayRows(s, e, kMuhonAfterW);
+    on = on && (!CEventMuhon::PlaysPassageZ() || PlayRows(s, e, kMuhonPassageZ)) && PlayRows(s, e, kMuhonEnd);
+    Close(s, e);
+    return step;
+}
+
 }  // namespace
 
 SceneFunction GetGroup5SceneFunction(int sceneId)
@@ -532,6 +746,7 @@ SceneFunction GetGroup5SceneFunction(int sceneId)
     case kSceneMarriageAlliance: return &MarriageScene;
     case kSceneAllianceSummit: return &SummitScene;
     case kSceneAllyHeadSlain: return &SlainScene;
+    case kSceneMuhon: return &MuhonScene;
     default: return nullptr;
     }
 }

@@ -635,11 +635,164 @@ TEST(EventGroup5, TheGameRegistersTheGroupInItsPushOrder)
                         : dynamic_cast<CEventAzuchiComplete*>(e)     ? "complete"
                         : dynamic_cast<CEventAzuchiCancel*>(e)       ? "cancel"
                         : dynamic_cast<CEventAzuchiPlan*>(e)         ? "plan"
+                        : dynamic_cast<CEventMuhon*>(e)              ? "revolt"
                         : dynamic_cast<CEventNanbanAudience*>(e)     ? "audience"
                         : dynamic_cast<CEventNanbanVisit*>(e)        ? "visit"
                                                                      : "?");
         delete e;
     }
     EXPECT_EQ(names, (std::vector<std::string>{"gifu", "marriage", "summit", "slain", "warning", "attack", "complete",
-                                               "cancel", "plan", "audience", "visit"}));
+                                               "cancel", "plan", "revolt", "audience", "visit"}));
+}
+
+// ---- the revolt
+
+namespace {
+
+// General 0's house at castle 145 with his wife, generals 167, 176 and 174
+// beside him, 168 at castle 225, 5 at 90, 3 with 501 and 456 at 140, 1 at
+// 165, and castles in provinces 23, 39, 22, 56 and 34; the works finished.
+struct RevoltWorld : EventWorld {
+    CDaimyouHandle house;
+    CBushouHandle lord;
+    RevoltWorld()
+    {
+        house = House(0, kGeneralLord, {kCapitalSeat, kLordSeat, 90, 140, 165, 115, 195, 110, 280, 170}, 0);
+        lord = CBushouHandle(kGeneralLord);
+        house->SetMerit(80);
+        house->SetCourtValue(40);
+        const struct {
+            int id, castle;
+        } placed[] = {{167, 145}, {176, 145}, {174, 145}, {168, 225}, {5, 90}, {3, 140}, {501, 140}, {456, 140}, {1, 165}};
+        for (const auto& p : placed)
+            b.AddGeneral(p.id, "乙", ("臣" + std::to_string(p.id)).c_str(), 1, CShiroHandle(p.castle));
+        for (int id : {3, 5, 1})
+            CBushouHandle(id)->SetBloodline(id + 10);
+        const uint8_t templ[6] = {7, 0, 90, 100, 10, 20};
+        CHimeHandle wife(kPrincessBride);
+        wife->Create(templ, CBushouHandle(kGeneralLord), house);
+        wife->SetStatus(8);
+        wife->SetHusband(lord);
+        CHimeHandle first(1);
+        first->Create(templ, lord, house);
+        first->SetStatus(8);
+        CGameStateHandle(0)->SetDate(1582, 6);
+        CGameStateHandle(0)->SetFlag(kFlagWorksBegun);
+        CGameStateHandle(0)->SetFlag(kFlagWorksClosed);
+    }
+    void Move(int generalId, int castleId)
+    {
+        CBushouHandle g(generalId);
+        g->GetCastle()->RemoveGeneral(g);
+        CShiroHandle(castleId)->AddGeneral(g);
+        g->SetCastle(CShiroHandle(castleId));
+    }
+};
+
+}  // namespace
+
+TEST(EventMuhon, TheTriggerWantsJuneTheHouseholdInItsCastlesTheWorksAndThreeFreeHouses)
+{
+    const struct {
+        const char* what;
+        std::function<void(RevoltWorld&)> change;
+        bool fires;
+    } cases[] = {
+        {"all conditions", [](RevoltWorld&) {}, true},
+        {"June 1583", [](RevoltWorld&) { CGameStateHandle(0)->SetDate(1583, 6); }, true},
+        {"May 1582", [](RevoltWorld&) { CGameStateHandle(0)->SetDate(1582, 5); }, false},
+        {"July 1582", [](RevoltWorld&) { CGameStateHandle(0)->SetDate(1582, 7); }, false},
+        {"general 176 in another castle", [](RevoltWorld& w) { w.Move(176, 225); }, false},
+        {"general 501 elsewhere", [](RevoltWorld& w) { w.Move(501, 90); }, false},
+        {"the works not finished", [](RevoltWorld&) { CGameStateHandle(0)->ClearFlag(kFlagWorksClosed); }, false},
+        {"the wife not his", [](RevoltWorld&) { CHimeHandle(kPrincessBride)->SetHusband(CBushouHandle(168)); }, false},
+        {"61 houses",
+         [](RevoltWorld& w) {
+             for (int id = 1; id <= 60; ++id)
+                 w.House(id, 600 + id, {300 + id}, 0, false);
+         },
+         true},
+        {"62 houses",
+         [](RevoltWorld& w) {
+             for (int id = 1; id <= 61; ++id)
+                 w.House(id, 600 + id, {300 + id}, 0, false);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        RevoltWorld w;
+        c.change(w);
+        EXPECT_EQ(Fires(&Make5<CEventMuhon>), c.fires) << c.what;
+    }
+}
+
+TEST(EventMuhon, TheHouseSplitsIntoFourByProvinceAndThePlayerPicksOne)
+{
+    for (bool player : {false, true}) {
+        RevoltWorld w;
+        SinkScope s;
+        CDaimyouHandle outsider = w.House(20, 700, {60}, 0, false);
+        w.house->SetAlliance(outsider);
+        if (player) {
+            w.house->SetPlayer();
+            // The player picks general 1's house, declines, then picks it again and confirms.
+            s.sink.daimyouChoices = {2, 2};
+            s.sink.yesNoAnswers = {false, true};
+        }
+        ASSERT_TRUE(RunEvent(&Make5<CEventMuhon>));
+        EXPECT_TRUE(WorksWorld::Flag(CEventMuhon::kFlag));
+        EXPECT_TRUE(w.lord->IsDead());
+        EXPECT_TRUE(CHimeHandle(kPrincessBride)->IsDead());
+        for (int id : {167, 176, 174})
+            EXPECT_FALSE(CBushouHandle(id)->IsAlive() && !CBushouHandle(id)->IsDead()) << id;
+        CDaimyouHandle house3 = CBushouHandle(3)->GetDaimyou();
+        CDaimyouHandle house5 = CBushouHandle(5)->GetDaimyou();
+        CDaimyouHandle house1 = CBushouHandle(1)->GetDaimyou();
+        ASSERT_TRUE(CBushouHandle(3)->IsDaimyou());
+        ASSERT_TRUE(CBushouHandle(5)->IsDaimyou());
+        ASSERT_TRUE(CBushouHandle(1)->IsDaimyou());
+        EXPECT_TRUE(w.house->GetGeneral().IsEqual(CBushouHandle(168)));
+        // Castles by province: 23 and 56 to general 3, 22 to general 5, 34 to
+        // general 1, 39 and 45 stay; general 3 holds castle 145.
+        const struct {
+            int castle;
+            CDaimyouHandle owner;
+        } owners[] = {{145, house3}, {140, house3}, {115, house3}, {280, house3}, {110, house5}, {90, house5},
+                      {165, house1}, {170, house1}, {195, w.house}, {225, w.house}};
+        for (const auto& o : owners) {
+            EXPECT_TRUE(CShiroHandle(o.castle)->GetOwner().IsEqual(o.owner)) << "castle " << o.castle;
+            EXPECT_TRUE(o.owner->HasCastle(CShiroHandle(o.castle))) << "castle " << o.castle;
+        }
+        EXPECT_EQ(house3->GetMerit(), 0);
+        for (CDaimyouHandle d : {w.house, house5, house1})
+            EXPECT_EQ(d->GetMerit(), 80);
+        for (CDaimyouHandle d : {w.house, house5, house1, house3})
+            EXPECT_EQ(d->GetCourtValue(), 40);
+        EXPECT_TRUE(w.house->IsAllied(house1) && house1->IsAllied(w.house));
+        EXPECT_TRUE(w.house->IsMarried(house1) && house1->IsMarried(w.house));
+        EXPECT_EQ(w.house->GetFriendship(house1), 100);
+        EXPECT_EQ(house1->GetFriendship(w.house), 100);
+        EXPECT_EQ(w.house->GetFriendship(house5), 75);
+        EXPECT_EQ(house5->GetFriendship(house1), 25);
+        for (CDaimyouHandle d : {w.house, house5, house1}) {
+            EXPECT_EQ(house3->GetFriendship(d), 0);
+            EXPECT_EQ(d->GetFriendship(house3), 0);
+            EXPECT_FALSE(d->IsAllied(house3));
+            EXPECT_FALSE(d->IsAllied(outsider));
+            EXPECT_EQ(d->GetFriendship(outsider), 50);
+            EXPECT_EQ(outsider->GetFriendship(d), 50);
+        }
+        EXPECT_TRUE(CHimeHandle(1)->IsMarriedTo(CBushouHandle(1)));
+        // Who plays on: nobody asked for a computer house; the player's pick.
+        EXPECT_EQ(s.sink.questions.size(), player ? 2u : 0u);
+        if (player) {
+            ASSERT_EQ(s.sink.daimyouOffers.size(), 2u) << "the picker reopens after a No";
+            EXPECT_EQ(s.sink.daimyouOffers[0],
+                      (std::vector<int>{w.house->GetId(), house5->GetId(), house1->GetId(), house3->GetId()}));
+        }
+        EXPECT_FALSE(w.house->IsPlayer());
+        EXPECT_EQ(house1->IsPlayer() != 0, player);
+        EXPECT_TRUE(SpecialSlotsFree(w.b.World()));
+        EXPECT_EQ(ConsistencyWalkRepairs(w.b.World()), -1) << (player ? "player" : "computer");
+    }
 }

@@ -367,3 +367,26 @@ TEST_F(EventPortrait, TheTempleAttackEndsWithItsTwoSpeakersGoneAndBoundedSoundWa
     EXPECT_FALSE(IsValidBushou(girl));
     EXPECT_TRUE(SpecialSlotsFree(w.b.World()));
 }
+
+TEST_F(EventPortrait, TheRevoltScenePlaysItsPassagesAndLeavesNoSoldierBehind)
+{
+    EventWorld w;
+    SinkScope s;
+    CDaimyouHandle house = w.House(0, kGeneralLord, {kCapitalSeat, 140}, 0);
+    for (int id : {3, 501, 456})
+        w.b.AddGeneral(id, "明", "臣", 1, CShiroHandle(140));
+    for (int id : {167, 176})
+        w.b.AddGeneral(id, "森", "臣", 1, CShiroHandle(kCapitalSeat));
+    // Passage Z plays (castles 95 and 100 and generals 172, 173, 191 are not
+    // the house's); the others do not.
+    ASSERT_TRUE(CEventMuhon::PlaysPassageZ());
+    ASSERT_FALSE(CEventMuhon::PlaysPassageX() || CEventMuhon::PlaysPassageY() || CEventMuhon::PlaysPassageW());
+    CEventMuhon e(nullptr);
+    e.RunScene();
+    const CBushouHandle soldier = e.GetSoldier();
+    ASSERT_TRUE(IsValidBushou(soldier));
+    EXPECT_LT(PlayToTheEnd(kSceneMuhon, e, frame), 180000u);
+    EXPECT_GT(g_clicks, 40) << "the player read the scene line by line";
+    EXPECT_FALSE(IsValidBushou(soldier));
+    EXPECT_TRUE(house->GetGeneral().IsEqual(CBushouHandle(kGeneralLord))) << "the scene changes no record";
+}
