@@ -1,6 +1,7 @@
 #include "events/EventDispatch.h"
 
 #include "events/EventGroup1.h"
+#include "events/EventGroup5.h"
 #include "shell/GameFlow.h"
 
 namespace {
@@ -48,6 +49,9 @@ const CGroup1Events& GetGameGroup1Events() { return kGameGroup1; }
 void RegisterEventFlowStep()
 {
     RegisterGroup1Events(&kGameGroup1);
+    const EventFactory* group5 = nullptr;
+    const int group5Count = GetGroup5Events(&group5);
+    RegisterGroupEvents(5, group5, group5Count);
     RegisterFlowStep(FlowStep::Events, [](CProcess* parent, const CFlowStepArgs&) -> CProcess* {
         return new CEventMasterProcess(parent);
     });

@@ -32,6 +32,19 @@ enum EventSceneId {
     kSceneHeirloomClaim,
     kSceneShogunOffer,
     kSceneRegionalPostGrant,
+    // The fifth group.
+    kSceneAzuchiPlan,
+    kSceneAzuchiCancel,
+    kSceneAzuchiComplete,
+    kSceneGifuRename,
+    kSceneNanbanAudience,
+    kSceneNanbanVisit,
+    kSceneHieizanWarning,
+    kSceneHieizanAttack,
+    kSceneMarriageAlliance,
+    kSceneAllianceSummit,
+    kSceneAllyHeadSlain,
+    kSceneMuhon,
     kSceneCount
 };
 

@@ -452,6 +452,15 @@ public:
         (void)count;
         return -1;
     }
+    // The player picks one of the houses (house ids) on the middle map, the
+    // picker reopening until one is picked. Answers an index, or -1 when no
+    // picker can be shown (the default): the caller then takes the first.
+    virtual int ChooseDaimyou(const int* daimyouIds, int count)
+    {
+        (void)daimyouIds;
+        (void)count;
+        return -1;
+    }
 
 
 };

@@ -2,6 +2,7 @@
 // cast was drawn and the question is asked through the event, so the
 // records change the same way when no scene plays.
 #include "events/EventGroup1.h"
+#include "events/win/EventSceneSteps.h"
 #include "events/win/EventWindows.h"
 #include "map/win/Vesk5MainView.h"
 #include "messages/MessageManager.h"
@@ -17,80 +18,7 @@
 
 namespace {
 
-const int kBackground = 545;
-const int kWait = 65535;
-
-// Lines of a speaker that is not there (no free special slot) are left out.
-template <class... H> BOOL Say(CSceneDlg* s, CBushouHandle g, uint32_t id, int corner, H... bound)
-{
-    if (!IsValidBushou(g))
-        return TRUE;
-    return s->GeneralSpeaks(g, GetMessageText(id, static_cast<int>(sizeof...(H)), bound...), corner, kWait, 0);
-}
-template <class... H> BOOL SayWithTexts(CSceneDlg* s, const char* const* texts, CBushouHandle g, uint32_t id, int corner,
-                                        H... bound)
-{
-    if (!IsValidBushou(g))
-        return TRUE;
-    return s->GeneralSpeaks(g, GetMessageTextEx(texts, nullptr, id, static_cast<int>(sizeof...(H)), bound...), corner,
-                            kWait, 0);
-}
-template <class... H> BOOL Tell(CSceneDlg* s, uint32_t id, H... bound)
-{
-    return s->Narrate(GetMessageText(id, static_cast<int>(sizeof...(H)), bound...), kWait, 0);
-}
-
-void Fade(CEventProcess* e, BOOL in)
-{
-    if (CVesk5MainView* view = e->GetMainView())
-        view->Fade(in, 0, TRUE);
-}
-
-void CenterOn(CEventProcess* e, CShiroHandle castle)
-{
-    CVesk5MainView* view = e->GetMainView();
-    if (view && IsValidShiro(castle))
-        view->CenterOn(castle->GetPosition().x, castle->GetPosition().y, 1, 0);
-}
-
-// The common opening on a castle's cell; a track of -2 takes the music of
-// the castle's province.
-void Open(CSceneDlg* s, CEventProcess* e, CShiroHandle castle, int track)
-{
-    Fade(e, FALSE);
-    CenterOn(e, castle);
-    if (track == -2)
-        track = CEventProcess::GetRegionMusic(castle->GetCountry()->GetId());
-    e->SetSavedMusic(ChangeMusic(track, 1));
-    Fade(e, TRUE);
-    s->ShowBackground(kBackground);
-}
-
-void Close(CSceneDlg* s, CEventProcess* e)
-{
-    ChangeMusic(e->GetSavedMusic(), 1);
-    e->ClearTemporarySpeakers();
-    s->EndScene();
-}
-
-void Clear(CSceneDlg* s, std::initializer_list<int> corners)
-{
-    s->ClearPictures();
-    for (int c : corners)
-        s->ClearCorner(c);
-}
-
-// The scene hides itself while the main view moves to another castle.
-void Move(CSceneDlg* s, CEventProcess* e, CShiroHandle castle, std::initializer_list<int> corners = {})
-{
-    s->ShowWindow(SW_HIDE);
-    Fade(e, FALSE);
-    for (int c : corners)
-        s->ClearCorner(c);
-    CenterOn(e, castle);
-    Fade(e, TRUE);
-    s->ShowWindow(SW_SHOW);
-}
+using namespace eventscene;
 
 // ---- the arrival
 
@@ -349,6 +277,7 @@ bool Play(CEventProcess* e, SceneFunction scene)
 }
 
 template <int Id> bool PlayScene(CEventProcess* e) { return Play(e, GetEventSceneFunction(Id)); }
+bool PlayOwnScene(CEventProcess* e) { return Play(e, GetEventSceneFunction(e->GetSceneId())); }
 
 }  // namespace
 
@@ -362,7 +291,7 @@ SceneFunction GetEventSceneFunction(int sceneId)
     case kSceneHeirloomClaim: return &HeirloomScene;
     case kSceneShogunOffer: return &ShogunOfferScene;
     case kSceneRegionalPostGrant: return &RegionalPostScene;
-    default: return nullptr;
+    default: return GetGroup5SceneFunction(sceneId);
     }
 }
 
@@ -375,4 +304,6 @@ void RegisterEventScenes()
     RegisterEventScene(kSceneHeirloomClaim, &PlayScene<kSceneHeirloomClaim>);
     RegisterEventScene(kSceneShogunOffer, &PlayScene<kSceneShogunOffer>);
     RegisterEventScene(kSceneRegionalPostGrant, &PlayScene<kSceneRegionalPostGrant>);
+    for (int id = kSceneAzuchiPlan; id <= kSceneMuhon; ++id)
+        RegisterEventScene(id, &PlayOwnScene);
 }

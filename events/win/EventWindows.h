@@ -4,5 +4,7 @@
 
 // The script of an event's scene (EventSceneId); none for an unknown id.
 SceneFunction GetEventSceneFunction(int sceneId);
+// The fifth group's scripts (events/win/EventScenesGroup5.cpp).
+SceneFunction GetGroup5SceneFunction(int sceneId);
 void RegisterEventScenes();
 void RegisterEventWindows();

@@ -443,6 +443,25 @@ public:
         if (track >= 0)
             ::ChangeMusic(track, kMusicRepeat);
     }
+    int ChooseDaimyou(const int* daimyouIds, int count) override
+    {
+        if (!ActiveMainView() || count <= 0)
+            return -1;
+        CDaimyouList offer;
+        for (int i = 0; i < count; ++i)
+            offer.AddTail(CDaimyouHandle(daimyouIds[i]));
+        // The picker reopens until a house is picked: the choice cannot be put off.
+        for (;;) {
+            CMiddleMapDlg picker(AfxGetMainWnd(), 9);
+            picker.SetDaimyouChoices(offer);
+            if (picker.DoModal() == -1)
+                return -1;
+            const CDaimyouHandle picked = picker.GetSelectedDaimyou();
+            for (int i = 0; i < count; ++i)
+                if (IsValidDaimyou(picked) && picked->GetId() == daimyouIds[i])
+                    return i;
+        }
+    }
     void CenterMapOnForced(int x, int y) override
     {
         if (CVesk5MainView* view = ActiveMainView())

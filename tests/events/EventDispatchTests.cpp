@@ -91,9 +91,11 @@ TEST_F(DispatchFixture, GroupsRunInTheirOrderAndTheHouseLoopsSkipRemovedHouses)
         b.AddClan(id, b.AddGeneral(100 + id, "甲", "乙", BUSHOU_DAIMYOU));
     std::vector<std::string> passes;
     TestIssuer root(passes);
-    // The flow's step registers the game's own group 1; the logged one comes back over it.
+    // The flow's step registers the game's own groups; the logged ones come back over them.
     RegisterEventFlowStep();
     EXPECT_TRUE(RegisterGroup1Events(&kLoggedGroup1) == &GetGameGroup1Events());
+    const EventFactory loggedGroup5 = Logged<kG5>;
+    RegisterGroupEvents(5, &loggedGroup5, 1);
     CFlowStepArgs args;
     CProcess* master = MakeFlowStep(FlowStep::Events, &root, args);
     ASSERT_NE(master, nullptr);

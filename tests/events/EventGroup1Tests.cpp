@@ -13,12 +13,6 @@
 
 namespace {
 
-struct SinkScope {
-    RecordingSink sink;
-    SinkScope() { SetUiSink(&sink); }
-    ~SinkScope() { SetUiSink(nullptr); }
-};
-
 CProcess* MakeArrival(CProcess* p) { return new CEventNanbanArrival(p); }
 CProcess* MakeKirishitan(CProcess* p) { return new CEventKirishitanDaimyo(p); }
 CProcess* MakeTeppou(CProcess* p) { return new CEventTeppouDenrai(p); }
@@ -28,23 +22,6 @@ CProcess* MakeShogunOffer(CProcess* p) { return new CEventShogunOffer(p); }
 CDaimyouHandle g_house;
 CProcess* MakeRakuichi(CProcess* p) { return new CEventRakuichi(p, g_house); }
 CProcess* MakePostGrant(CProcess* p) { return new CEventRegionalPostGrant(p, g_house); }
-
-bool SpecialSlotsFree(CWorld& w)
-{
-    // Slot 16 is found free; with it taken, slot 17 is the next free one.
-    CBushouHandle first = w.FindFreeExtraBushou16to17();
-    if (w.GetExtraBushouIndex(first) != 16 || IsValidBushou(first)) {
-        ADD_FAILURE() << "first free " << w.GetExtraBushouIndex(first) << " valid " << IsValidBushou(first);
-        return false;
-    }
-    first->InitFromEventRecord(CBushouCreateParam("試", "驗", 925, 0));
-    CBushouHandle second = w.FindFreeExtraBushou16to17();
-    const bool free = w.GetExtraBushouIndex(second) == 17 && !IsValidBushou(second);
-    if (!free)
-        ADD_FAILURE() << "second free " << w.GetExtraBushouIndex(second) << " valid " << IsValidBushou(second) << " first valid " << IsValidBushou(first);
-    first->Clear();
-    return free;
-}
 
 }  // namespace
 

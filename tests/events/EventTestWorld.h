@@ -12,6 +12,9 @@
 #include "tests/support/RecordingSink.h"
 #include "tests/support/WorldBuilder.h"
 #include "world/Bushou.h"
+#include "world/HandleRecords.h"
+
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
@@ -100,4 +103,28 @@ template <class Make> uint32_t FirstFiringSeed(Make make, int tries = 400)
             return static_cast<uint32_t>(seed);
     }
     return 0;
+}
+
+struct SinkScope {
+    RecordingSink sink;
+    SinkScope() { SetUiSink(&sink); }
+    ~SinkScope() { SetUiSink(nullptr); }
+};
+
+// Both special slots are free again after an event.
+inline bool SpecialSlotsFree(CWorld& w)
+{
+    // Slot 16 is found free; with it taken, slot 17 is the next free one.
+    CBushouHandle first = w.FindFreeExtraBushou16to17();
+    if (w.GetExtraBushouIndex(first) != 16 || IsValidBushou(first)) {
+        ADD_FAILURE() << "first free " << w.GetExtraBushouIndex(first) << " valid " << IsValidBushou(first);
+        return false;
+    }
+    first->InitFromEventRecord(CBushouCreateParam("試", "驗", 925, 0));
+    CBushouHandle second = w.FindFreeExtraBushou16to17();
+    const bool free = w.GetExtraBushouIndex(second) == 17 && !IsValidBushou(second);
+    if (!free)
+        ADD_FAILURE() << "second free " << w.GetExtraBushouIndex(second) << " valid " << IsValidBushou(second) << " first valid " << IsValidBushou(first);
+    first->Clear();
+    return free;
 }

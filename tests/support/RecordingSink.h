@@ -403,6 +403,17 @@ public:
         castleAnswers.pop_front();
         return a;
     }
+    std::vector<std::vector<int>> daimyouOffers;  // the house ids offered each time
+    std::deque<int> daimyouChoices;               // -1 (no picker) when empty
+    int ChooseDaimyou(const int* daimyouIds, int count) override
+    {
+        daimyouOffers.emplace_back(daimyouIds, daimyouIds + count);
+        if (daimyouChoices.empty())
+            return -1;
+        int a = daimyouChoices.front();
+        daimyouChoices.pop_front();
+        return a;
+    }
 
 
 };

@@ -2,6 +2,8 @@
 
 namespace kit {
 
+std::string SampleEventGroup5Messages();
+
 // Message source (UTF-8 here, compiled to Big5): "@<id>" lines, as in MessageTool.cpp.
 // The first event group, 11000-11099: the foreign visitor, the offer of
 // post 0, the regional posts, the heirloom, the Christian house, the guns
@@ -114,7 +116,8 @@ std::string SampleEventMessages()
         "@11096\n此事尚需從長計議。[$]\n"
         "@11097\n屬下明白了。[$]\n"
         "@11098\n[person0.0]暫緩了樂市樂座。[$]\n"
-        "@11099\n[person0.0]實行了樂市樂座。[$]\n";
+        "@11099\n[person0.0]實行了樂市樂座。[$]\n"
+        + SampleEventGroup5Messages();
 }
 
 } // namespace kit

@@ -2,6 +2,7 @@
 // text in a frame of the content's size, the picture's own pixels on
 // screen), and the first group's scenes played to their end by clicks.
 #include "events/win/EventPortraitDlg.h"
+#include "events/EventGroup5.h"
 #include "events/win/EventWindows.h"
 #include "tests/events/EventTestWorld.h"
 #include "framework/GameDoc.h"
@@ -262,12 +263,6 @@ DWORD PlayToTheEnd(int sceneId, CEventProcess& e, CWnd* parent)
     return took;
 }
 
-struct SinkScope {
-    RecordingSink sink;
-    SinkScope() { SetUiSink(&sink); }
-    ~SinkScope() { SetUiSink(nullptr); }
-};
-
 }  // namespace
 
 TEST_F(EventPortrait, TheChristianHousesSceneAsksThroughTheEventAndEnds)
@@ -310,4 +305,88 @@ TEST_F(EventPortrait, TheHeirloomSceneMovesBetweenCastlesAndClearsItsEnvoy)
     EXPECT_EQ(e.GetResult(), 1);
     EXPECT_FALSE(IsValidBushou(envoy)) << "the envoy's slot is free again";
     EXPECT_TRUE(d == e.GetHouse());
+}
+
+// ---- the fifth group's scenes
+
+TEST_F(EventPortrait, TheMarriageScenePlaysTheRefusalItWasGivenAndFreesTheEnvoy)
+{
+    EventWorld w;
+    SinkScope s;
+    // General 539's house at castle 225 with generals 0 and 171; general 7's
+    // at castle 220, held by the player, who refuses.
+    CDaimyouHandle asking = w.House(1, kGeneralAskingHead, {kLordSeat}, 0);
+    for (int id : {kGeneralLord, kGeneralMatchmaker})
+        w.b.AddGeneral(id, "乙", "臣", 1, CShiroHandle(kLordSeat));
+    CDaimyouHandle asked = w.House(2, kGeneralAlly, {kGifuCastle}, 0);
+    const uint8_t templ[6] = {7, 0, 90, 100, 10, 20};
+    CHimeHandle(kPrincessBride)->Create(templ, CBushouHandle(kGeneralAlly), asked);
+    CHimeHandle(kPrincessBride)->SetStatus(8);
+    CGameStateHandle(0)->SetDate(1548, 9);
+    asked->SetPlayer();
+    s.sink.yesNoAnswers.push_back(false);
+    CEventMarriageAlliance e(nullptr);
+    ASSERT_TRUE(e.CanStart());
+    e.RunScene();
+    ASSERT_EQ(e.GetOutcome(), CEventTwoHouseStory::kSecondRefused);
+    ASSERT_TRUE(IsValidBushou(e.GetEnvoy()));
+    const CBushouHandle envoy = e.GetEnvoy();
+    EXPECT_LT(PlayToTheEnd(kSceneMarriageAlliance, e, frame), 90000u);
+    EXPECT_GT(g_clicks, 10) << "the player read the scene line by line";
+    EXPECT_EQ(s.sink.questions.size(), 1u) << "each question is asked once";
+    EXPECT_EQ(e.GetOutcome(), CEventTwoHouseStory::kSecondRefused);
+    EXPECT_FALSE(IsValidBushou(envoy)) << "the envoy's slot is free again";
+    EXPECT_FALSE(asking->IsAllied(asked));
+}
+
+TEST_F(EventPortrait, TheTempleAttackEndsWithItsTwoSpeakersGoneAndBoundedSoundWaits)
+{
+    EventWorld w;
+    SinkScope s;
+    w.House(0, kGeneralLord, {kWorksCastle}, 3);
+    const struct {
+        int id, head, castle, line;
+    } lines[] = {{7, 500, 80, 38}, {8, 510, 85, 40}, {9, 520, 90, 42}};
+    for (const auto& l : lines) {
+        CDaimyouHandle d = w.House(l.id, l.head, {l.castle}, 0, false);
+        d->GetGeneral()->SetBloodline(l.line);
+        d->SetCrest(l.line);
+    }
+    w.b.AddPost(0, "將軍", 10);
+    CGameStateHandle(0)->SetDate(1571, 9);
+    CGameStateHandle(0)->SetFlag(kFlagHieizanWarning);
+    CEventHieizanAttack e(nullptr);
+    ASSERT_TRUE(e.CanStart());
+    e.RunScene();
+    ASSERT_TRUE(IsValidBushou(e.GetMonk()));
+    ASSERT_TRUE(IsValidBushou(e.GetGirl()));
+    const CBushouHandle monk = e.GetMonk(), girl = e.GetGirl();
+    EXPECT_LT(PlayToTheEnd(kSceneHieizanAttack, e, frame), 120000u);
+    EXPECT_GT(g_clicks, 20);
+    EXPECT_FALSE(IsValidBushou(monk));
+    EXPECT_FALSE(IsValidBushou(girl));
+    EXPECT_TRUE(SpecialSlotsFree(w.b.World()));
+}
+
+TEST_F(EventPortrait, TheRevoltScenePlaysItsPassagesAndLeavesNoSoldierBehind)
+{
+    EventWorld w;
+    SinkScope s;
+    CDaimyouHandle house = w.House(0, kGeneralLord, {kCapitalSeat, 140}, 0);
+    for (int id : {3, 501, 456})
+        w.b.AddGeneral(id, "明", "臣", 1, CShiroHandle(140));
+    for (int id : {167, 176})
+        w.b.AddGeneral(id, "森", "臣", 1, CShiroHandle(kCapitalSeat));
+    // Passage Z plays (castles 95 and 100 and generals 172, 173, 191 are not
+    // the house's); the others do not.
+    ASSERT_TRUE(CEventMuhon::PlaysPassageZ());
+    ASSERT_FALSE(CEventMuhon::PlaysPassageX() || CEventMuhon::PlaysPassageY() || CEventMuhon::PlaysPassageW());
+    CEventMuhon e(nullptr);
+    e.RunScene();
+    const CBushouHandle soldier = e.GetSoldier();
+    ASSERT_TRUE(IsValidBushou(soldier));
+    EXPECT_LT(PlayToTheEnd(kSceneMuhon, e, frame), 180000u);
+    EXPECT_GT(g_clicks, 40) << "the player read the scene line by line";
+    EXPECT_FALSE(IsValidBushou(soldier));
+    EXPECT_TRUE(house->GetGeneral().IsEqual(CBushouHandle(kGeneralLord))) << "the scene changes no record";
 }
