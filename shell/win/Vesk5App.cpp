@@ -1,6 +1,7 @@
 #include "shell/win/Vesk5App.h"
 
 #include "commands/PersonnelCommands.h"
+#include "computer/ComDaimyouProcess.h"
 #include "commands/win/PersonnelDialogs.h"
 #include "commands/PlayerPlotCommand.h"
 #include "dialogs/CastleDelegation.h"
@@ -641,6 +642,7 @@ int CVesk5App::ProcessCommandLine()
     RegisterSettingsPanel();
     RegisterShiroDelegateCommand();
     RegisterPersonnelCommands();
+    RegisterComputerPlayers();
     RegisterPersonnelDialogs();
     RegisterPlayerPlotCommand();
     RegisterPlotCommands();
