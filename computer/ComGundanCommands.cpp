@@ -13,9 +13,9 @@ CGundanUnitHandle FindComInterceptTarget(CGundanUnitHandle corps, const CMapPoin
 {
     if (!IsValidGundanUnit(corps) || !point.IsValid())
         return NullGundanUnitHandle;
-    CGundanUnitListEx near, foreign;
-    if (near.SelectNearPoint(point, 1, -1, nullptr) == 0
-        || foreign.SelectNotFriendlyToGundanUnit(corps, &near) == 0)
+    CGundanUnitListEx nearby, foreign;
+    if (nearby.SelectNearPoint(point, 1, -1, nullptr) == 0
+        || foreign.SelectNotFriendlyToGundanUnit(corps, &nearby) == 0)
         return NullGundanUnitHandle;
     const CDaimyouHandle house = corps->GetDaimyou();
     const CShiroHandle home = corps->GetShiro();

@@ -72,15 +72,15 @@ bool IsFreeOfAttackOrders(CShiroHandle castle)
 
 int CollectThreatCorps(CShiroHandle castle, CGundanUnitList& corps)
 {
-    CGundanUnitListEx near;
+    CGundanUnitListEx nearby;
     CGundanUnitListEx foreign;
     corps.RemoveAll();
-    if (near.SelectNearShiro(castle, 3, -1, nullptr) == 0)
+    if (nearby.SelectNearShiro(castle, 3, -1, nullptr) == 0)
         return 0;
     if (IsValidDaimyou(castle->GetOwner()))
-        foreign.SelectNotFriendlyToShiro(castle, &near);
+        foreign.SelectNotFriendlyToShiro(castle, &nearby);
     else
-        foreign.CopyFrom(&near);
+        foreign.CopyFrom(&nearby);
     corps.Copy(foreign);
     return static_cast<int>(corps.GetCount());
 }

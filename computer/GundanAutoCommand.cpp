@@ -289,20 +289,20 @@ CGundanUnitHandle CGundanAutoCommand::PickPartner(const CGundanUnitList& candida
         return NullGundanUnitHandle;
     if (IsValidShiro(castle)) {
         const int mine = AutoUnit(m_gundan)->GetPosition().Distance(castle->GetPosition());
-        CGundanUnitList near;
+        CGundanUnitList nearby;
         for (POSITION pos = eligible.GetHeadPosition(); pos;) {
             CGundanUnitHandle c = eligible.GetNext(pos);
             if (AttacksCastle(c, castle) && AutoUnit(c)->GetPosition().Distance(castle->GetPosition()) <= mine)
-                near.AddTail(c);
+                nearby.AddTail(c);
         }
-        if (near.IsEmpty())
+        if (nearby.IsEmpty())
             return NullGundanUnitHandle;
         // From three on, the farthest from the castle first.
-        if (near.GetCount() > 2) {
+        if (nearby.GetCount() > 2) {
             g_autoFromCastle = castle->GetId();
-            near.Sort(AutoDistanceFromCastleKey, 0, 1);
+            nearby.Sort(AutoDistanceFromCastleKey, 0, 1);
         }
-        return near.GetHead();
+        return nearby.GetHead();
     }
     if (eligible.GetCount() > 2) {
         g_autoFromCell = AutoUnit(m_gundan)->GetPosition().GetIndex();

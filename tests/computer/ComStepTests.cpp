@@ -1,0 +1,332 @@
+// The computer's troop steps and automatic corps orders, with a stand-in
+// attack order registered under code 1 that records what it was aimed at.
+#include "commands/OrderCodes.h"
+#include "computer/ComGundanCommands.h"
+#include "computer/ComInterceptStep.h"
+#include "computer/ComTroopSteps.h"
+#include "computer/GundanAutoCommand.h"
+#include "corps/GundanCommand.h"
+#include "map/MapCell.h"
+#include "records/CountryDistance.h"
+#include "records/Daimyou.h"
+#include "records/GundanUnit.h"
+#include "records/Shiro.h"
+#include "records/Unit.h"
+#include "tests/support/ProcessHarness.h"
+#include "tests/support/RecordingSink.h"
+#include "tests/support/WorldBuilder.h"
+#include "world/Bushou.h"
+#include "world/Validity.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct AttackRecord {
+    int corps;
+    int castle;
+    int targetCorps;
+};
+std::vector<AttackRecord> g_attacks;
+
+// Stands in for the attack family: records its targets and ends the corps' turn.
+class ComStepTestAttack : public CGundanCommand {
+public:
+    ComStepTestAttack(CProcess* parent, CGundanUnitHandle corps, CShiroHandle castle, CGundanUnitHandle target)
+        : CGundanCommand(parent, 1, corps)
+    {
+        g_attacks.push_back({ToUnitHandle(corps)->GetId(), IsValidShiro(castle) ? castle->GetId() : -1,
+                             IsValidGundanUnit(target) ? ToUnitHandle(target)->GetId() : -1});
+    }
+};
+
+CCommand* BuildComStepTestAttack(const COrderRequest& r)
+{
+    return new ComStepTestAttack(r.phase, r.corps, r.targetCastle, r.targetCorps);
+}
+
+class ComSteps : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        b.BuildStandard();
+        for (int a = 0; a < 4; ++a)
+            for (int c = 0; c < 4; ++c)
+                SetCountryDistance(CCountryHandle(a), CCountryHandle(c), a == c ? 0 : 1);
+        b.SetMonthsPlayed(12, 1561, 1);
+        g_attacks.clear();
+        RegisterOrderBuilder(ORDER_FACTORY_PRE_TURN_UNIT, ORDER_ATTACK, ORDER_ATTACK, BuildComStepTestAttack);
+        // A well-manned main castle with soldiers and rations to spare.
+        for (int id = 100; id < 106; ++id)
+            b.AddGeneral(id, "某", "某", 2, b.odaMain);
+        b.odaMain->SetSoldiers(6000);
+        b.odaMain->SetRations(20000);
+        b.takedaMain->SetSoldiers(1500);
+    }
+    void TearDown() override
+    {
+        UnregisterOrderBuilder(ORDER_FACTORY_PRE_TURN_UNIT, ORDER_ATTACK, ORDER_ATTACK, BuildComStepTestAttack);
+    }
+    void Run(CProcess* p)
+    {
+        issuer.Push(p);
+        issuer.RunPasses(40);
+    }
+    int IdleStrength() const { return b.odaMain->ComputeStrength(1); }
+
+    WorldBuilder b;
+    RecordingSink sink;
+    ScopedSink scoped{sink};
+    std::vector<std::string> log;
+    TestIssuer issuer{log};
+};
+
+// The attack window as the game has it: a castle weaker than the force, or
+// two to four times as strong; nothing in between or beyond.
+TEST_F(ComSteps, TheAttackStepTakesTheTargetCastleOnlyInsideItsWindow)
+{
+    b.odaMain->SetTargetCastleRaw(b.takedaMain);
+    for (int id = 160; id < 164; ++id)
+        b.AddGeneral(id, "某", "某", 2, b.takedaMain);
+    b.takedaMain->SetSoldiers(3000);
+    const int d = GetShiroDefenceFigure(b.takedaMain);
+    ASSERT_GT(d, 2500);
+    struct Case {
+        int tenthsOfA;  // D as tenths of the available troops A
+        bool attacked;
+    } cases[] = {{8, true}, {15, false}, {30, true}, {45, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tenthsOfA);
+        g_attacks.clear();
+        const int a = d * 10 / c.tenthsOfA;
+        ASSERT_GE(a, 500);
+        b.odaMain->SetSoldiers(1000 + a);
+        ASSERT_LE(a, IdleStrength());
+        CComGundanAttackStep step(&issuer, b.odaMain, 1);
+        ASSERT_TRUE(step.CanStart());
+        CCommand* order = step.PickAndCreate();
+        EXPECT_EQ(c.attacked, order != nullptr);
+        ASSERT_EQ(c.attacked ? 1u : 0u, g_attacks.size());
+        if (c.attacked) {
+            EXPECT_EQ(b.takedaMain->GetId(), g_attacks[0].castle);
+            CGundanUnitHandle formed = static_cast<CGundanCommand*>(order)->GetGundanUnit();
+            EXPECT_LE(formed->GetSoldiers(), a) << "never more than the castle spares";
+            // A main castle draws up to ten times its defence, so all of A goes.
+            EXPECT_GT(formed->GetSoldiers(), a / 2);
+            delete order;
+        }
+    }
+}
+
+TEST_F(ComSteps, ARefusedTargetCastleLeavesTheOtherForeignCastlesTheirTurn)
+{
+    b.odaMain->SetTargetCastleRaw(b.takedaMain);
+    const int d = GetShiroDefenceFigure(b.takedaMain);
+    b.odaMain->SetSoldiers(1000 + d * 10 / 15);  // D is one and a half times A
+    CShiroHandle weak = b.AddCastle(6, "小城", 82, 44, b.takeda);
+    b.AddGeneral(110, "某", "某", 3, weak);
+    weak->SetSoldiers(400);
+    CComGundanAttackStep step(&issuer, b.odaMain, 1);
+    ASSERT_TRUE(step.CanStart());
+    ASSERT_EQ(2, static_cast<int>(step.GetCandidates().GetCount()));
+    EXPECT_TRUE(step.GetCandidates().GetHead().IsEqual(b.takedaMain)) << "the castle's own target first";
+    CCommand* order = step.PickAndCreate();
+    ASSERT_NE(nullptr, order);
+    ASSERT_EQ(1u, g_attacks.size());
+    EXPECT_EQ(weak->GetId(), g_attacks[0].castle);
+    delete order;
+}
+
+TEST_F(ComSteps, WithoutARegisteredAttackTheCorpsGoesBackWithEverything)
+{
+    UnregisterOrderBuilder(ORDER_FACTORY_PRE_TURN_UNIT, ORDER_ATTACK, ORDER_ATTACK, BuildComStepTestAttack);
+    b.odaMain->SetTargetCastleRaw(b.takedaMain);
+    b.odaMain->SetSoldiers(1000 + GetShiroDefenceFigure(b.takedaMain) * 2);
+    const int soldiers = b.odaMain->GetSoldiers(), rations = b.odaMain->GetRations();
+    const int generals = b.odaMain->CountGenerals(), idle = b.odaMain->CountIdleGenerals();
+    CComGundanAttackStep step(&issuer, b.odaMain, 1);
+    ASSERT_TRUE(step.CanStart());
+    EXPECT_EQ(nullptr, step.PickAndCreate());
+    EXPECT_EQ(soldiers, b.odaMain->GetSoldiers());
+    EXPECT_EQ(rations, b.odaMain->GetRations());
+    EXPECT_EQ(generals, b.odaMain->CountGenerals());
+    EXPECT_EQ(idle, b.odaMain->CountIdleGenerals()) << "they may still act this turn";
+    EXPECT_EQ(1, b.odaMain->CountUnits()) << "only the corps it had before";
+}
+
+TEST_F(ComSteps, TroopStepsStayHomeWhenTheCastleCannotSpareOrIsUnderAttack)
+{
+    b.odaMain->SetTargetCastleRaw(b.takedaMain);
+    {
+        b.odaMain->SetSoldiers(1000);
+        CComGundanAttackStep step(&issuer, b.odaMain, 1);
+        EXPECT_EQ(nullptr, step.CanStart() ? step.PickAndCreate() : nullptr) << "1000 soldiers spare none";
+    }
+    b.odaMain->SetSoldiers(4000);
+    // A corps with an attack order on the castle keeps the move step home.
+    CBushouHandle raider = b.AddGeneral(120, "某", "某", 3, b.takedaMain);
+    b.takedaMain->RemoveGeneral(raider);
+    CGundanUnitHandle corps = b.AddCorps(b.takedaMain, {raider}, 70, 50);
+    raider->SetOrder(ORDER_ATTACK);
+    raider->SetCastleTarget(b.odaMain);
+    EXPECT_FALSE(IsFreeOfAttackOrders(b.odaMain));
+    CComGundanMoveStep move(&issuer, b.odaMain, 1);
+    EXPECT_FALSE(move.CanStart());
+    (void)corps;
+}
+
+TEST_F(ComSteps, TheMoveStepOccupiesAnEmptyCastleOnceWithAtLeastFiveHundred)
+{
+    CShiroHandle empty = b.AddCastle(2, "空城", 56, 58);
+    ASSERT_TRUE(empty->IsEmpty());
+    empty->SetSoldiers(3500);
+    CComGundanMoveStep step(&issuer, b.odaMain, 1);
+    ASSERT_TRUE(step.CanStart());
+    EXPECT_TRUE(step.GetCandidates().Find(empty) != nullptr);
+    CCommand* order = step.PickAndCreate();
+    ASSERT_NE(nullptr, order);
+    CGundanUnitHandle formed = static_cast<CGundanCommand*>(order)->GetGundanUnit();
+    EXPECT_GE(formed->GetSoldiers(), 500) << "even to a castle holding 3000 or more";
+    // Next month the corps on its way is enough.
+    ToUnitHandle(formed)->SetMembersOrder(ORDER_MOVE);
+    ToUnitHandle(formed)->SetMembersCastleTarget(empty);
+    delete order;
+    CComGundanMoveStep again(&issuer, b.odaMain, 1);
+    EXPECT_FALSE(again.CanStart()) << "no second corps to the same empty castle";
+}
+
+TEST(ComInterceptGenerals, HowManyGoAgainstACorps)
+{
+    struct Case {
+        int members, targetSoldiers, idle, castleSoldiers, expected;
+    } cases[] = {
+        {3, 2000, 8, 1500, 0},   // a small corps stronger than the castle: none go
+        {3, 500, 4, 1500, 4},    // min(M + 1, G)
+        {3, 500, 8, 1500, 6},    // clamp(M + 3, 6, G)
+        {5, 500, 7, 1500, 7},    // M + 3 clamped to the generals there are
+        {3, 500, 14, 1500, 13},  // max(G - 1, 11)
+        {8, 500, 12, 1500, 11},  // max(M + 3, 6)
+        {12, 500, 4, 1500, 0},   // a big corps and fewer than five: none
+        {12, 500, 7, 1500, 5},
+        {12, 500, 13, 1500, 10}, // G < M + 2
+        {12, 500, 14, 1500, 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.members * 1000 + c.idle);
+        EXPECT_EQ(c.expected, GetInterceptGenerals(c.members, c.targetSoldiers, c.idle, c.castleSoldiers));
+    }
+}
+
+TEST_F(ComSteps, TheInterceptStepAttacksTheWeakestAdjacentCorps)
+{
+    b.odaMain->CountLandNeighbours();
+    auto takedaCorps = [&](int id, int x, int y, int soldiers) {
+        CBushouHandle g = b.AddGeneral(id, "某", "某", 3, b.takedaMain);
+        b.takedaMain->RemoveGeneral(g);
+        g->SetSoldiers(soldiers);
+        return b.AddCorps(b.takedaMain, {g}, x, y);
+    };
+    CGundanUnitHandle strong = takedaCorps(130, 50, 61, 900);
+    CGundanUnitHandle weak = takedaCorps(131, 50, 59, 200);
+    ASSERT_EQ(1, ToUnitHandle(weak)->GetPosition().Distance(b.odaMain->GetPosition()));
+    ASSERT_LT(2, b.odaMain->GetLandNeighbourCount()) << "not hemmed in";
+    CComInterceptStep step(&issuer, b.odaMain, 1);
+    ASSERT_TRUE(step.CanStart());
+    EXPECT_EQ(1, step.IsBesiegedStart());
+    CCommand* order = step.PickAndCreate();
+    ASSERT_NE(nullptr, order);
+    ASSERT_EQ(1u, g_attacks.size());
+    EXPECT_EQ(ToUnitHandle(weak)->GetId(), g_attacks[0].targetCorps) << "fewest soldiers first";
+    CGundanUnitHandle formed = static_cast<CGundanCommand*>(order)->GetGundanUnit();
+    EXPECT_EQ(6, ToUnitHandle(formed)->GetMemberCount()) << "clamp(M + 3, 6, G) with six to ten idle generals";
+    delete order;
+    (void)strong;
+
+    // An independent lord's castle passes the test and sends nobody.
+    CShiroHandle free = b.AddCastle(3, "獨立", 20, 20);
+    CBushouHandle lord = b.AddGeneral(140, "某", "某", BUSHOU_INDEPENDENT, free);
+    ASSERT_TRUE(free->HasIndependentLord()) << lord->GetId();
+    CComInterceptStep alone(&issuer, free, 1);
+    EXPECT_TRUE(alone.CanStart());
+    EXPECT_EQ(nullptr, alone.PickAndCreate());
+}
+
+TEST_F(ComSteps, AutomaticOrdersLeaveOtherWorkAloneAndSendIdleCorpsHome)
+{
+    CUnitHandle u = ToUnitHandle(b.odaCorps);
+    // A domestic order is not the corps' business.
+    u->SetMembersOrder(ORDER_REPAIR);
+    CGundanAutoCommand domestic(&issuer, b.odaCorps);
+    EXPECT_FALSE(domestic.CanStart());
+    // No order and nothing about: home to its castle.
+    u->SetMembersOrder(ORDER_NONE);
+    const int before = u->GetPosition().Distance(b.odaMain->GetPosition());
+    Run(new CGundanAutoCommand(&issuer, b.odaCorps));
+    if (IsValidGundanUnit(b.odaCorps) && !u->IsDead()) {
+        EXPECT_EQ(ORDER_MOVE, u->GetOrderCode());
+        EXPECT_TRUE(u->GetTargetCastle().IsEqual(b.odaMain));
+        EXPECT_LT(u->GetPosition().Distance(b.odaMain->GetPosition()), before);
+    } else {
+        EXPECT_TRUE(b.odaMain->HasGeneral(CBushouHandle(15))) << "or it is home already";
+    }
+}
+
+TEST_F(ComSteps, AStoredMoveIsNeverReviewed)
+{
+    CUnitHandle u = ToUnitHandle(b.odaCorps);
+    const CMapPoint distantCell(60, 150);
+    u->SetMembersOrder(ORDER_MOVE);
+    u->SetMembersCellTarget(distantCell.x, distantCell.y);
+    const int before = u->GetPosition().Distance(distantCell);
+    Run(new CGundanAutoCommand(&issuer, b.odaCorps));
+    EXPECT_EQ(ORDER_MOVE, u->GetOrderCode());
+    EXPECT_EQ(distantCell, u->GetTarget());
+    EXPECT_LT(u->GetPosition().Distance(distantCell), before);
+    EXPECT_TRUE(u->HasActed());
+}
+
+TEST_F(ComSteps, OwnCastlesInReachAreRankedByWeightedDistance)
+{
+    // The corps in province 0, four cells from each castle.
+    CUnitHandle u = ToUnitHandle(b.odaCorps);
+    u->SetMapPosition(50, 64);
+    CMapCellHandle(CMapPoint(50, 64))->SetCountryId(0);
+    b.AddProvince(2, "伊勢");
+    CShiroHandle main2 = b.AddCastle(10, "城", 54, 64, b.oda);
+    CShiroHandle branch2 = b.AddCastle(2, "城", 50, 68, b.oda);
+    CGundanAutoCommand auto_(&issuer, b.odaCorps);
+    ASSERT_EQ(4, u->GetPosition().Distance(b.odaMain->GetPosition()));
+    ASSERT_EQ(4, u->GetPosition().Distance(branch2->GetPosition()));
+    EXPECT_EQ(5, auto_.GetCastleWeight(b.odaMain)) << "own main castle";
+    EXPECT_EQ(8, auto_.GetCastleWeight(branch2)) << "another branch castle";
+    SetCountryDistance(CCountryHandle(0), CCountryHandle(2), 1);
+    const int d = u->GetPosition().Distance(main2->GetPosition());
+    EXPECT_EQ(d + d / 2 + 30, auto_.GetCastleWeight(main2))
+        << "a castle one province away scores 30 more";
+}
+
+TEST_F(ComSteps, AMarchStopsForAHostileCorpsBesideItsLeg)
+{
+    CBushouHandle g = b.AddGeneral(150, "某", "某", 3, b.takedaMain);
+    b.takedaMain->RemoveGeneral(g);
+    g->SetSoldiers(300);
+    CGundanUnitHandle enemy = b.AddCorps(b.takedaMain, {g}, 60, 71);
+    ASSERT_EQ(1, ToUnitHandle(enemy)->GetPosition().Distance(ToUnitHandle(b.odaCorps)->GetPosition()));
+    b.takeda->SetFriendship(b.oda, 0);
+    ASSERT_GE(b.takeda->GetHostility(b.oda), 25);
+    EXPECT_TRUE(FindComInterceptTarget(b.odaCorps, ToUnitHandle(b.odaCorps)->GetPosition()).IsEqual(enemy));
+    b.takeda->SetFriendship(b.oda, 100);
+    if (b.takeda->GetHostility(b.oda) < 25) {
+        EXPECT_FALSE(IsValidGundanUnit(FindComInterceptTarget(b.odaCorps, ToUnitHandle(b.odaCorps)->GetPosition())))
+            << "a friendly neighbour is passed by";
+        // ... unless it marches on this corps' castle.
+        g->SetOrder(ORDER_ATTACK);
+        g->SetCastleTarget(b.odaMain);
+        EXPECT_TRUE(FindComInterceptTarget(b.odaCorps, ToUnitHandle(b.odaCorps)->GetPosition()).IsEqual(enemy));
+    }
+}
+
+}  // namespace
