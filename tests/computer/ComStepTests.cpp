@@ -53,8 +53,8 @@ protected:
     void SetUp() override
     {
         b.BuildStandard();
-        for (int a = 0; a < 4; ++a)
-            for (int c = 0; c < 4; ++c)
+        for (int a = 0; a < 64; ++a)
+            for (int c = 0; c < 64; ++c)
                 SetCountryDistance(CCountryHandle(a), CCountryHandle(c), a == c ? 0 : 1);
         b.SetMonthsPlayed(12, 1561, 1);
         g_attacks.clear();

@@ -67,8 +67,8 @@ protected:
     void SetUp() override
     {
         b.BuildStandard();
-        for (int a = 0; a < 8; ++a)
-            for (int c = 0; c < 8; ++c)
+        for (int a = 0; a < 64; ++a)
+            for (int c = 0; c < 64; ++c)
                 SetCountryDistance(CCountryHandle(a), CCountryHandle(c), a == c ? 0 : 5);
         Near(0, 1);
         g_turnLog = &turnLog;
