@@ -148,7 +148,7 @@ CCommand* CComInterceptStep::PickAndCreate()
         ReturnComCorps(corps, home);
         return nullptr;
     }
-    order = KeepComOrderIfChecked(order, home);
+    order = KeepComOrderIfChecked(order, home, ToUnitHandle(target)->GetPosition());
     if (order)
         m_candidates.RemoveAt(m_candidates.Find(target));
     return order;

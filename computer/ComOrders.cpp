@@ -2,6 +2,8 @@
 
 #include "commands/OrderCodes.h"
 #include "corps/GundanCommand.h"
+#include "map/MapPointList.h"
+#include "map/RouteFinder.h"
 #include "records/GundanUnit.h"
 #include "records/Shiro.h"
 #include "records/Unit.h"
@@ -55,13 +57,26 @@ void ReturnComCorps(CGundanUnitHandle corps, CShiroHandle castle)
     GundanEnterShiro(corps, castle, 1);
 }
 
-CCommand* KeepComOrderIfChecked(CCommand* order, CShiroHandle castle)
+CCommand* KeepComOrderIfChecked(CCommand* order, CShiroHandle castle, const CMapPoint& toward)
 {
     if (!order)
         return nullptr;
-    if (order->Check())
+    CGundanCommand* corpsOrder = dynamic_cast<CGundanCommand*>(order);
+    bool keep = order->Check();
+    // A corps that cannot leave its castle would only stand on the castle's
+    // cell until the month's walk takes it back in.
+    if (keep && corpsOrder && toward.IsValid() && IsValidShiro(castle)) {
+        CGundanUnitHandle corps = corpsOrder->GetGundanUnit();
+        if (IsValidGundanUnit(corps) && ToUnitHandle(corps)->GetPosition() == castle->GetPosition()) {
+            CRouteFinder finder(GetCurrentWorld());
+            CMapPointList route;
+            finder.FindPathOfGundanUnit(route, corps, toward);
+            keep = !route.IsEmpty() && !(route.GetTail() == castle->GetPosition());
+        }
+    }
+    if (keep)
         return order;
-    if (CGundanCommand* corpsOrder = dynamic_cast<CGundanCommand*>(order))
+    if (corpsOrder)
         ReturnComCorps(corpsOrder->GetGundanUnit(), castle);
     delete order;
     return nullptr;

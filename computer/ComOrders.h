@@ -4,6 +4,7 @@
 // order table, so it exists once the attack family has registered it), and
 // the undo of an order its own check refuses.
 
+#include "map/MapPoint.h"
 #include "world/Handles.h"
 
 class CBushouList;
@@ -20,6 +21,7 @@ CCommand* BuildComAttackOrder(CProcess* parent, CGundanUnitHandle corps, CShiroH
 // The corps goes back into the castle with its soldiers and rations, its
 // generals free to act again this turn.
 void ReturnComCorps(CGundanUnitHandle corps, CShiroHandle castle);
-// The order when it passes its own check; otherwise the corps it carries
+// The order when it passes its own check and, for a corps just formed, the
+// corps can set out towards the point at all; otherwise the corps it carries
 // goes back into the castle, the order is destroyed and none is answered.
-CCommand* KeepComOrderIfChecked(CCommand* order, CShiroHandle castle);
+CCommand* KeepComOrderIfChecked(CCommand* order, CShiroHandle castle, const CMapPoint& toward);

@@ -113,7 +113,7 @@ bool CComShiroStep::AssembleForce(CComForce& force, int soldiers)
     return !force.generals.IsEmpty();
 }
 
-CCommand* CComShiroStep::KeepIfChecked(CCommand* order)
+CCommand* CComShiroStep::KeepIfChecked(CCommand* order, const CMapPoint& toward)
 {
-    return KeepComOrderIfChecked(order, GetShiro());
+    return KeepComOrderIfChecked(order, GetShiro(), toward);
 }

@@ -60,7 +60,7 @@ public:
 protected:
     // The order passes its own check, or its corps goes back into the castle
     // and the order is destroyed.
-    CCommand* KeepIfChecked(CCommand* order);
+    CCommand* KeepIfChecked(CCommand* order, const CMapPoint& toward);
 
 private:
     int32_t m_ownState;

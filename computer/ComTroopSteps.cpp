@@ -166,7 +166,7 @@ CCommand* CComGundanMoveStep::CreateOrder(CComForce& force)
 {
     CCommand* order = new (std::nothrow)
         CComGundanMoveCommand(this, force.generals, force.soldiers, force.rations, force.target);
-    return KeepIfChecked(order);
+    return KeepIfChecked(order, force.target->GetPosition());
 }
 
 // --- attack a foreign castle -----------------------------------------------------------
@@ -244,7 +244,7 @@ CCommand* CComGundanAttackStep::CreateOrder(CComForce& force)
         ReturnComCorps(corps, home);
         return nullptr;
     }
-    return KeepIfChecked(order);
+    return KeepIfChecked(order, force.target->GetPosition());
 }
 
 // --- stand by a threatened castle ---------------------------------------------------------
@@ -329,5 +329,5 @@ CCommand* CComGundanCoordinateStep::CreateOrder(CComForce& force)
         return nullptr;
     CCommand* order = new (std::nothrow)
         CGundanMoveCommand(this, force.generals, force.soldiers, force.rations, best);
-    return KeepIfChecked(order);
+    return KeepIfChecked(order, best);
 }

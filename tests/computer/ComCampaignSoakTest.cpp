@@ -2,7 +2,13 @@
 // players at work: clans issue orders, corps take the field, the world stays
 // consistent every month, and the same seed plays the same months.
 // VK_COM_SOAK_MONTHS plays longer.
+#include "commands/OrderCodes.h"
 #include "computer/ComDaimyouProcess.h"
+#include "corps/GundanCommand.h"
+#include "map/MapPointList.h"
+#include "map/RouteFinder.h"
+#include "records/Shiro.h"
+#include "records/Unit.h"
 #include "records/Daimyou.h"
 #include "world/Bushou.h"
 #include "records/CountryDistance.h"
@@ -20,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -48,6 +56,116 @@ struct ComSoakGame {
     ~ComSoakGame() { GetCountryTables() = saved; }
 };
 
+// Stands in for the attack order while it is not part of the game: it
+// marches on its target like every corps order and ends next to it, with no
+// battle. Registered by the soak only.
+class ComSoakMarch : public CGundanCommand {
+public:
+    ComSoakMarch(CProcess* parent, CGundanUnitHandle corps, CShiroHandle castle, CGundanUnitHandle target)
+        : CGundanCommand(parent, 1, corps), m_castle(castle), m_target(target)
+    {
+    }
+    // One leg along the route, stopping short of the castle or corps it
+    // ends on.
+    void OnBegin() override
+    {
+        if (!IsValidGundanUnit(m_gundan))
+            return;
+        CRouteFinder finder(GetWorld());
+        CMapPointList route;
+        finder.FindPathOfGundanUnit(route, m_gundan, m_gundan->GetTarget());
+        CGundanUnitList all;
+        all.CollectAll();
+        while (!route.IsEmpty()) {
+            const CMapPoint tail = route.GetTail();
+            bool taken = IsBlockedCell(tail);
+            for (POSITION pos = all.GetHeadPosition(); pos && !taken;) {
+                CGundanUnitHandle other = all.GetNext(pos);
+                taken = !other.IsEqual(m_gundan) && ToUnitHandle(other)->GetPosition() == tail;
+            }
+            if (!taken)
+                break;
+            route.RemoveTail();
+        }
+        if (!route.IsEmpty())
+            m_gundan->SetMapPosition(route.GetTail().x, route.GetTail().y);
+    }
+    bool IsReady() override
+    {
+        return IsValidGundanUnit(m_gundan) && GetStepDistance(m_gundan->GetPosition(), m_gundan->GetTarget()) <= 1;
+    }
+    void OnActivate() override
+    {
+        CGundanCommand::OnActivate();
+        if (!IsValidGundanUnit(m_gundan))
+            return;
+        if (IsValidShiro(m_castle))
+            ToUnitHandle(m_gundan)->SetMembersCastleTarget(m_castle);
+        else if (IsValidGundanUnit(m_target))
+            ToUnitHandle(m_gundan)->SetMembersGundanTarget(m_target);
+    }
+
+private:
+    CShiroHandle m_castle;
+    CGundanUnitHandle m_target;
+};
+
+CCommand* BuildComSoakMarch(const COrderRequest& r)
+{
+    return new ComSoakMarch(r.phase, r.corps, r.targetCastle, r.targetCorps);
+}
+
+struct ComSoakTally {
+    std::set<int> corpsSeen;
+    int monthsWithCorps = 0;
+    int closer = 0, farther = 0;
+    int mostNewPerClan = 0;
+};
+
+// Plays the months with the consistency walk after each; tallies the corps
+// in the field, whether those that keep a castle target get closer to it,
+// and the most corps one clan formed in one month.
+void PlayComSoakMonths(ComSoakGame& game, int months, ComSoakTally& t)
+{
+    std::map<int, std::pair<int, int>> aim;  // corps id: target castle, distance
+    for (int month = 0; month < months; ++month) {
+        if (!game.run.RunMonth()) {
+            ASSERT_TRUE(game.run.IsOver()) << "month " << month;
+            return;
+        }
+        const long mended = ConsistencyWalkRepairs(game.world);
+        ASSERT_EQ(-1, mended) << "month " << month << ": " << DescribeWorldOffset(mended);
+        ASSERT_EQ("", CheckWorldInvariants(game.world)) << "month " << month;
+        CGundanUnitList corps;
+        corps.CollectAll();
+        if (!corps.IsEmpty())
+            ++t.monthsWithCorps;
+        std::map<int, int> newPerClan;
+        std::map<int, std::pair<int, int>> next;
+        for (POSITION pos = corps.GetHeadPosition(); pos;) {
+            CGundanUnitHandle c = corps.GetNext(pos);
+            CUnitHandle u = ToUnitHandle(c);
+            if (t.corpsSeen.insert(u->GetId()).second && IsValidDaimyou(c->GetDaimyou()))
+                ++newPerClan[c->GetDaimyou()->GetId()];
+            CShiroHandle target = u->GetTargetCastle();
+            if (!IsValidShiro(target))
+                continue;
+            const int d = u->GetPosition().Distance(target->GetPosition());
+            auto was = aim.find(u->GetId());
+            if (was != aim.end() && was->second.first == target->GetId() && was->second.second > 1) {
+                if (d < was->second.second)
+                    ++t.closer;
+                else if (d > was->second.second)
+                    ++t.farther;
+            }
+            next[u->GetId()] = {target->GetId(), d};
+        }
+        aim.swap(next);
+        for (const auto& n : newPerClan)
+            t.mostNewPerClan = std::max(t.mostNewPerClan, n.second);
+    }
+}
+
 TEST(ComCampaignSoak, ComputerClansTakeTheFieldAndTheWorldStaysWhole)
 {
     int months = 24;
@@ -57,23 +175,8 @@ TEST(ComCampaignSoak, ComputerClansTakeTheFieldAndTheWorldStaysWhole)
     ASSERT_TRUE(game.ok) << game.error;
     SetRandomSeed(11);
     ASSERT_TRUE(game.run.RunMonth());
-    std::set<int> corpsSeen;
-    int monthsWithCorps = 0;
-    for (int month = 0; month < months; ++month) {
-        if (!game.run.RunMonth()) {
-            ASSERT_TRUE(game.run.IsOver()) << "month " << month;
-            break;
-        }
-        const long mended = ConsistencyWalkRepairs(game.world);
-        ASSERT_EQ(-1, mended) << "month " << month << ": " << DescribeWorldOffset(mended);
-        ASSERT_EQ("", CheckWorldInvariants(game.world)) << "month " << month;
-        CGundanUnitList corps;
-        corps.CollectAll();
-        if (!corps.IsEmpty())
-            ++monthsWithCorps;
-        for (POSITION pos = corps.GetHeadPosition(); pos;)
-            corpsSeen.insert(ToUnitHandle(corps.GetNext(pos))->GetId());
-    }
+    ComSoakTally t;
+    PlayComSoakMonths(game, months, t);
     // Every clan that has a neighbour not allied with it has picked an enemy.
     int withEnemy = 0;
     for (int id = 0; id < CDaimyou::Clans; ++id) {
@@ -82,10 +185,32 @@ TEST(ComCampaignSoak, ComputerClansTakeTheFieldAndTheWorldStaysWhole)
             ++withEnemy;
     }
     EXPECT_GT(withEnemy, 0) << "the clans choose whom to fight";
-    // Corps in the field at month ends; the attack order that most of them
-    // would carry is not part of the game yet.
-    std::printf("corps seen %u, months with corps %d, clans with an enemy %d\n",
-                static_cast<unsigned>(corpsSeen.size()), monthsWithCorps, withEnemy);
+    std::printf("no attack order: corps seen %u, months with corps %d, clans with an enemy %d\n",
+                static_cast<unsigned>(t.corpsSeen.size()), t.monthsWithCorps, withEnemy);
+}
+
+// With an attack order that marches, the castles send corps against their
+// targets, the corps close in month by month, and no clan floods the map.
+TEST(ComCampaignSoak, CorpsSentAgainstCastlesCloseInOnThem)
+{
+    RegisterOrderBuilder(ORDER_FACTORY_PRE_TURN_UNIT, ORDER_ATTACK, ORDER_ATTACK, BuildComSoakMarch);
+    ComSoakGame game;
+    ASSERT_TRUE(game.ok) << game.error;
+    SetRandomSeed(17);
+    ASSERT_TRUE(game.run.RunMonth());
+    ComSoakTally t;
+    PlayComSoakMonths(game, 24, t);
+    UnregisterOrderBuilder(ORDER_FACTORY_PRE_TURN_UNIT, ORDER_ATTACK, ORDER_ATTACK, BuildComSoakMarch);
+    std::printf("marching: corps seen %u, months with corps %d, closer %d, farther %d, most new per clan %d\n",
+                static_cast<unsigned>(t.corpsSeen.size()), t.monthsWithCorps, t.closer, t.farther,
+                t.mostNewPerClan);
+    EXPECT_GT(t.corpsSeen.size(), 3u) << "the castles formed corps";
+    EXPECT_GT(t.monthsWithCorps, 6) << "corps stay in the field from month to month";
+    EXPECT_GT(t.closer, 2 * t.farther) << "a corps keeping its target gets closer to it";
+    // Four troop steps of one attempt each per castle: a clan of six castles
+    // could in the worst case form 24 corps a month; far fewer is the sign of
+    // a computer that keeps its corps at work instead of sending new ones.
+    EXPECT_LE(t.mostNewPerClan, 8);
 }
 
 TEST(ComCampaignSoak, TheSameSeedPlaysTheSameMonths)
