@@ -12,6 +12,20 @@
 #include "world/Validity.h"
 #include "world/World.h"
 
+#include <memory>
+
+CRouteFinder& GetComRouteFinder()
+{
+    static CWorld* s_world = nullptr;
+    static std::unique_ptr<CRouteFinder> s_finder;
+    CWorld* world = GetCurrentWorld();
+    if (!s_finder || s_world != world) {
+        s_finder.reset(new CRouteFinder(world));
+        s_world = world;
+    }
+    return *s_finder;
+}
+
 CGundanUnitHandle FormComCorps(const CBushouList& generals, int soldiers, int rations)
 {
     CWorld* world = GetCurrentWorld();
@@ -68,9 +82,8 @@ CCommand* KeepComOrderIfChecked(CCommand* order, CShiroHandle castle, const CMap
     if (keep && corpsOrder && toward.IsValid() && IsValidShiro(castle)) {
         CGundanUnitHandle corps = corpsOrder->GetGundanUnit();
         if (IsValidGundanUnit(corps) && ToUnitHandle(corps)->GetPosition() == castle->GetPosition()) {
-            CRouteFinder finder(GetCurrentWorld());
             CMapPointList route;
-            finder.FindPathOfGundanUnit(route, corps, toward);
+            GetComRouteFinder().FindPathOfGundanUnit(route, corps, toward);
             keep = !route.IsEmpty() && !(route.GetTail() == castle->GetPosition());
         }
     }

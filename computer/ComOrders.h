@@ -10,6 +10,7 @@
 class CBushouList;
 class CCommand;
 class CProcess;
+class CRouteFinder;
 
 // A new corps at the generals' castle, or the null corps when it cannot be
 // staffed (nothing has left the castle then).
@@ -25,3 +26,6 @@ void ReturnComCorps(CGundanUnitHandle corps, CShiroHandle castle);
 // corps can set out towards the point at all; otherwise the corps it carries
 // goes back into the castle, the order is destroyed and none is answered.
 CCommand* KeepComOrderIfChecked(CCommand* order, CShiroHandle castle, const CMapPoint& toward);
+// One route finder for all of the computer's searches of a world: its
+// tables and cell prices stay warm from corps to corps.
+CRouteFinder& GetComRouteFinder();

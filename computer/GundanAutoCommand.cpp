@@ -92,8 +92,7 @@ bool CGundanAutoCommand::CanStart()
     m_inReach.clear();
     const int code = AutoUnit(m_gundan)->GetOrderCode();
     if (code == ORDER_NONE || IsCorpsOrderCode(code)) {
-        CRouteFinder finder(GetWorld());
-        finder.FindReachOfGundanUnit(m_reach, m_gundan, 0);
+        GetComRouteFinder().FindReachOfGundanUnit(m_reach, m_gundan, 0);
     }
     if (m_reach.IsEmpty())
         return false;

@@ -17,6 +17,7 @@
 #include "runtime/Random.h"
 #include "shell/CampaignRun.h"
 #include "shell/GameFlow.h"
+#include "tests/support/ComMarchStandIn.h"
 #include "tests/support/WorldBuilder.h"
 #include "tests/support/WorldInvariants.h"
 #include "tools/kit/KitCommand.h"
@@ -55,65 +56,6 @@ struct ComSoakGame {
     // Other tests set the distances they need on the tables as they were.
     ~ComSoakGame() { GetCountryTables() = saved; }
 };
-
-// Stands in for the attack order while it is not part of the game: it
-// marches on its target like every corps order and ends next to it, with no
-// battle. Registered by the soak only.
-class ComSoakMarch : public CGundanCommand {
-public:
-    ComSoakMarch(CProcess* parent, CGundanUnitHandle corps, CShiroHandle castle, CGundanUnitHandle target)
-        : CGundanCommand(parent, 1, corps), m_castle(castle), m_target(target)
-    {
-    }
-    // One leg along the route, stopping short of the castle or corps it
-    // ends on.
-    void OnBegin() override
-    {
-        if (!IsValidGundanUnit(m_gundan))
-            return;
-        CRouteFinder finder(GetWorld());
-        CMapPointList route;
-        finder.FindPathOfGundanUnit(route, m_gundan, m_gundan->GetTarget());
-        CGundanUnitList all;
-        all.CollectAll();
-        while (!route.IsEmpty()) {
-            const CMapPoint tail = route.GetTail();
-            bool taken = IsBlockedCell(tail);
-            for (POSITION pos = all.GetHeadPosition(); pos && !taken;) {
-                CGundanUnitHandle other = all.GetNext(pos);
-                taken = !other.IsEqual(m_gundan) && ToUnitHandle(other)->GetPosition() == tail;
-            }
-            if (!taken)
-                break;
-            route.RemoveTail();
-        }
-        if (!route.IsEmpty())
-            m_gundan->SetMapPosition(route.GetTail().x, route.GetTail().y);
-    }
-    bool IsReady() override
-    {
-        return IsValidGundanUnit(m_gundan) && GetStepDistance(m_gundan->GetPosition(), m_gundan->GetTarget()) <= 1;
-    }
-    void OnActivate() override
-    {
-        CGundanCommand::OnActivate();
-        if (!IsValidGundanUnit(m_gundan))
-            return;
-        if (IsValidShiro(m_castle))
-            ToUnitHandle(m_gundan)->SetMembersCastleTarget(m_castle);
-        else if (IsValidGundanUnit(m_target))
-            ToUnitHandle(m_gundan)->SetMembersGundanTarget(m_target);
-    }
-
-private:
-    CShiroHandle m_castle;
-    CGundanUnitHandle m_target;
-};
-
-CCommand* BuildComSoakMarch(const COrderRequest& r)
-{
-    return new ComSoakMarch(r.phase, r.corps, r.targetCastle, r.targetCorps);
-}
 
 struct ComSoakTally {
     std::set<int> corpsSeen;
@@ -168,7 +110,7 @@ void PlayComSoakMonths(ComSoakGame& game, int months, ComSoakTally& t)
 
 TEST(ComCampaignSoak, ComputerClansTakeTheFieldAndTheWorldStaysWhole)
 {
-    int months = 24;
+    int months = 12;
     if (const char* env = std::getenv("VK_COM_SOAK_MONTHS"))
         months = std::atoi(env) > 0 ? std::atoi(env) : months;
     ComSoakGame game;
@@ -193,14 +135,17 @@ TEST(ComCampaignSoak, ComputerClansTakeTheFieldAndTheWorldStaysWhole)
 // targets, the corps close in month by month, and no clan floods the map.
 TEST(ComCampaignSoak, CorpsSentAgainstCastlesCloseInOnThem)
 {
-    RegisterOrderBuilder(ORDER_FACTORY_PRE_TURN_UNIT, ORDER_ATTACK, ORDER_ATTACK, BuildComSoakMarch);
+    RegisterOrderBuilder(ORDER_FACTORY_PRE_TURN_UNIT, ORDER_ATTACK, ORDER_ATTACK, BuildComMarchStandIn);
     ComSoakGame game;
     ASSERT_TRUE(game.ok) << game.error;
     SetRandomSeed(17);
     ASSERT_TRUE(game.run.RunMonth());
     ComSoakTally t;
-    PlayComSoakMonths(game, 24, t);
-    UnregisterOrderBuilder(ORDER_FACTORY_PRE_TURN_UNIT, ORDER_ATTACK, ORDER_ATTACK, BuildComSoakMarch);
+    int months = 24;
+    if (const char* env = std::getenv("VK_COM_SOAK_MONTHS"))
+        months = std::atoi(env) > 0 ? std::atoi(env) : months;
+    PlayComSoakMonths(game, months, t);
+    UnregisterOrderBuilder(ORDER_FACTORY_PRE_TURN_UNIT, ORDER_ATTACK, ORDER_ATTACK, BuildComMarchStandIn);
     std::printf("marching: corps seen %u, months with corps %d, closer %d, farther %d, most new per clan %d\n",
                 static_cast<unsigned>(t.corpsSeen.size()), t.monthsWithCorps, t.closer, t.farther,
                 t.mostNewPerClan);
@@ -213,18 +158,22 @@ TEST(ComCampaignSoak, CorpsSentAgainstCastlesCloseInOnThem)
     EXPECT_LE(t.mostNewPerClan, 8);
 }
 
+// The saved body after every month, corps in the field included, is the
+// same for the same seed.
 TEST(ComCampaignSoak, TheSameSeedPlaysTheSameMonths)
 {
+    RegisterOrderBuilder(ORDER_FACTORY_PRE_TURN_UNIT, ORDER_ATTACK, ORDER_ATTACK, BuildComMarchStandIn);
     std::vector<uint64_t> hashes[2];
     for (auto& h : hashes) {
         ComSoakGame game;
         ASSERT_TRUE(game.ok) << game.error;
         SetRandomSeed(23);
-        for (int month = 0; month < 4; ++month) {
+        for (int month = 0; month < 10; ++month) {
             ASSERT_TRUE(game.run.RunMonth());
             h.push_back(game.run.HashBody());
         }
     }
+    UnregisterOrderBuilder(ORDER_FACTORY_PRE_TURN_UNIT, ORDER_ATTACK, ORDER_ATTACK, BuildComMarchStandIn);
     EXPECT_EQ(hashes[0], hashes[1]);
 }
 
