@@ -1,6 +1,7 @@
 #include "computer/ComDaimyouProcess.h"
 
 #include "commands/RewardPunishCommand.h"
+#include "computer/ComPlayerWalk.h"
 #include "computer/ComShiroProcess.h"
 #include "computer/GundanAutoCommand.h"
 #include "map/MapPoints.h"
@@ -104,6 +105,12 @@ CProcess* CComDaimyouProcess::CreateUnitProcess(CGundanUnitHandle corps)
 void CComDaimyouProcess::PrepareCastles(CShiroListEx& castles)
 {
     CheckEnemy();
+    // Each castle's summary, which its steps and its neighbours' read this turn.
+    for (POSITION pos = castles.GetHeadPosition(); pos;) {
+        CShiroHandle castle = castles.GetNext(pos);
+        if (IsValidShiro(castle))
+            castle->BuildProfile();
+    }
     CDaimyouWalkProcess::PrepareCastles(castles);
 }
 
@@ -193,6 +200,9 @@ void RegisterComputerPlayers()
 {
     RegisterTurnHook(TurnHook::ComputerTurn, [](CProcess* parent, CDaimyouHandle daimyou) -> CProcess* {
         return new (std::nothrow) CComDaimyouProcess(parent, daimyou);
+    });
+    RegisterTurnHook(TurnHook::PlayerAutoTurn, [](CProcess* parent, CDaimyouHandle daimyou) -> CProcess* {
+        return new (std::nothrow) CComPlayerWalkProcess(parent, daimyou);
     });
     RegisterComTroopSteps();
 }

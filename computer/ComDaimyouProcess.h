@@ -24,7 +24,8 @@ public:
     // Fewest soldiers first.
     void OrderUnits(CGundanUnitList& corps) override;
     CProcess* CreateUnitProcess(CGundanUnitHandle corps) override;
-    // The enemy check, then the walk's own housekeeping.
+    // The enemy check, each castle's summary rebuilt, then the walk's own
+    // housekeeping.
     void PrepareCastles(CShiroListEx& castles) override;
     void CollectCastles(CShiroListEx& castles) override;
     // Most generals first.
@@ -39,5 +40,6 @@ public:
     CDaimyouHandle PickEnemy() const;
 };
 
-// The computer's turn, its corps orders and its castle steps join the game.
+// The computer's turn, its corps orders and its castle steps join the game,
+// and so does the walk over a player's delegated castles after his turn.
 void RegisterComputerPlayers();

@@ -65,7 +65,6 @@ void CComShiroProcess::OnBegin()
     CShiroHandle castle = GetShiro();
     if (!IsValidShiro(castle))
         return;
-    castle->BuildProfile();
     // The raw target: the checked one answers only for a player's castle.
     if (!castle->IsDelegated())
         castle->SetTargetCastleRaw(castle->ChooseEnemyTarget());

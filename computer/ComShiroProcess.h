@@ -33,8 +33,8 @@ public:
     CComShiroProcess(CProcess* parent, CShiroHandle castle);
     ~CComShiroProcess() override;
 
-    // The land exits recounted, the castle's summary rebuilt and, unless a
-    // player has delegated it, its target castle chosen anew.
+    // The land exits recounted and, unless a player has delegated the
+    // castle, its target castle chosen anew.
     void OnBegin() override;
     int StepSub(int subState) override;
 };

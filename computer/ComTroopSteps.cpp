@@ -266,16 +266,20 @@ int CComGundanCoordinateStep::BuildCandidates(CShiroListEx& candidates)
     CShiroHandle castle = GetShiro();
     candidates.RemoveAll();
     // A delegated castle stands by only where its delegation says.
-    if (castle->IsDelegated())
-        return 0;
+    if (castle->IsDelegated()) {
+        CShiroHandle named = castle->GetTargetCastle();
+        if (IsValidShiro(named) && !named.IsEqual(castle))
+            candidates.AddTail(named);
+        return static_cast<int>(candidates.GetCount());
+    }
     CShiroListEx province;
     province.SelectNearCountry(castle, 0, -1, nullptr);
     for (POSITION pos = province.GetHeadPosition(); pos;) {
         CShiroHandle c = province.GetNext(pos);
         if (c.IsEqual(castle) || !c->GetOwner().IsEqual(castle->GetOwner()))
             continue;
-        // Another castle's summary may be a month old: ask it now.
-        if (c->TestCorpsNearWide(1))
+        // The clan's castles had their summaries rebuilt before its castles' turns.
+        if (c->TestCorpsNearWide(0))
             candidates.AddTail(c);
     }
     SortTroopCandidates(candidates, castle, 0);

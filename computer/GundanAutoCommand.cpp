@@ -8,6 +8,7 @@
 #include "corps/GundanOrganizeCommand.h"
 #include "corps/GundanTransportCommand.h"
 #include "corps/GundanUnitListEx.h"
+#include "map/MapCell.h"
 #include "map/RouteFinder.h"
 #include "records/Country.h"
 #include "records/Daimyou.h"
@@ -64,6 +65,17 @@ bool AttacksCastle(CGundanUnitHandle c, CShiroHandle castle)
            && u->GetTargetCastle().IsEqual(castle);
 }
 
+// The organise order takes a corps on a castle's ground into that castle,
+// whoever holds it: no corps on a foreign castle's ground joins another.
+bool StandsOnForeignGround(CGundanUnitHandle c)
+{
+    CMapCellHandle cell(AutoUnit(c)->GetPosition());
+    if (!IsValidMapCell(cell))
+        return false;
+    CShiroHandle ground = cell->GetCastle();
+    return IsValidShiro(ground) && !ground->GetOwner().IsEqual(c->GetDaimyou());
+}
+
 CGundanTarget MakeTarget(int kind, int id)
 {
     CGundanTarget t;
@@ -109,6 +121,19 @@ bool CGundanAutoCommand::CanStart()
 bool CGundanAutoCommand::InReach(const CMapPoint& p) const
 {
     return p.IsValid() && !m_inReach.empty() && m_inReach[static_cast<size_t>(p.GetIndex())] != 0;
+}
+
+bool CGundanAutoCommand::InReachOrBeside(const CMapPoint& p) const
+{
+    if (InReach(p))
+        return true;
+    for (int dir = 0; dir < 4; ++dir) {
+        CMapPoint next = p;
+        next.StepInDirection(dir);
+        if (InReach(next))
+            return true;
+    }
+    return false;
 }
 
 void CGundanAutoCommand::Step()
@@ -247,7 +272,7 @@ int CGundanAutoCommand::CollectOwnOnReach(CGundanUnitList& out) const
     own.SelectOfDaimyou(GetDaimyou(), nullptr);
     for (POSITION pos = own.GetHeadPosition(); pos;) {
         CGundanUnitHandle c = own.GetNext(pos);
-        if (!c.IsEqual(m_gundan) && InReach(AutoUnit(c)->GetPosition()))
+        if (!c.IsEqual(m_gundan) && InReachOrBeside(AutoUnit(c)->GetPosition()))
             out.AddTail(c);
     }
     return static_cast<int>(out.GetCount());
@@ -265,7 +290,7 @@ int CGundanAutoCommand::CollectHostileInScout(CGundanUnitList& out) const
     for (POSITION pos = foreign.GetHeadPosition(); pos;) {
         CGundanUnitHandle c = foreign.GetNext(pos);
         const CMapPoint at = AutoUnit(c)->GetPosition();
-        if (InReach(at) && at.Distance(here) <= scout)
+        if (InReachOrBeside(at) && at.Distance(here) <= scout)
             out.AddTail(c);
     }
     return static_cast<int>(out.GetCount());
@@ -273,10 +298,12 @@ int CGundanAutoCommand::CollectHostileInScout(CGundanUnitList& out) const
 
 CGundanUnitHandle CGundanAutoCommand::PickPartner(const CGundanUnitList& candidates, CShiroHandle castle)
 {
+    if (StandsOnForeignGround(m_gundan))
+        return NullGundanUnitHandle;
     CGundanUnitList eligible;
     for (POSITION pos = candidates.GetHeadPosition(); pos;) {
         CGundanUnitHandle c = candidates.GetNext(pos);
-        if (c.IsEqual(m_gundan) || !IsValidGundanUnit(c))
+        if (c.IsEqual(m_gundan) || !IsValidGundanUnit(c) || StandsOnForeignGround(c))
             continue;
         CShiroHandle aim = AutoUnit(c)->GetTargetCastle();
         const bool waiting = IsValidShiro(aim) && AutoUnit(c)->GetPosition().Distance(aim->GetPosition()) <= 1
@@ -357,15 +384,8 @@ CShiroHandle CGundanAutoCommand::PickOwnCastle()
     house->GetCastles(castles);
     for (POSITION pos = castles.GetHeadPosition(); pos;) {
         CShiroHandle c = castles.GetNext(pos);
-        const CMapPoint at = c->GetPosition();
         // A castle cell is never walked on: one beside it in reach will do.
-        bool reach = InReach(at);
-        for (int dir = 0; dir < 4 && !reach; ++dir) {
-            CMapPoint next = at;
-            next.StepInDirection(dir);
-            reach = InReach(next);
-        }
-        if (reach)
+        if (InReachOrBeside(c->GetPosition()))
             reached.AddTail(c);
     }
     if (reached.IsEmpty())
@@ -412,7 +432,7 @@ CGundanTarget CGundanAutoCommand::ReviewCastleAttack(CShiroHandle target)
     const CMapPoint here = u->GetPosition();
     CGundanUnitList own;
     CollectOwnOnReach(own);
-    if (InReach(u->GetTarget())) {
+    if (InReachOrBeside(u->GetTarget())) {
         CGundanUnitHandle partner = PickPartner(own, target);
         if (IsValidGundanUnit(partner))
             return MakeTarget(CGundanTarget::JoinCorps, AutoUnit(partner)->GetId());
@@ -441,7 +461,7 @@ CGundanTarget CGundanAutoCommand::ReviewCastleAttack(CShiroHandle target)
         for (POSITION pos = raiders.GetHeadPosition(); pos;) {
             CGundanUnitHandle c = raiders.GetNext(pos);
             CShiroHandle aim = AutoUnit(c)->GetTargetCastle();
-            if (c->GetSoldiers() >= GetShiroDefenceAgainstCorps(aim, 0) && InReach(aim->GetPosition()))
+            if (c->GetSoldiers() >= GetShiroDefenceAgainstCorps(aim, 0) && InReachOrBeside(aim->GetPosition()))
                 return MakeTarget(CGundanTarget::MoveCastle, aim->GetId());
         }
     }
@@ -463,7 +483,7 @@ CGundanTarget CGundanAutoCommand::ReviewCastleAttack(CShiroHandle target)
 CGundanTarget CGundanAutoCommand::ReviewCorpsAttack()
 {
     CUnitHandle u = AutoUnit(m_gundan);
-    if (InReach(u->GetTarget()))
+    if (InReachOrBeside(u->GetTarget()))
         return CGundanTarget();
     if (IsFit(m_gundan)) {
         CGundanUnitList own;
@@ -487,7 +507,7 @@ CGundanTarget CGundanAutoCommand::ReviewCorpsAttack()
 CGundanTarget CGundanAutoCommand::ReviewOrganize()
 {
     CUnitHandle u = AutoUnit(m_gundan);
-    if (InReach(u->GetTarget()) || !IsFit(m_gundan))
+    if (InReachOrBeside(u->GetTarget()) || !IsFit(m_gundan))
         return CGundanTarget();
     CGundanUnitList own;
     CollectOwnOnReach(own);

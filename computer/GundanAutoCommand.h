@@ -34,6 +34,9 @@ public:
     static bool IsOrderFresh(CGundanUnitHandle corps);
     bool ChanceToHold();
     bool InReach(const CMapPoint& p) const;
+    // A castle or a corps stands where no corps walks: a cell beside it in
+    // reach brings it in reach.
+    bool InReachOrBeside(const CMapPoint& p) const;
 
     CGundanUnitHandle PickPartner(const CGundanUnitList& candidates, CShiroHandle castle);
     CGundanUnitHandle PickCorpsToAttack(const CGundanUnitList& candidates);

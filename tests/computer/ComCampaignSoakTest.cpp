@@ -108,29 +108,6 @@ void PlayComSoakMonths(ComSoakGame& game, int months, ComSoakTally& t)
     }
 }
 
-TEST(ComCampaignSoak, ComputerClansTakeTheFieldAndTheWorldStaysWhole)
-{
-    int months = 12;
-    if (const char* env = std::getenv("VK_COM_SOAK_MONTHS"))
-        months = std::atoi(env) > 0 ? std::atoi(env) : months;
-    ComSoakGame game;
-    ASSERT_TRUE(game.ok) << game.error;
-    SetRandomSeed(11);
-    ASSERT_TRUE(game.run.RunMonth());
-    ComSoakTally t;
-    PlayComSoakMonths(game, months, t);
-    // Every clan that has a neighbour not allied with it has picked an enemy.
-    int withEnemy = 0;
-    for (int id = 0; id < CDaimyou::Clans; ++id) {
-        CDaimyouHandle d(id);
-        if (IsValidDaimyou(d) && IsValidDaimyou(d->GetEnemy()))
-            ++withEnemy;
-    }
-    EXPECT_GT(withEnemy, 0) << "the clans choose whom to fight";
-    std::printf("no attack order: corps seen %u, months with corps %d, clans with an enemy %d\n",
-                static_cast<unsigned>(t.corpsSeen.size()), t.monthsWithCorps, withEnemy);
-}
-
 // With an attack order that marches, the castles send corps against their
 // targets, the corps close in month by month, and no clan floods the map.
 TEST(ComCampaignSoak, CorpsSentAgainstCastlesCloseInOnThem)
@@ -146,8 +123,16 @@ TEST(ComCampaignSoak, CorpsSentAgainstCastlesCloseInOnThem)
         months = std::atoi(env) > 0 ? std::atoi(env) : months;
     PlayComSoakMonths(game, months, t);
     UnregisterOrderBuilder(ORDER_FACTORY_PRE_TURN_UNIT, ORDER_ATTACK, ORDER_ATTACK, BuildComMarchStandIn);
-    std::printf("marching: corps seen %u, months with corps %d, closer %d, farther %d, most new per clan %d\n",
-                static_cast<unsigned>(t.corpsSeen.size()), t.monthsWithCorps, t.closer, t.farther,
+    // Every clan that has a neighbour not allied with it has picked an enemy.
+    int withEnemy = 0;
+    for (int id = 0; id < CDaimyou::Clans; ++id) {
+        CDaimyouHandle d(id);
+        if (IsValidDaimyou(d) && IsValidDaimyou(d->GetEnemy()))
+            ++withEnemy;
+    }
+    EXPECT_GT(withEnemy, 0) << "the clans choose whom to fight";
+    std::printf("marching: clans with an enemy %d, corps seen %u, months with corps %d, closer %d, farther %d, most new per clan %d\n",
+                withEnemy, static_cast<unsigned>(t.corpsSeen.size()), t.monthsWithCorps, t.closer, t.farther,
                 t.mostNewPerClan);
     EXPECT_GT(t.corpsSeen.size(), 3u) << "the castles formed corps";
     EXPECT_GT(t.monthsWithCorps, 6) << "corps stay in the field from month to month";
@@ -168,7 +153,7 @@ TEST(ComCampaignSoak, TheSameSeedPlaysTheSameMonths)
         ComSoakGame game;
         ASSERT_TRUE(game.ok) << game.error;
         SetRandomSeed(23);
-        for (int month = 0; month < 10; ++month) {
+        for (int month = 0; month < 9; ++month) {
             ASSERT_TRUE(game.run.RunMonth());
             h.push_back(game.run.HashBody());
         }

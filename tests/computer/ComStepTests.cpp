@@ -12,6 +12,9 @@
 #include "records/GundanUnit.h"
 #include "records/Shiro.h"
 #include "records/Unit.h"
+#include "computer/ComDaimyouProcess.h"
+#include "runtime/Random.h"
+#include "shell/TurnProcess.h"
 #include "tests/support/ProcessHarness.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/WorldBuilder.h"
@@ -32,15 +35,41 @@ struct AttackRecord {
 };
 std::vector<AttackRecord> g_attacks;
 
-// Stands in for the attack family: records its targets and ends the corps' turn.
+// Stands in for the attack family: records its targets when it is issued
+// (made and checked by a step, or pushed) and walks like every corps order.
 class ComStepTestAttack : public CGundanCommand {
 public:
     ComStepTestAttack(CProcess* parent, CGundanUnitHandle corps, CShiroHandle castle, CGundanUnitHandle target)
-        : CGundanCommand(parent, 1, corps)
+        : CGundanCommand(parent, 1, corps), m_castle(castle), m_corps(target)
     {
-        g_attacks.push_back({ToUnitHandle(corps)->GetId(), IsValidShiro(castle) ? castle->GetId() : -1,
-                             IsValidGundanUnit(target) ? ToUnitHandle(target)->GetId() : -1});
     }
+    void OnActivate() override
+    {
+        CGundanCommand::OnActivate();
+        Record();
+    }
+    // The steps hand back the checked order without pushing it in these tests.
+    bool CheckSubject() override
+    {
+        if (!CGundanCommand::CheckSubject())
+            return false;
+        if (!m_recorded)
+            Record();
+        return true;
+    }
+
+private:
+    void Record()
+    {
+        if (m_recorded)
+            return;
+        m_recorded = true;
+        g_attacks.push_back({ToUnitHandle(m_gundan)->GetId(), IsValidShiro(m_castle) ? m_castle->GetId() : -1,
+                             IsValidGundanUnit(m_corps) ? ToUnitHandle(m_corps)->GetId() : -1});
+    }
+    CShiroHandle m_castle;
+    CGundanUnitHandle m_corps;
+    bool m_recorded = false;
 };
 
 CCommand* BuildComStepTestAttack(const COrderRequest& r)
@@ -327,6 +356,88 @@ TEST_F(ComSteps, AMarchStopsForAHostileCorpsBesideItsLeg)
         g->SetCastleTarget(b.odaMain);
         EXPECT_TRUE(FindComInterceptTarget(b.odaCorps, ToUnitHandle(b.odaCorps)->GetPosition()).IsEqual(enemy));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The roll of a fresh order's hold, for a seed: the draw the command makes.
+int HoldRoll(uint32_t seed)
+{
+    SetRandomSeed(seed);
+    return RandomBelow(100);
+}
+
+// A corps next to the castle it attacks and weaker than its idle defence
+// waits there only when its order is fresh and the intelligence roll
+// succeeds; the roll never passes 95 percent.
+TEST_F(ComSteps, ACorpsBesideAStrongCastleWaitsOnlyOnASuccessfulRoll)
+{
+    CUnitHandle u = ToUnitHandle(b.odaCorps);
+    u->SetMapPosition(80, 41);
+    ASSERT_EQ(1, u->GetPosition().Distance(b.takedaMain->GetPosition()));
+    b.takedaMain->SetSoldiers(5000);
+    ASSERT_LT(b.odaCorps->GetSoldiers(), GetShiroDefenceAgainstCorps(b.takedaMain, 0));
+    b.odaHead->SetIntelligence(110);
+    u->GetCommander()->SetIntelligence(110);
+    struct Case {
+        int counter;      // the order counter: below 3 is fresh
+        bool rollPasses;  // a draw below 95
+        bool waits;
+    } cases[] = {{0, true, true}, {0, false, false}, {3, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.counter * 10 + c.rollPasses);
+        uint32_t seed = 1;
+        while ((HoldRoll(seed) < 95) != c.rollPasses)
+            ++seed;
+        u->ClearMembersActed();
+        u->SetMembersOrder(ORDER_ATTACK);
+        u->SetMembersCastleTarget(b.takedaMain);
+        u->SetOrderCounter(c.counter);
+        g_attacks.clear();
+        SetRandomSeed(seed);
+        Run(new CGundanAutoCommand(&issuer, b.odaCorps));
+        // The stored order is made and checked once before the review.
+        EXPECT_EQ(c.waits ? 1u : 2u, g_attacks.size()) << "no wait: the attack goes on";
+        if (c.waits) {
+            EXPECT_EQ(CMapPoint(80, 41), u->GetPosition());
+            EXPECT_EQ(ORDER_ATTACK, u->GetOrderCode()) << "the attack is kept for the next turn";
+            EXPECT_TRUE(u->GetTargetCastle().IsEqual(b.takedaMain));
+            EXPECT_EQ(0, u->GetOrderCounter());
+        }
+    }
+}
+
+// After his turn the player's corps of delegated castles get their automatic
+// orders; his other corps are left to him.
+TEST_F(ComSteps, ThePlayersWalkOrdersOnlyTheCorpsOfDelegatedCastles)
+{
+    RegisterComputerPlayers();
+    b.oda->SetPlayer();
+    // A castle of its own province, delegated; the home province is not.
+    b.AddProvince(2, "伊勢");
+    CShiroHandle away = b.AddCastle(10, "城", 50, 90, b.oda);
+    b.AddGeneral(171, "某", "某", 2, away);
+    CBushouHandle g = b.AddGeneral(170, "某", "某", 3, away);
+    away->RemoveGeneral(g);
+    CGundanUnitHandle awayCorps = b.AddCorps(away, {g}, 50, 96);
+    CUnitHandle mine = ToUnitHandle(b.odaCorps), delegated = ToUnitHandle(awayCorps);
+    mine->SetMembersOrder(ORDER_NONE);
+    delegated->SetMembersOrder(ORDER_NONE);
+    away->SetDelegated();
+    ASSERT_FALSE(b.odaMain->IsDelegated());
+    ASSERT_TRUE(delegated->IsCastleDelegated());
+    issuer.Push(MakeTurnHookProcess(TurnHook::PlayerAutoTurn, &issuer, b.oda));
+    issuer.RunPasses(60);
+    EXPECT_FALSE(mine->HasActed()) << "the player's own corps";
+    EXPECT_TRUE(!IsValidGundanUnit(awayCorps) || delegated->IsDead() || delegated->HasActed())
+        << "the delegated castle's corps had its automatic order";
+    EXPECT_LT(delegated->IsDead() ? 0 : delegated->GetPosition().Distance(away->GetPosition()),
+              CMapPoint(50, 96).Distance(away->GetPosition()))
+        << "it went home";
+    RegisterTurnHook(TurnHook::PlayerAutoTurn, nullptr);
+    RegisterTurnHook(TurnHook::ComputerTurn, nullptr);
 }
 
 }  // namespace
