@@ -19,6 +19,7 @@
 #include "tests/support/RecordingSink.h"
 #include "tests/support/WorldBuilder.h"
 #include "world/Bushou.h"
+#include "world/HandleRecords.h"
 #include "world/Validity.h"
 
 #include <gtest/gtest.h>
@@ -438,6 +439,59 @@ TEST_F(ComSteps, ThePlayersWalkOrdersOnlyTheCorpsOfDelegatedCastles)
         << "it went home";
     RegisterTurnHook(TurnHook::PlayerAutoTurn, nullptr);
     RegisterTurnHook(TurnHook::ComputerTurn, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The daimyo's corps get their automatic orders weakest first.
+TEST_F(ComSteps, CorpsAreOrderedWeakestFirst)
+{
+    CBushouHandle g = b.AddGeneral(180, "某", "某", 3, b.odaMain);
+    b.odaMain->RemoveGeneral(g);
+    g->SetSoldiers(100);
+    CGundanUnitHandle small = b.AddCorps(b.odaMain, {g}, 52, 70);
+    CBushouList members;
+    ToUnitHandle(b.odaCorps)->GetMembers(members);
+    members.GetHead()->SetSoldiers(600);
+    CComDaimyouProcess turn(nullptr, b.oda);
+    CGundanUnitList corps;
+    turn.CollectUnits(corps);
+    ASSERT_EQ(2, static_cast<int>(corps.GetCount()));
+    ASSERT_TRUE(corps.GetHead().IsEqual(b.odaCorps)) << "collected in castle order";
+    turn.OrderUnits(corps);
+    EXPECT_TRUE(corps.GetHead().IsEqual(small));
+    // A corps that has acted is not collected.
+    ToUnitHandle(small)->MarkMembersActed();
+    turn.CollectUnits(corps);
+    EXPECT_EQ(1, static_cast<int>(corps.GetCount()));
+}
+
+// A march that stops for a corps it cannot attack (no attack order to make)
+// ends there, and its corps has had its turn.
+TEST_F(ComSteps, AnInterceptionWithoutAnAttackEndsTheCorpsTurn)
+{
+    UnregisterOrderBuilder(ORDER_FACTORY_PRE_TURN_UNIT, ORDER_ATTACK, ORDER_ATTACK, BuildComStepTestAttack);
+    CUnitHandle u = ToUnitHandle(b.odaCorps);
+    CBushouHandle g = b.AddGeneral(150, "某", "某", 3, b.takedaMain);
+    b.takedaMain->RemoveGeneral(g);
+    g->SetSoldiers(300);
+    CGundanUnitHandle enemy = b.AddCorps(b.takedaMain, {g}, 60, 71);
+    b.takeda->SetFriendship(b.oda, 0);
+    COrderTarget t;
+    t.cell = CMapPoint(60, 150);
+    // Before its first leg the march looks about its own cell.
+    CComGundanMoveCommand march(&issuer, b.odaCorps, t);
+    ASSERT_TRUE(march.IsReady());
+    EXPECT_FALSE(march.HasArrived());
+    EXPECT_TRUE(march.GetInterceptTarget().IsEqual(enemy));
+    // The leg's end marks the members acted; the interception frees them to
+    // attack, and with no attack to make they have had their turn all the same.
+    u->MarkMembersActed();
+    march.Execute();
+    EXPECT_TRUE(u->HasActed());
+    EXPECT_EQ(CMapPoint(60, 70), u->GetPosition());
 }
 
 }  // namespace
