@@ -4,6 +4,7 @@
 // through the order table, it marches on its target like every corps order
 // and ends its march next to it, with no battle.
 #include "commands/OrderCodes.h"
+#include "computer/ComOrders.h"
 #include "corps/GundanCommand.h"
 #include "map/MapPointList.h"
 #include "map/RouteFinder.h"
@@ -25,9 +26,8 @@ public:
     {
         if (!IsValidGundanUnit(m_gundan))
             return;
-        CRouteFinder finder(GetWorld());
         CMapPointList route;
-        finder.FindPathOfGundanUnit(route, m_gundan, m_gundan->GetTarget());
+        GetComRouteFinder().FindPathOfGundanUnit(route, m_gundan, m_gundan->GetTarget());
         CGundanUnitList all;
         all.CollectAll();
         while (!route.IsEmpty()) {
