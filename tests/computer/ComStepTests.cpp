@@ -6,6 +6,7 @@
 #include "computer/ComTroopSteps.h"
 #include "computer/GundanAutoCommand.h"
 #include "corps/GundanCommand.h"
+#include "corps/GundanMoveCommand.h"
 #include "map/MapCell.h"
 #include "records/CountryDistance.h"
 #include "records/Daimyou.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -492,6 +494,59 @@ TEST_F(ComSteps, AnInterceptionWithoutAnAttackEndsTheCorpsTurn)
     march.Execute();
     EXPECT_TRUE(u->HasActed());
     EXPECT_EQ(CMapPoint(60, 70), u->GetPosition());
+}
+
+}  // namespace
+
+namespace {
+
+// A castle sends what it spares beyond its reserve to stand on the ground of
+// a threatened castle of its own province, on the cell nearest itself.
+TEST_F(ComSteps, TheCoordinateStepStandsByAThreatenedCastle)
+{
+    b.takeda->SetFriendship(b.oda, 0);
+    std::vector<CBushouHandle> raiders;
+    for (int id = 190; id < 194; ++id) {
+        CBushouHandle g = b.AddGeneral(id, "某", "某", 2, b.takedaMain);
+        b.takedaMain->RemoveGeneral(g);
+        g->SetSoldiers(800);
+        raiders.push_back(g);
+    }
+    CGundanUnitHandle threat = b.AddCorps(b.takedaMain, {raiders[0], raiders[1], raiders[2], raiders[3]}, 54, 67);
+    ToUnitHandle(threat)->SetMembersOrder(ORDER_ATTACK);
+    ToUnitHandle(threat)->SetMembersCastleTarget(b.odaBranch);
+    ASSERT_LE(ToUnitHandle(threat)->GetPosition().Distance(b.odaBranch->GetPosition()), 3);
+    b.odaBranch->BuildProfile();
+    ASSERT_TRUE(b.odaBranch->TestCorpsNearWide(0));
+    // Two cells of the branch castle's ground; the first lies nearer the main castle.
+    const CMapPoint at = b.odaBranch->GetPosition();
+    std::vector<CMapPoint> ground;
+    for (int d = 0; d < 4; ++d) {
+        CMapPoint p = at;
+        p.StepInDirection(d);
+        ground.push_back(p);
+    }
+    std::sort(ground.begin(), ground.end(), [&](const CMapPoint& a, const CMapPoint& c) {
+        return a.Distance(b.odaMain->GetPosition()) < c.Distance(b.odaMain->GetPosition());
+    });
+    ASSERT_LT(ground.front().Distance(b.odaMain->GetPosition()), ground.back().Distance(b.odaMain->GetPosition()));
+    for (const CMapPoint& p : {ground.front(), ground.back()}) {
+        CMapCellHandle cell(p);
+        cell->SetCountryId(0);
+        cell->SetCastleSite(128);
+    }
+    CComGundanCoordinateStep step(&issuer, b.odaMain, 1);
+    ASSERT_TRUE(step.CanStart());
+    EXPECT_TRUE(step.GetCandidates().GetHead().IsEqual(b.odaBranch));
+    CCommand* order = step.PickAndCreate();
+    ASSERT_NE(nullptr, order);
+    CGundanMoveCommand* move = dynamic_cast<CGundanMoveCommand*>(order);
+    ASSERT_NE(nullptr, move);
+    EXPECT_EQ(ground.front(), move->GetTargetCell());
+    // No foreign castle in the province: 1000 soldiers' worth stays home.
+    EXPECT_EQ(1000, GetCoordinateReserve(b.odaMain));
+    EXPECT_LE(move->GetGundanUnit()->GetSoldiers(), step.GetAvailableTroops() - 1000);
+    delete order;
 }
 
 }  // namespace
