@@ -10,7 +10,6 @@
 #include "records/Shiro.h"
 #include "records/Unit.h"
 #include "records/Daimyou.h"
-#include "world/Bushou.h"
 #include "records/CountryDistance.h"
 #include "records/GundanUnit.h"
 #include "records/UnitList.h"
@@ -22,6 +21,8 @@
 #include "tests/support/WorldInvariants.h"
 #include "tools/kit/KitCommand.h"
 #include "tools/kit/SampleCampaign.h"
+#include "world/Bushou.h"
+#include "world/HandleLists.h"
 #include "world/Validity.h"
 #include "world/World.h"
 
@@ -64,6 +65,25 @@ struct ComSoakTally {
     int mostNewPerClan = 0;
 };
 
+// Generals in play that are in no castle's lists and in no unit.
+int CountComSoakLostGenerals()
+{
+    int lost = 0;
+    CBushouList all;
+    all.CollectAll();
+    for (POSITION pos = all.GetHeadPosition(); pos;) {
+        CBushouHandle g = all.GetNext(pos);
+        if (g->GetStatus() > BUSHOU_RONIN)
+            continue;
+        CShiroHandle c = g->GetCastle();
+        const bool listed = IsValidShiro(c) && (c->HasGeneral(g) || c->HasArrivedGeneral(g) || c->HasRonin(g));
+        const bool inUnit = g->HasUnit() && g->GetUnit()->HasMember(g);
+        if (!listed && !inUnit)
+            ++lost;
+    }
+    return lost;
+}
+
 // Plays the months with the consistency walk after each; tallies the corps
 // in the field, whether those that keep a castle target get closer to it,
 // and the most corps one clan formed in one month.
@@ -78,6 +98,7 @@ void PlayComSoakMonths(ComSoakGame& game, int months, ComSoakTally& t)
         const long mended = ConsistencyWalkRepairs(game.world);
         ASSERT_EQ(-1, mended) << "month " << month << ": " << DescribeWorldOffset(mended);
         ASSERT_EQ("", CheckWorldInvariants(game.world)) << "month " << month;
+        ASSERT_EQ(0, CountComSoakLostGenerals()) << "month " << month;
         CGundanUnitList corps;
         corps.CollectAll();
         if (!corps.IsEmpty())
