@@ -1,6 +1,7 @@
 #include "shell/win/Vesk5App.h"
 
 #include "commands/PersonnelCommands.h"
+#include "computer/ComDaimyouProcess.h"
 #include "commands/win/PersonnelDialogs.h"
 #include "commands/PlayerPlotCommand.h"
 #include "dialogs/CastleDelegation.h"
@@ -660,6 +661,7 @@ int CVesk5App::ProcessCommandLine()
     RegisterSettingsPanel();
     RegisterShiroDelegateCommand();
     RegisterPersonnelCommands();
+    RegisterComputerPlayers();
     RegisterPersonnelDialogs();
     RegisterPlayerPlotCommand();
     RegisterPlotCommands();

@@ -1,0 +1,36 @@
+#pragma once
+// The computer's march: the move order of the player's corps, except that a
+// corps which finds a hostile corps next to the end of its leg stops and
+// attacks it first.
+
+#include "corps/GundanMoveCommand.h"
+
+class COrderTarget;
+
+class CComGundanMoveCommand : public CGundanMoveCommand {
+public:
+    CComGundanMoveCommand(CProcess* parent, CGundanUnitHandle corps, const COrderTarget& target);
+    // A new corps formed from the castle's generals, marching to the castle.
+    CComGundanMoveCommand(CProcess* parent, const CBushouList& generals, int soldiers, int rations,
+                          CShiroHandle castle);
+    ~CComGundanMoveCommand() override;
+
+    void Step() override;
+    // Arrived, or a corps to intercept next to the leg's end.
+    bool IsReady() override;
+    void Execute() override;
+    void OnExecuted() override;
+
+    CGundanUnitHandle GetInterceptTarget() const { return m_intercept; }
+    int HasArrived() const { return m_arrived; }
+
+private:
+    CGundanUnitHandle m_intercept;
+    int m_arrived;
+    bool m_intercepting;
+};
+
+// The corps next to the point that a marching corps stops for: of no house
+// of its side, and hostile to it (25 or more) or attacking its castle; the
+// one with the most soldiers. The null corps when none.
+CGundanUnitHandle FindComInterceptTarget(CGundanUnitHandle corps, const CMapPoint& point);
