@@ -9,6 +9,7 @@
 // shows his thanks on OK.
 #include "commands/DaughterNaming.h"
 #include "commands/ItemTradeCommand.h"
+#include "commands/AdoptionCommand.h"
 #include "commands/ExileCommand.h"
 #include "commands/MarriageCommand.h"
 #include "commands/RetireCommand.h"
@@ -87,6 +88,8 @@ void InitApp()
         pics[136] = Solid(40, 24, Cube(2, 2, 2));
         pics[562] = Solid(200, 204, Cube(2, 1, 1));  // heir
         pics[87] = Solid(40, 24, Cube(2, 2, 2));
+        pics[142] = Solid(40, 24, Cube(2, 2, 2));  // adoption, on the heir's background
+        pics[382] = Frames(24, 16, {Cube(2, 0, 3), Cube(2, 0, 4), Cube(2, 0, 5), Cube(1, 1, 1)});
         pics[334] = Frames(24, 16, {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
         pics[226] = Frames(24, 16, {Cube(3, 0, 0), Cube(4, 0, 0), Cube(5, 0, 0), Cube(1, 1, 1)});
         StartTestPictures(pics);
@@ -333,6 +336,18 @@ POINT RowCentre(HWND list, int row)
 }
 int RowCount(HWND list) { return static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
 bool Enabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != 0; }
+// Whether the control, drawn now, shows the colour anywhere.
+bool ShowsColour(HWND control, COLORREF colour)
+{
+    ::RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RECT r;
+    ::GetClientRect(control, &r);
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x)
+            if (ClientPixel(control, x, y) == (colour & 0xFFFFFF))
+                return true;
+    return false;
+}
 
 TEST_F(PersonnelDialogs, RewardPicksAGeneralGivesATreasureAndShowsHisReaction)
 {
@@ -441,14 +456,13 @@ TEST_F(PersonnelDialogs, MarriageOpensWithTheOnlyPairAndOkMarriesThem)
 
     CScript script(kChooseTargetButton);
     std::string groomName, brideName;
-    COLORREF okPixel = 0;
+    bool okPicture = false, okDisabledPicture = true;
     script.Add([&](HWND d) {
         groomName = Text(d, kBushouChoiceText1);
         brideName = Text(d, kBushouChoiceText2);
         HWND ok = ::GetDlgItem(d, IDOK);
-        RECT r;
-        ::GetClientRect(ok, &r);
-        okPixel = ClientPixel(ok, r.right / 2, r.bottom / 2);
+        okPicture = ShowsColour(ok, CubeColour(0, 3, 0));
+        okDisabledPicture = ShowsColour(ok, CubeColour(1, 1, 1));
         return static_cast<bool>(RealClick(ok));
     });
     script.Start();
@@ -456,7 +470,8 @@ TEST_F(PersonnelDialogs, MarriageOpensWithTheOnlyPairAndOkMarriesThem)
     EXPECT_EQ(1u, script.Done());
     EXPECT_EQ(std::string(b->odaRetainer->GetFullName()), groomName);
     EXPECT_EQ(std::string(CHime::GetGivenNameText(30)), brideName);
-    EXPECT_NE(Hex(CubeColour(1, 1, 1)), Hex(okPixel)) << "not the disabled picture";
+    EXPECT_TRUE(okPicture) << "the enabled frame of picture 334";
+    EXPECT_FALSE(okDisabledPicture);
     EXPECT_TRUE(bride->GetHusband().IsEqual(b->odaRetainer));
     ASSERT_EQ(2u, sink.portraits.size());
     EXPECT_EQ("10004", sink.portraits[0].text);
@@ -685,6 +700,48 @@ TEST_F(PersonnelDialogs, HeirIsPickedFromTheListAndTakesTheHouse)
     EXPECT_FALSE(okAtStart) << "two candidates: nobody chosen yet";
     EXPECT_TRUE(b->oda->GetGeneral().IsEqual(sons[1]));
     EXPECT_TRUE(b->odaHead->IsRetired());
+    RegisterMarriageDialog(nullptr);
+    RegisterAdoptionDialog(nullptr);
+    RegisterHeirDialog(nullptr);
+}
+
+// The adoption dialog opens with the only child chosen and OK enabled; the
+// choose button shows its picture; OK adopts him into the head's name.
+TEST_F(PersonnelDialogs, AdoptionOpensWithTheOnlyChildAndOkAdoptsHim)
+{
+    ScopedTestMessages messages({1223, 1224, 1225, 10008, 10009, 10076});
+    RegisterFamilyDialogWindows();
+    for (int id = 10; id <= 21; ++id)
+        CBushouHandle(id)->SetBloodline(id);
+    CBushouHandle child = b->AddGeneral(40, "木下", "秀勝", BUSHOU_MINOR);
+    const std::string born = child->GetFullName();
+    child->SetFather(b->odaOfficer);
+    child->SetBirthYear(1555);
+    child->SetPolitics(90);
+
+    CScript script(kChooseBushouButton);
+    std::string name;
+    bool okAtStart = false, bridePictureShown = true;
+    bool choosePicture = false;
+    script.Add([&](HWND d) {
+        name = Text(d, kBushouChoiceText1);
+        okAtStart = Enabled(d, IDOK);
+        bridePictureShown = ::IsWindowVisible(::GetDlgItem(d, kBushouTargetPicture)) != 0;
+        // One of its enabled frames: it may hold the focus.
+        HWND choose = ::GetDlgItem(d, kChooseBushouButton);
+        for (int phase = 3; phase <= 5; ++phase)
+            choosePicture = choosePicture || ShowsColour(choose, CubeColour(2, 0, phase));
+        return static_cast<bool>(RealClick(::GetDlgItem(d, IDOK)));
+    });
+    script.Start();
+    RunCommand(new CPlayerAdoptionCommand(&issuer, b->oda));
+    EXPECT_EQ(1u, script.Done());
+    EXPECT_EQ(born, name) << "his own name until he is adopted";
+    EXPECT_TRUE(okAtStart);
+    EXPECT_FALSE(bridePictureShown);
+    EXPECT_TRUE(choosePicture) << "picture 382";
+    EXPECT_TRUE(child->GetAdoptiveFather().IsEqual(b->odaHead));
+    EXPECT_STREQ("織田", child->GetSurname());
     RegisterMarriageDialog(nullptr);
     RegisterAdoptionDialog(nullptr);
     RegisterHeirDialog(nullptr);
