@@ -168,7 +168,8 @@ BOOL CHimeNameDlg::OnInitDialog()
     m_list.SetColors(kNamingLight, kExileDark, kNamingHighlight, FALSE);
     m_list.SetItemHeight(0, kNamingRowHeight);
     const CHimeHandle princess = m_naming.GetHime();
-    if (IsValidHime(princess) || !princess.IsEqual(NullHimeHandle)) {
+    // A newborn in a late slot is no valid princess yet: her record is there all the same.
+    if (!princess.IsEqual(NullHimeHandle)) {
         m_face.LoadImage(princess->GetFacePicture(), 1, kNamingFitted);
         const CBushouHandle father = princess->GetFather();
         LoadCrest(m_crest, IsValidBushou(father) ? father->GetDaimyou() : princess->GetDaimyou());

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -730,6 +731,20 @@ TEST(FamilyNames, CheckNameTextAcceptsOnlyWholeChineseCharacters)
         EXPECT_EQ(c.shown, sink.messages[0].text) << c.what;
         EXPECT_EQ(0x10u, sink.messages[0].type) << c.what;
     }
+}
+
+TEST(FamilyNames, EverySuggestibleNameOfTheTablePassesTheCheck)
+{
+    ScopedTestMessages messages({7047, 7048, 7049});
+    RecordingSink sink;
+    ScopedSink scoped(sink);
+    for (int index = 20; index < CHime::GivenNames; ++index) {
+        const char* name = CHime::GetGivenNameText(index);
+        ASSERT_NE(nullptr, name) << index;
+        EXPECT_EQ(1, CheckNameText(name)) << index;
+        EXPECT_LE(std::strlen(name), static_cast<size_t>(kDaughterNameBytes)) << index;
+    }
+    EXPECT_TRUE(sink.messages.empty());
 }
 
 TEST_F(Family, SuggestionsAreFreeDistinctAndPinnedToTheSeed)
