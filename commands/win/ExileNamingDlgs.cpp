@@ -109,7 +109,6 @@ void CExileDlg::OnSelectBushou()
     dlg.SetPrompt("請選擇要放逐的武將。", FALSE);
     static const uint8_t columns[] = {12, 9, 6, 13, 14, 15, 16};
     dlg.SetCustomColumnSet(columns, 7, "放逐");
-    dlg.SetSelection(m_choice.GetChosen());
     if (dlg.DoModal() == IDOK) {
         CBushouList picked;
         dlg.GetSelection(picked);
