@@ -176,6 +176,11 @@ public:
     int GetSuccessorCandidates(CBushouList& out, int excludeRetired);
     static int IsHeirOfHouse(CBushouHandle general, CDaimyouHandle house);
     static int32_t SuccessorKey(CBushouHandle general, CDaimyouHandle house);
+    // The head retires in favour of the heir, who becomes the head; the
+    // retired head stays linked to the house. Refused (0, nothing changed)
+    // unless both are valid and the heir is someone else: a retirement
+    // never leaves the house without a head.
+    int RetireHead(CBushouHandle heir, int quiet);
 
     // Prestige (records/DaimyouPrestige.cpp).
     int GetCastleScore() const;

@@ -180,3 +180,15 @@ int CDaimyou::GetSuccessorCandidates(CBushouList& out, int excludeRetired)
     out.Copy(chosen);
     return static_cast<int>(out.GetCount());
 }
+
+int CDaimyou::RetireHead(CBushouHandle heir, int quiet)
+{
+    CBushouHandle head = m_head;
+    if (!IsValidBushou(head) || !IsValidBushou(heir) || heir.IsEqual(head) || heir->IsDead())
+        return 0;
+    CDaimyouHandle self(m_id);
+    head->RemoveFromPlay(self, heir, quiet);
+    head->SetStatus(BUSHOU_RETIRED);
+    head->SetLinkedDaimyou(self);
+    return 1;
+}

@@ -6,6 +6,7 @@
 
 #include "shell/MonthChange.h"
 
+#include "commands/DaughterNaming.h"
 #include "records/Daimyou.h"
 #include "records/Hime.h"
 #include "records/Shiro.h"
@@ -439,13 +440,13 @@ int CMonthChangeProcess::NamePrincess(CBushouHandle general, CHimeHandle princes
         int result;
         if (asGeneral) {
             char name[CBushou::NameBytes] = {0};
-            result = GetUiSink().EnterPrincessGeneralName(general->GetId(), name, sizeof name, &index);
+            result = RunHimeBushouNameDialog(general, name, sizeof name, &index);
             if (result == 1) {
                 general->SetGivenName(name);
                 return 1;
             }
         } else {
-            result = GetUiSink().ChoosePrincessName(princess->GetId(), &index);
+            result = RunHimeNameDialog(princess, &index);
             if (result == 1)
                 return index;
         }

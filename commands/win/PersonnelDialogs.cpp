@@ -1,5 +1,7 @@
 #include "commands/win/PersonnelDialogs.h"
 
+#include "commands/win/ExileNamingDlgs.h"
+#include "commands/win/FamilyDlgs.h"
 #include "commands/win/MoveBushouDlg.h"
 #include "commands/win/RecruitDlg.h"
 #include "commands/win/RewardDlg.h"
@@ -11,4 +13,6 @@ void RegisterPersonnelDialogs()
     RegisterRecruitDialogWindow();
     RegisterRewardDialogWindow();
     RegisterTradeDialogWindow();
+    RegisterFamilyDialogWindows();
+    RegisterExileNamingDialogWindows();
 }

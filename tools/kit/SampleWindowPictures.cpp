@@ -25,6 +25,8 @@ const BackgroundSize kBackgrounds[] = {
     {594, 208, 72},  {595, 208, 72},  {596, 68, 36},   {599, 328, 180}, {905, 192, 160},
     // The command panel, its header and the settings.
     {587, 424, 272}, {577, 360, 32},  {578, 360, 32},  {579, 360, 32},  {580, 360, 32},  {569, 344, 204},
+    // The clan's family: marriage, adoption and heir, exile, the two namings.
+    {543, 328, 204}, {562, 200, 204}, {598, 228, 140}, {558, 248, 200}, {559, 264, 204},
 };
 
 // Picture buttons: the size of the control that shows them and what they do.
@@ -48,6 +50,11 @@ const SampleButtonLook kButtons[] = {
     // Buttons the dialogs share.
     {334, 48, 24, "決定"},
     {226, 48, 24, "中止"},
+    // The clan's family: the groom, the bride, the child, the heir.
+    {151, 48, 24, "武將"},
+    {248, 48, 24, "對象"},
+    {382, 48, 24, "養子"},
+    {148, 48, 24, "繼承"},
     {232, 48, 24, "關閉"},
     {307, 24, 24, "全"},
     {306, 24, 24, "消"},

@@ -2,6 +2,8 @@
 // turn: each shown control lies wholly inside its window's client area, the
 // window lies on the screen, every shown picture button shows a picture read
 // back from the screen, and every drop-down list opens to a usable height.
+#include "commands/win/ExileNamingDlgs.h"
+#include "commands/win/FamilyDlgs.h"
 #include "dialogs/win/BushouInfoDlg.h"
 #include "dialogs/win/CastleDialogs.h"
 #include "dialogs/win/CommandBushouListDlg.h"
@@ -323,6 +325,21 @@ TEST_F(SampleWindows, ThePanelsAndDialogsShowEveryControlAndPicture)
     CheckCreated(new CShiroRenameDlg(world->odaMain->GetCountry(), frame), "castle name");
     CheckCreated(new CCommandBushouListDlg(frame), "ready generals");
     CheckCreated(new CTargetCancelDlg(594, 57, 1, "選擇目標", frame), "target prompt");
+    // The clan's family, on the standard clan.
+    CMarriageChoice marriage(world->oda);
+    CheckCreated(new CMarriageDlg(frame, 543, marriage), "marriage");
+    CAdoptionChoice adoption(world->oda);
+    CheckCreated(new CAdoptionDlg(frame, 562, adoption), "adoption");
+    CBushouList heirs;
+    heirs.AddTail(world->odaRetainer);
+    CHeirChoice heir(heirs);
+    CheckCreated(new CHeirDlg(frame, 562, heir), "heir");
+    CExileChoice exile(world->oda);
+    CheckCreated(new CExileDlg(exile, frame), "exile");
+    CHimeNaming princessName{CHimeHandle(0)};
+    CheckCreated(new CHimeNameDlg(princessName, frame), "princess name");
+    CHimeBushouNaming generalName(world->odaRetainer);
+    CheckCreated(new CHimeBushouNameDlg(generalName, frame), "princess general name");
     CMainCommandDlg* panel = new CMainCommandDlg(frame);
     CheckCreated(panel, "command panel");
     // A question asked at a point near the top edge, where the bar's buttons are.
