@@ -402,7 +402,10 @@ bool CWarMapViewManager::IsVisible(CPoint corner, int width, int height) const
 
 void CWarMapViewManager::SetUpCell(int x, int y)
 {
-    CWarViewCell& cell = *GetCell(x, y);
+    CWarViewCell* slot = GetCell(x, y);
+    if (!slot || !m_map)
+        return;
+    CWarViewCell& cell = *slot;
     cell.land = m_map->GetLand(x, y);
     if (!cell.land)
         return;

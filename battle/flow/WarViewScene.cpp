@@ -4,6 +4,7 @@
 #include "battle/flow/WarViewLayers.h"
 #include "battle/model/WarButai.h"
 #include "battle/model/WarDefs.h"
+#include "battle/model/WarGundan.h"
 #include "battle/model/WarManager.h"
 #include "battle/model/WarMap.h"
 #include "framework/DIB.h"
@@ -104,6 +105,15 @@ void CWarViewScene::Attach(CWarMap* map, CDIB* mapPicture)
     BuildBackground(m_host.GetDisplaySize());
     m_manager.reset(new CWarMapViewManager(m_map, 0, &m_objects, this));
     m_map->SetViewManager(m_manager.get());
+    // Units already standing on the field are drawn from the start.
+    if (CWarManager::Exists())
+        for (int i = 0; i < 2; ++i)
+            if (CWarGundan* army = CWarManager::Get()->GetGundan(i))
+                for (POSITION pos = army->GetFieldList().GetHeadPosition(); pos;) {
+                    CWarButai* unit = army->GetFieldList().GetNext(pos);
+                    if (unit && !unit->GetViewButai() && m_map->IsValidCell(unit->GetCell()))
+                        m_manager->AddDrawnButai(unit);
+                }
     RedrawVisible();
     EndUpdate();
 }
@@ -168,9 +178,8 @@ void CWarViewScene::RedrawVisible()
     EndUpdate();
 }
 
-void CWarViewScene::OnResize(SIZE client)
+void CWarViewScene::RedrawOrDefer()
 {
-    BuildBackground(client);
     if (!m_manager)
         return;
     // Rebuilding now would take the walking sprite away mid-step.
@@ -178,6 +187,12 @@ void CWarViewScene::OnResize(SIZE client)
         m_deferredRedraw = true;
     else
         RedrawVisible();
+}
+
+void CWarViewScene::OnResize(SIZE client)
+{
+    BuildBackground(client);
+    RedrawOrDefer();
 }
 
 POINT CWarViewScene::GetScrollPosition() const

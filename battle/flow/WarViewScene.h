@@ -59,6 +59,8 @@ public:
     void Detach();
     void BuildBackground(SIZE display);
     void RedrawVisible();
+    // The same, or once the walking unit has arrived when one walks now.
+    void RedrawOrDefer();
     // A new client size; while a unit walks the rebuild waits for the walk's end.
     void OnResize(SIZE client);
 

@@ -441,8 +441,8 @@ TEST(WarViewScroll, IntoViewCentringClampsAndRefusals)
     EXPECT_EQ(0, v.scene->ScrollCellIntoView(CPoint(13, 12)));
     EXPECT_EQ(0, v.scene->ScrollCellIntoView(CPoint(18, 12))) << "its box still meets the inner part";
     EXPECT_EQ(1, v.scene->ScrollCellIntoView(CPoint(24, 12)));
-    const CPoint far = v.Manager().GetCellTop(24, 12, true);
-    EXPECT_EQ(far.x - 400, v.scene->GetScrollPosition().x);
+    const CPoint edge = v.Manager().GetCellTop(24, 12, true);
+    EXPECT_EQ(edge.x - 400, v.scene->GetScrollPosition().x);
     // The corner cannot be centred: the origin stops at 0.
     EXPECT_EQ(1, v.scene->CenterOnCell(CPoint(0, 0)));
     EXPECT_EQ(0, v.scene->GetScrollPosition().y);
