@@ -5,6 +5,7 @@
 
 #include "platform/core/Geometry.h"
 
+class CWarButai;
 class CWarMouseHandlerStack;
 
 class CWarMouseHandler {
@@ -41,4 +42,9 @@ public:
     // The battle cell of the topmost map object under the event point, as the
     // view's layers name it; (-1, -1) when none.
     static CPoint GetPointerCell(CWarMouseHandlerStack& stack);
+    // The facing, in map directions, that points the unit at the event
+    // point; ties go to the lower or left facing. -1 without a drawn map.
+    static int GetFacingToPointer(CWarMouseHandlerStack& stack, const CWarButai& unit);
+    // Turns the unit and its picture that way when it faces elsewhere.
+    static void TurnToPointer(CWarMouseHandlerStack& stack, CWarButai* unit);
 };

@@ -1,7 +1,9 @@
 #include "battle/flow/WarMouseHandlerStack.h"
 
 #include "battle/flow/WarMouseHandler.h"
+#include "battle/flow/WarViewLayers.h"
 #include "battle/flow/WarViewScene.h"
+#include "battle/model/WarButai.h"
 
 #include <algorithm>
 
@@ -17,6 +19,33 @@ CPoint CWarMouseHandler::GetPointerCell(CWarMouseHandlerStack& stack)
 {
     CWarViewScene* view = stack.GetView();
     return view ? view->GetCellAtClient(stack.GetPoint()) : CPoint(-1, -1);
+}
+
+int CWarMouseHandler::GetFacingToPointer(CWarMouseHandlerStack& stack, const CWarButai& unit)
+{
+    CWarViewScene* view = stack.GetView();
+    CWarMapViewManager* manager = view ? view->GetLayerManager() : nullptr;
+    if (!manager)
+        return -1;
+    const CPoint cell = unit.GetCell();
+    const CPoint p = manager->GetCellTop(cell.x, cell.y, true);
+    const POINT scroll = view->GetScrollPosition();
+    const CPoint q(stack.GetPoint().x + scroll.x, stack.GetPoint().y + scroll.y);
+    int facing;
+    if (p.y > q.y)
+        facing = p.x < q.x ? 0 : 3;
+    else
+        facing = p.x < q.x ? 1 : 2;
+    return (facing - manager->GetRotation()) & 3;
+}
+
+void CWarMouseHandler::TurnToPointer(CWarMouseHandlerStack& stack, CWarButai* unit)
+{
+    if (!unit)
+        return;
+    const int facing = GetFacingToPointer(stack, *unit);
+    if (facing >= 0 && facing != unit->GetFacing())
+        unit->TurnTo(facing, stack.GetView()->GetLayerManager());
 }
 
 CWarMouseHandlerStack::CWarMouseHandlerStack(CWarViewScene* view) : m_view(view) {}

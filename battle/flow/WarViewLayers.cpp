@@ -342,7 +342,8 @@ CWarMapViewManager::CWarMapViewManager(CWarMap* map, int rotation, CVisualObject
 
 CWarMapViewManager::~CWarMapViewManager()
 {
-    if (m_map && m_map->GetViewManager() == this)
+    // Only the battle's live map is told; a map already gone is not touched.
+    if (m_map && CWarMap::Get() == m_map && m_map->GetViewManager() == this)
         m_map->SetViewManager(nullptr);
     // The drawn units take their sprites out of the list and leave their units first.
     for (CWarViewCompositionMap* layer : m_layers)

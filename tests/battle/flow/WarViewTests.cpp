@@ -526,3 +526,59 @@ TEST(WarViewTeardown, NothingPointsAtTheLayersOnceTheyAreGone)
     v.scene->Attach(v.map, nullptr);
     EXPECT_EQ(v.scene->GetLayerManager(), v.map->GetViewManager());
 }
+
+namespace {
+// Turns the unit toward every press.
+class TurningHandler : public CWarMouseHandler {
+public:
+    explicit TurningHandler(CWarButai* unit) : m_unit(unit) {}
+    void OnLButtonDown(CWarMouseHandlerStack& stack) override { TurnToPointer(stack, m_unit); }
+
+private:
+    CWarButai* m_unit;
+};
+
+class FacingTestButai : public DrawnTestButai {
+public:
+    FacingTestButai(CWarGundan* army, CPoint cell) : DrawnTestButai(army, cell) {}
+    void TurnTo(int facing, CWarViewManager* view) override
+    {
+        SetFacing(facing);
+        ++turns;
+        if (view && GetViewButai())
+            GetViewButai()->SetHold(view->GetRotation());
+    }
+    int turns = 0;
+};
+}  // namespace
+
+TEST(WarMouseHandlerStack, APressTurnsTheUnitTowardThePointerInEveryTurnOfTheView)
+{
+    ViewBattle v(FlatRecord(2), 0, 800, 600);
+    CWarGundan* army = v.battle.manager->GetGundan(0);
+    auto* unit = new FacingTestButai(army, CPoint(3, 3));
+    army->GetFieldList().AddTail(unit);
+    v.scene->SetButaiMapObject(unit);
+    v.scene->GetHandlerStack().Push(new TurningHandler(unit));
+    struct Case {
+        CPoint offset;  // from the top corner of the unit's cell, on the screen
+        int screenFacing;
+    } cases[] = {{CPoint(30, -20), 0}, {CPoint(30, 20), 1}, {CPoint(-30, 20), 2}, {CPoint(-30, -20), 3},
+                 {CPoint(0, 0), 2}};
+    for (int turn = 0; turn < 4; ++turn) {
+        for (const Case& c : cases) {
+            const POINT scroll = v.scene->GetScrollPosition();
+            const CPoint top = v.Manager().GetCellTop(3, 3, true);
+            v.scene->GetHandlerStack().OnLButtonDown(1, top + c.offset - CPoint(scroll.x, scroll.y));
+            EXPECT_EQ((c.screenFacing - turn) & 3, unit->GetFacing()) << "rotation " << turn;
+            EXPECT_EQ(c.screenFacing, v.Drawn(unit)->GetSprite()->GetFacingRow()) << "the picture looks that way";
+        }
+        ASSERT_EQ(1, v.scene->Rotate(1));
+    }
+    const POINT scroll = v.scene->GetScrollPosition();
+    const CPoint press = v.Manager().GetCellTop(3, 3, true) + CPoint(-30, 20) - CPoint(scroll.x, scroll.y);
+    v.scene->GetHandlerStack().OnLButtonDown(1, press);
+    const int before = unit->turns;
+    v.scene->GetHandlerStack().OnLButtonDown(1, press);
+    EXPECT_EQ(before, unit->turns) << "a unit already facing that way is not turned again";
+}
