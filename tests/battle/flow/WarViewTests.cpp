@@ -8,7 +8,11 @@
 #include "battle/model/WarManager.h"
 #include "battle/model/WarMap.h"
 #include "tests/battle/model/WarTestSupport.h"
+#include "records/Daimyou.h"
+#include "records/Shiro.h"
+#include "tests/support/WorldBuilder.h"
 #include "tools/kit/SampleBattlePictures.h"
+#include "world/Bushou.h"
 
 #include <gtest/gtest.h>
 
@@ -581,4 +585,56 @@ TEST(WarMouseHandlerStack, APressTurnsTheUnitTowardThePointerInEveryTurnOfTheVie
     const int before = unit->turns;
     v.scene->GetHandlerStack().OnLButtonDown(1, press);
     EXPECT_EQ(before, unit->turns) << "a unit already facing that way is not turned again";
+}
+
+namespace {
+class BannerTestButai : public TestButai {
+public:
+    BannerTestButai(CBushouHandle general) : TestButai(nullptr, CPoint(0, 0)), m_general(general) {}
+    CBushouHandle GetBushou() const override { return m_general; }
+
+private:
+    CBushouHandle m_general;
+};
+}  // namespace
+
+TEST(WarViewBanner, TheClanColourPicksTheBannerWithinItsBlock)
+{
+    WorldBuilder world;
+    CBushouHandle head = world.AddGeneral(100, "將", "甲", 0);
+    CDaimyouHandle clan = world.AddClan(1, head);
+    world.AddProvince(0, "甲");
+    CShiroHandle castle = world.AddCastle(0, "城", 20, 20, clan);
+    castle->AddGeneral(head);
+    head->SetCastle(castle);
+    ASSERT_EQ(clan, head->GetDaimyou());
+    CBushouHandle rising = world.AddGeneral(101, "將", "乙", 11);
+    CBushouHandle alone = world.AddGeneral(102, "將", "丙", 6);
+    struct Case {
+        CBushouHandle general;
+        int colour;
+        int flag;  // 1 rebel, 2 subjugation target
+        int banner;
+        const char* what;
+    } cases[] = {
+        {head, 5, 0, 2767 + 5, "the clan's colour"},
+        {head, 63, 0, 2767 + 63, "the last colour of the block"},
+        {head, 64, 0, 2767 + 63, "a colour past the block stays in it"},
+        {head, 200, 0, 2767 + 63, "so does any larger byte"},
+        {head, 5, 1, 2767 - 3, "a rebel clan"},
+        {head, 5, 2, 2767 - 1, "a subjugation target"},
+        {rising, 5, 0, 2767 + 64, "an uprising"},
+        {alone, 5, 0, 2767 - 2, "an independent general"},
+    };
+    for (const Case& c : cases) {
+        clan->SetColour(c.colour);
+        clan->ClearRebel();
+        clan->ClearSubjugationTarget();
+        if (c.flag == 1)
+            clan->SetRebel();
+        if (c.flag == 2)
+            clan->SetSubjugationTarget();
+        BannerTestButai unit(c.general);
+        EXPECT_EQ(c.banner, CWarButaiAnimationVO::GetBannerPicture(unit)) << c.what;
+    }
 }
