@@ -638,3 +638,127 @@ TEST(WarViewBanner, TheClanColourPicksTheBannerWithinItsBlock)
         EXPECT_EQ(c.banner, CWarButaiAnimationVO::GetBannerPicture(unit)) << c.what;
     }
 }
+
+TEST(WarViewActions, AnActionKeepsTheStandingPictureToComeBackTo)
+{
+    ManualClock clock;
+    ViewBattle v(FlatRecord(2), 0, 800, 600);
+    TestButai* unit = v.AddUnit(CPoint(3, 3));
+    CWarDrawnButai* drawn = v.Drawn(unit);
+    CWarButaiAnimationVO* sprite = drawn->GetSprite();
+    ASSERT_EQ(2524, sprite->GetPictureId());
+    EXPECT_EQ(0, drawn->EndAction()) << "nothing to end";
+    EXPECT_EQ(2524, sprite->GetPictureId());
+    v.surface.List().Tick();
+
+    ASSERT_EQ(1, drawn->PlayAction0(1));
+    EXPECT_EQ(2525, sprite->GetPictureId());
+    EXPECT_EQ(15, sprite->GetColumns());
+    EXPECT_EQ(1 * 15, sprite->GetPhase()) << "the row of the given direction";
+    for (int tick = 1; tick < 15; ++tick) {
+        EXPECT_FALSE(drawn->IsActionDone()) << tick;
+        clock.Advance(100);
+        v.surface.List().Tick();
+        EXPECT_EQ(tick, sprite->GetActionTicks());
+    }
+    EXPECT_TRUE(drawn->IsActionDone()) << "on the last column";
+    clock.Advance(100);
+    v.surface.List().Tick();
+    EXPECT_EQ(14, sprite->GetCurrentColumn()) << "it stays there";
+
+    // A second action over the first still returns to the standing picture.
+    ASSERT_EQ(1, drawn->PlayActionFacing(4));
+    EXPECT_EQ(2526, sprite->GetPictureId());
+    EXPECT_EQ(5, sprite->GetColumns());
+    ASSERT_EQ(1, drawn->EndAction());
+    EXPECT_EQ(2524, sprite->GetPictureId());
+    EXPECT_EQ(10, sprite->GetColumns());
+    EXPECT_EQ(sprite->GetFacingRow() * 10, sprite->GetPhase());
+
+    // A troop kind without that action shows nothing until the action ends.
+    EXPECT_EQ(0, drawn->PlayAction1());
+    EXPECT_EQ(nullptr, sprite->GetPicture());
+    EXPECT_EQ(1, drawn->EndAction());
+    EXPECT_EQ(2524, sprite->GetPictureId());
+}
+
+TEST(WarViewActions, SlidesCloseInAndComeBack)
+{
+    ManualClock clock;
+    ViewBattle v(FlatRecord(2), 0, 800, 600);
+    CWarDrawnButai* a = v.Drawn(v.AddUnit(CPoint(3, 3)));
+    CWarDrawnButai* b = v.Drawn(v.AddUnit(CPoint(4, 2)));  // one cell box to the right on the screen
+    v.surface.List().Tick();
+    const CPoint start = a->GetPixelPos();
+    ASSERT_EQ(CPoint(start.x + 96, start.y), b->GetPixelPos());
+    // 96 pixels apart: 66 to go to stop 30 short, in 6 ticks of 11; the last tick only ends it.
+    ASSERT_EQ(1, a->WalkTo(*b));
+    for (int tick = 1; tick <= 6; ++tick) {
+        EXPECT_FALSE(a->IsWalkDone()) << tick;
+        clock.Advance(100);
+        v.surface.List().Tick();
+        EXPECT_EQ(start + CPoint(11 * std::min(tick, 5), 0), a->GetPixelPos()) << tick;
+    }
+    EXPECT_TRUE(a->IsWalkDone());
+    EXPECT_EQ(b->GetSpriteLayer() - 1 > a->GetSpriteLayer() ? b->GetSpriteLayer() - 1 : a->GetSpriteLayer(),
+              a->GetSpriteLayer());
+    ASSERT_EQ(1, a->ResetPosition());
+    EXPECT_EQ(start, a->GetPixelPos());
+    a->StopWalk();
+
+    // Half the way to a cell, 8 pixels a tick; no denominator, no slide.
+    EXPECT_EQ(0, a->SlideToward(CPoint(4, 2), 8, 0, 1));
+    ASSERT_EQ(1, a->SlideToward(CPoint(4, 2), 8, 2, 1));
+    for (int tick = 0; tick < 6; ++tick) {
+        clock.Advance(100);
+        v.surface.List().Tick();
+    }
+    EXPECT_TRUE(a->IsWalkDone());
+    EXPECT_EQ(start + CPoint(8 * 5, 0), a->GetPixelPos()) << "48 pixels in 6 ticks of 8, the last one only ends it";
+    ASSERT_EQ(1, a->Place());
+    EXPECT_EQ(start, a->GetPixelPos());
+}
+
+namespace {
+class LabelTestButai : public DrawnTestButai {
+public:
+    LabelTestButai(CWarGundan* army, CPoint cell) : DrawnTestButai(army, cell) {}
+    bool HasActed() const override { return acted; }
+    bool CanAct() const override { return canAct; }
+    int GetOrderType() const override { return order; }
+    bool acted = false;
+    bool canAct = true;
+    int order = 0;
+};
+}  // namespace
+
+TEST(WarViewActions, TroopLabelColourAndOrderMarkByMapAndState)
+{
+    struct Case {
+        int size, troops;
+        bool acted, canAct;
+        int order;
+        COLORREF colour;
+        int mark;
+        const char* what;
+    } cases[] = {
+        {0, 100, false, true, 9, RGB(255, 0, 0), -1, "100 troops are red; no mark on a small map"},
+        {0, 101, false, true, 9, RGB(255, 255, 255), -1, "101 are white"},
+        {2, 500, true, false, 9, RGB(166, 166, 166), 2900, "a unit that acted is grey"},
+        {2, 500, false, false, 10, RGB(0, 255, 255), 2909, "outside its commander's area on the large field"},
+        {1, 500, false, false, 11, RGB(255, 255, 255), -1, "that holds only on the large map; no mark on a medium field"},
+        {2, 500, false, true, 11, RGB(255, 255, 255), 2910, "retreat"},
+        {2, 500, false, true, 3, RGB(255, 255, 255), -1, "a policy without a mark"},
+    };
+    for (const Case& c : cases) {
+        WarBattle battle;
+        LoadWarMap(FlatRecord(2), c.size);
+        LabelTestButai unit(battle.manager->GetGundan(0), CPoint(1, 1));
+        unit.troops = c.troops;
+        unit.acted = c.acted;
+        unit.canAct = c.canAct;
+        unit.order = c.order;
+        EXPECT_EQ(c.colour, CWarButaiAnimationVO::GetTroopLabelColor(unit)) << c.what;
+        EXPECT_EQ(c.mark, CWarButaiAnimationVO::GetOrderMarkPicture(unit)) << c.what;
+    }
+}
