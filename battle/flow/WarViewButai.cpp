@@ -25,7 +25,7 @@ const int kLastGraphicId = 3333;
 
 CWarManager* DrawnWarManager() { return CWarManager::Exists() ? CWarManager::Get() : nullptr; }
 
-void ReleaseDetached(CVisualObject* object)
+void ReleaseSpritePicture(CVisualObject* object)
 {
     if (CDIB* old = object->DetachPicture())
         old->Release();
@@ -439,7 +439,7 @@ int CWarButaiAnimationVO::EndAction()
 {
     if (m_savedId < 0 || m_savedId > kLastGraphicId)
         return 0;
-    ReleaseDetached(this);
+    ReleaseSpritePicture(this);
     const int result = SetSpritePicture(m_savedId, m_savedRows, m_savedColumns, 4);
     m_savedId = -1;
     m_savedRows = m_savedColumns = 0;
@@ -479,7 +479,7 @@ int CWarButaiAnimationVO::RefreshTroopLabel()
     CMessageDIB* picture = CreateFixedMessageDIB(60, 20, text, GetTroopLabelColor(*m_unit), RGB(0, 0, 0), 0);
     if (!picture)
         return 0;
-    ReleaseDetached(m_label);
+    ReleaseSpritePicture(m_label);
     m_label->SetPicture(picture);
     return 1;
 }
@@ -491,7 +491,7 @@ int CWarButaiAnimationVO::RefreshBanner()
     CPhasedSprite* sprite = CreatePhasedSprite(GetBannerPicture(*m_unit), 1, 4);
     if (!sprite)
         return 0;
-    ReleaseDetached(m_banner);
+    ReleaseSpritePicture(m_banner);
     m_banner->SetFrameGrid(1, 4);
     m_banner->SetPicture(sprite);
     return 1;
@@ -527,7 +527,7 @@ int CWarButaiAnimationVO::SetStatusMark(int graphicId)
     if (fresh)
         m_status = new CVisualObject;
     else
-        ReleaseDetached(m_status);
+        ReleaseSpritePicture(m_status);
     CSprite* sprite = CreateGraphicSprite(graphicId);
     if (sprite)
         m_status->SetPicture(sprite);
@@ -570,7 +570,7 @@ int CWarButaiAnimationVO::RefreshOrderMark()
     if (fresh)
         m_order = new CVisualObject;
     else
-        ReleaseDetached(m_order);
+        ReleaseSpritePicture(m_order);
     if (CSprite* sprite = CreateGraphicSprite(id))
         m_order->SetPicture(sprite);
     m_order->MoveTo(m_x + 24, m_y + 72);
@@ -709,7 +709,7 @@ void CWarDrawnButai::RefreshSprite()
 {
     if (!m_sprite)
         return;
-    ReleaseDetached(m_sprite);
+    ReleaseSpritePicture(m_sprite);
     m_sprite->SetSpritePicture(GetStandingPicture(), 4, 10, 4);
 }
 

@@ -21,7 +21,6 @@ const int kLandFirstPicture = 2321;
 const int kLandLastPicture = 2523;
 const int kSlopeFirstPicture = 3028;
 const int kSlopeLastPicture = 3287;
-const int kNoPointer = 0x7FFFFFFF;
 
 int TurnLandMask(int m, int r)
 {

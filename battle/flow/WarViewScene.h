@@ -73,6 +73,8 @@ public:
     // One quarter turn (1 right, 3 left), refused while a unit walks.
     int Rotate(int q);
     int GetCursorDirection(POINT point) const;
+    // The cancel button of the command prompt: the top input mode's cancel.
+    int OnCancel() { return m_stack->Cancel(); }
 
     // The topmost map object at a point of the background that the pointer's
     // hit test considers, and the cell it belongs to.

@@ -27,11 +27,7 @@ BEGIN_MESSAGE_MAP(CVesk5WarView, CVesk5View)
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CVesk5WarView::CVesk5WarView() : m_scene(*this, m_animations, *this)
-{
-    // The battle scrolls with its bars and its services; a walking unit must not be left behind.
-    SetEdgeScroll(0);
-}
+CVesk5WarView::CVesk5WarView() : m_scene(*this, m_animations, *this) {}
 
 CVesk5WarView::~CVesk5WarView()
 {
