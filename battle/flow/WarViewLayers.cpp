@@ -521,6 +521,10 @@ void CWarMapViewManager::RemoveObjectsByFlag(int bits)
 {
     if (!m_list)
         return;
+    // The drawn units let go of the sprites about to go.
+    if (bits & kWarVoButai)
+        if (CWarViewButaiMap* units = GetButaiLayer())
+            units->ForgetObjects();
     CObList found;
     m_list->CollectByFlags(&found, bits, 1);
     for (POSITION pos = found.GetHeadPosition(); pos;)

@@ -762,3 +762,43 @@ TEST(WarViewActions, TroopLabelColourAndOrderMarkByMapAndState)
         EXPECT_EQ(c.mark, CWarButaiAnimationVO::GetOrderMarkPicture(unit)) << c.what;
     }
 }
+
+TEST(WarViewLayers, TheRegistryFindsRemovesAndNamesCells)
+{
+    ViewBattle v(FlatRecord(2), 0, 800, 600);
+    TestButai* unit = v.AddUnit(CPoint(2, 5));
+    CWarMapViewManager& m = v.Manager();
+    EXPECT_NE(nullptr, m.FindLayer(RUNTIME_CLASS(CWarViewLandMap)));
+    EXPECT_EQ(m.GetButaiLayer(), m.FindLayer(RUNTIME_CLASS(CWarViewButaiMap)));
+    EXPECT_EQ(m.FindLayer(RUNTIME_CLASS(CWarViewLandMap)), m.FindLayer(RUNTIME_CLASS(CWarViewCompositionMap)))
+        << "the first layer of the class or derived from it";
+    EXPECT_EQ(0, m.RemoveLayer(RUNTIME_CLASS(CObject))) << "not a layer class";
+    EXPECT_EQ(0, m.RemoveLayer(nullptr));
+    EXPECT_EQ(2, m.GetLayerCount());
+
+    // Every part of the unit names its cell; nothing, or an object no layer knows, names none.
+    CWarButaiAnimationVO* sprite = v.Drawn(unit)->GetSprite();
+    for (CVisualObject* part : {static_cast<CVisualObject*>(sprite), sprite->GetTroopLabel(),
+                                static_cast<CVisualObject*>(sprite->GetBanner())})
+        EXPECT_EQ(CPoint(2, 5), m.FindCellOfObject(part));
+    EXPECT_EQ(CPoint(-1, -1), m.FindCellOfObject(nullptr));
+    CVisualObject stranger;
+    EXPECT_EQ(CPoint(-1, -1), m.FindCellOfObject(&stranger));
+
+    // The unit's objects go in one pass by their flag; the ground stays.
+    const INT_PTR before = v.surface.List().GetCount();
+    m.RemoveObjectsByFlag(kWarVoButai);
+    CObList left;
+    v.surface.List().CollectByFlags(&left, kWarVoButai, 1);
+    EXPECT_TRUE(left.IsEmpty());
+    EXPECT_EQ(before - 3, v.surface.List().GetCount()) << "sprite, label and banner";
+    EXPECT_EQ(nullptr, v.Drawn(unit)->GetSprite()) << "the drawn unit let go of its sprite";
+
+    // Once the unit layer is gone the unit has no drawn unit and nothing draws it again.
+    EXPECT_EQ(1, m.RemoveLayer(RUNTIME_CLASS(CWarViewButaiMap)));
+    EXPECT_EQ(nullptr, unit->GetViewButai());
+    EXPECT_EQ(nullptr, m.GetButaiLayer());
+    v.scene->RedrawVisible();
+    EXPECT_EQ(CPoint(2, 5), v.scene->GetCellAtClient(m.GetCellPixel(2, 5, false) + CPoint(48, 20)))
+        << "the ground answers";
+}
