@@ -122,3 +122,51 @@ TEST(WarViewBattle, TheViewChangesNothingOfTheBattle)
         EXPECT_EQ(0, sink.stillBound) << kind.name << ": nothing points into the view when the map comes back";
     }
 }
+
+TEST(WarViewCastle, TowersFlyTheirHoldersBannerAndTheKeepShowsTheCastle)
+{
+    SamplePictureManager pictures;
+    ASSERT_TRUE(pictures.IsReady());
+    CorpsBattle t(12, 1, true);
+    t.clans[0]->SetColour(3);
+    t.clans[1]->SetColour(9);
+    ASSERT_TRUE(t.SetUpBattle(t.Corps(0, 3, 10, 5), t.Corps(1, 3, 11, 6), true));
+    BattleMemorySurface surface(1248, 752);
+    CWarViewScene scene(surface, surface.List(), surface);
+    t.manager->Start(0, nullptr, &scene);
+    scene.Attach(t.map, nullptr);
+    CWarMapViewManager& m = *scene.GetLayerManager();
+    std::vector<CPoint> towers;
+    CPoint keep(-1, -1);
+    for (int y = 0; y < 13; ++y)
+        for (int x = 0; x < 13; ++x) {
+            const int kind = t.map->GetLand(x, y)->GetTerrain();
+            if (kind == 15)
+                towers.push_back(CPoint(x, y));
+            else if (kind == 16)
+                keep = CPoint(x, y);
+        }
+    ASSERT_FALSE(towers.empty());
+    ASSERT_NE(CPoint(-1, -1), keep);
+    const int towerCount = m.GetTowerCount();
+    EXPECT_EQ((towerCount >= 6 ? 2352 : towerCount >= 4 ? 2348 : 2344), CWarViewLandMap::GetGroundPicture(m, keep.x, keep.y, 0));
+    EXPECT_EQ((towerCount >= 6 ? 2352 : towerCount >= 4 ? 2348 : 2344) + 2,
+              CWarViewLandMap::GetGroundPicture(m, keep.x, keep.y, 2))
+        << "the keep turns with the view";
+    for (const CPoint& tower : towers) {
+        EXPECT_EQ((towerCount >= 4 ? 2520 : 2516), CWarViewLandMap::GetGroundPicture(m, tower.x, tower.y, 0));
+        ASSERT_NE(nullptr, m.GetCell(tower.x, tower.y)->banner) << "every tower in view flies a banner";
+        EXPECT_EQ(2767 + 9, CWarViewLandMap::GetBannerPicture(tower)) << "the castle's own";
+    }
+    // An attacker on a tower takes it: its banner changes to the attacker's.
+    const CPoint tower = towers.front();
+    TestButai attacker(t.Army(0), tower);
+    CAnimationVO* banner = m.GetCell(tower.x, tower.y)->banner;
+    ASSERT_NE(nullptr, banner->GetPicture());
+    EXPECT_EQ(2767 + 9, banner->GetPicture()->GetLoaderArg()) << "the picture of the castle's banner";
+    ASSERT_EQ(1, t.map->GetBaseManager().CheckCapture(*t.map, &attacker));
+    EXPECT_EQ(2767 + 3, CWarViewLandMap::GetBannerPicture(tower));
+    ASSERT_NE(nullptr, banner->GetPicture());
+    EXPECT_EQ(2767 + 3, banner->GetPicture()->GetLoaderArg()) << "the banner was given the new picture";
+    EXPECT_EQ(CPoint(tower), m.FindCellOfObject(banner));
+}
