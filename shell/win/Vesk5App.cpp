@@ -1,5 +1,6 @@
 #include "shell/win/Vesk5App.h"
 
+#include "battle/flow/win/Vesk5WarView.h"
 #include "commands/PersonnelCommands.h"
 #include "computer/ComDaimyouProcess.h"
 #include "commands/win/PersonnelDialogs.h"
@@ -293,6 +294,14 @@ public:
     {
         CMainFrame* frame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
         return frame && frame->SwitchView(RUNTIME_CLASS(CVesk5MainView));
+    }
+    CWarBattleView* ShowBattleView() override
+    {
+        CMainFrame* frame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
+        if (!frame || !frame->SwitchView(RUNTIME_CLASS(CVesk5WarView)))
+            return nullptr;
+        CVesk5WarView* view = DYNAMIC_DOWNCAST(CVesk5WarView, frame->FindView(RUNTIME_CLASS(CVesk5WarView)));
+        return view ? &view->GetScene() : nullptr;
     }
     void CenterMapOn(int x, int y) override
     {

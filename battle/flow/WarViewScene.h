@@ -1,0 +1,108 @@
+#pragma once
+// What the battle view shows and does, on any drawing surface (its window,
+// or a memory surface in tests): the battlefield picture cut to the display
+// and centred, the layer manager of the battle map, the visible objects
+// rebuilt on every scroll, resize and turn, the scroll services the battle
+// calls, the quarter turns, and the handler stack that takes the view's
+// input. The window part (battle/view/win) feeds it the window's events.
+
+#include "battle/flow/WarMouseHandlerStack.h"
+#include "battle/model/WarViewManager.h"
+#include "framework/GdiTypes.h"
+
+#include <memory>
+
+class CAnimationList;
+class CDIB;
+class CVOSurface;
+class CVisualObject;
+class CWarMap;
+class CWarMapViewManager;
+
+// What the scene asks of the window around it.
+class CWarViewHost {
+public:
+    // Takes the picture's reference and makes it the window's background.
+    virtual void InstallBackground(CDIB* picture) = 0;
+    // The display the background is built for (the client area, less shown scroll bars).
+    virtual SIZE GetDisplaySize() = 0;
+    // The scroll bars follow the view's origin.
+    virtual void OnScrollOrigin(POINT origin) { (void)origin; }
+
+protected:
+    ~CWarViewHost() = default;
+};
+
+class CWarViewScene : public CWarBattleView {
+public:
+    CWarViewScene(CVOSurface& surface, CAnimationList& objects, CWarViewHost& host);
+    ~CWarViewScene() override;
+    CWarViewScene(const CWarViewScene&) = delete;
+    CWarViewScene& operator=(const CWarViewScene&) = delete;
+
+    // The battlefield picture of the map's size code from the current folder;
+    // none when the file is missing or unreadable.
+    static CDIB* ReadMapPicture(int sizeCode);
+    // Where the background of that size is cut from a map picture of the
+    // file's size (its battlefield centred): the source rectangle, clipped
+    // to the file, and where it lands in the background.
+    static RECT GetBackgroundSource(SIZE file, SIZE background, POINT* destination);
+    // The scroll position turned with the map: q 1 a right turn, 3 a left one.
+    static POINT TurnScrollPosition(POINT position, POINT limits, int q);
+
+    // The battle map comes into the view: its picture (the reference is
+    // taken; none draws a black field), the background, the layer manager.
+    void Attach(CWarMap* map, CDIB* mapPicture);
+    // The view is hidden: the layer manager goes.
+    void Hide();
+    // The picture goes too.
+    void Detach();
+    void BuildBackground(SIZE display);
+    void RedrawVisible();
+    // The same, or once the walking unit has arrived when one walks now.
+    void RedrawOrDefer();
+    // A new client size; while a unit walks the rebuild waits for the walk's end.
+    void OnResize(SIZE client);
+
+    POINT GetScrollPosition() const;
+    RECT GetMapRect() const;
+    int ScrollTo(POINT point);
+    int CenterOnCell(CPoint cell);
+    int ScrollCellIntoView(CPoint cell);
+    void RotateScrollPosition(int q);
+    // One quarter turn (1 right, 3 left), refused while a unit walks.
+    int Rotate(int q);
+    int GetCursorDirection(POINT point) const;
+    // The cancel button of the command prompt: the top input mode's cancel.
+    int OnCancel() { return m_stack->Cancel(); }
+
+    // The topmost map object at a point of the background that the pointer's
+    // hit test considers, and the cell it belongs to.
+    CVisualObject* HitTestAt(POINT mapPoint) const;
+    CPoint GetCellAtClient(CPoint client) const;
+    CWarMouseHandlerStack& GetHandlerStack() { return *m_stack; }
+    CWarMapViewManager* GetLayerManager() const { return m_manager.get(); }
+    CDIB* GetMapPicture() const { return m_mapPicture; }
+    bool IsRedrawDeferred() const { return m_deferredRedraw; }
+
+    // What the battle asks of the view.
+    CWarViewManager* GetViewManager() override;
+    void BeginUpdate() override;
+    void EndUpdate() override;
+    void CenterOnButai(CWarButai* unit) override;
+    void ReplaceHandlersLater(CWarMouseHandler* handler) override;
+    void SetButaiMapObject(CWarButai* unit) override;
+    void SetButaiMapValue(CWarButai* unit) override;
+    // The handler stack's idle entry, then one tick of the animations.
+    void OnIdle() override;
+
+private:
+    CVOSurface& m_surface;
+    CAnimationList& m_objects;
+    CWarViewHost& m_host;
+    CWarMap* m_map = nullptr;
+    CDIB* m_mapPicture = nullptr;
+    std::unique_ptr<CWarMapViewManager> m_manager;
+    std::unique_ptr<CWarMouseHandlerStack> m_stack;
+    bool m_deferredRedraw = false;
+};

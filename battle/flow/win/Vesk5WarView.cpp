@@ -1,0 +1,199 @@
+#include "battle/flow/win/Vesk5WarView.h"
+
+#include "battle/flow/WarViewLayers.h"
+#include "battle/model/WarManager.h"
+#include "battle/model/WarMap.h"
+#include "framework/DIB.h"
+#include "framework/GameDoc.h"
+
+#include <algorithm>
+
+IMPLEMENT_DYNCREATE(CVesk5WarView, CVesk5View)
+
+namespace {
+constexpr UINT kWarPaneId = 0xE900;
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CVesk5WarView, CVesk5View)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_LBUTTONUP()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_RBUTTONDBLCLK()
+    ON_WM_RBUTTONUP()
+    ON_WM_MOUSEMOVE()
+    ON_WM_CHAR()
+    ON_WM_SIZE()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CVesk5WarView::CVesk5WarView() : m_scene(*this, m_animations, *this) {}
+
+CVesk5WarView::~CVesk5WarView()
+{
+    m_scene.Hide();
+    m_scene.Detach();
+}
+
+void CVesk5WarView::AttachBattleMap(int active)
+{
+    if (!active) {
+        m_scene.Hide();
+        m_scene.Detach();
+        if (CGameDoc* doc = GetGameDocument())
+            doc->RemoveBackgroundPicture(kWarPaneId);
+        return;
+    }
+    CWarMap* map = CWarMap::Get();
+    if (!map)
+        return;
+    m_scene.Attach(map, CWarViewScene::ReadMapPicture(map->GetSizeCode()));
+    SetScrollEnabled(1);
+}
+
+void CVesk5WarView::OnShow(BOOL shown) { AttachBattleMap(shown ? 1 : 0); }
+
+int CVesk5WarView::GetHelpContext()
+{
+    return CWarManager::Exists() && CWarManager::Get()->IsSiege() ? 1050 : 1040;
+}
+
+int CVesk5WarView::SetBackground(CDIB* picture)
+{
+    if (!m_bInitialUpdateDone)
+        return 1;
+    if (!picture || !CreateBackBuffer(picture))
+        return 0;
+    RECT view;
+    GetViewRect(&view);
+    const SIZE page = {(view.right - view.left) * 3 / 4, (view.bottom - view.top) * 3 / 4};
+    const SIZE line = {96, 96};
+    SetScrollSizes(1, picture->GetWidth(), picture->GetHeight(), &page, &line);
+    RenderRegion(nullptr);
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    m_bFullRepaint = 1;
+    return 1;
+}
+
+void CVesk5WarView::InstallBackground(CDIB* picture)
+{
+    CGameDoc* doc = GetGameDocument();
+    if (!doc) {
+        picture->Release();
+        return;
+    }
+    doc->SetBackgroundPicture(picture, kWarPaneId);
+}
+
+SIZE CVesk5WarView::GetDisplaySize()
+{
+    RECT client = {0, 0, 0, 0};
+    if (m_hWnd)
+        ::GetClientRect(m_hWnd, &client);
+    if (client.right > 0 && client.bottom > 0)
+        return SIZE{client.right, client.bottom};
+    CWnd* frame = AfxGetMainWnd();
+    if (frame && frame->m_hWnd && ::GetClientRect(frame->m_hWnd, &client) && client.right > 0)
+        return SIZE{client.right, client.bottom};
+    return SIZE{800, 600};
+}
+
+void CVesk5WarView::OnScrollOrigin(POINT origin)
+{
+    if (!m_hWnd)
+        return;
+    ::SetScrollPos(m_hWnd, SB_HORZ, origin.x, TRUE);
+    ::SetScrollPos(m_hWnd, SB_VERT, origin.y, TRUE);
+}
+
+int CVesk5WarView::OnRefresh()
+{
+    m_scene.RedrawOrDefer();
+    return CVesk5View::OnRefresh();
+}
+
+bool CVesk5WarView::OnIdle(LONG)
+{
+    m_scene.OnIdle();
+    return !m_animations.GetAnimations().IsEmpty();
+}
+
+BOOL CVesk5WarView::OnScrollBy(SIZE scroll, BOOL doScroll)
+{
+    // Scrolling waits for nobody: while a unit walks the bars do nothing.
+    if (CWarManager::Exists() && CWarManager::Get()->GetTurnFlag() == 0)
+        return FALSE;
+    return CVesk5View::OnScrollBy(scroll, doScroll);
+}
+
+bool CVesk5WarView::IsInputBlocked() const
+{
+    return CWarManager::Exists() && CWarManager::Get()->IsInputBlocked();
+}
+
+void CVesk5WarView::OnLButtonDown(UINT flags, CPoint point)
+{
+    if (IsInputBlocked())
+        return;
+    m_scene.GetHandlerStack().OnLButtonDown(flags, point);
+}
+
+void CVesk5WarView::OnLButtonDblClk(UINT flags, CPoint point)
+{
+    if (IsInputBlocked())
+        return;
+    m_scene.GetHandlerStack().OnLButtonDblClk(flags, point);
+    Default();
+}
+
+void CVesk5WarView::OnLButtonUp(UINT flags, CPoint point) { m_scene.GetHandlerStack().OnLButtonUp(flags, point); }
+
+void CVesk5WarView::OnRButtonDown(UINT flags, CPoint point)
+{
+    if (IsInputBlocked())
+        return;
+    m_scene.GetHandlerStack().OnRButtonDown(flags, point);
+    Default();
+}
+
+void CVesk5WarView::OnRButtonDblClk(UINT flags, CPoint point)
+{
+    if (IsInputBlocked())
+        return;
+    m_scene.GetHandlerStack().OnRButtonDblClk(flags, point);
+    Default();
+}
+
+void CVesk5WarView::OnRButtonUp(UINT flags, CPoint point)
+{
+    m_scene.GetHandlerStack().OnRButtonUp(flags, point);
+    Default();
+}
+
+void CVesk5WarView::OnMouseMove(UINT flags, CPoint point)
+{
+    if (!IsFadingNow())
+        m_scene.GetHandlerStack().OnMouseMove(flags, point);
+}
+
+void CVesk5WarView::OnChar(UINT character, UINT, UINT)
+{
+    if (IsInputBlocked())
+        return;
+    m_scene.GetHandlerStack().OnChar(static_cast<int>(character));
+    Default();
+}
+
+void CVesk5WarView::OnSize(UINT type, int cx, int cy)
+{
+    const bool shown = m_hWnd && ::IsWindowVisible(m_hWnd) && m_scene.GetLayerManager();
+    CGameView::OnSize(type, cx, cy);
+    if (shown && cx > 0 && cy > 0)
+        m_scene.OnResize(SIZE{cx, cy});
+}
+
+void CVesk5WarView::OnDestroy()
+{
+    m_scene.Hide();
+    CVesk5View::OnDestroy();
+}

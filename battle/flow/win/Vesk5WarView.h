@@ -1,0 +1,50 @@
+#pragma once
+// The battle view: the window of the battle scene (battle/flow/WarViewScene.h).
+// The main frame creates it the first time a battle is shown and keeps it;
+// each battle attaches its map when the view comes into the main pane and
+// lets it go when another view replaces it. Its mouse and key events go to
+// the scene's handler stack; while a battle state waits in the queue, presses
+// and characters are dropped.
+#include "battle/flow/WarViewScene.h"
+#include "shell/win/Vesk5View.h"
+
+class CVesk5WarView : public CVesk5View, public CWarViewHost {
+    DECLARE_DYNCREATE(CVesk5WarView)
+public:
+    CVesk5WarView();
+    ~CVesk5WarView() override;
+
+    CWarViewScene& GetScene() { return m_scene; }
+    CWarMouseHandlerStack& GetHandlerStack() { return m_scene.GetHandlerStack(); }
+    // 1 when the view becomes the frame's active view, 0 when it is replaced.
+    void AttachBattleMap(int active);
+
+    CVisualObjectList* GetObjectList() override { return &m_animations; }
+    int SetBackground(CDIB* picture) override;
+    int OnRefresh() override;
+    bool OnIdle(LONG count) override;
+    BOOL OnScrollBy(SIZE scroll, BOOL doScroll) override;
+    void OnShow(BOOL shown) override;
+    int GetHelpContext() override;
+
+    void InstallBackground(CDIB* picture) override;
+    SIZE GetDisplaySize() override;
+    void OnScrollOrigin(POINT origin) override;
+
+protected:
+    bool IsInputBlocked() const;
+
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    afx_msg void OnRButtonDblClk(UINT flags, CPoint point);
+    afx_msg void OnRButtonUp(UINT flags, CPoint point);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnChar(UINT character, UINT repeat, UINT flags);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+
+    CWarViewScene m_scene;
+};
