@@ -527,6 +527,11 @@ public:
         CVesk5MainView* view = ActiveMainView();
         return view && view->PlayStrikeEffect(CMapPoint(x, y)) != 0;
     }
+    bool PlayCellEffect(int x, int y) override
+    {
+        CVesk5MainView* view = ActiveMainView();
+        return view && view->PlayCellEffect(CMapPoint(x, y)) != 0;
+    }
     int ChooseSaveSlot(int mode, int backgroundPicture) override
     {
         return RunSaveSlotDialog(AfxGetMainWnd(), mode, backgroundPicture);
