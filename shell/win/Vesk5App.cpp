@@ -2,6 +2,7 @@
 
 #include "commands/PersonnelCommands.h"
 #include "commands/win/PersonnelDialogs.h"
+#include "corps/win/GungiDlg.h"
 #include "commands/PlayerPlotCommand.h"
 #include "dialogs/CastleDelegation.h"
 #include "diplomacy/PlotCommands.h"
@@ -649,6 +650,7 @@ int CVesk5App::ProcessCommandLine()
     RegisterPersonnelDialogs();
     RegisterPlayerPlotCommand();
     RegisterPlotCommands();
+    RegisterExpeditionDialogs();
     RegisterCastleDialogs();
     RegisterFrameInfoBar();
     RegisterEventWindows();

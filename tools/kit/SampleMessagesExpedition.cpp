@@ -17,6 +17,8 @@ std::string SampleExpeditionMessages()
         "@15008\n[person1.0]請求[person0.0]出兵救援[castle0.0]，要派出援軍嗎？[$]\n"
         "@15009\n請選擇派出援軍的城。[$]\n"
         "@15010\n不派援軍了嗎？[$]\n"
+        // The war council's prompt for the vice-commanders: how many may be named.
+        "@15018\n請選擇最多[num0]名副將。[$]\n"
         "@15035\n[person0.0]：「[person1.0]，覺悟吧！」[$]\n"
         "@15036\n[person0.0]：「[person1.0]，放馬過來！」[$]\n"
         "@15037\n[person0.0]：「我家與[person2.0]有盟約，恕難從命，[person1.0]大人。」[$]\n"
