@@ -2,6 +2,7 @@
 // turn: each shown control lies wholly inside its window's client area, the
 // window lies on the screen, every shown picture button shows a picture read
 // back from the screen, and every drop-down list opens to a usable height.
+#include "corps/win/GungiDlg.h"
 #include "dialogs/win/BushouInfoDlg.h"
 #include "dialogs/win/CastleDialogs.h"
 #include "dialogs/win/CommandBushouListDlg.h"
@@ -323,6 +324,11 @@ TEST_F(SampleWindows, ThePanelsAndDialogsShowEveryControlAndPicture)
     CheckCreated(new CShiroRenameDlg(world->odaMain->GetCountry(), frame), "castle name");
     CheckCreated(new CCommandBushouListDlg(frame), "ready generals");
     CheckCreated(new CTargetCancelDlg(594, 57, 1, "選擇目標", frame), "target prompt");
+    CWarCouncilRequest council;
+    council.corps = world->odaCorps;
+    council.sizeCode = 1;
+    council.sortieLimit = 10;
+    CheckCreated(new CGungiDlg(council, frame), "war council");
     CMainCommandDlg* panel = new CMainCommandDlg(frame);
     CheckCreated(panel, "command panel");
     // A question asked at a point near the top edge, where the bar's buttons are.
