@@ -857,3 +857,91 @@ TEST_F(Expedition, AHouseAlliedWithTheEnemyIsNeverAskedAndNoHouseIsAskedTwice)
     expedition.CollectSupportHouses(b.takeda, b.oda, candidates);
     EXPECT_TRUE(candidates.IsEmpty());
 }
+
+// --- the pauses on the main map --------------------------------------------------------------
+
+TEST_F(Expedition, APausePairEndsByTheEffectsEndOrAClickAndIsSkippedWithoutTheMainMap)
+{
+    CGundanUnitHandle defender = Corps(b.takedaMain, 1, NeighbourOf(CMapPoint(60, 70)));
+    State()->SetOtherBattleMode(1);
+    struct Case {
+        const char* name;
+        bool mainMap;
+        std::vector<int> inputs;  // 0 the effect's end, 1 a click; each after one step
+        int stepsToAnnounce;
+    };
+    const Case cases[] = {
+        {"no main map: both halves skipped", false, {}, 2},
+        {"the effect ends, then a click", true, {0, 1}, 3},
+        {"two clicks", true, {1, 1}, 3},
+    };
+    for (const Case& c : cases) {
+        sink.mainMap = c.mainMap;
+        sink.effects.clear();
+        CShutsujinProcess expedition(&issuer, b.odaCorps, defender);
+        int steps = 0;
+        size_t input = 0;
+        while (expedition.GetState() != CShutsujinProcess::Announcement && steps < 10) {
+            expedition.Step();
+            ++steps;
+            if (expedition.GetState() == CShutsujinProcess::ArrivalPause && input < c.inputs.size()) {
+                if (c.inputs[input++] == 0)
+                    expedition.OnNotify(0x8005, 0, 0);
+                else
+                    expedition.OnWindowMessage(0x0201, 0, 0);
+            }
+        }
+        EXPECT_EQ(c.stepsToAnnounce, steps) << c.name;
+        EXPECT_EQ(c.mainMap ? 2u : 1u, sink.effects.size()) << c.name << ": the attacker's cell, then the defender's";
+        EXPECT_FALSE(expedition.IsPauseRunning()) << c.name;
+    }
+    // A click outside a pause changes nothing.
+    CShutsujinProcess expedition(&issuer, b.odaCorps, defender);
+    expedition.SetState(CShutsujinProcess::Announcement);
+    const int before = expedition.GetPauseCounter();
+    expedition.OnWindowMessage(0x0201, 0, 0);
+    EXPECT_EQ(before, expedition.GetPauseCounter());
+}
+
+TEST_F(Expedition, AnAttackOnACastleDoesNotFightInTheTurnItArrives)
+{
+    const CMapPoint castleCell = b.takedaMain->GetPosition();
+    // Two cells away: one step brings the corps next to the castle.
+    CMapPointList ring;
+    CollectNeighbourCells(ring, NeighbourOf(castleCell), true);
+    CMapPoint start;
+    for (POSITION pos = ring.GetHeadPosition(); pos;) {
+        const CMapPoint p = ring.GetNext(pos);
+        if (p.Distance(castleCell) == 2)
+            start = p;
+    }
+    ASSERT_TRUE(start.IsValid());
+    CGundanUnitHandle corps = Corps(b.odaMain, 1, start);
+    g_expeditionHanded = HandedAftermath();
+    CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, NoteExpeditionAftermath);
+    issuer.Push(new CGundanAttackCommand(&issuer, corps, b.takedaMain));
+    issuer.RunPasses(30);
+    EXPECT_EQ(1, U(corps).GetPosition().Distance(castleCell)) << "the corps stands next to the castle";
+    EXPECT_EQ(0, g_expeditionHanded.runs) << "and fights no battle this turn";
+    EXPECT_EQ(1, U(corps).GetOrderCode()) << "the order stays for the next turn";
+    EXPECT_TRUE(U(corps).GetTargetCastle().IsEqual(b.takedaMain));
+    CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, nullptr);
+}
+
+TEST_F(Expedition, AnUprisingWithNoReachableDefenderWaitsForTheNextMonth)
+{
+    CGundanUnitHandle uprising = Corps(b.odaMain, 1, CMapPoint(20, 150));
+    uprising->GetCommander()->SetStatus(BUSHOU_IKKO);
+    U(uprising).SetMembersCastleTarget(b.takedaMain);
+    U(uprising).SetMembersOrder(1);
+    g_expeditionHanded = HandedAftermath();
+    CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, NoteExpeditionAftermath);
+    CGundanCastleAttackCommand* attack = new CGundanCastleAttackCommand(&issuer, uprising, b.takedaMain);
+    issuer.Push(attack);
+    const std::string passes = issuer.RunPasses(30);
+    EXPECT_NE(std::string::npos, passes.find("parent"));
+    EXPECT_EQ(0, g_expeditionHanded.runs);
+    EXPECT_EQ(1, U(uprising).GetOrderCode()) << "the uprising keeps attacking its castle";
+    EXPECT_TRUE(U(uprising).GetTargetCastle().IsEqual(b.takedaMain));
+    CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, nullptr);
+}
