@@ -416,9 +416,23 @@ void CShutsujinProcess::StartAftermath()
     ChooseBattleMap();
     // No battle follows: what was made for one is taken back.
     UndoUprisingCaptains();
+    CWorld* world = GetCurrentWorld();
     for (CGundanUnitHandle& corps : m_formed) {
-        if (IsValidGundanUnit(corps))
+        if (IsValidGundanUnit(corps)) {
+            // The members go back into their castle; generated foot captains
+            // free their slots instead of staying on as generals.
+            CBushouList members;
+            ToUnitHandle(corps)->GetMembers(members);
             ToUnitHandle(corps)->Delete(0);
+            for (POSITION pos = members.GetHeadPosition(); pos;) {
+                CBushouHandle g = members.GetNext(pos);
+                if (!IsValidBushou(g) || !world || world->GetBushouPool(g) != CWorld::PoolCaptain)
+                    continue;
+                if (IsValidShiro(g->GetCastle()))
+                    g->GetCastle()->RemoveGeneral(g);
+                g->Clear();
+            }
+        }
         corps = NullGundanUnitHandle;
     }
     CShutsujinResult result;

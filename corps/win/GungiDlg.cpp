@@ -39,6 +39,7 @@ CouncilFormationChooser RegisterCouncilFormationChooser(CouncilFormationChooser 
 
 void RegisterExpeditionDialogs()
 {
+    RegisterExpedition();
     CExpeditionDialogs dialogs = GetExpeditionDialogs();
     dialogs.holdCouncil = RunCouncilDialog;
     SetExpeditionDialogs(dialogs);

@@ -945,3 +945,30 @@ TEST_F(Expedition, AnUprisingWithNoReachableDefenderWaitsForTheNextMonth)
     EXPECT_TRUE(U(uprising).GetTargetCastle().IsEqual(b.takedaMain));
     CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, nullptr);
 }
+
+TEST_F(Expedition, WhenNoBattleFollowsTheGarrisonGoesBackAndItsFootCaptainsLeave)
+{
+    CShiroHandle castle = b.takedaMain;
+    castle->SetDefenseRaw(80);
+    castle->SetSoldiers(2000);
+    castle->SetRations(500);
+    CBushouList before;
+    const int generals = castle->GetGenerals(before);
+    CShutsujinProcess* expedition = new CShutsujinProcess(&issuer, b.odaCorps, CGundanUnitHandle(), castle, 1);
+    expedition->SetState(CShutsujinProcess::Garrison);
+    expedition->FormGarrison();
+    ASSERT_TRUE(IsValidGundanUnit(expedition->GetDefender()));
+    EXPECT_LT(castle->GetSoldiers(), 2000) << "the garrison took the castle's soldiers";
+    g_expeditionHanded = HandedAftermath();
+    CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, NoteExpeditionAftermath);
+    expedition->SetState(CShutsujinProcess::Aftermath);
+    issuer.Push(expedition);
+    issuer.RunPasses(40);
+    EXPECT_EQ(1, g_expeditionHanded.runs);
+    CBushouList after;
+    EXPECT_EQ(generals, castle->GetGenerals(after)) << "the castle's own generals are back, and no captain";
+    EXPECT_EQ(2000, castle->GetSoldiers());
+    EXPECT_EQ(0, b.World().GetCaptainIndex(b.World().FindFreeCaptain0to31()));
+    EXPECT_EQ(-1, ConsistencyWalkRepairs(b.World()));
+    CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, nullptr);
+}
