@@ -972,3 +972,56 @@ TEST_F(Expedition, WhenNoBattleFollowsTheGarrisonGoesBackAndItsFootCaptainsLeave
     EXPECT_EQ(-1, ConsistencyWalkRepairs(b.World()));
     CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, nullptr);
 }
+
+TEST_F(Expedition, TheAnnouncementNamesTheTargetAndTheAttackersSize)
+{
+    struct Case {
+        const char* name;
+        int attackers;
+        bool castle;
+        bool uprising;
+        bool unowned;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"three on a castle", 3, true, false, false, "15047"},
+        {"six on a castle", 6, true, false, false, "15046"},
+        {"eleven on a castle", 11, true, false, false, "15045"},
+        {"an uprising on a corps", 11, false, true, false, "15044"},
+        {"three on a corps", 3, false, false, false, "15050"},
+        {"eleven on a corps", 11, false, false, false, "15048"},
+        {"three on a castle of nobody", 3, true, false, true, "15053"},
+    };
+    CShiroHandle free = b.AddCastle(6, "空", 90, 40);
+    CBushouHandle keeper = General(free, 300, 6);
+    (void)keeper;
+    for (const Case& c : cases) {
+        CGundanUnitHandle attacker = Corps(b.odaMain, c.attackers, CMapPoint(70, 70));
+        if (c.uprising)
+            attacker->GetCommander()->SetStatus(BUSHOU_IKKO);
+        CGundanUnitHandle defender = Corps(b.takedaMain, 1, CMapPoint(71, 70));
+        std::unique_ptr<CShutsujinProcess> expedition(
+            c.castle ? new CShutsujinProcess(&issuer, attacker, CGundanUnitHandle(), c.unowned ? free : b.takedaMain, 1)
+                     : new CShutsujinProcess(&issuer, attacker, defender));
+        sink.popups.clear();
+        expedition->Announce();
+        ASSERT_EQ(1u, sink.popups.size()) << c.name;
+        EXPECT_EQ(c.text, sink.popups[0].text) << c.name;
+    }
+}
+
+TEST_F(Expedition, APlayerWhoAgreesButChoosesNoCastleIsAskedAgainUntilHeGivesUp)
+{
+    ThirdHouse third = AddThirdHouse(b, 3000, 3);
+    third.house->SetPlayer();
+    b.takeda->SetFriendship(third.house, 70);
+    third.house->SetMerit(10);
+    sink.questions.clear();
+    sink.yesNoAnswers = {true, false};  // sends help; does not give up at the first cancel
+    CShutsujinProcess expedition(&issuer, b.odaCorps, CGundanUnitHandle(), b.takedaMain, 1);
+    EXPECT_FALSE(expedition.AskSupporter(CShutsujinProcess::SideDefender, third.house, b.takeda));
+    EXPECT_EQ((std::vector<std::string>{"15008", "15010", "15010"}), sink.questions);
+    EXPECT_EQ(68, b.takeda->GetFriendship(third.house)) << "giving up is a refusal";
+    EXPECT_EQ(5, third.house->GetMerit());
+    EXPECT_FALSE(IsValidGundanUnit(expedition.GetSupport(CShutsujinProcess::SideDefender)));
+}
