@@ -1,11 +1,13 @@
 #include "corps/GundanOrderFamilies.h"
 
 #include "commands/OrderCodes.h"
+#include "corps/GundanAttackCommand.h"
 #include "corps/GundanDestroyCommand.h"
 #include "corps/GundanMoveCommand.h"
 #include "corps/GundanOrganizeCommand.h"
 #include "corps/GundanTransportCommand.h"
 #include "corps/ReturnToShiroCommand.h"
+#include "corps/ShutsujinProcess.h"
 #include "records/GundanUnit.h"
 #include "world/Validity.h"
 
@@ -21,6 +23,19 @@ CCommand* BuildGundanMoveCommand(const COrderRequest& r)
         return IsValidShiro(r.atCastle) ? new (std::nothrow) CGundanMoveCommand(r.phase, r.corps, r.atCastle)
                                         : nullptr;
     return new (std::nothrow) CGundanMoveCommand(r.phase, r.corps);
+}
+
+// The pre-turn phase names the target it found; the castle goes first.
+CCommand* BuildGundanAttackCommand(const COrderRequest& r)
+{
+    if (!IsValidGundanUnit(r.corps))
+        return nullptr;
+    if (r.variant == ORDER_VARIANT_TARGETS) {
+        if (IsValidShiro(r.targetCastle))
+            return new (std::nothrow) CGundanAttackCommand(r.phase, r.corps, r.targetCastle);
+        return new (std::nothrow) CGundanAttackCommand(r.phase, r.corps, r.targetCorps);
+    }
+    return new (std::nothrow) CGundanAttackCommand(r.phase, r.corps);
 }
 
 // A pursuit rebuilt from the stored order may find its quarry next to it.
@@ -78,6 +93,7 @@ void RegisterGundanOrderFamilies()
 {
     const int unitFactories[] = {ORDER_FACTORY_POST_TURN_UNIT, ORDER_FACTORY_PRE_TURN_UNIT};
     for (int f : unitFactories) {
+        RegisterOrderBuilder(f, ORDER_ATTACK, ORDER_ATTACK, BuildGundanAttackCommand);
         RegisterOrderBuilder(f, ORDER_MOVE, ORDER_MOVE, BuildGundanMoveCommand);
         RegisterOrderBuilder(f, ORDER_PURSUE, ORDER_PURSUE, BuildGundanPursueCommand);
         RegisterOrderBuilder(f, ORDER_TRANSPORT, ORDER_TRANSPORT, BuildGundanTransportCommand);
@@ -89,4 +105,6 @@ void RegisterGundanOrderFamilies()
     RegisterOrderBuilder(ORDER_FACTORY_POST_TURN_UNIT, ORDER_NONE, ORDER_NONE, BuildGundanMoveCommand);
     RegisterOrderBuilder(ORDER_FACTORY_BUSHOU, ORDER_NONE, ORDER_NONE, BuildReturnToShiroCommand);
     RegisterOrderBuilder(ORDER_FACTORY_BUSHOU, ORDER_RETURN, ORDER_RETURN, BuildReturnToShiroCommand);
+    // An attack that reaches its target goes on into the expedition.
+    RegisterExpedition();
 }

@@ -7,8 +7,9 @@ struct COrderRequest;
 
 void RegisterGundanOrderFamilies();
 
-// A corps' move (home, for a corps without an order), pursuit, transport,
+// A corps' attack, move (home, for a corps without an order), pursuit, transport,
 // destruction, organise and split; a general's journey home (order 40, or none).
+CCommand* BuildGundanAttackCommand(const COrderRequest& request);
 CCommand* BuildGundanMoveCommand(const COrderRequest& request);
 CCommand* BuildGundanPursueCommand(const COrderRequest& request);
 CCommand* BuildGundanTransportCommand(const COrderRequest& request);

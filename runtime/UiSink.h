@@ -388,6 +388,13 @@ public:
         (void)y;
         return false;
     }
+    // The cell effect on the main map; false without the main map view.
+    virtual bool PlayCellEffect(int x, int y)
+    {
+        (void)x;
+        (void)y;
+        return false;
+    }
 
     // --- the month change: the houses' questions
     // (second group)

@@ -4,6 +4,7 @@
 #include "commands/PersonnelCommands.h"
 #include "computer/ComDaimyouProcess.h"
 #include "commands/win/PersonnelDialogs.h"
+#include "corps/win/GungiDlg.h"
 #include "commands/PlayerPlotCommand.h"
 #include "dialogs/CastleDelegation.h"
 #include "diplomacy/PlotCommands.h"
@@ -556,6 +557,11 @@ public:
         CVesk5MainView* view = ActiveMainView();
         return view && view->PlayStrikeEffect(CMapPoint(x, y)) != 0;
     }
+    bool PlayCellEffect(int x, int y) override
+    {
+        CVesk5MainView* view = ActiveMainView();
+        return view && view->PlayCellEffect(CMapPoint(x, y)) != 0;
+    }
     int ChooseSaveSlot(int mode, int backgroundPicture) override
     {
         return RunSaveSlotDialog(AfxGetMainWnd(), mode, backgroundPicture);
@@ -674,6 +680,7 @@ int CVesk5App::ProcessCommandLine()
     RegisterPersonnelDialogs();
     RegisterPlayerPlotCommand();
     RegisterPlotCommands();
+    RegisterExpeditionDialogs();
     RegisterCastleDialogs();
     RegisterFrameInfoBar();
     RegisterEventWindows();

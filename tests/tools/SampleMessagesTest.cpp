@@ -68,6 +68,8 @@ const Use kMainMessages[] = {
     // The personnel commands: reactions to reward and punishment, recruitment.
     {10015, "pp"},  {10017, "pn"},  {10020, "pp"},  {10026, "pp"},  {10027, "p"},   {10028, "pp"},
     {10029, "p"},   {4140, "ppp"},  {4143, "ppp"},  {4152, "ppp"},  {7137, "ppp"},
+    // The expedition.
+    {15000, ""}, {15003, "t"}, {15004, "t"}, {15005, "n"}, {15006, ""}, {15007, "ppc"}, {15008, "ppc"}, {15009, ""}, {15010, ""}, {15018, "n"}, {15035, "pp"}, {15036, "pp"}, {15037, "ppp"}, {15038, "ppc"}, {15039, "ppc"}, {15040, "ppp"}, {15041, "ppc"}, {15042, "ppc"}, {15043, "ddn"}, {15044, "p"}, {15045, "ppc"}, {15046, "ppc"}, {15047, "ppc"}, {15048, "pp"}, {15049, "pp"}, {15050, "pp"}, {15051, "pc"}, {15052, "pc"}, {15053, "pc"}, {15054, "p"}, {15055, "p"}, {15056, "p"}, {6179, "p"},
 };
 
 // Tooltips, notices and the scenarios' descriptions of the windows, which bind

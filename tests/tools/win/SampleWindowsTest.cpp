@@ -4,6 +4,7 @@
 // back from the screen, and every drop-down list opens to a usable height.
 #include "commands/win/ExileNamingDlgs.h"
 #include "commands/win/FamilyDlgs.h"
+#include "corps/win/GungiDlg.h"
 #include "dialogs/win/BushouInfoDlg.h"
 #include "dialogs/win/CastleDialogs.h"
 #include "dialogs/win/CommandBushouListDlg.h"
@@ -340,6 +341,11 @@ TEST_F(SampleWindows, ThePanelsAndDialogsShowEveryControlAndPicture)
     CheckCreated(new CHimeNameDlg(princessName, frame), "princess name");
     CHimeBushouNaming generalName(world->odaRetainer);
     CheckCreated(new CHimeBushouNameDlg(generalName, frame), "princess general name");
+    CWarCouncilRequest council;
+    council.corps = world->odaCorps;
+    council.sizeCode = 1;
+    council.sortieLimit = 10;
+    CheckCreated(new CGungiDlg(council, frame), "war council");
     CMainCommandDlg* panel = new CMainCommandDlg(frame);
     CheckCreated(panel, "command panel");
     // A question asked at a point near the top edge, where the bar's buttons are.

@@ -1,0 +1,305 @@
+// The war council under Wine, answered with real mouse input: a medium
+// battle's council names the strategist picked from the general list and ends
+// on OK with the whole corps sortieing; a large field battle's council cannot
+// end before a supply general is named, and names one by default; a small
+// battle's council has nothing to decide and closes as it opens.
+#include "corps/win/GungiDlg.h"
+#include "dialogs/win/ListDlg.h"
+#include "records/GundanUnit.h"
+#include "records/Shiro.h"
+#include "runtime/win/WindowAppHost.h"
+#include "shell/win/Vesk5Doc.h"
+#include "tests/support/GameDlgPictures.h"
+#include "tests/support/GameTestFrame.h"
+#include "tests/support/RecordingSink.h"
+#include "tests/support/TestMessages.h"
+#include "tests/support/WorldBuilder.h"
+#include "world/Bushou.h"
+#include "world/Validity.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace dlgtest;
+
+class CCouncilTestApp : public CWinApp {
+public:
+    CCouncilTestApp() : CWinApp("CouncilDialogTests") {}
+};
+CCouncilTestApp theApp;
+
+const int kCouncilOkFrames[4] = {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)};
+
+void InitCouncilApp()
+{
+    static bool done = [] {
+        AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+        theApp.SetRegistryKey("Vesk5Tests");
+        std::vector<PictureEntry> pics = GameDlgPictures(3003);
+        pics[3002] = Solid(484, 180, Cube(1, 2, 1));
+        pics[45] = Solid(40, 24, Cube(2, 2, 2));
+        pics[334] = Frames(48, 24, {kCouncilOkFrames[0], kCouncilOkFrames[1], kCouncilOkFrames[2], kCouncilOkFrames[3]});
+        for (int id : {242, 253, 238, 371, 276})
+            pics[static_cast<size_t>(id)] = Frames(48, 24, {Cube(3, 0, 0), Cube(4, 0, 0), Cube(5, 0, 0), Cube(1, 1, 1)});
+        StartTestPictures(pics);
+        return true;
+    }();
+    (void)done;
+}
+
+// A click of the left button in the middle of a control (or at a point of
+// its client area), through the system's input queue; only on a control the
+// player could click: visible, enabled, inside its window and on the screen.
+::testing::AssertionResult CouncilClick(HWND control, int x = -1, int y = -1)
+{
+    if (!control || !::IsWindowVisible(control) || !::IsWindowEnabled(control))
+        return ::testing::AssertionFailure() << "control " << ::GetDlgCtrlID(control) << " cannot be clicked";
+    RECT r;
+    ::GetClientRect(control, &r);
+    POINT p = {x < 0 ? r.right / 2 : x, y < 0 ? r.bottom / 2 : y};
+    ::ClientToScreen(control, &p);
+    const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
+    if (p.x < 0 || p.y < 0 || p.x >= cx || p.y >= cy)
+        return ::testing::AssertionFailure() << "off the screen";
+    if (::WindowFromPoint(p) != control)
+        return ::testing::AssertionFailure() << "control " << ::GetDlgCtrlID(control) << " is covered";
+    INPUT in[3] = {};
+    for (INPUT& i : in) {
+        i.type = INPUT_MOUSE;
+        i.mi.dx = p.x * 65535 / (cx - 1);
+        i.mi.dy = p.y * 65535 / (cy - 1);
+    }
+    in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    if (::SendInput(3, in, sizeof(INPUT)) != 3)
+        return ::testing::AssertionFailure() << "input refused";
+    return ::testing::AssertionSuccess();
+}
+
+std::string CouncilText(HWND dialog, int id)
+{
+    char text[256] = "";
+    ::GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+bool IsOn(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != 0; }
+
+// The steps a test takes while a modal dialog runs: each tick runs the
+// current step, on the visible window that holds its control, until it
+// answers true. A dialog still open after too long is ended with -7.
+class CCouncilScript {
+public:
+    using Step = std::function<bool(HWND dialog)>;
+    CCouncilScript() { Current() = this; }
+    ~CCouncilScript()
+    {
+        ::KillTimer(nullptr, m_timer);
+        Current() = nullptr;
+    }
+    void Add(int control, Step step) { m_steps.push_back({control, std::move(step)}); }
+    void Start() { m_timer = ::SetTimer(nullptr, 0, 120, &Tick); }
+    size_t Done() const { return m_next; }
+
+private:
+    static CCouncilScript*& Current()
+    {
+        static CCouncilScript* current = nullptr;
+        return current;
+    }
+    static BOOL CALLBACK FindDialog(HWND w, LPARAM l)
+    {
+        CCouncilScript* self = reinterpret_cast<CCouncilScript*>(l);
+        if (::IsWindowVisible(w) && ::GetDlgItem(w, self->m_steps[self->m_next].first)) {
+            self->m_dialog = w;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        CCouncilScript* self = Current();
+        if (!self)
+            return;
+        if (++self->m_ticks > 150) {
+            if (HWND active = ::GetActiveWindow())
+                ::EndDialog(active, -7);
+            return;
+        }
+        self->m_dialog = nullptr;
+        if (self->m_next >= self->m_steps.size())
+            return;
+        ::EnumThreadWindows(::GetCurrentThreadId(), &FindDialog, reinterpret_cast<LPARAM>(self));
+        if (self->m_dialog && self->m_steps[self->m_next].second(self->m_dialog))
+            ++self->m_next;
+    }
+    HWND m_dialog = nullptr;
+    std::vector<std::pair<int, Step>> m_steps;
+    size_t m_next = 0;
+    int m_ticks = 0;
+    UINT_PTR m_timer = 0;
+};
+
+// A point on the list's row inside the visible part of the list (the row of
+// many columns is wider than the list).
+POINT CouncilRowPoint(HWND list, int row)
+{
+    RECT r = {LVIR_BOUNDS, 0, 0, 0};
+    ::SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    RECT client;
+    ::GetClientRect(list, &client);
+    const int right = r.right < client.right ? r.right : client.right;
+    return POINT{(r.left > 0 ? r.left : 0) + (right - (r.left > 0 ? r.left : 0)) / 4, (r.top + r.bottom) / 2};
+}
+int CouncilRowCount(HWND list) { return static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
+
+class CouncilDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitCouncilApp();
+        CWindowAppHost::SetGameDocHooks([](CDocument* d) { return DYNAMIC_DOWNCAST(CGameDoc, d); }, nullptr);
+        doc.reset(new CVesk5Doc);
+        frame = new wintest::CTestFrame;
+        frame->doc = doc.get();
+        ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
+        theApp.m_pMainWnd = frame;
+        b.reset(new WorldBuilder);
+        b->BuildStandard();
+        b->oda->SetPlayer();
+        RegisterExpeditionDialogs();
+    }
+    void TearDown() override
+    {
+        b.reset();
+        if (theApp.m_pMainWnd)
+            theApp.m_pMainWnd->DestroyWindow();
+        theApp.m_pMainWnd = nullptr;
+        doc.reset();
+        Pump();
+    }
+    // A corps of Oda's of n generals; the commander the least intelligent.
+    CGundanUnitHandle Corps(int n)
+    {
+        CGundanUnitHandle corps = b->World().CreateGundanUnit();
+        for (int i = 0; i < n; ++i) {
+            CBushouHandle g = b->AddGeneral(300 + i, "武", i == 0 ? "主" : "將", 3, b->odaMain);
+            b->odaMain->RemoveGeneral(g);
+            g->SetSoldiers(100 + 10 * i);
+            g->SetIntelligence(20 + i);
+            ToUnitHandle(corps)->AddMember(g);
+            if (i == 0)
+                ToUnitHandle(corps)->SetCommander(g);
+        }
+        ToUnitHandle(corps)->AssignMembersCastle(b->odaMain);
+        return corps;
+    }
+    int Hold(CGundanUnitHandle corps, int sizeCode, CWarCouncilChoice& choice)
+    {
+        CWarCouncilRequest r;
+        r.corps = corps;
+        r.sizeCode = sizeCode;
+        r.sortieLimit = sizeCode == 0 ? 5 : sizeCode == 1 ? 10 : 20;
+        return GetExpeditionDialogs().holdCouncil(r, choice);
+    }
+
+    std::unique_ptr<CVesk5Doc> doc;
+    wintest::CTestFrame* frame = nullptr;
+    std::unique_ptr<WorldBuilder> b;
+    RecordingSink sink;
+    ScopedSink scoped{sink};
+    ScopedTestMessages messages{{15018}};
+};
+
+} // namespace
+
+TEST_F(CouncilDialog, AMediumCouncilNamesThePickedStrategistAndEndsOnOk)
+{
+    CGundanUnitHandle corps = Corps(8);
+    CCouncilScript script;
+    bool strategistOn = false, supplyOn = true, viceOn = true, sortieOn = true, okOn = false;
+    std::string count, strategistName;
+    int listed = 0;
+    COLORREF okPixel = 0;
+    script.Add(kGungiStrategistButton, [&](HWND d) {
+        strategistOn = IsOn(d, kGungiStrategistButton);
+        supplyOn = IsOn(d, kGungiSupplyButton);
+        viceOn = IsOn(d, kGungiViceButton);
+        sortieOn = IsOn(d, kGungiSortieButton);
+        okOn = IsOn(d, IDOK);
+        count = CouncilText(d, kGungiSortieCount);
+        listed = static_cast<int>(::SendDlgItemMessageA(d, kGungiSortieList, LB_GETCOUNT, 0, 0));
+        okPixel = ClientPixel(::GetDlgItem(d, IDOK), 24, 12);
+        return static_cast<bool>(CouncilClick(::GetDlgItem(d, kGungiStrategistButton)));
+    });
+    script.Add(kListRows, [&](HWND d) {
+        HWND rows = ::GetDlgItem(d, kListRows);
+        if (CouncilRowCount(rows) < 1)
+            return false;
+        // A single choice: the click on the row is the choice; the wisest is first.
+        const POINT p = CouncilRowPoint(rows, 0);
+        return static_cast<bool>(CouncilClick(rows, p.x, p.y));
+    });
+    script.Add(kGungiStrategist, [&](HWND d) {
+        strategistName = CouncilText(d, kGungiStrategist);
+        return !strategistName.empty() && CouncilClick(::GetDlgItem(d, IDOK));
+    });
+    script.Start();
+    CWarCouncilChoice choice;
+    EXPECT_EQ(1, Hold(corps, 1, choice));
+    EXPECT_EQ(3u, script.Done());
+    EXPECT_TRUE(strategistOn);
+    EXPECT_FALSE(supplyOn) << "no supply general in a medium battle";
+    EXPECT_FALSE(viceOn);
+    EXPECT_FALSE(sortieOn) << "the whole corps fits the field";
+    EXPECT_TRUE(okOn);
+    EXPECT_EQ(" 8/  8", count);
+    EXPECT_EQ(8, listed);
+    // The OK button shows one of its picture's enabled frames.
+    EXPECT_TRUE(okPixel == CubeColour(0, 3, 0) || okPixel == CubeColour(0, 4, 0) || okPixel == CubeColour(0, 5, 0))
+        << Hex(okPixel);
+    ASSERT_TRUE(IsValidBushou(choice.strategist));
+    EXPECT_EQ(std::string(choice.strategist->GetFullName()), strategistName);
+    EXPECT_EQ(27, choice.strategist->GetIntelligence()) << "the wisest general was offered first";
+    EXPECT_EQ(8, choice.sortie.GetCount());
+}
+
+TEST_F(CouncilDialog, ALargeCouncilOpensWithADefaultSupplyGeneralAndCanEnd)
+{
+    CGundanUnitHandle corps = Corps(12);
+    corps->GetCommander()->SetCommand(40);
+    CCouncilScript script;
+    std::string supply;
+    bool viceOn = true;
+    script.Add(kGungiSupply, [&](HWND d) {
+        supply = CouncilText(d, kGungiSupply);
+        viceOn = IsOn(d, kGungiViceButton);
+        return !supply.empty() && CouncilClick(::GetDlgItem(d, IDOK));
+    });
+    script.Start();
+    CWarCouncilChoice choice;
+    EXPECT_EQ(1, Hold(corps, 2, choice));
+    EXPECT_EQ(1u, script.Done());
+    EXPECT_FALSE(viceOn) << "a commander of command 40 names no vice-commander";
+    ASSERT_TRUE(IsValidBushou(choice.supply));
+    EXPECT_EQ(std::string(choice.supply->GetFullName()), supply);
+    EXPECT_FALSE(choice.supply.IsEqual(corps->GetCommander()));
+}
+
+TEST_F(CouncilDialog, ASmallCouncilHasNothingToDecideAndClosesAtOnce)
+{
+    CGundanUnitHandle corps = Corps(4);
+    CWarCouncilChoice choice;
+    EXPECT_EQ(1, Hold(corps, 0, choice));
+    EXPECT_EQ(4, choice.sortie.GetCount());
+    EXPECT_FALSE(IsValidBushou(choice.strategist));
+}
