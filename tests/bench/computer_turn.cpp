@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -49,8 +50,9 @@ private:
 
 void RunComputerMonths(benchmark::State& state, bool marching)
 {
+    std::unique_ptr<ScopedAttackOrder> march;
     if (marching)
-        RegisterOrderBuilder(ORDER_FACTORY_PRE_TURN_UNIT, ORDER_ATTACK, ORDER_ATTACK, BuildComMarchStandIn);
+        march.reset(new ScopedAttackOrder(BuildComMarchStandIn));
     CWorld world;
     CCampaignRun run(world);
     RegisterGameFlowSteps();
@@ -77,8 +79,6 @@ void RunComputerMonths(benchmark::State& state, bool marching)
     state.SetItemsProcessed(state.iterations());
     state.counters["slowest_turn_ms"] = g_slowestTurnMs;
     RegisterTurnHook(TurnHook::ComputerTurn, nullptr);
-    if (marching)
-        UnregisterOrderBuilder(ORDER_FACTORY_PRE_TURN_UNIT, ORDER_ATTACK, ORDER_ATTACK, BuildComMarchStandIn);
 }
 
 // Three years from the scenario's start, as the game stands.

@@ -133,7 +133,7 @@ void PlayComSoakMonths(ComSoakGame& game, int months, ComSoakTally& t)
 // targets, the corps close in month by month, and no clan floods the map.
 TEST(ComCampaignSoak, CorpsSentAgainstCastlesCloseInOnThem)
 {
-    RegisterOrderBuilder(ORDER_FACTORY_PRE_TURN_UNIT, ORDER_ATTACK, ORDER_ATTACK, BuildComMarchStandIn);
+    ScopedAttackOrder marching(BuildComMarchStandIn);
     ComSoakGame game;
     ASSERT_TRUE(game.ok) << game.error;
     SetRandomSeed(17);
@@ -143,7 +143,6 @@ TEST(ComCampaignSoak, CorpsSentAgainstCastlesCloseInOnThem)
     if (const char* env = std::getenv("VK_COM_SOAK_MONTHS"))
         months = std::atoi(env) > 0 ? std::atoi(env) : months;
     PlayComSoakMonths(game, months, t);
-    UnregisterOrderBuilder(ORDER_FACTORY_PRE_TURN_UNIT, ORDER_ATTACK, ORDER_ATTACK, BuildComMarchStandIn);
     // Every clan that has a neighbour not allied with it has picked an enemy.
     int withEnemy = 0;
     for (int id = 0; id < CDaimyou::Clans; ++id) {
@@ -168,7 +167,7 @@ TEST(ComCampaignSoak, CorpsSentAgainstCastlesCloseInOnThem)
 // same for the same seed.
 TEST(ComCampaignSoak, TheSameSeedPlaysTheSameMonths)
 {
-    RegisterOrderBuilder(ORDER_FACTORY_PRE_TURN_UNIT, ORDER_ATTACK, ORDER_ATTACK, BuildComMarchStandIn);
+    ScopedAttackOrder marching(BuildComMarchStandIn);
     std::vector<uint64_t> hashes[2];
     for (auto& h : hashes) {
         ComSoakGame game;
@@ -179,7 +178,6 @@ TEST(ComCampaignSoak, TheSameSeedPlaysTheSameMonths)
             h.push_back(game.run.HashBody());
         }
     }
-    UnregisterOrderBuilder(ORDER_FACTORY_PRE_TURN_UNIT, ORDER_ATTACK, ORDER_ATTACK, BuildComMarchStandIn);
     EXPECT_EQ(hashes[0], hashes[1]);
 }
 

@@ -16,6 +16,7 @@
 #include "computer/ComDaimyouProcess.h"
 #include "runtime/Random.h"
 #include "shell/TurnProcess.h"
+#include "tests/support/ComMarchStandIn.h"
 #include "tests/support/ProcessHarness.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/WorldBuilder.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,7 +92,7 @@ protected:
                 SetCountryDistance(CCountryHandle(a), CCountryHandle(c), a == c ? 0 : 1);
         b.SetMonthsPlayed(12, 1561, 1);
         g_attacks.clear();
-        RegisterOrderBuilder(ORDER_FACTORY_PRE_TURN_UNIT, ORDER_ATTACK, ORDER_ATTACK, BuildComStepTestAttack);
+        attack.reset(new ScopedAttackOrder(BuildComStepTestAttack));
         // A well-manned main castle with soldiers and rations to spare.
         for (int id = 100; id < 106; ++id)
             b.AddGeneral(id, "某", "某", 2, b.odaMain);
@@ -98,10 +100,7 @@ protected:
         b.odaMain->SetRations(20000);
         b.takedaMain->SetSoldiers(1500);
     }
-    void TearDown() override
-    {
-        UnregisterOrderBuilder(ORDER_FACTORY_PRE_TURN_UNIT, ORDER_ATTACK, ORDER_ATTACK, BuildComStepTestAttack);
-    }
+    void TearDown() override { attack.reset(); }
     void Run(CProcess* p)
     {
         issuer.Push(p);
@@ -114,6 +113,7 @@ protected:
     ScopedSink scoped{sink};
     std::vector<std::string> log;
     TestIssuer issuer{log};
+    std::unique_ptr<ScopedAttackOrder> attack;
 };
 
 // The attack window as the game has it: a castle weaker than the force, or

@@ -1,11 +1,12 @@
 #pragma once
-// A stand-in for the corps attack order (code 1) while the attack is not part
-// of the game, for the computer players' soak and benchmark: registered
-// through the order table, it marches on its target like every corps order
-// and ends its march next to it, with no battle.
+// A stand-in for the corps attack order (code 1), for the computer players'
+// soak and benchmark that look at the marching alone: put in place of the
+// game's attack for a scope (ScopedAttackOrder), it marches on its target
+// like every corps order and ends its march next to it, with no battle.
 #include "commands/OrderCodes.h"
 #include "computer/ComOrders.h"
 #include "corps/GundanCommand.h"
+#include "corps/GundanOrderFamilies.h"
 #include "map/MapPointList.h"
 #include "map/RouteFinder.h"
 #include "records/GundanUnit.h"
@@ -69,3 +70,28 @@ inline CCommand* BuildComMarchStandIn(const COrderRequest& r)
     return new ComMarchStandIn(r.phase, r.corps, r.targetCastle, r.targetCorps);
 }
 
+
+// The builder takes the place of the game's attack order (code 1) in both
+// unit phases for the scope; the game's comes back afterwards.
+class ScopedAttackOrder {
+public:
+    explicit ScopedAttackOrder(OrderCommandBuilder builder) : m_builder(builder)
+    {
+        // The game's families are registered at the first order built.
+        BuildOrderCommand(ORDER_FACTORY_PRE_TURN_UNIT, COrderRequest());
+        for (int f : {ORDER_FACTORY_PRE_TURN_UNIT, ORDER_FACTORY_POST_TURN_UNIT})
+            UnregisterOrderBuilder(f, ORDER_ATTACK, ORDER_ATTACK, BuildGundanAttackCommand);
+        RegisterOrderBuilder(ORDER_FACTORY_PRE_TURN_UNIT, ORDER_ATTACK, ORDER_ATTACK, m_builder);
+    }
+    ~ScopedAttackOrder()
+    {
+        UnregisterOrderBuilder(ORDER_FACTORY_PRE_TURN_UNIT, ORDER_ATTACK, ORDER_ATTACK, m_builder);
+        for (int f : {ORDER_FACTORY_PRE_TURN_UNIT, ORDER_FACTORY_POST_TURN_UNIT})
+            RegisterOrderBuilder(f, ORDER_ATTACK, ORDER_ATTACK, BuildGundanAttackCommand);
+    }
+    ScopedAttackOrder(const ScopedAttackOrder&) = delete;
+    ScopedAttackOrder& operator=(const ScopedAttackOrder&) = delete;
+
+private:
+    OrderCommandBuilder m_builder;
+};
