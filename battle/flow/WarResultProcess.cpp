@@ -502,6 +502,26 @@ void CWarResultProcess::Step()
         HandleCaptured();
     if (state == 11)
         AwardAllMerit();
+    if (state == 12)
+        MoveDefectors();
+    if (state == 13)
+        SortSurvivors();
+    if (state == 14)
+        ReleaseSoldierlessMembers();
+    if (state == 15)
+        HandleDeaths();
+    if (state == 16)
+        UpdateCorps();
+    if (state == 17)
+        SettleLeaders();
+    if (state == 18)
+        CaptureCastle();
+    if (state == 19)
+        SettleRemaining();
+    if (state == 20)
+        MoveUnits();
+    if (state == 22)
+        ApplyCastleDamage();
     if (state == 23)
         Finish();
     if (Phase phase = g_phases[state])

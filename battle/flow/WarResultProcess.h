@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class CShutsujinResult;
+class CWarGateList;
 class CWarGundan;
 
 // A fought battle's result as the controller and the quick battle hand it over.
@@ -229,6 +230,26 @@ public:
     // An other corps' unit leader leaves his corps for his castle; the corps
     // is led by its next commander.
     void LeaveOtherCorps(CBushouHandle general);
+    // State 18: a won siege hands the castle over; before that the loser's
+    // branch castles go over or break away, and the castle's people leave.
+    void CaptureCastle();
+    CShiroHandle SettleLoserCastles();
+    int LordlessDefectionChance(CShiroHandle castle, CDaimyouHandle winner) const;
+    void CastleDefects(CShiroHandle castle, CShiroHandle fallback, int unused);
+    void CastleGoesIndependent(CShiroHandle castle, CShiroHandle fallback, int lastMainCastle);
+    // State 19: joiners into the taken castle, the remaining losers placed,
+    // the dying daimyo out of play.
+    void SettleRemaining();
+    // State 20: the other corps go home, the winner advances, a beaten corps breaks up.
+    void MoveUnits();
+    void MoveCorpsTo(CGundanUnitHandle corps, const CMapPoint& to);
+    void PlaceCorpsMembers(CBushouHandle leader);
+    void EnterCastleAtPosition(CGundanUnitHandle corps, int keepActed);
+    // State 22: the commanders' corps into a castle they stand on, the
+    // battlefield's construction, the defended castle's defence.
+    void ApplyCastleDamage();
+    // The defence the castle keeps after what its gates lost, within 1..its maximum.
+    int DefenseAfterGates(int defense, const CWarGateList& gates) const;
 
 private:
     // A wait for the main view's animation: the id its end notice carries

@@ -19,6 +19,8 @@ std::string SampleBattleFlowMessages()
         "@2011\n[person0.0]：「要殺要剮，悉聽尊便。」[$]\n"
         "@2016\n放[person0.0]回去，日後再為我家效力。[$]\n"
         "@2026\n[person0.0]：「終於能為[person1.0]大人效力了。」[$]\n"
+        // A branch castle goes over to the winner.
+        "@2034\n[person0.0]：「[castle0.0]已經陷落，[castle1.0]願意歸順。」[$]\n"
         // The battle's outcome in the battle view.
         "@6012\n[person0.0]撤退了！[$]\n"
         "@6013\n[person0.0]的本隊被擊潰了！[$]\n"

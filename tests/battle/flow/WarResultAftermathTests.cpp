@@ -1,0 +1,160 @@
+// The whole aftermath over many seeded battles: afterwards every general of
+// the battle stands in exactly one place (a castle, a corps, a ronin's
+// castle) or has left play, no list holds him twice, soldiers are only lost,
+// and the world's chains hold.
+#include "battle/flow/WarResultProcess.h"
+#include "battle/model/WarManager.h"
+#include "records/Daimyou.h"
+#include "records/Shiro.h"
+#include "records/Unit.h"
+#include "runtime/Random.h"
+#include "tests/battle/flow/WarFlowSupport.h"
+#include "tests/support/ProcessHarness.h"
+#include "tests/support/WorldInvariants.h"
+#include "world/Bushou.h"
+#include "world/Validity.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// How many places hold the general: the castles' in-castle, arrived and
+// ronin lists, and a corps.
+int PlacesHolding(CWorld& world, CBushouHandle g)
+{
+    int n = IsValidUnit(g->GetUnit()) ? 1 : 0;
+    for (int id = 0; id < CWorld::ShiroCount; ++id) {
+        CShiroHandle c;
+        world.GetShiro(id, c);
+        if (!IsValidShiro(c))
+            continue;
+        n += c->HasGeneral(g) + c->HasArrivedGeneral(g) + c->HasRonin(g);
+    }
+    return n;
+}
+
+long SoldiersOf(CWorld& world, const std::vector<CBushouHandle>& generals)
+{
+    long sum = 0;
+    for (CBushouHandle g : generals)
+        if (!g->IsDead())
+            sum += g->GetSoldiers();
+    for (int id = 0; id < CWorld::ShiroCount; ++id) {
+        CShiroHandle c;
+        world.GetShiro(id, c);
+        if (IsValidShiro(c))
+            sum += c->GetSoldiers() + c->GetWounded();
+    }
+    return sum;
+}
+
+// A variant of the seed's battle.
+enum Twist { kPlain, kUprisingWinner, kHouselessWinner, kSupportCorps, kDyingOtherLeader, kTwists };
+
+} // namespace
+
+TEST(WarResultAftermath, SeededBattlesLeaveEveryGeneralInOnePlace)
+{
+    const FlowKind kinds[] = {{"field", 110, 1, false, 8}, {"castle", 12, 1, true, 8}};
+    for (const FlowKind& kind : kinds)
+        for (int seed = 1; seed <= 100; ++seed) {
+            RecordingSink sink;
+            ScopedSink scoped(sink);
+            CRandomSeedScope scope(seed);
+            CorpsBattle t(kind.mapNumber, kind.sizeCode, kind.castle);
+            const int twist = seed % kTwists;
+            // A second corps of the attacking house fights beside the first.
+            CGundanUnitHandle support;
+            if (twist == kSupportCorps || twist == kDyingOtherLeader)
+                support = t.Corps(0, 2, 9, 5);
+            ASSERT_TRUE(SetUpSampledBattle(t, kind)) << kind.name << seed;
+            std::vector<CWarButai*> units;
+            std::vector<CBushouHandle> generals;
+            for (int a = 0; a < 2; ++a) {
+                CWarButaiPtrList copy;
+                copy.AddTail(&t.Army(a)->GetFieldList());
+                for (POSITION pos = copy.GetHeadPosition(); pos;) {
+                    CWarButai* unit = copy.GetNext(pos);
+                    unit->TakeDamage(RandomBelow(unit->GetTroops() + 1));
+                    const int fate = RandomBelow(6);
+                    if (fate >= 4 && !unit->GetBushou()->IsUnitLeader()) {
+                        t.Army(a)->RemoveFromList(unit, CWarGundan::FieldList);
+                        t.Army(a)->AppendToList(unit, fate == 4 ? CWarGundan::DefeatedList : CWarGundan::RetreatedList);
+                    }
+                }
+                for (int n = 0; n < CWarGundan::ListCount; ++n)
+                    for (POSITION pos = t.Army(a)->GetList(n)->GetHeadPosition(); pos;)
+                        generals.push_back(t.Army(a)->GetList(n)->GetNext(pos)->GetBushou());
+            }
+            if (IsValidGundanUnit(support)) {
+                CBushouList members;
+                ToUnitHandle(support)->GetMembers(members);
+                for (POSITION pos = members.GetHeadPosition(); pos;)
+                    generals.push_back(members.GetNext(pos));
+            }
+            CBushouList inCastle;
+            t.castles[1]->GetGenerals(inCastle);
+            for (POSITION pos = inCastle.GetHeadPosition(); pos;)
+                generals.push_back(inCastle.GetNext(pos));
+            const CBushouHandle commander[2] = {
+                t.Army(0)->GetFieldList().GetHead()->GetBushou()->GetUnit()->GetCommander(),
+                t.Army(1)->GetFieldList().GetHead()->GetBushou()->GetUnit()->GetCommander()};
+            if (twist == kUprisingWinner)
+                commander[0]->SetStatus(11);
+            // The first army's castle held by no clan: its people are an independent force.
+            if (twist == kHouselessWinner) {
+                t.castles[0]->ChangeOwner(t.heads[0], CDaimyouHandle(), 0, CShiroHandle());
+                t.castles[0]->MakeGarrisonIndependent();
+            }
+            // The walk settles what the changed status leaves behind before the battle ends.
+            if (twist == kUprisingWinner || twist == kHouselessWinner) {
+                ConsistencyWalkRepairs(t.world.World());
+                ASSERT_EQ("", CheckWorldInvariants(t.world.World())) << "set up " << seed;
+                ASSERT_EQ(-1, ConsistencyWalkRepairs(t.world.World())) << "set up " << seed;
+            }
+
+            CWarResultRecord r;
+            r.m_firstBushou = commander[0];
+            r.m_secondBushou = commander[1];
+            r.m_firstGundan = t.Army(0);
+            r.m_secondGundan = t.Army(1);
+            r.m_decidedGundan = seed % 3 == 0 ? nullptr : t.Army(seed % 3 == 1 || twist == kUprisingWinner ? 0 : 1);
+            r.m_isSiege = kind.castle;
+            r.m_outcome = seed % 3 ? 1 : 5;
+            r.m_mapSize = 1 + seed % 3;
+            std::vector<std::string> log;
+            TestIssuer root(log);
+            CWarResultProcess* aftermath = new CWarResultProcess(&root);
+            aftermath->InitFromBattle(r);
+            if (twist == kDyingOtherLeader && IsValidBushou(aftermath->GetLeader(1)))
+                aftermath->AddBushou(CWarResultProcess::kResultFallen, 1, aftermath->GetLeader(1));
+            root.Push(aftermath);
+            // The soldiers are counted once they are back with their generals.
+            long soldiersAfterReturn = -1;
+            bool ended = false;
+            for (int pass = 0; pass < 40 && !ended; ++pass) {
+                const bool returning = aftermath->GetState() == 4;
+                // The root steps again once the aftermath has handed back.
+                ended = root.RunPasses(1).find("parent") != std::string::npos;
+                if (returning)
+                    soldiersAfterReturn = SoldiersOf(t.world.World(), generals);
+            }
+            ASSERT_TRUE(ended) << "the aftermath ended: " << kind.name << seed;
+
+            for (CBushouHandle g : generals) {
+                const int places = PlacesHolding(t.world.World(), g);
+                if (g->IsDead())
+                    EXPECT_EQ(0, places) << kind.name << seed << " twist " << twist << ": a dead general " << g->GetId();
+                else
+                    EXPECT_EQ(1, places) << kind.name << seed << " twist " << twist << ": general " << g->GetId()
+                                         << " status " << g->GetStatus();
+            }
+            EXPECT_LE(SoldiersOf(t.world.World(), generals), soldiersAfterReturn) << kind.name << seed;
+            EXPECT_EQ("", CheckWorldInvariants(t.world.World())) << kind.name << seed << " twist " << twist;
+            EXPECT_EQ(-1, ConsistencyWalkRepairs(t.world.World())) << kind.name << seed << " twist " << twist;
+        }
+}
