@@ -127,6 +127,9 @@ void CWarResultProcess::CastleGoesIndependent(CShiroHandle k, CShiroHandle, int 
     k->GetGenerals(others);
     if (!others.IsEmpty())
         others.RemoveHead();
+    // Out of the list first, so the lord's change does not send them off.
+    for (POSITION pos = others.GetHeadPosition(); pos;)
+        k->RemoveGeneral(others.GetNext(pos));
     if (IsLivingGeneral(lord)) {
         lord->BecomeIndependent(w);
         for (POSITION pos = others.GetHeadPosition(); pos;)
@@ -165,7 +168,8 @@ CShiroHandle CWarResultProcess::SettleLoserCastles()
     for (POSITION pos = candidates.GetHeadPosition(); pos;) {
         const CShiroHandle k = candidates.GetNext(pos);
         CBushouList all;
-        const int n = k->CollectAllGenerals(all);
+        k->CollectAllGenerals(all);
+        const int n = static_cast<int>(all.GetCount());
         const CBushouHandle lord = k->GetLord();
         int p;
         if (IsValidBushou(lord))
