@@ -158,3 +158,60 @@ TEST(WarResultAftermath, SeededBattlesLeaveEveryGeneralInOnePlace)
             EXPECT_EQ(-1, ConsistencyWalkRepairs(t.world.World())) << kind.name << seed << " twist " << twist;
         }
 }
+
+namespace {
+// One seeded battle run through the whole aftermath: where everyone ended,
+// what each castle kept and the generator's next draw.
+std::string AftermathFingerprint(const FlowKind& kind, int seed)
+{
+    RecordingSink sink;
+    ScopedSink scoped(sink);
+    CRandomSeedScope scope(seed);
+    CorpsBattle t(kind.mapNumber, kind.sizeCode, kind.castle);
+    if (!SetUpSampledBattle(t, kind))
+        return "no battle";
+    std::vector<CBushouHandle> generals;
+    for (int a = 0; a < 2; ++a)
+        for (POSITION pos = t.Army(a)->GetFieldList().GetHeadPosition(); pos;) {
+            CWarButai* unit = t.Army(a)->GetFieldList().GetNext(pos);
+            unit->TakeDamage(RandomBelow(unit->GetTroops() + 1));
+            generals.push_back(unit->GetBushou());
+        }
+    CWarResultRecord r;
+    r.m_firstBushou = t.Army(0)->GetFieldList().GetHead()->GetBushou()->GetUnit()->GetCommander();
+    r.m_secondBushou = t.Army(1)->GetFieldList().GetHead()->GetBushou()->GetUnit()->GetCommander();
+    r.m_firstGundan = t.Army(0);
+    r.m_secondGundan = t.Army(1);
+    r.m_decidedGundan = t.Army(seed % 2);
+    r.m_isSiege = kind.castle;
+    r.m_outcome = 1;
+    r.m_mapSize = 1 + seed % 3;
+    std::vector<std::string> log;
+    TestIssuer root(log);
+    CWarResultProcess* aftermath = new CWarResultProcess(&root);
+    aftermath->InitFromBattle(r);
+    root.Push(aftermath);
+    for (int pass = 0; pass < 40; ++pass)
+        if (root.RunPasses(1).find("parent") != std::string::npos)
+            break;
+    std::string out;
+    for (CBushouHandle g : generals)
+        out += std::to_string(g->GetStatus()) + ":" + std::to_string(IsValidShiro(g->GetCastle()) ? g->GetCastle()->GetId() : -1) +
+               ":" + std::to_string(g->GetSoldiers()) + " ";
+    for (CShiroHandle c : t.castles)
+        out += "| " + std::to_string(c->GetDefense()) + " " + std::to_string(c->GetGeneralCount()) + " " +
+               std::to_string(c->GetWounded());
+    return out + " | next " + std::to_string(RandomBelow(1 << 30));
+}
+} // namespace
+
+TEST(WarResultAftermath, TheSameSeedGivesTheSameAftermath)
+{
+    const FlowKind kinds[] = {{"field", 110, 1, false, 8}, {"castle", 12, 1, true, 8}};
+    for (const FlowKind& kind : kinds)
+        for (int seed = 1; seed <= 6; ++seed) {
+            const std::string first = AftermathFingerprint(kind, seed);
+            EXPECT_EQ(first, AftermathFingerprint(kind, seed)) << kind.name << seed;
+            EXPECT_NE(first, AftermathFingerprint(kind, seed + 100)) << "the seed matters " << kind.name << seed;
+        }
+}

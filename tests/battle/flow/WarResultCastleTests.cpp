@@ -6,15 +6,18 @@
 #include "battle/model/WarGate.h"
 #include "battle/model/WarManager.h"
 #include "battle/model/WarMap.h"
+#include "map/MapCell.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
 #include "records/Unit.h"
 #include "runtime/Random.h"
 #include "tests/battle/flow/WarFlowSupport.h"
 #include "tests/support/ProcessHarness.h"
+#include "tests/support/WorldFile.h"
 #include "tests/support/WorldInvariants.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
+#include "world/World.h"
 
 #include <gtest/gtest.h>
 
@@ -276,6 +279,12 @@ TEST(WarResultCastle, TheWinningCorpsWalksOntoTheTakenCastleOnlyWhenItsOwnWalkEn
     CWarResultProcess* a = new CWarResultProcess(&root);
     a->InitFromBattle(s.Record(1));
     ASSERT_EQ(castleCell, a->GetSecondPoint());
+    // One gate was broken in the battle.
+    CWarMap* map = CWarMap::Get();
+    ASSERT_NE(map, nullptr);
+    ASSERT_GT(map->GetGateList().GetCount(), 0);
+    map->GetGateList().GetAt(0)->Damage(1000, 1);
+    const int defenceBefore = s.t.castles[1]->GetDefense();
     root.Push(a);
     for (int pass = 0; pass < 40 && a->GetState() != 21; ++pass)
         root.RunPasses(1);
@@ -297,7 +306,28 @@ TEST(WarResultCastle, TheWinningCorpsWalksOntoTheTakenCastleOnlyWhenItsOwnWalkEn
         ended = root.RunPasses(1).find("parent") != std::string::npos;
     EXPECT_TRUE(ended);
     EXPECT_EQ(before + members, s.t.castles[1]->GetGeneralCount()) << "the corps entered the taken castle";
+    EXPECT_LT(s.t.castles[1]->GetDefense(), defenceBefore) << "the broken gate cost defence";
     EXPECT_EQ("", CheckWorldInvariants(s.t.world.World()));
+
+    // The campaign saved and loaded again keeps all of it.
+    const int defence = s.t.castles[1]->GetDefense();
+    const int generals = s.t.castles[1]->GetGeneralCount();
+    const int owner = s.t.castles[1]->GetOwner()->GetId();
+    const int kensetsu = CMapCellHandle(castleCell)->GetKensetsu();
+    const WorldBlocks saved = SaveWorld(s.t.world.World());
+    {
+        WorldBuilder again;
+        ASSERT_EQ(0, LoadWorld(again.World(), saved));
+        CShiroHandle loaded;
+        again.World().GetShiro(s.t.castles[1]->GetId(), loaded);
+        ASSERT_TRUE(IsValidShiro(loaded));
+        EXPECT_EQ(defence, loaded->GetDefense());
+        EXPECT_EQ(generals, loaded->GetGeneralCount());
+        EXPECT_EQ(owner, loaded->GetOwner()->GetId());
+        EXPECT_EQ(kensetsu, CMapCellHandle(castleCell)->GetKensetsu());
+        EXPECT_EQ("", CheckWorldInvariants(again.World()));
+    }
+    SetCurrentWorld(&s.t.world.World());
 }
 
 TEST(WarResultCastle, BrokenGatesCostTheCastleDefence)

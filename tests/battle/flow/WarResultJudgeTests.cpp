@@ -104,10 +104,8 @@ TEST(WarResultJudge, TheRecruitChanceFollowsAffinityLoyaltyAndTheJudge)
     CorpsBattle t(12, 1, false);
     auto a = MakeAftermath(t, 1, false);
     const CBushouHandle judge = t.heads[0];
-    // Neither house's prestige may help: the judge's house is the weaker.
-    if (t.clans[0]->GetPrestige() > t.clans[1]->GetPrestige())
-        std::swap(t.clans[0], t.clans[1]);
-    ASSERT_LE(judge->GetDaimyou()->GetPrestige(), 50 + 1000) << "prestige is read, not set";
+    judge->SetAffinity(10);
+    // Captives of the judge's own house: no prestige lead adds to the chance.
     struct Case {
         const char* name;
         int affinity;  // the captive's, the judge's being 10
@@ -119,11 +117,10 @@ TEST(WarResultJudge, TheRecruitChanceFollowsAffinityLoyaltyAndTheJudge)
         {"pledged in secret to the judge's house", 30, true, false, 100, 100},
         {"as far from the judge as can be", 60, false, false, 0, 0},
         {"an independent force: 80 less the distance", 20, false, true, 70, 70},
-        {"an independent force next to the judge: the player's cap", 10, false, true, 80, 80},
+        {"an independent force next to the judge", 10, false, true, 80, 80},
     };
     for (const Case& c : cases) {
-        const CBushouHandle g = t.General(1);
-        judge->SetAffinity(10);
+        const CBushouHandle g = t.General(0);
         g->SetAffinity(c.affinity);
         if (c.collaborator) {
             g->SetCollaborator();
@@ -131,9 +128,6 @@ TEST(WarResultJudge, TheRecruitChanceFollowsAffinityLoyaltyAndTheJudge)
         }
         if (c.independent)
             g->SetStatus(6);
-        const bool weaker = judge->GetDaimyou()->GetPrestige() <= (IsValidDaimyou(g->GetDaimyou()) ? g->GetDaimyou()->GetPrestige() : 50);
-        if (!weaker && !c.collaborator && c.affinity < 60)
-            continue;  // the prestige lead would add to the chance
         EXPECT_EQ(c.player, a->RecruitChance(judge, g, true)) << c.name;
         EXPECT_EQ(c.computer, a->RecruitChance(judge, g, false)) << c.name;
     }
