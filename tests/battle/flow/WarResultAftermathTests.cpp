@@ -67,11 +67,24 @@ TEST(WarResultAftermath, SeededBattlesLeaveEveryGeneralInOnePlace)
             CRandomSeedScope scope(seed);
             CorpsBattle t(kind.mapNumber, kind.sizeCode, kind.castle);
             const int twist = seed % kTwists;
-            // A second corps of the attacking house fights beside the first.
-            CGundanUnitHandle support;
-            if (twist == kSupportCorps || twist == kDyingOtherLeader)
-                support = t.Corps(0, 2, 9, 5);
             ASSERT_TRUE(SetUpSampledBattle(t, kind)) << kind.name << seed;
+            // A second corps of the attacking house fights beside the first:
+            // one of the army's generals leads a corps of his own.
+            if (twist == kSupportCorps || twist == kDyingOtherLeader) {
+                const CWarButaiPtrList& field = t.Army(0)->GetFieldList();
+                POSITION at = field.FindIndex(1);
+                const CBushouHandle ally = at ? field.GetAt(at)->GetBushou() : CBushouHandle();
+                if (IsValidBushou(ally) && !ally->IsUnitLeader()) {
+                    ally->GetUnit()->RemoveMember(ally);
+                    t.Corps(0, {ally}, 12, 5);
+                    // His unit was destroyed: he dies in the aftermath.
+                    if (twist == kDyingOtherLeader) {
+                        CWarButai* unit = field.GetAt(at);
+                        t.Army(0)->RemoveFromList(unit, CWarGundan::FieldList);
+                        t.Army(0)->AppendToList(unit, CWarGundan::DefeatedList);
+                    }
+                }
+            }
             std::vector<CWarButai*> units;
             std::vector<CBushouHandle> generals;
             for (int a = 0; a < 2; ++a) {
@@ -89,12 +102,6 @@ TEST(WarResultAftermath, SeededBattlesLeaveEveryGeneralInOnePlace)
                 for (int n = 0; n < CWarGundan::ListCount; ++n)
                     for (POSITION pos = t.Army(a)->GetList(n)->GetHeadPosition(); pos;)
                         generals.push_back(t.Army(a)->GetList(n)->GetNext(pos)->GetBushou());
-            }
-            if (IsValidGundanUnit(support)) {
-                CBushouList members;
-                ToUnitHandle(support)->GetMembers(members);
-                for (POSITION pos = members.GetHeadPosition(); pos;)
-                    generals.push_back(members.GetNext(pos));
             }
             CBushouList inCastle;
             t.castles[1]->GetGenerals(inCastle);
@@ -130,8 +137,9 @@ TEST(WarResultAftermath, SeededBattlesLeaveEveryGeneralInOnePlace)
             TestIssuer root(log);
             CWarResultProcess* aftermath = new CWarResultProcess(&root);
             aftermath->InitFromBattle(r);
-            if (twist == kDyingOtherLeader && IsValidBushou(aftermath->GetLeader(1)))
-                aftermath->AddBushou(CWarResultProcess::kResultFallen, 1, aftermath->GetLeader(1));
+            if (twist == kSupportCorps || twist == kDyingOtherLeader) {
+                EXPECT_TRUE(IsValidBushou(aftermath->GetLeader(1))) << "the other corps fought " << kind.name << seed;
+            }
             root.Push(aftermath);
             // The soldiers are counted once they are back with their generals.
             long soldiersAfterReturn = -1;

@@ -480,3 +480,43 @@ TEST(WarResultWait, WithNoPlayerLeftEightRightClicksOpenTheChoiceOfPlayers)
         EXPECT_EQ(clicks >= 8 ? 1 : 0, sink.playerChoices) << clicks;
     }
 }
+
+TEST(WarResultTally, TheBattleIsCountedForThePlayersHouseByItsKindAndOutcome)
+{
+    struct Case {
+        const char* name;
+        bool siege;
+        int decided;
+        int kind;  // the one counter of the player's house that rises
+    };
+    const Case cases[] = {
+        {"a field battle won", false, 1, CGameState::FieldWins},
+        {"a field battle lost", false, 2, CGameState::FieldLosses},
+        {"a field battle drawn", false, 0, CGameState::FieldDraws},
+        {"a siege won", true, 1, CGameState::SiegeWins},
+        {"a siege lost", true, 2, CGameState::SiegeLosses},
+        {"a siege drawn", true, 0, CGameState::SiegeDraws},
+    };
+    const int kinds[] = {CGameState::FieldWins, CGameState::FieldLosses, CGameState::FieldDraws,
+                         CGameState::SiegeWins, CGameState::SiegeLosses, CGameState::SiegeDraws};
+    for (const Case& c : cases) {
+        JudgeSink sink;
+        ScopedSink scoped(sink);
+        CorpsBattle t(12, 1, c.siege);
+        t.clans[0]->SetPlayer();
+        CGameStateHandle state(0);
+        ASSERT_TRUE(IsValidGameState(state));
+        state->AddPlayerDaimyou(t.clans[0]);
+        std::vector<std::string> log;
+        TestIssuer root(log);
+        auto owned = MakeAftermath(t, c.decided, c.siege, {}, {}, &root);
+        root.Push(owned.release());
+        root.RunPasses(3);
+        for (int kind : kinds) {
+            EXPECT_EQ(kind == c.kind ? 1u : 0u, state->GetBattles(kind, t.clans[0])) << c.name << " counter " << kind;
+            EXPECT_EQ(0u, state->GetBattles(kind, t.clans[1])) << "a computer's house is not counted: " << c.name;
+        }
+        root.RunPasses(30);
+        state->RemovePlayerDaimyou(t.clans[0]);
+    }
+}
