@@ -35,6 +35,20 @@ void CWarResultProcess::PlaceBushou(CBushouHandle g, CShiroHandle castle, int)
 {
     if (!IsPlaceable(g))
         return;
+    const CUnitHandle unit = g->GetUnit();
+    SettleBushou(g, castle);
+    // An other corps whose leader was placed goes on under its new commander
+    // (of his house or of the commander's own): nobody when none is left.
+    for (int i : {1, 3}) {
+        if (!m_leader[i].IsEqual(g) || g->GetUnit().IsEqual(unit))
+            continue;
+        const CBushouHandle next = IsValidUnit(unit) ? unit->GetCommander() : CBushouHandle();
+        m_leader[i] = IsPlaceable(next) && !next.IsEqual(g) ? next : CBushouHandle();
+    }
+}
+
+void CWarResultProcess::SettleBushou(CBushouHandle g, CShiroHandle castle)
+{
     const CDaimyouHandle winner = IsValidBushou(m_winnerShushou) ? m_winnerShushou->GetDaimyou() : CDaimyouHandle();
     const int side = GetSideOfBushou(g);
     CShiroHandle c = castle;
@@ -59,9 +73,9 @@ void CWarResultProcess::PlaceBushou(CBushouHandle g, CShiroHandle castle, int)
             const CBushouHandle next =
                 IsValidUnit(unit) && !unit->GetCommander().IsEqual(g) ? unit->GetCommander() : CBushouHandle();
             if (IsOfLeaderDaimyou1(g))
-                m_leader[1] = next;
+                m_leader[1] = IsPlaceable(next) ? next : CBushouHandle();
             else if (IsOfLeaderDaimyou3(g))
-                m_leader[3] = next;
+                m_leader[3] = IsPlaceable(next) ? next : CBushouHandle();
         }
         return;
     }

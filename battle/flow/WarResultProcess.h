@@ -202,6 +202,7 @@ public:
     // Settles one general after the battle: the castle he goes to (his
     // side's when none is given), a ronin, or an uprising dissolved.
     void PlaceBushou(CBushouHandle general, CShiroHandle castle, int unused = 0);
+    void SettleBushou(CBushouHandle general, CShiroHandle castle);
     // A beaten clan head out of the taken castle: to a castle his house
     // still holds, else a ronin (a head with none left stays for his house's end).
     void SendDaimyouAway(CBushouHandle general, CShiroHandle castle, CDaimyouHandle winner);

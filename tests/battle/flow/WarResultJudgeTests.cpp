@@ -13,6 +13,7 @@
 #include "tests/battle/flow/WarFlowSupport.h"
 #include "tests/support/ProcessHarness.h"
 #include "tests/support/TestMessages.h"
+#include "tests/support/WorldInvariants.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
 
@@ -519,4 +520,60 @@ TEST(WarResultTally, TheBattleIsCountedForThePlayersHouseByItsKindAndOutcome)
         root.RunPasses(30);
         state->RemovePlayerDaimyou(t.clans[0]);
     }
+}
+
+TEST(WarResultPlace, ABeatenClanHeadOutOfHisLastMainCastleGoesToACastleHisHouseHolds)
+{
+    for (bool branch : {true, false}) {
+        CorpsBattle t(12, 1, true);
+        const CShiroHandle other = branch ? t.world.AddCastle(8, "支", 70, 30, t.clans[1]) : CShiroHandle();
+        auto a = MakeAftermath(t, 1, true);
+        ASSERT_TRUE(a->IsLastCastleTaken());
+        const CBushouHandle head = t.heads[1];
+        a->PlaceBushou(head, t.castles[1]);
+        if (branch) {
+            EXPECT_TRUE(other->HasGeneral(head)) << "into the castle his house still holds";
+            EXPECT_FALSE(t.castles[1]->HasGeneral(head));
+        } else {
+            EXPECT_TRUE(t.castles[1]->HasGeneral(head)) << "with nowhere to go he stays for his house's end";
+        }
+        EXPECT_TRUE(head->IsDaimyou());
+        EXPECT_EQ("", CheckWorldInvariants(t.world.World())) << branch;
+    }
+}
+
+TEST(WarResultPlace, AnOtherCorpsLeaderPlacedHandsHisCorpsToItsNextCommander)
+{
+    CorpsBattle t(12, 1, false);
+    const CGundanUnitHandle first = t.Corps(0, 4, 10, 5);
+    const CGundanUnitHandle second = t.Corps(1, 3, 11, 6);
+    ASSERT_TRUE(t.SetUpBattle(first, second, false));
+    t.SortieAll();
+    // Two of the first army's generals form a corps of their own.
+    POSITION at = t.Army(0)->GetFieldList().FindIndex(1);
+    ASSERT_NE(at, nullptr);
+    const CBushouHandle leader = t.Army(0)->GetFieldList().GetAt(at)->GetBushou();
+    at = t.Army(0)->GetFieldList().FindIndex(2);
+    const CBushouHandle follower = t.Army(0)->GetFieldList().GetAt(at)->GetBushou();
+    first->RemoveMember(leader);
+    first->RemoveMember(follower);
+    const CGundanUnitHandle other = t.Corps(0, {leader, follower}, 12, 5);
+    CWarResultRecord r;
+    r.m_firstBushou = first->GetCommander();
+    r.m_secondBushou = second->GetCommander();
+    r.m_firstGundan = t.Army(0);
+    r.m_secondGundan = t.Army(1);
+    r.m_decidedGundan = t.Army(0);
+    r.m_outcome = 1;
+    r.m_mapSize = 2;
+    CWarResultProcess a;
+    a.InitFromBattle(r);
+    ASSERT_TRUE(a.GetLeader(1).IsEqual(leader));
+    // Of the commander's own house: his side is the commander's.
+    ASSERT_EQ(0, a.GetSideOfBushou(leader));
+    a.PlaceBushou(leader, CShiroHandle());
+    EXPECT_TRUE(t.castles[0]->HasGeneral(leader) || t.castles[0]->HasArrivedGeneral(leader)) << "home to his side's castle";
+    EXPECT_TRUE(a.GetLeader(1).IsEqual(follower)) << "the corps' new commander leads it now";
+    EXPECT_TRUE(ToUnitHandle(other)->GetCommander().IsEqual(follower));
+    EXPECT_EQ("", CheckWorldInvariants(t.world.World()));
 }
