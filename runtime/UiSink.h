@@ -443,7 +443,8 @@ public:
     // decision use with a heading (texts[0]) and the choices serve, release
     // and execute (texts[1..3]; allowed[i] says whether choice i may be
     // taken). Answers 0 serve, 1 release, 2 execute; -1 (the default) when
-    // the sheet was closed without a choice.
+    // the sheet was closed without a choice. A null texts[1] offers no serve
+    // choice at all (a captive who cannot be recruited).
     virtual int DecideOnCaptive(int generalId, const char* const texts[4], const bool allowed[4])
     {
         (void)generalId;
@@ -451,6 +452,18 @@ public:
         (void)allowed;
         return -1;
     }
+    // The taken castle's animation on the main map after a won siege: a
+    // nonzero id, which the end notice carries, or 0 when none plays (the
+    // default, and the main view has none yet).
+    virtual int StartCastleAnimation(int x, int y)
+    {
+        (void)x;
+        (void)y;
+        return 0;
+    }
+    // With no player left, the main window's choice of players (its menu
+    // command) is opened at once.
+    virtual void OpenPlayerChoice() {}
     // The player picks one castle of the list (castle ids) in the castle list
     // dialog. Answers an index, or -1 when cancelled (the default).
     virtual int ChooseCastle(const int* castleIds, int count)

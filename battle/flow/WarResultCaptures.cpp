@@ -61,8 +61,11 @@ void CWarResultProcess::TakeCaptives()
             if (m_playerInvolved)
                 ShowCaptured(g);
             AddBushou(kResultCaptured, 0, g);
+        } else if (!g->IsDaimyou()) {
+            // Escaped: he goes where his side's people go. A clan head who
+            // escapes stays for the castle's change of hands.
+            PlaceBushou(g, CShiroHandle());
         }
-        // Those who escape are placed with the others once the placement is built.
     }
 }
 

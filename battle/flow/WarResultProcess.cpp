@@ -7,6 +7,7 @@
 #include "corps/ShutsujinResult.h"
 #include "messages/MessageManager.h"
 #include "records/Daimyou.h"
+#include "records/GameState.h"
 #include "records/Shiro.h"
 #include "records/Unit.h"
 #include "runtime/Random.h"
@@ -308,6 +309,13 @@ bool CWarResultProcess::IsOfLeaderDaimyou(int i, CBushouHandle general) const
 
 int CWarResultProcess::GetSideOfBushou(CBushouHandle general) const
 {
+    // A general of no house tells his side by the unit he fought in, or the
+    // list he is filed in: two houseless armies are not one side.
+    if (IsValidBushou(general) && !IsValidDaimyou(general->GetDaimyou())) {
+        int group = 0, side = 0;
+        if (FindButaiGroup(general, group, side) || FindBushouGroup(general, group, side))
+            return group == kResultCaptured ? (side < 2 ? 2 : 0) : side;
+    }
     for (int i = 0; i < 4; ++i)
         if (IsOfLeaderDaimyou(i, general))
             return i;
@@ -347,15 +355,59 @@ CWarResultProcess::Phase CWarResultProcess::GetPhase(int state)
 void CWarResultProcess::Prepare()
 {
     m_waiting = 0;
+    const bool fromBattleView = CWarManager::Exists() && CWarManager::Get()->GetView() != nullptr;
     // The battle view is about to go: nothing may point into it then.
     ReleaseWarView();
-    GetUiSink().ShowMainMap();
+    const bool shown = GetUiSink().ShowMainMap();
+    if (fromBattleView && shown && IsSiege() && IsValidBushou(m_winnerShushou) && m_winnerShushou->IsPlayerGeneral()
+        && IsValidShiro(m_battleShiro)) {
+        const CMapPoint at = m_battleShiro->GetPosition();
+        if (const int id = GetUiSink().StartCastleAnimation(at.x, at.y))
+            BeginWait(id, 0);
+    }
+    CountBattle();
+}
+
+void CWarResultProcess::CountBattle()
+{
+    CGameStateHandle state(0);
+    if (!IsValidGameState(state))
+        return;
+    // Each tally counts only for a player's house (the record's own test).
+    const CDaimyouHandle first = m_leaderDaimyou[0], second = m_leaderDaimyou[2];
+    if (IsDraw()) {
+        for (CDaimyouHandle d : {first, second}) {
+            if (IsSiege())
+                state->CountSiegeDraw(d);
+            else
+                state->CountFieldDraw(d);
+        }
+        return;
+    }
+    const CDaimyouHandle won = IsFirstWon() ? first : second;
+    const CDaimyouHandle lost = IsFirstWon() ? second : first;
+    if (IsSiege()) {
+        state->CountSiegeWin(won);
+        state->CountSiegeLoss(lost);
+    } else {
+        state->CountFieldWin(won);
+        state->CountFieldLoss(lost);
+    }
+}
+
+void CWarResultProcess::Finish()
+{
+    CGameStateHandle state(0);
+    if (IsValidGameState(state) && state->NoPlayerLeft() && m_rightClicks >= 8)
+        GetUiSink().OpenPlayerChoice();
 }
 
 bool CWarResultProcess::ShowOutcome()
 {
-    if (m_waitForEffect == 1 && (IsSoundEffectPlaying() || m_waiting))
+    if (m_waitForEffect == 1 && (IsSoundEffectPlaying() || !WaitOver()))
         return false;
+    // A click cut the castle's animation short: its wait is over too.
+    EndWait();
     const int music = CWarManager::Exists() ? CWarManager::Get()->GetMusicToRestore() : -1;
     if (music != -1)
         ChangeMusic(music, 1);
@@ -430,7 +482,7 @@ void CWarResultProcess::Step()
         Prepare();
     if (state == 1 && !ShowOutcome())
         return;
-    if (state == 21 && m_waiting)
+    if (state == 21 && !WaitOver())
         return;
     if (state == 2)
         UpdateDaimyouMerit();
@@ -446,6 +498,32 @@ void CWarResultProcess::Step()
         ReduceFriendship();
     if (state == 8)
         SortReservesAndRebels();
+    if (state == 10)
+        HandleCaptured();
+    if (state == 11)
+        AwardAllMerit();
+    if (state == 12)
+        MoveDefectors();
+    if (state == 13)
+        SortSurvivors();
+    if (state == 14)
+        ReleaseSoldierlessMembers();
+    if (state == 15)
+        HandleDeaths();
+    if (state == 16)
+        UpdateCorps();
+    if (state == 17)
+        SettleLeaders();
+    if (state == 18)
+        CaptureCastle();
+    if (state == 19)
+        SettleRemaining();
+    if (state == 20)
+        MoveUnits();
+    if (state == 22)
+        ApplyCastleDamage();
+    if (state == 23)
+        Finish();
     if (Phase phase = g_phases[state])
         phase(*this);
     if (state == LastState) {

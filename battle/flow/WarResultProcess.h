@@ -9,10 +9,12 @@
 #include "shell/MainViewProcess.h"
 #include "world/HandleLists.h"
 #include "map/MapPoint.h"
+#include "platform/core/String.h"
 
 #include <cstdint>
 
 class CShutsujinResult;
+class CWarGateList;
 class CWarGundan;
 
 // A fought battle's result as the controller and the quick battle hand it over.
@@ -169,7 +171,7 @@ public:
     void HandOverBaggage(CBushouHandle commander);
 
     // A main-view animation the aftermath waits for (states 1 and 21).
-    void SetWaiting(int waiting) { m_waiting = waiting; }
+    void SetWaiting(int token) { BeginWait(token, 0); }
     int IsWaiting() const { return m_waiting; }
     void SetWaitForEffect(int wait) { m_waitForEffect = wait; }
 
@@ -178,9 +180,90 @@ public:
     int RollCaptive(int32_t chance);
     int GetCaptiveRoll() const { return m_captiveRoll; }
 
+    // State 10: every capturing side judges its captives; those no judge
+    // took are free again.
+    void HandleCaptured();
+    void JudgeCaptives(CBushouHandle captor, int side);
+    // 0 execute, 1 release, 2 recruit; remembers the judge and the captive.
+    virtual int DecideCaptive(CBushouHandle judge, CBushouHandle captive);
+    bool ComputerRecruits(CBushouHandle judge, CBushouHandle captive) const;
+    bool ComputerExecutes(CBushouHandle judge, CBushouHandle captive) const;
+    // The chance in percent that the captive joins the judge.
+    int RecruitChance(CBushouHandle judge, CBushouHandle captive, bool playerJudge) const;
+    // The sheet's text for event 0 (it opens) and 1-3 (recruit, release,
+    // execute chosen); 0 only when the captive refuses to be recruited.
+    int CaptiveSheetText(int event, CString& text) const;
+    CBushouHandle GetJudge() const { return m_judge; }
+    CBushouHandle GetCaptive() const { return m_captive; }
+    int WillCaptiveJoin() const { return m_captiveWillJoin; }
+    CBushouHandle GetRecruitedDaimyouHead() const { return m_recruitedDaimyouHead; }
+    CBushouHandle GetExecutedDaimyouHead() const { return m_executedDaimyouHead; }
+
+    // Settles one general after the battle: the castle he goes to (his
+    // side's when none is given), a ronin, or an uprising dissolved.
+    void PlaceBushou(CBushouHandle general, CShiroHandle castle, int unused = 0);
+    void SettleBushou(CBushouHandle general, CShiroHandle castle);
+    // A beaten clan head out of the taken castle: to a castle his house
+    // still holds, else a ronin (a head with none left stays for his house's end).
+    void SendDaimyouAway(CBushouHandle general, CShiroHandle castle, CDaimyouHandle winner);
+    // The merit a general of the group earns from the battle.
+    void AwardMerit(int group, CBushouHandle general);
+    // State 11.
+    void AwardAllMerit();
+    LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnNotify(int32_t code, int32_t a, int32_t b) override;
+    int GetRightClicks() const { return m_rightClicks; }
+    // How long a wait for the main view's animation lasts at most.
+    enum { kWaitTimeoutMs = 15000 };
+
+    // States 12 to 14: defectors join their new houses, survivors stay with
+    // their corps or go home, members without soldiers leave their corps.
+    void MoveDefectors();
+    void SortSurvivors();
+    void ReleaseSoldierlessMembers();
+    // A defector's new castle and lord by the side he joins.
+    void DefectorDestination(int side, CShiroHandle& castle, CBushouHandle& lord) const;
+    void JoinHouse(CBushouHandle general, int side);
+    // States 15 to 17: deaths, the commanders' corps, fallen or defecting unit leaders.
+    void HandleDeaths();
+    void UpdateCorps();
+    void SettleLeaders();
+    // An other corps' unit leader leaves his corps for his castle; the corps
+    // is led by its next commander.
+    void LeaveOtherCorps(CBushouHandle general);
+    // State 18: a won siege hands the castle over; before that the loser's
+    // branch castles go over or break away, and the castle's people leave.
+    void CaptureCastle();
+    CShiroHandle SettleLoserCastles();
+    int LordlessDefectionChance(CShiroHandle castle, CDaimyouHandle winner) const;
+    void CastleDefects(CShiroHandle castle, CShiroHandle fallback, int unused);
+    void CastleGoesIndependent(CShiroHandle castle, CShiroHandle fallback, int lastMainCastle);
+    // State 19: joiners into the taken castle, the remaining losers placed,
+    // the dying daimyo out of play.
+    void SettleRemaining();
+    // State 20: the other corps go home, the winner advances, a beaten corps breaks up.
+    void MoveUnits();
+    void MoveCorpsTo(CGundanUnitHandle corps, const CMapPoint& to);
+    void PlaceCorpsMembers(CBushouHandle leader);
+    void EnterCastleAtPosition(CGundanUnitHandle corps, int keepActed);
+    // State 22: the commanders' corps into a castle they stand on, the
+    // battlefield's construction, the defended castle's defence.
+    void ApplyCastleDamage();
+    // The defence the castle keeps after what its gates lost, within 1..its maximum.
+    int DefenseAfterGates(int defense, const CWarGateList& gates) const;
+
 private:
-    // State 0: the main map view again, the view let go first.
+    // A wait for the main view's animation: the id its end notice carries
+    // (the moving corps for a walk), and when it began.
+    void BeginWait(int token, int32_t corpsData);
+    bool WaitOver();
+    void EndWait();
+    // State 0: the main map view again, the view let go first; the
+    // castle's animation after a won siege; the houses' battle tallies.
     void Prepare();
+    void CountBattle();
+    // State 23: with no player left and eight right clicks, the choice of players.
+    void Finish();
     // State 1: waits for the outcome sound and the animation, then the music
     // of before and the outcome message.
     bool ShowOutcome();
@@ -209,4 +292,14 @@ private:
     int32_t m_waitForEffect = 1;
     int32_t m_captiveRoll = 0;
     int32_t m_playerInvolved = 0;
+    int32_t m_rightClicks = 0;
+    CBushouHandle m_judge;
+    CBushouHandle m_captive;
+    int32_t m_captiveWillJoin = 0;
+    CBushouHandle m_recruitedDaimyouHead;
+    CBushouHandle m_executedDaimyouHead;
+    CGundanUnitHandle m_movingGundan;
+    int32_t m_waitToken = 0;
+    int32_t m_waitCorps = 0;
+    uint32_t m_waitSince = 0;
 };

@@ -1,4 +1,5 @@
 #include "shell/win/Vesk5App.h"
+#include "battle/flow/win/WarResultCaptiveSheet.h"
 
 #include "battle/flow/win/Vesk5WarView.h"
 #include "commands/PersonnelCommands.h"
@@ -589,6 +590,15 @@ public:
             doc->SelectNaiseiUnit(ToNaiseiUnitHandle(unit), GetInfoWindowClass(InfoWindow::NaiseiUnit));
     }
 
+    int DecideOnCaptive(int generalId, const char* const texts[4], const bool allowed[4]) override
+    {
+        return RunCaptiveSheet(CBushouHandle(generalId), texts, allowed);
+    }
+    void OpenPlayerChoice() override
+    {
+        if (CWnd* frame = AfxGetMainWnd())
+            frame->SendMessage(WM_COMMAND, kCommandChoosePlayers, 0);
+    }
 private:
     CSaveProgressWindow m_progress;
 

@@ -13,6 +13,14 @@ std::string SampleBattleFlowMessages()
         "@2004\n[person0.0]家守住了[castle0.0]。[$]\n"
         "@2005\n[person0.0]家攻下了[castle0.0]！[$]\n"
         "@2006\n[person0.0]家獲得了勝利。[$]\n"
+        // Judging the captives.
+        "@2007\n[person0.0]大人，請處置俘虜。[$]\n"
+        "@2008\n[person0.0]：「[person1.0]大人，在下早已心向貴家。」[$]\n"
+        "@2011\n[person0.0]：「要殺要剮，悉聽尊便。」[$]\n"
+        "@2016\n放[person0.0]回去，日後再為我家效力。[$]\n"
+        "@2026\n[person0.0]：「終於能為[person1.0]大人效力了。」[$]\n"
+        // A branch castle goes over to the winner.
+        "@2034\n[person0.0]：「[castle0.0]已經陷落，[castle1.0]願意歸順。」[$]\n"
         // The battle's outcome in the battle view.
         "@6012\n[person0.0]撤退了！[$]\n"
         "@6013\n[person0.0]的本隊被擊潰了！[$]\n"
@@ -24,7 +32,7 @@ std::string SampleBattleFlowMessages()
         "@6189\n[person0.0]：「擒住了[person1.0]！[person2.0]也無力再戰了吧。」[$]\n"
         "@6190\n[person0.0]：「[person1.0]已敗，[castle0.0]是我們的了！」[$]\n"
         "@6191\n[person0.0]：「[person1.0]軍已經潰散了！」[$]\n"
-        "@6193\n[person0.0]隊全軍覆沒了！[$]\n"
+        "@6193\n[person0.0]被俘虜了！[$]\n"
         // Deployment.
         "@15028\n要以此陣形佈陣嗎？[$]\n";
 }

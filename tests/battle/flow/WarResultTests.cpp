@@ -432,6 +432,11 @@ TEST(WarResultProcess, SeededBattlesGiveEveryGeneralHisSoldiersAndFileHimOnce)
             aftermath.TakeCaptives();
             aftermath.FreeOwnCaptives();
             aftermath.SortReservesAndRebels();
+            // Judging moves the captives on; the merit moves nobody.
+            aftermath.HandleCaptured();
+            aftermath.AwardAllMerit();
+            for (int side = 0; side < CWarResultProcess::SideCount; ++side)
+                EXPECT_TRUE(aftermath.GetBushouList(CWarResultProcess::kResultCaptured, side)->IsEmpty());
             for (CBushouHandle g : generals) {
                 int filed = 0;
                 for (int group = 0; group < CWarResultProcess::GroupCount; ++group)
@@ -447,7 +452,7 @@ TEST(WarResultProcess, SeededBattlesGiveEveryGeneralHisSoldiersAndFileHimOnce)
                         filed += CWarResultProcess::FindBushouPosition(*aftermath.GetBushouList(gr, sd), g) != nullptr;
                 EXPECT_LE(filed, 1) << kind.name << seed;
                 if (aftermath.FindBushouGroup(g, group, side)) {
-                    EXPECT_TRUE(kind.castle && aftermath.IsFirstWon() && group == 1 && side == 0);
+                    EXPECT_TRUE(kind.castle && aftermath.IsFirstWon() && group != 1 && group != 4);
                 }
             }
             EXPECT_EQ(-1, ConsistencyWalkRepairs(t.world.World())) << kind.name << seed;
