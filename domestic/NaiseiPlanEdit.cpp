@@ -484,7 +484,7 @@ bool CNaiseiPlanEdit::Confirm()
 {
     CBushouList list;
     m_command.GetMembers(list);
-    if (m_command.HasPlannedWork() || list.GetCount() == 0) {
+    if (IsOkEnabled() && (m_command.HasPlannedWork() || list.GetCount() == 0)) {
         if (list.GetCount() > 0 && IsValidBushou(m_volunteer) && list.GetHead().IsEqual(m_volunteer))
             m_volunteer->AddRighteousness(VolunteerShift(m_volunteer->GetLordBushou(), m_volunteer) + 10);
         return true;

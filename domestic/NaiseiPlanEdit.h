@@ -113,7 +113,8 @@ public:
     void Describe(NaiseiPlanView& view);
     bool IsOkEnabled();
 
-    // OK: true when the dialog may close; otherwise the notice is shown.
+    // OK (決定 or Enter): true when the dialog may close; otherwise, and
+    // whenever 決定 is disabled, the notice is shown.
     bool Confirm();
     // Cancel: puts the generals, the plan and its order back.
     void Restore();

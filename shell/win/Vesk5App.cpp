@@ -3,6 +3,7 @@
 #include "commands/PersonnelCommands.h"
 #include "commands/win/PersonnelDialogs.h"
 #include "commands/PlayerPlotCommand.h"
+#include "domestic/win/DomesticDialogs.h"
 #include "dialogs/CastleDelegation.h"
 #include "diplomacy/PlotCommands.h"
 #include "dialogs/InfoWindows.h"
@@ -647,6 +648,7 @@ int CVesk5App::ProcessCommandLine()
     RegisterCastleDialogs();
     RegisterFrameInfoBar();
     RegisterEventWindows();
+    RegisterDomesticDialogs();
     info.m_nShellCommand = CCommandLineInfo::FileNew;
     return ProcessShellCommand(info) ? 1 : 0;
 }
