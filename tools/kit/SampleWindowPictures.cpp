@@ -25,6 +25,8 @@ const BackgroundSize kBackgrounds[] = {
     {594, 208, 72},  {595, 208, 72},  {596, 68, 36},   {599, 328, 180}, {905, 192, 160},
     // The command panel, its header and the settings.
     {587, 424, 272}, {577, 360, 32},  {578, 360, 32},  {579, 360, 32},  {580, 360, 32},  {569, 344, 204},
+    // The development plan and the domestic-work unit's window.
+    {567, 568, 312}, {571, 216, 200},
 };
 
 // Picture buttons: the size of the control that shows them and what they do.
@@ -126,6 +128,18 @@ const SampleButtonLook kButtons[] = {
     {223, 40, 40, "養子"},
     {212, 40, 40, "賞罰"},
     {221, 40, 40, "放逐"},
+    // The development plan's work buttons and its general buttons.
+    {375, 40, 40, "田"},
+    {321, 40, 40, "鎮"},
+    {377, 40, 40, "特產"},
+    {328, 40, 40, "村莊"},
+    {291, 40, 40, "鑄造"},
+    {339, 40, 40, "市集"},
+    {378, 40, 40, "取消"},
+    {386, 40, 40, "全消"},
+    {332, 48, 24, "進城"},
+    {149, 48, 24, "擔當"},
+    {151, 48, 24, "武將"},
 };
 
 struct TitleLook {
@@ -138,6 +152,7 @@ const TitleLook kTitles[] = {
     {63, "大名情報"}, {73, "軍團情報"},   {79, "公主情報"}, {88, "威信"},     {89, "家寶情報"},
     {99, "設定環境"}, {108, "國情報"},    {110, "載入進度"}, {118, "儲存進度"}, {121, "委任"},
     {122, "城情報"},  {124, "城名"},      {129, "小地圖"},   {139, "版本情報"},
+    {92, "開發"},     {93, "開發部隊"},   {102, "建設部隊"},
 };
 
 const TitleLook* FindTitle(int id)
