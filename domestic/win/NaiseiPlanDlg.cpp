@@ -5,6 +5,7 @@
 #include "map/win/Vesk5MainView.h"
 #include "messages/MessageManager.h"
 #include "records/Shiro.h"
+#include "runtime/GraphicManager.h"
 #include "shell/win/Vesk5Doc.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
@@ -49,7 +50,7 @@ int RunNaiseiPlanDialog(CPlayerNaiseiDevelopCommand& command)
     if (!area) {
         // No main view: the block shows on a plain picture of the control's size.
         area = new CDIB;
-        if (!area->CreateFilled(nullptr, 320, 160, DIB_INDEX_FLAG | 0)) {
+        if (!area->CreateFilled(GetGraphicPalette(), 320, 160, DIB_INDEX_FLAG | 0)) {
             area->Release();
             area = nullptr;
         }

@@ -1,7 +1,10 @@
 // The domestic windows under Wine, answered with real mouse input: the
 // unit's window shows its commander, house and order and closes on 關閉.
 #include "domestic/NaiseiDevelopCommand.h"
+#include "domestic/NaiseiPlanEdit.h"
 #include "domestic/win/NaiseiInfoDlg.h"
+#include "domestic/win/NaiseiPlanDlg.h"
+#include "map/MapChipGrid.h"
 #include "map/MapCell.h"
 #include "framework/win/VOCtrl.h"
 #include "records/Daimyou.h"
@@ -11,6 +14,7 @@
 #include "shell/win/Vesk5Doc.h"
 #include "tests/support/GameDlgPictures.h"
 #include "tests/support/GameTestFrame.h"
+#include "tests/support/ProcessHarness.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/TestMessages.h"
 #include "tests/support/WorldBuilder.h"
@@ -45,6 +49,10 @@ void InitApp()
         std::vector<PictureEntry> pics = GameDlgPictures(1200);
         pics[567] = Solid(568, 312, Cube(0, 1, 0));  // the plan
         pics[571] = Solid(216, 200, Cube(0, 1, 1));  // the unit's window
+        pics[862] = Solid(32, 16, Cube(5, 0, 5));     // a town planned
+        pics[862].pixels[0] = 0;
+        pics[815] = Solid(8, 8, Cube(0, 5, 0));       // the first of the work order
+        pics[815].pixels[0] = 0;
         for (int id : {375, 321, 377, 328, 291, 339, 378, 386})
             pics[size_t(id)] = Frames(40, 40, {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
         for (int id : {334, 226, 332, 149, 151, 232, 258})
@@ -97,7 +105,7 @@ std::string Text(HWND dialog, int id)
 }
 
 // The steps a test takes while a modal dialog runs, one tick after another;
-// a dialog still open after too long is ended with -7.
+// a dialog still open after too long is cancelled.
 class CDomesticScript {
 public:
     using Step = std::function<bool(HWND dialog)>;
@@ -128,23 +136,27 @@ private:
     }
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
     {
+
         CDomesticScript* self = Current();
         if (!self)
             return;
         if (++self->m_ticks > 150) {
-            if (HWND active = ::GetActiveWindow())
-                ::EndDialog(active, -7);
+            if (self->m_last)
+                ::PostMessageA(self->m_last, WM_COMMAND, IDCANCEL, 0);
             return;
         }
         if (self->m_next >= self->m_steps.size())
             return;
         self->m_dialog = nullptr;
         ::EnumThreadWindows(::GetCurrentThreadId(), &FindDialog, reinterpret_cast<LPARAM>(self));
+        if (self->m_dialog)
+            self->m_last = self->m_dialog;
         if (self->m_dialog && self->m_steps[self->m_next](self->m_dialog))
             ++self->m_next;
     }
     int m_control;
     HWND m_dialog = nullptr;
+    HWND m_last = nullptr;
     std::vector<Step> m_steps;
     size_t m_next = 0;
     int m_ticks = 0;
@@ -192,7 +204,80 @@ protected:
     CShiroHandle castle;
     RecordingSink sink;
     ScopedSink scoped{sink};
+    std::vector<std::string> log;
+    TestIssuer issuer{log};
 };
+
+TEST_F(DomesticDialogs, APlanIsMadeWithTheMouseAndTheUnitSetsToWork)
+{
+    ScopedTestMessages messages({1131, 1149, 1179, 1180, 1181, 3121, 3122, 3155, 7088, 7089});
+    RegisterNaiseiPlanDialogWindow();
+    CNaiseiUnitHandle unit = b->AddWorkUnit(castle, {b->takedaRetainer}, castle->GetPosition().x,
+                                            castle->GetPosition().y);
+    unit->MakeDevelopmentUnit();
+    b->takedaRetainer->SetPolitics(70);
+
+    // Where the block's cells lie in the picture.
+    const CMapPoint c = castle->GetPosition();
+    const CMapPoint target = CNaiseiDevelopCommand::GetBlockCell(c.x, c.y, 13);
+    ASSERT_TRUE(CMapCellHandle(target)->CanBuildTown(target));
+    CMapChipGrid grid;
+    grid.Setup(c.x, c.y, 2, 0, 64, 32);
+    ASSERT_TRUE(grid.Recompute(320));
+    const POINT at = grid.CellToPixel(target);
+    const int cx = at.x + 32, cy = at.y + 16;
+
+    std::string leader, castleName, timeBefore, timeAfter;
+    COLORREF chipBefore = 0, chipAfter = 0, numberAfter = 0, hoverBefore = 0, hoverAfter = 0;
+    bool okAfter = false;
+    CDomesticScript script(kNaiseiPlanPicture);
+    script.Add([&](HWND d) {
+        leader = Text(d, 3322);
+        castleName = Text(d, 3342);
+        timeBefore = Text(d, 3341);
+        return static_cast<bool>(RealMouse(::GetDlgItem(d, kPlanTownButton), -1, -1, true));
+    });
+    script.Add([&](HWND d) {
+        HWND picture = ::GetDlgItem(d, kNaiseiPlanPicture);
+        // Where the hover text of the cell will be: 20 right of the mouse and above it.
+        hoverBefore = ClientPixel(picture, cx + 28, cy - 17);
+        chipBefore = ClientPixel(picture, cx + 10, cy);
+        return static_cast<bool>(RealMouse(picture, cx, cy, false));
+    });
+    script.Add([&](HWND d) {
+        hoverAfter = ClientPixel(::GetDlgItem(d, kNaiseiPlanPicture), cx + 28, cy - 17);
+        if (hoverAfter == hoverBefore)
+            return false;  // the move is still on its way
+        return static_cast<bool>(RealMouse(::GetDlgItem(d, kNaiseiPlanPicture), cx, cy, true));
+    });
+    script.Add([&](HWND d) {
+        // The plan chip round the cell's middle, the work-order number on it.
+        chipAfter = ClientPixel(::GetDlgItem(d, kNaiseiPlanPicture), cx + 10, cy);
+        numberAfter = ClientPixel(::GetDlgItem(d, kNaiseiPlanPicture), cx, cy);
+        if (chipAfter == chipBefore)
+            return false;
+        timeAfter = Text(d, 3341);
+        okAfter = ::IsWindowEnabled(::GetDlgItem(d, IDOK)) != 0;
+        return static_cast<bool>(RealMouse(::GetDlgItem(d, IDOK), -1, -1, true));
+    });
+    script.Start();
+    issuer.Push(new CPlayerNaiseiDevelopCommand(&issuer, castle));
+    issuer.RunPasses(20);
+    ASSERT_EQ(4u, script.Done());
+    EXPECT_EQ(std::string(b->takedaRetainer->GetAttrText(0)), leader);
+    EXPECT_EQ(std::string(castle->GetFullName()), castleName);
+    EXPECT_EQ("", timeBefore) << "nothing planned yet";
+    EXPECT_NE("", timeAfter);
+    EXPECT_NE(hoverBefore, hoverAfter) << "the hover text shows";
+    EXPECT_EQ(Hex(CubeColour(5, 0, 5)), Hex(chipAfter)) << "the town chip on the cell";
+    EXPECT_EQ(Hex(CubeColour(0, 5, 0)), Hex(numberAfter)) << "first in the work order";
+    EXPECT_TRUE(okAfter);
+    CNaiseiDevelopCommand after(nullptr, castle);
+    EXPECT_EQ(4, after.GetCellPlan(13));
+    EXPECT_EQ(0, after.GetWorkOrderIndex(13));
+    EXPECT_TRUE(castle->GetNaiseiUnit()->GetPosition().Equals(target.x, target.y)) << "the unit went to work";
+    RegisterNaiseiPlanDialog(nullptr);
+}
 
 TEST_F(DomesticDialogs, TheUnitsWindowShowsItsCommanderAndOrderAndCloses)
 {
