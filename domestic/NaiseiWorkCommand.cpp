@@ -1,0 +1,360 @@
+#include "domestic/NaiseiWorkCommand.h"
+
+#include "commands/OrderCodes.h"
+#include "map/MapCell.h"
+#include "map/MapCellList.h"
+#include "map/MapPointList.h"
+#include "map/RouteFinder.h"
+#include "map/UnitQueries.h"
+#include "messages/MessageManager.h"
+#include "records/Daimyou.h"
+#include "records/NaiseiUnit.h"
+#include "records/Shiro.h"
+#include "records/Unit.h"
+#include "records/UnitList.h"
+#include "runtime/UiSink.h"
+#include "world/HandleRecords.h"
+#include "world/Validity.h"
+
+#include <climits>
+#include <cstring>
+#include <new>
+
+namespace {
+
+const int32_t kWorkWalkEnded = 0x8005;
+
+bool IsWorkMapCell(const CMapPoint& p) { return p.IsValid() && IsValidMapCell(CMapCellHandle(p)) != 0; }
+
+bool IsCastleCell(const CMapPoint& p) { return IsWorkMapCell(p) && CMapCellHandle(p)->IsCastle(); }
+
+// A neighbour a unit can stand on: passable land.
+bool IsStandableNeighbour(const CMapPoint& p)
+{
+    if (!IsWorkMapCell(p))
+        return false;
+    CMapCellHandle c(p);
+    return !c->IsImpassable() && !c->IsWater() && !c->IsLake();
+}
+
+}  // namespace
+
+// ---- the base
+
+CNaiseiWorkCommand::CNaiseiWorkCommand(CProcess* parent, CNaiseiUnitHandle unit) : CCommand(parent, 0)
+{
+    std::memset(m_refusal, 0, sizeof m_refusal);
+    SetUnit(unit);
+}
+
+CNaiseiWorkCommand::~CNaiseiWorkCommand() = default;
+
+void CNaiseiWorkCommand::SetUnit(CNaiseiUnitHandle unit)
+{
+    m_unit = unit;
+    m_target = IsValidNaiseiUnit(unit) && unit->HasTarget() ? unit->GetTarget() : CMapPoint(-1, -1);
+    m_moving = false;
+}
+
+void CNaiseiWorkCommand::ClearUnit() { m_unit = CNaiseiUnitHandle(); }
+
+bool CNaiseiWorkCommand::CheckSubject()
+{
+    if (!CCommand::CheckSubject())
+        return false;
+    if (!IsValidNaiseiUnit(m_unit)) {
+        SetFailureText("內政單位未設定。");
+        return false;
+    }
+    if (m_unit->HasActed()) {
+        SetFailureText("指令執行完畢。");
+        return false;
+    }
+    return true;
+}
+
+void CNaiseiWorkCommand::WalkTo(const CMapPoint& destination)
+{
+    m_moving = false;
+    if (!IsValidNaiseiUnit(m_unit))
+        return;
+    const CMapPoint here = m_unit->GetPosition();
+    if (destination.Equals(here.x, here.y))
+        return;
+    CRouteFinder finder;
+    CMapPointList path(50);
+    finder.FindPathOfNaiseiUnit(path, m_unit, destination);
+    if (path.GetCount() < 1)
+        return;
+    m_pathEnd = path.GetTail();
+    m_moving = GetUiSink().AnimateMapUnit(m_unit->GetId(), path);
+    if (!m_moving)
+        m_unit->SetMapPosition(m_pathEnd.x, m_pathEnd.y);
+}
+
+void CNaiseiWorkCommand::OnBegin()
+{
+    CMapPoint destination = m_target;
+    if (IsCastleCell(m_target))
+        destination = FindApproachPoint(m_target);
+    if (!destination.IsValid()) {
+        m_moving = false;
+        if (IsValidNaiseiUnit(m_unit)) {
+            const CMapPoint p = FindApproachPoint(m_unit->GetPosition());
+            if (p.IsValid())
+                m_unit->SetMapPosition(p.x, p.y);
+        }
+        return;
+    }
+    WalkTo(destination);
+}
+
+void CNaiseiWorkCommand::OnNotify(int32_t code, int32_t, int32_t)
+{
+    if (code != kWorkWalkEnded || !m_pathEnd.IsValid())
+        return;
+    if (IsValidNaiseiUnit(m_unit)) {
+        m_unit->SetMapPosition(m_pathEnd.x, m_pathEnd.y);
+        GetUiSink().RefreshMapUnit(m_unit->GetId());
+    }
+    m_moving = false;
+}
+
+bool CNaiseiWorkCommand::IsReady()
+{
+    return IsValidNaiseiUnit(m_unit) && m_unit->GetPosition().Equals(m_target.x, m_target.y);
+}
+
+void CNaiseiWorkCommand::OnNotReady()
+{
+    if (!IsValidNaiseiUnit(m_unit))
+        return;
+    m_unit->MarkMembersActed();
+    GetUiSink().RefreshMapUnit(m_unit->GetId());
+}
+
+void CNaiseiWorkCommand::Execute()
+{
+    if (IsValidNaiseiUnit(m_unit)) {
+        GetUiSink().RefreshMapUnit(m_unit->GetId());
+        DoWork();
+    }
+    SwitchTo(GetParent(), false);
+}
+
+int CNaiseiWorkCommand::Cancel()
+{
+    if (!IsValidNaiseiUnit(m_unit))
+        return CCommand::Cancel();
+    if (m_unit->IsPlayerUnit() && !m_unit->IsCastleDelegated()) {
+        m_unit->SetMembersOrder(ORDER_NONE);
+    } else {
+        CShiroHandle home = m_unit->GetShiro();
+        if (IsValidShiro(home)) {
+            const CMapPoint p = home->GetPosition();
+            m_unit->SetMembersOrder(ORDER_MOVE);
+            m_unit->SetMembersCellTarget(p.x, p.y);
+        }
+    }
+    return 1;
+}
+
+bool CNaiseiWorkCommand::IsOtherUnitAt(int x, int y) const
+{
+    CUnitList units;
+    CollectUnitsAt(CMapPoint(x, y), units);
+    for (POSITION pos = units.GetHeadPosition(); pos;) {
+        CUnitHandle u = units.GetNext(pos);
+        if (!u.IsEqual(ToUnitHandle(m_unit)))
+            return true;
+    }
+    return false;
+}
+
+CMapPoint CNaiseiWorkCommand::FindApproachPoint(const CMapPoint& point) const
+{
+    if (!IsCastleCell(point))
+        return point;
+    CMapCellList cells;
+    CMapPointList points(10);
+    AddMapCellNeighbours(point, cells, &points);
+    CMapPoint candidate(-1, -1);
+    for (POSITION pos = points.GetHeadPosition(); pos;) {
+        const CMapPoint p = points.GetNext(pos);
+        if (!IsStandableNeighbour(p))
+            continue;
+        CNaiseiUnitList works;
+        CollectNaiseiUnitsAt(p, works);
+        bool own = false;
+        for (POSITION w = works.GetHeadPosition(); w;)
+            own = own || works.GetNext(w).IsEqual(m_unit);
+        if (own)
+            candidate = p;
+        else if (works.GetCount() == 0 && !candidate.IsValid())
+            candidate = p;
+    }
+    return candidate.IsValid() ? candidate : point;
+}
+
+bool CNaiseiWorkCommand::IsFreeOfForeignCorps(CShiroHandle castle) const
+{
+    if (!IsValidShiro(castle) || !castle->GetPosition().IsValid())
+        return false;
+    CMapCellList cells;
+    CMapPointList points(10);
+    AddMapCellNeighbours(castle->GetPosition(), cells, &points);
+    const CDaimyouHandle own = IsValidNaiseiUnit(m_unit) ? m_unit->GetDaimyou() : CDaimyouHandle();
+    for (POSITION pos = points.GetHeadPosition(); pos;) {
+        const CMapPoint p = points.GetNext(pos);
+        if (!IsStandableNeighbour(p))
+            continue;
+        CGundanUnitList corps;
+        CollectGundanUnitsAt(p, corps);
+        for (POSITION c = corps.GetHeadPosition(); c;) {
+            CGundanUnitHandle g = corps.GetNext(c);
+            const CDaimyouHandle theirs = ToUnitHandle(g)->GetDaimyou();
+            if (!IsValidDaimyou(own) || !IsValidDaimyou(theirs) || !theirs.IsEqual(own))
+                return false;
+        }
+    }
+    return true;
+}
+
+int GetEdgeDistance(const CMapPoint& from, const CMapPoint& to)
+{
+    if (!from.IsValid() || !to.IsValid())
+        return INT_MAX;
+    const int d = from.Distance(to);
+    if (d != 1)
+        return d;
+    int a = 0, b = 0;
+    from.GetAxisSteps(to, a, b);
+    const int direction = a < 0 ? 3 : a > 0 ? 1 : b > 0 ? 2 : 0;
+    return IsWorkMapCell(from) && CMapCellHandle(from)->CanCross(direction) ? 1 : INT_MAX;
+}
+
+// ---- moving
+
+CNaiseiMoveCommand::CNaiseiMoveCommand(CProcess* parent, CNaiseiUnitHandle unit) : CNaiseiWorkCommand(parent, unit) {}
+
+CNaiseiMoveCommand::CNaiseiMoveCommand(CProcess* parent, CNaiseiUnitHandle unit, CShiroHandle castle)
+    : CNaiseiWorkCommand(parent, unit)
+{
+    if (IsValidShiro(castle))
+        SetTarget(castle->GetPosition());
+}
+
+CNaiseiMoveCommand::~CNaiseiMoveCommand() = default;
+
+void CNaiseiMoveCommand::OnActivate()
+{
+    CNaiseiWorkCommand::OnActivate();
+    if (IsValidNaiseiUnit(GetUnit()))
+        GetUnit()->SetMembersCellTarget(GetTarget().x, GetTarget().y);
+}
+
+bool CNaiseiMoveCommand::CheckSubject()
+{
+    if (!CNaiseiWorkCommand::CheckSubject())
+        return false;
+    const CMapPoint target = GetTarget();
+    if (!IsWorkMapCell(target)) {
+        SetFailureText("對象座標無效");
+        return false;
+    }
+    CNaiseiUnitHandle unit = GetUnit();
+    CMapCellHandle cell(target);
+    if (cell->IsCastle()) {
+        CShiroHandle there = cell->GetCastle();
+        CShiroHandle home = unit->GetShiro();
+        if (!IsValidShiro(there) || !IsValidShiro(home) || !home->GetOwner().IsEqual(there->GetOwner()))
+            return false;
+    }
+    if (cell->HasBlockFlag() || cell->GetMoveCost() == INT_MAX) {
+        SetFailureCode(3051);
+        return false;
+    }
+    CShiroHandle at = GetCastleAt(target);
+    CDaimyouHandle own = unit->GetDaimyou();
+    if (IsValidShiro(at) && IsValidDaimyou(own) && !at->GetOwner().IsEqual(own)) {
+        SetFailureCode(3056);
+        return false;
+    }
+    CNaiseiUnitList works;
+    if (unit->GetPosition().Distance(target) == 1 && CollectNaiseiUnitsAt(target, works) > 0) {
+        SetFailureCode(3052);
+        return false;
+    }
+    return true;
+}
+
+void CNaiseiMoveCommand::FormatFailure(int code, CString& text)
+{
+    if (code == 3051 || code == 3052 || code == 3056)
+        text = GetMessageText(static_cast<uint32_t>(code), 0);
+    else
+        CNaiseiWorkCommand::FormatFailure(code, text);
+}
+
+void CNaiseiMoveCommand::OnBegin() { WalkTo(GetTarget()); }
+
+bool CNaiseiMoveCommand::IsReady()
+{
+    CNaiseiUnitHandle unit = GetUnit();
+    if (!IsValidNaiseiUnit(unit))
+        return false;
+    if (IsCastleCell(GetTarget()) && IsValidShiro(CMapCellHandle(GetTarget())->GetCastle()))
+        return GetEdgeDistance(unit->GetPosition(), GetTarget()) < 2;
+    return CNaiseiWorkCommand::IsReady();
+}
+
+void CNaiseiMoveCommand::Execute()
+{
+    if (IsValidNaiseiUnit(GetUnit()))
+        GetUiSink().RefreshMapUnit(GetUnit()->GetId());
+    DoWork();
+    SwitchTo(GetParent(), false);
+}
+
+void CNaiseiMoveCommand::DoWork()
+{
+    CNaiseiUnitHandle unit = GetUnit();
+    if (!IsValidNaiseiUnit(unit) || !IsReady())
+        return;
+    CShiroHandle there = IsCastleCell(GetTarget()) ? CMapCellHandle(GetTarget())->GetCastle() : CShiroHandle();
+    CDaimyouHandle own = unit->GetDaimyou();
+    if (IsValidShiro(there) && IsValidDaimyou(own) && own->IsSame(there->GetOwner())) {
+        GetUiSink().RemoveMapUnit(unit->GetId());
+        there->DisbandNaiseiUnit(unit, 0);
+        ClearUnit();
+        return;
+    }
+    unit->SetMembersOrder(ORDER_NONE);
+    unit->SetMembersCastleTarget(CShiroHandle());
+}
+
+// ---- the order phases
+
+namespace {
+
+CCommand* BuildNaiseiMoveCommand(const COrderRequest& r)
+{
+    if (!IsValidNaiseiUnit(r.naisei) || !r.naisei->IsIdleNaiseiUnit())
+        return nullptr;
+    if (r.variant == ORDER_VARIANT_HOME)
+        return IsValidShiro(r.atCastle) ? new (std::nothrow) CNaiseiMoveCommand(r.phase, r.naisei, r.atCastle)
+                                        : nullptr;
+    if (r.code != ORDER_MOVE)
+        return nullptr;
+    return new (std::nothrow) CNaiseiMoveCommand(r.phase, r.naisei);
+}
+
+}  // namespace
+
+void RegisterNaiseiWorkOrders()
+{
+    for (int factory : {ORDER_FACTORY_POST_TURN_UNIT, ORDER_FACTORY_PRE_TURN_UNIT}) {
+        RegisterOrderBuilder(factory, ORDER_NONE, ORDER_NONE, BuildNaiseiMoveCommand);
+        RegisterOrderBuilder(factory, ORDER_MOVE, ORDER_MOVE, BuildNaiseiMoveCommand);
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The works a domestic-work unit does on one target cell (castle building,
+// repair, demolition, moving): each turn a command rebuilt from the
+// commander's stored order walks the unit one path toward the target (next to
+// it when the target is a castle) and, once there, does one work step.
+#include "commands/Command.h"
+#include "map/MapPoint.h"
+#include "world/Handles.h"
+
+class CNaiseiWorkCommand : public CCommand {
+public:
+    CNaiseiWorkCommand(CProcess* parent, CNaiseiUnitHandle unit);
+    ~CNaiseiWorkCommand() override;
+
+    void SetUnit(CNaiseiUnitHandle unit);
+    void SetTarget(const CMapPoint& target) { m_target = target; }
+    CNaiseiUnitHandle GetUnit() const { return m_unit; }
+    const CMapPoint& GetTarget() const { return m_target; }
+
+    void OnNotify(int32_t code, int32_t a, int32_t b) override;
+    int GetSuccessChance() override { return 0; }
+    // "內政單位未設定。", "指令執行完畢。"
+    bool CheckSubject() override;
+    void OnBegin() override;
+    bool IsWaiting() override { return m_moving; }
+    bool IsReady() override;
+    void OnNotReady() override;
+    bool CanExecute() override { return Check(); }
+    void Execute() override;
+    void OnExecuted() override { OnNotReady(); }
+    int Cancel() override;
+    // The work done at the target; nothing in the base.
+    virtual void DoWork() {}
+
+    bool IsOtherUnitAt(int x, int y) const;
+    // The cell from which the unit works on a castle: where it already
+    // stands next to it, else the first free passable land cell round it.
+    CMapPoint FindApproachPoint(const CMapPoint& point) const;
+    bool IsFreeOfForeignCorps(CShiroHandle castle) const;
+
+protected:
+    char* GetRefusalBuffer() { return m_refusal; }
+    // Walks this turn's path to the destination (none when already there).
+    void WalkTo(const CMapPoint& destination);
+    void ClearUnit();
+
+private:
+    char m_refusal[512];
+    // Whether the walk of this turn still runs in the view; a flag, so that
+    // nothing can point at an animation that is gone.
+    bool m_moving = false;
+    CMapPoint m_pathEnd = CMapPoint(-1, -1);
+    CNaiseiUnitHandle m_unit;
+    CMapPoint m_target = CMapPoint(-1, -1);
+};
+
+// Map distance, except that two neighbours count 1 only across an edge that
+// can be crossed from the first; 0x7fffffff for an invalid point or a closed edge.
+int GetEdgeDistance(const CMapPoint& from, const CMapPoint& to);
+
+// Order 39 of a unit without a development work, and the way home of one
+// without an order: to a castle of its own clan it dissolves into it; on any
+// other cell it stops there without an order.
+class CNaiseiMoveCommand : public CNaiseiWorkCommand {
+public:
+    CNaiseiMoveCommand(CProcess* parent, CNaiseiUnitHandle unit);
+    CNaiseiMoveCommand(CProcess* parent, CNaiseiUnitHandle unit, CShiroHandle castle);
+    ~CNaiseiMoveCommand() override;
+
+    void OnActivate() override;
+    // "對象座標無效", silent for another owner's castle, codes 3051, 3056, 3052.
+    bool CheckSubject() override;
+    // Codes 3051, 3052 and 3056 read as their own messages.
+    void FormatFailure(int code, CString& text) override;
+    void OnBegin() override;
+    bool IsReady() override;
+    void Execute() override;
+    void DoWork() override;
+};
+
+// The order phases' builders: order 39 and the way home.
+void RegisterNaiseiWorkOrders();

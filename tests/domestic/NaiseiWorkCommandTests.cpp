@@ -1,0 +1,200 @@
+// A domestic-work unit's one-cell works: where it stands to work on a
+// castle, the refusals of a move, the way home turn by turn until the unit
+// dissolves into its castle, a move that ends on a plain cell, and what a
+// failed check does to the stored order.
+#include "domestic/NaiseiWorkCommand.h"
+#include "commands/OrderCodes.h"
+#include "map/MapCell.h"
+#include "map/MapCellList.h"
+#include "map/MapPointList.h"
+#include "records/Daimyou.h"
+#include "records/NaiseiUnit.h"
+#include "records/Shiro.h"
+#include "tests/support/ProcessHarness.h"
+#include "tests/support/RecordingSink.h"
+#include "tests/support/TestMessages.h"
+#include "tests/support/WorldBuilder.h"
+#include "world/Bushou.h"
+#include "world/Validity.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace {
+
+class WorkCommandTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        SetUiSink(&sink);
+        world.BuildStandard();
+        castle = world.takedaMain;
+        home = castle->GetPosition();
+    }
+    void TearDown() override { SetUiSink(nullptr); }
+
+    // The castle's neighbours in direction order.
+    std::vector<CMapPoint> Around(const CMapPoint& p) const
+    {
+        CMapCellList cells;
+        CMapPointList points(10);
+        AddMapCellNeighbours(p, cells, &points);
+        std::vector<CMapPoint> out;
+        for (POSITION pos = points.GetHeadPosition(); pos;)
+            out.push_back(points.GetNext(pos));
+        return out;
+    }
+    CMapPoint Away(int steps) const
+    {
+        CMapPoint p = home;
+        p.Step(steps, 0);
+        return p;
+    }
+    // One turn of the unit's stored move.
+    void Turn(CNaiseiWorkCommand* command)
+    {
+        if (IsValidNaiseiUnit(command->GetUnit()))
+            command->GetUnit()->ClearMembersActed();
+        issuer.Push(command);
+        issuer.RunPasses(50);
+    }
+
+    RecordingSink sink;
+    WorldBuilder world;
+    CShiroHandle castle;
+    CMapPoint home;
+    std::vector<std::string> log;
+    TestIssuer issuer{log};
+};
+
+TEST_F(WorkCommandTest, AUnitWorksOnACastleFromAFreeNeighbour)
+{
+    const std::vector<CMapPoint> around = Around(home);
+    ASSERT_GE(around.size(), 2u);
+    CNaiseiUnitHandle unit = world.AddWorkUnit(castle, {world.takedaRetainer}, Away(3).x, Away(3).y);
+    CNaiseiWorkCommand cmd(nullptr, unit);
+    EXPECT_TRUE(cmd.FindApproachPoint(home) == around[0]) << "the first free neighbour";
+    EXPECT_TRUE(cmd.FindApproachPoint(Away(3)) == Away(3)) << "no castle: the point itself";
+
+    // Another unit on the first neighbour: the next one; our unit next to
+    // the castle keeps its cell.
+    world.AddWorkUnit(castle, {world.takedaHead}, around[0].x, around[0].y);
+    EXPECT_TRUE(cmd.FindApproachPoint(home) == around[1]);
+    unit->SetMapPosition(around.back().x, around.back().y);
+    EXPECT_TRUE(cmd.FindApproachPoint(home) == around.back());
+}
+
+TEST_F(WorkCommandTest, EveryNeighbourTakenLeavesTheCastleCell)
+{
+    CNaiseiUnitHandle unit = world.AddWorkUnit(castle, {world.takedaRetainer}, Away(3).x, Away(3).y);
+    for (const CMapPoint& p : Around(home)) {
+        CBushouHandle g = world.AddGeneral(300 + p.x + p.y, "某", "甲", 2, castle);
+        world.AddWorkUnit(castle, {g}, p.x, p.y);
+    }
+    CNaiseiWorkCommand cmd(nullptr, unit);
+    EXPECT_TRUE(cmd.FindApproachPoint(home) == home);
+}
+
+TEST_F(WorkCommandTest, EdgeDistance)
+{
+    const std::vector<CMapPoint> around = Around(home);
+    EXPECT_EQ(INT_MAX, GetEdgeDistance(CMapPoint(-1, -1), home));
+    EXPECT_EQ(0, GetEdgeDistance(home, home));
+    EXPECT_EQ(home.Distance(Away(3)), GetEdgeDistance(home, Away(3)));
+    for (size_t d = 0; d < around.size(); ++d) {
+        const bool open = CMapCellHandle(home)->CanCross(static_cast<int>(d)) != 0;
+        EXPECT_EQ(open ? 1 : INT_MAX, GetEdgeDistance(home, around[d])) << d;
+    }
+}
+
+TEST_F(WorkCommandTest, AMoveIsRefusedForTheRightReasons)
+{
+    ScopedTestMessages messages({}, {{3052, "有部隊"}});
+    CNaiseiUnitHandle unit = world.AddWorkUnit(castle, {world.takedaRetainer}, Away(3).x, Away(3).y);
+    CBushouHandle other = world.AddGeneral(400, "某", "乙", 2, castle);
+    world.AddWorkUnit(castle, {other}, Away(4).x, Away(4).y);
+    struct Case {
+        CMapPoint target;
+        bool ok;
+        const char* text;
+    } cases[] = {
+        {CMapPoint(-1, -1), false, "對象座標無效"},
+        {Away(4), false, "有部隊"},  // one step away, another unit there: its own message
+        {Away(5), true, ""},          // two steps: accepted
+        {world.odaMain->GetPosition(), false, ""},  // another clan's castle, silently
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.x);
+        CNaiseiMoveCommand cmd(nullptr, unit);
+        cmd.SetTarget(c.target);
+        EXPECT_EQ(c.ok, cmd.Check());
+        CString why;
+        cmd.GetFailureText(why);
+        EXPECT_STREQ(c.text, why);
+    }
+    unit->MarkMembersActed();
+    CNaiseiMoveCommand acted(nullptr, unit);
+    acted.SetTarget(Away(5));
+    EXPECT_FALSE(acted.Check());
+    CString why;
+    acted.GetFailureText(why);
+    EXPECT_STREQ("指令執行完畢。", why);
+}
+
+TEST_F(WorkCommandTest, AUnitSentHomeWalksTurnByTurnAndDissolvesIntoItsCastle)
+{
+    CNaiseiUnitHandle unit = world.AddWorkUnit(castle, {world.takedaRetainer}, Away(40).x, Away(40).y);
+    const int unitId = unit->GetId();
+    // The unit is gone once it has dissolved: look it up by its id.
+    auto alive = [&] {
+        CUnitHandle u;
+        world.World().GetUnit(unitId, u);
+        return IsValidUnit(u);
+    };
+    int turns = 0;
+    for (; turns < 20 && alive(); ++turns)
+        Turn(new CNaiseiMoveCommand(&issuer, unit, castle));
+    EXPECT_GT(turns, 1) << "more than one turn's walk";
+    EXPECT_LT(turns, 20);
+    EXPECT_FALSE(alive()) << "dissolved";
+    EXPECT_TRUE(world.takedaRetainer->GetCastle().IsEqual(castle));
+    EXPECT_EQ(std::vector<int>{unitId}, sink.removedUnits);
+}
+
+TEST_F(WorkCommandTest, AMoveToAPlainCellEndsThereWithoutAnOrder)
+{
+    CNaiseiUnitHandle unit = world.AddWorkUnit(castle, {world.takedaRetainer}, Away(2).x, Away(2).y);
+    unit->SetMembersOrder(ORDER_MOVE);
+    unit->SetMembersCellTarget(Away(5).x, Away(5).y);
+    for (int turn = 0; turn < 10 && !unit->GetPosition().Equals(Away(5).x, Away(5).y); ++turn)
+        Turn(new CNaiseiMoveCommand(&issuer, unit));
+    ASSERT_TRUE(IsValidNaiseiUnit(unit));
+    EXPECT_TRUE(unit->GetPosition().Equals(Away(5).x, Away(5).y));
+    EXPECT_EQ(ORDER_NONE, unit->GetOrderCode());
+    EXPECT_TRUE(unit->HasActed());
+}
+
+TEST_F(WorkCommandTest, CancellingAnOrder)
+{
+    CNaiseiUnitHandle unit = world.AddWorkUnit(castle, {world.takedaRetainer}, Away(3).x, Away(3).y);
+    unit->SetMembersOrder(ORDER_REPAIR);
+    // A computer unit is sent home.
+    CNaiseiWorkCommand computer(nullptr, unit);
+    EXPECT_EQ(1, computer.Cancel());
+    EXPECT_EQ(ORDER_MOVE, unit->GetOrderCode());
+    EXPECT_TRUE(unit->GetTarget() == home);
+    // A player's unit whose castle he keeps simply loses its order.
+    world.takeda->SetPlayer();
+    unit->SetMembersOrder(ORDER_REPAIR);
+    CNaiseiWorkCommand player(nullptr, unit);
+    EXPECT_EQ(1, player.Cancel());
+    EXPECT_EQ(ORDER_NONE, unit->GetOrderCode());
+    CNaiseiWorkCommand none(nullptr, CNaiseiUnitHandle());
+    EXPECT_EQ(0, none.Cancel());
+    EXPECT_EQ(0, none.GetSuccessChance());
+}
+
+}  // namespace
