@@ -12,7 +12,10 @@
 #include "records/Shiro.h"
 #include "records/Unit.h"
 #include "records/UnitList.h"
+#include "runtime/Random.h"
+#include "runtime/SoundManager.h"
 #include "runtime/UiSink.h"
+#include "world/Bushou.h"
 #include "world/HandleRecords.h"
 #include "world/Validity.h"
 
@@ -333,9 +336,210 @@ void CNaiseiMoveCommand::DoWork()
     unit->SetMembersCastleTarget(CShiroHandle());
 }
 
+// ---- repairing a castle
+
+namespace {
+
+int RepairPower(CNaiseiUnitHandle unit) { return unit->GetWorkPower(0) + unit->GetWorkPower(3); }
+
+bool IsRepairShownToPlayer(CNaiseiUnitHandle unit) { return unit->IsPlayerUnit() && !unit->IsCastleDelegated(); }
+
+// Every construction unit repairing the castle.
+template <class F>
+void ForEachRepairOf(CShiroHandle castle, F f)
+{
+    CNaiseiUnitList works;
+    works.CollectAll();
+    for (POSITION pos = works.GetHeadPosition(); pos;) {
+        CNaiseiUnitHandle u = works.GetNext(pos);
+        if (IsValidNaiseiUnit(u) && u->GetNaiseiWork() == 0 && u->GetOrderCode() == ORDER_REPAIR
+            && u->GetTargetCastle().IsEqual(castle))
+            f(u);
+    }
+}
+
+}  // namespace
+
+CNaiseiRepairCommand::CNaiseiRepairCommand(CProcess* parent, CNaiseiUnitHandle unit) : CNaiseiWorkCommand(parent, unit) {}
+
+CNaiseiRepairCommand::~CNaiseiRepairCommand() = default;
+
+CShiroHandle CNaiseiRepairCommand::GetWorkCastle() const
+{
+    const CMapPoint t = GetTarget();
+    if (!IsWorkMapCell(t))
+        return CShiroHandle();
+    CMapCellHandle cell(t);
+    if (cell->IsCastle())
+        return cell->GetCastle();
+    return cell->GetRepairCastle(t, GetUnit());
+}
+
+int CNaiseiRepairCommand::GetRepairIncrement(CNaiseiUnitHandle unit)
+{
+    const int inc = IsValidNaiseiUnit(unit) ? (RepairPower(unit) + 19) / 20 : 0;
+    return inc < 1 ? 1 : inc;
+}
+
+int CNaiseiRepairCommand::GetRepairEstimate(CNaiseiUnitHandle unit, CShiroHandle castle)
+{
+    if (!IsValidNaiseiUnit(unit) || !IsValidShiro(castle))
+        return 0;
+    const int missing = castle->GetMaxDefense() - castle->GetDefense();
+    return (missing > 0 ? missing : 0) * ((RepairPower(unit) + 19) / 20);
+}
+
+void CNaiseiRepairCommand::UpdateRepairEstimates(CShiroHandle castle)
+{
+    ForEachRepairOf(castle, [&](CNaiseiUnitHandle u) {
+        if (!castle->GetOwner().IsEqual(u->GetDaimyou()))
+            return;
+        const int estimate = GetRepairEstimate(u, castle);
+        u->SetOrderCounter(estimate);
+        u->SetWorkProgress(estimate);
+    });
+}
+
+void CNaiseiRepairCommand::EndRepairOrders(CShiroHandle castle)
+{
+    ForEachRepairOf(castle, [](CNaiseiUnitHandle u) {
+        u->SetMembersOrder(ORDER_NONE);
+        u->SetOrderCounter(0);
+        u->SetWorkProgress(0);
+    });
+}
+
+bool CNaiseiRepairCommand::CheckRepair(bool picking)
+{
+    CNaiseiUnitHandle unit = GetUnit();
+    const bool valid = IsValidNaiseiUnit(unit);
+    if (valid && (!unit->IsPlayerUnit() || unit->IsCastleDelegated())) {
+        CShiroHandle own = unit->GetShiro();
+        if (!IsValidShiro(own) || own->GetGold() < 50)
+            return false;
+    }
+    CShiroHandle castle = GetWorkCastle();
+    if (!IsValidShiro(castle)) {
+        SetFailureText("目標座標不正確。");
+        return false;
+    }
+    if (picking && !IsFreeOfForeignCorps(castle)) {
+        SetFailureText("由於軍團鄰接，無法下命令。");
+        return false;
+    }
+    const CMapPoint site = castle->GetPosition();
+    if (FindApproachPoint(site) == site) {
+        SetFailureText("沒有可以鄰接的區塊。");
+        return false;
+    }
+    if (!valid || !castle->GetOwner().IsEqual(unit->GetDaimyou())) {
+        SetFailureText("是別國的城，不能修建。");
+        return false;
+    }
+    if (castle->GetDefense() >= castle->GetMaxDefense()) {
+        SetFailureText("不能再提高防禦度了。");
+        return false;
+    }
+    CString why;
+    if (IsWorkMapCell(site) && CMapCellHandle(site)->CanRepair(site, &why))
+        return true;
+    std::strncpy(GetRefusalBuffer(), why, 511);
+    SetFailureText(GetRefusalBuffer());
+    return false;
+}
+
+void CNaiseiRepairCommand::OnActivate()
+{
+    CNaiseiWorkCommand::OnActivate();
+    CNaiseiUnitHandle unit = GetUnit();
+    if (!IsValidNaiseiUnit(unit))
+        return;
+    CShiroHandle castle = unit->GetTargetCastle();
+    if (IsValidShiro(castle) && castle->GetOwner().IsEqual(unit->GetDaimyou()))
+        unit->SetWorkProgress(GetRepairEstimate(unit, castle));
+}
+
+bool CNaiseiRepairCommand::IsReady()
+{
+    if (!IsValidNaiseiUnit(GetUnit()))
+        return false;
+    const int d = GetEdgeDistance(GetUnit()->GetPosition(), GetTarget());
+    return IsCastleCell(GetTarget()) ? d <= 1 : d == 0;
+}
+
+void CNaiseiRepairCommand::DoWork()
+{
+    CNaiseiUnitHandle unit = GetUnit();
+    if (!IsValidNaiseiUnit(unit))
+        return;
+    const int n = unit->GetOrderCounter();
+    CShiroHandle castle = GetWorkCastle();
+    if (!IsValidShiro(castle))
+        return;
+    const CMapPoint here = unit->GetPosition();
+    int a = 0, b = 0;
+    here.GetAxisSteps(castle->GetPosition(), a, b);
+    unit->SetDirection(a < 0 ? 3 : a > 0 ? 1 : b > 0 ? 2 : 0);
+    CBushouHandle commander = unit->GetCommander();
+    CBushouHandle lord = IsValidBushou(commander) ? commander->GetLordBushou() : CBushouHandle();
+    if (!IsFreeOfForeignCorps(castle)) {
+        if (IsRepairShownToPlayer(unit)) {
+            ShowBushouMessage(commander, GetMessageText(3085, 3, commander, lord, castle), 58);
+            return;
+        }
+    }
+    if (IsOtherUnitAt(here.x, here.y))
+        return;
+    if (castle->GetDefense() < castle->GetMaxDefense()) {
+        if (n == 0 && IsRepairShownToPlayer(unit) && GetUiSink().IsMapCellVisible(here.x, here.y))
+            PlaySoundEffect(22, 0);
+        if (castle->GetOwner().IsEqual(unit->GetDaimyou())) {
+            // The step is paid by the unit's castle, the store its check looks at.
+            CShiroHandle own = unit->GetShiro();
+            if (IsValidShiro(own)) {
+                if (own->GetGold() < 50)
+                    return;
+                own->SpendGold(50);
+            }
+            castle->AddDefense(GetRepairIncrement(unit));
+            UpdateRepairEstimates(castle);
+            CBushouList members;
+            unit->GetMembers(members);
+            for (POSITION pos = members.GetHeadPosition(); pos;) {
+                CBushouHandle g = members.GetNext(pos);
+                if (!IsValidBushou(g))
+                    continue;
+                g->AddConstructionExperience(2 + RandomBelow(3));
+                g->AddMerit(3);
+            }
+            const CMapPoint site = castle->GetPosition();
+            GetUiSink().RefreshMapCell(site.x, site.y);
+        } else {
+            ShowNotice("不是本國的城", 58);
+            unit->SetMembersOrder(ORDER_NONE);
+        }
+    }
+    if (castle->GetDefense() >= castle->GetMaxDefense()) {
+        if (IsRepairShownToPlayer(unit)) {
+            PlaySoundEffect(15, 0);
+            const char* texts[CMessageManager::kSlots] = {castle->GetFullName()};
+            ShowBushouMessage(commander, GetMessageTextEx(texts, nullptr, 3086, 2, commander, lord), 15);
+        }
+        EndRepairOrders(castle);
+        GetUiSink().RequestRedraw(0);
+    }
+}
+
 // ---- the order phases
 
 namespace {
+
+CCommand* BuildNaiseiRepairCommand(const COrderRequest& r)
+{
+    if (!IsValidNaiseiUnit(r.naisei) || !r.naisei->IsIdleNaiseiUnit())
+        return nullptr;
+    return new (std::nothrow) CNaiseiRepairCommand(r.phase, r.naisei);
+}
 
 CCommand* BuildNaiseiMoveCommand(const COrderRequest& r)
 {
@@ -356,5 +560,6 @@ void RegisterNaiseiWorkOrders()
     for (int factory : {ORDER_FACTORY_POST_TURN_UNIT, ORDER_FACTORY_PRE_TURN_UNIT}) {
         RegisterOrderBuilder(factory, ORDER_NONE, ORDER_NONE, BuildNaiseiMoveCommand);
         RegisterOrderBuilder(factory, ORDER_MOVE, ORDER_MOVE, BuildNaiseiMoveCommand);
+        RegisterOrderBuilder(factory, ORDER_REPAIR, ORDER_REPAIR, BuildNaiseiRepairCommand);
     }
 }

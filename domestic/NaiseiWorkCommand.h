@@ -78,5 +78,35 @@ public:
     void DoWork() override;
 };
 
-// The order phases' builders: order 39 and the way home.
+// Order 15: a unit raises the defence of a castle of its clan one step a
+// turn, from a cell beside it, until the castle's maximum; then every repair
+// of that castle ends.
+class CNaiseiRepairCommand : public CNaiseiWorkCommand {
+public:
+    CNaiseiRepairCommand(CProcess* parent, CNaiseiUnitHandle unit);
+    ~CNaiseiRepairCommand() override;
+
+    void OnActivate() override;
+    bool CheckSubject() override { return CheckRepair(false); }
+    // The check of a target the player picks: also refused next to a foreign corps.
+    bool CheckTarget() { return CheckRepair(true); }
+    bool IsReady() override;
+    bool CanExecute() override { return CheckCondition(); }
+    void DoWork() override;
+
+    // The castle the target names: the castle on it, or the clan's castle
+    // beside it; none for an invalid target.
+    CShiroHandle GetWorkCastle() const;
+    // The defence one step adds: (power + 19) / 20, at least 1.
+    static int GetRepairIncrement(CNaiseiUnitHandle unit);
+    // max(maximum defence - defence, 0) x (power + 19) / 20.
+    static int GetRepairEstimate(CNaiseiUnitHandle unit, CShiroHandle castle);
+    static void UpdateRepairEstimates(CShiroHandle castle);
+    static void EndRepairOrders(CShiroHandle castle);
+
+private:
+    bool CheckRepair(bool picking);
+};
+
+// The order phases' builders: order 39 and the way home, order 15.
 void RegisterNaiseiWorkOrders();

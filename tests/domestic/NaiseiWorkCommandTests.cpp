@@ -197,4 +197,140 @@ TEST_F(WorkCommandTest, CancellingAnOrder)
     EXPECT_EQ(0, none.GetSuccessChance());
 }
 
+// ---- repairing a castle
+
+class RepairTest : public WorkCommandTest {
+public:
+    void SetUp() override
+    {
+        WorkCommandTest::SetUp();
+        castle->SetMaxDefense(80);
+        castle->SetDefense(40);
+        castle->SetGold(1000);
+        around = Around(home);
+    }
+    CNaiseiUnitHandle Repairer(CBushouHandle g, const CMapPoint& at)
+    {
+        CNaiseiUnitHandle u = world.AddWorkUnit(castle, {g}, at.x, at.y);
+        u->SetMembersOrder(ORDER_REPAIR);
+        u->SetMembersCastleTarget(castle);
+        return u;
+    }
+    std::vector<CMapPoint> around;
+};
+
+TEST_F(RepairTest, EachStepAddsThePowersShareAndIsPaidByTheCastle)
+{
+    // One member of politics p: power p + 2; the step (power + 19) / 20, at least 1.
+    const struct {
+        int politics, step;
+    } cases[] = {{0, 1}, {18, 1}, {19, 2}, {60, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.politics);
+        world.takedaRetainer->SetPolitics(c.politics);
+        CNaiseiUnitHandle unit = Repairer(world.takedaRetainer, around[0]);
+        castle->SetDefense(40);
+        castle->SetGold(1000);
+        unit->ClearMembersActed();
+        CNaiseiRepairCommand cmd(nullptr, unit);
+        ASSERT_TRUE(cmd.Check());
+        ASSERT_TRUE(cmd.IsReady()) << "beside the castle";
+        cmd.DoWork();
+        EXPECT_EQ(40 + c.step, castle->GetDefense());
+        EXPECT_EQ(950, castle->GetGold()) << "fifty gold from the castle";
+        EXPECT_EQ(CNaiseiRepairCommand::GetRepairEstimate(unit, castle), unit->GetWorkProgress());
+        // The time shown is the defence missing over the step.
+        EXPECT_EQ((80 - castle->GetDefense() + c.step - 1) / c.step, unit->GetRemainingWorkMonths());
+        world.World().DeleteUnit(ToUnitHandle(unit));
+    }
+}
+
+TEST_F(RepairTest, WithoutFiftyGoldAStepDoesNothing)
+{
+    world.takeda->SetPlayer();
+    CNaiseiUnitHandle unit = Repairer(world.takedaRetainer, around[0]);
+    castle->SetGold(49);
+    CNaiseiRepairCommand cmd(nullptr, unit);
+    EXPECT_TRUE(cmd.Check()) << "a player's unit is not refused for gold";
+    cmd.DoWork();
+    EXPECT_EQ(40, castle->GetDefense());
+    EXPECT_EQ(49, castle->GetGold());
+    // A computer unit is refused without a text.
+    world.takeda->ClearPlayer();
+    CNaiseiRepairCommand computer(nullptr, unit);
+    EXPECT_FALSE(computer.Check());
+    CString why;
+    EXPECT_FALSE(computer.GetFailureText(why));
+}
+
+TEST_F(RepairTest, TheLastStepEndsEveryRepairOfTheCastle)
+{
+    ScopedTestMessages messages({3085, 3086});
+    world.takeda->SetPlayer();
+    CNaiseiUnitHandle unit = Repairer(world.takedaRetainer, around[0]);
+    CNaiseiUnitHandle other = Repairer(world.takedaHead, around[1]);
+    castle->SetDefense(79);
+    CNaiseiRepairCommand cmd(nullptr, unit);
+    cmd.DoWork();
+    EXPECT_EQ(80, castle->GetDefense());
+    ASSERT_EQ(1u, sink.portraits.size());
+    EXPECT_EQ("3086", sink.portraits[0].text) << "the commander reports the castle mended";
+    EXPECT_EQ(world.takedaRetainer->GetId(), sink.portraits[0].id);
+    EXPECT_EQ(ORDER_NONE, unit->GetOrderCode());
+    EXPECT_EQ(ORDER_NONE, other->GetOrderCode());
+    EXPECT_EQ(0, other->GetWorkProgress());
+    CNaiseiRepairCommand again(nullptr, unit);
+    again.SetTarget(home);
+    EXPECT_FALSE(again.Check());
+    CString why;
+    again.GetFailureText(why);
+    EXPECT_STREQ("不能再提高防禦度了。", why);
+}
+
+TEST_F(RepairTest, TargetsTheCheckRefuses)
+{
+    world.takeda->SetPlayer();
+    CNaiseiUnitHandle unit = Repairer(world.takedaRetainer, Away(3));
+    struct Case {
+        CMapPoint target;
+        const char* text;
+    } cases[] = {
+        {Away(6), "目標座標不正確。"},                       // no castle there or beside it
+        {world.odaMain->GetPosition(), "是別國的城，不能修建。"},  // another clan's castle
+    };
+    for (const Case& c : cases) {
+        CNaiseiRepairCommand cmd(nullptr, unit);
+        cmd.SetTarget(c.target);
+        EXPECT_FALSE(cmd.Check());
+        CString why;
+        cmd.GetFailureText(why);
+        EXPECT_STREQ(c.text, why);
+    }
+    // A foreign corps beside the castle: the player cannot order the repair.
+    CNaiseiRepairCommand picked(nullptr, unit);
+    picked.SetTarget(home);
+    EXPECT_TRUE(picked.CheckTarget());
+    world.AddCorps(world.odaMain, {world.odaOfficer}, around[2].x, around[2].y);
+    EXPECT_FALSE(picked.CheckTarget());
+    CString why;
+    picked.GetFailureText(why);
+    EXPECT_STREQ("由於軍團鄰接，無法下命令。", why);
+    EXPECT_TRUE(picked.Check()) << "a running repair is not refused for it";
+}
+
+TEST_F(RepairTest, AUnitWalksToTheCastleAndRepairsFromBesideIt)
+{
+    CNaiseiUnitHandle unit = Repairer(world.takedaRetainer, Away(30));
+    int turns = 0;
+    for (; turns < 20 && castle->GetDefense() == 40; ++turns) {
+        unit->ClearMembersActed();
+        issuer.Push(new CNaiseiRepairCommand(&issuer, unit));
+        issuer.RunPasses(50);
+    }
+    EXPECT_GT(turns, 1);
+    EXPECT_GT(castle->GetDefense(), 40);
+    EXPECT_EQ(1, GetEdgeDistance(unit->GetPosition(), home)) << "beside the castle, not on it";
+    EXPECT_EQ(ORDER_REPAIR, unit->GetOrderCode()) << "the repair goes on next turn";
+}
+
 }  // namespace
