@@ -1,12 +1,15 @@
 #include "domestic/NaiseiWorkCommand.h"
 
 #include "commands/OrderCodes.h"
+#include "dialogs/CastleNaming.h"
+#include "map/KensetsuWork.h"
 #include "map/MapCell.h"
 #include "map/MapCellList.h"
 #include "map/MapPointList.h"
 #include "map/RouteFinder.h"
 #include "map/UnitQueries.h"
 #include "messages/MessageManager.h"
+#include "records/Country.h"
 #include "records/Daimyou.h"
 #include "records/NaiseiUnit.h"
 #include "records/Shiro.h"
@@ -18,6 +21,7 @@
 #include "world/Bushou.h"
 #include "world/HandleRecords.h"
 #include "world/Validity.h"
+#include "world/World.h"
 
 #include <climits>
 #include <cstring>
@@ -530,6 +534,332 @@ void CNaiseiRepairCommand::DoWork()
     }
 }
 
+// ---- building a castle
+
+namespace {
+
+int CastleBuildPower(CNaiseiUnitHandle unit) { return unit->GetWorkPower(0) + unit->GetWorkPower(3); }
+
+bool IsBuildShownToPlayer(CNaiseiUnitHandle unit) { return unit->IsPlayerUnit() && !unit->IsCastleDelegated(); }
+
+}  // namespace
+
+int IsFreeForCastleArea(CMapCellHandle cell, int32_t)
+{
+    return IsValidMapCell(cell) && !cell->IsImpassable() && !IsValidShiro(cell->GetCastle()) ? 1 : 0;
+}
+
+CString CutCastleName(const char* name, int bytes)
+{
+    CString out;
+    if (!name)
+        return out;
+    const int n = static_cast<int>(std::strlen(name));
+    int end = 0;
+    for (int i = 0; i < n;) {
+        const int len = static_cast<unsigned char>(name[i]) >= 0x80 && i + 1 < n ? 2 : 1;
+        if (i + len > bytes)
+            break;
+        i += len;
+        end = i;
+    }
+    out = CString(name, end);
+    return out;
+}
+
+void ResetCastleConstruction(CNaiseiUnitHandle unit)
+{
+    if (!IsValidNaiseiUnit(unit))
+        return;
+    const CMapPoint p = unit->GetPosition();
+    if (IsWorkMapCell(p))
+        unit->SetOrderCounter(GetKensetsuWorkAmount(p, CNaiseiCastleBuildCommand::kBranchCastleKind));
+}
+
+CNaiseiCastleBuildCommand::CNaiseiCastleBuildCommand(CProcess* parent, CNaiseiUnitHandle unit)
+    : CNaiseiWorkCommand(parent, unit)
+{
+}
+
+CNaiseiCastleBuildCommand::~CNaiseiCastleBuildCommand() = default;
+
+bool CNaiseiCastleBuildCommand::CheckSubject()
+{
+    CNaiseiUnitHandle unit = GetUnit();
+    const CMapPoint t = GetTarget();
+    if (IsValidNaiseiUnit(unit) && unit->GetOrderCode() == ORDER_BUILD_CASTLE && unit->IsAtWorkSite()
+        && IsWorkMapCell(t) && !CMapCellHandle(t)->GetPlannedCastle().IsEqual(NullShiroHandle))
+        return true;
+    if (!IsWorkMapCell(t)) {
+        SetFailureText("目標座標不正確");
+        return false;
+    }
+    CMapCellHandle cell(t);
+    if (cell->IsUnbuildable())
+        return false;
+    CString why;
+    if (!cell->CanBuildCastle(t, &why)) {
+        std::strncpy(GetRefusalBuffer(), why, 511);
+        SetFailureText(GetRefusalBuffer());
+        return false;
+    }
+    CWorld* world = GetCurrentWorld();
+    // A free record is one that holds no castle: the null handle means none is left.
+    if (!world || world->FindFreeBranchCastle(cell->GetCountry()).IsEqual(NullShiroHandle)) {
+        SetFailureText("這個國不能再築城了。");
+        return false;
+    }
+    return true;
+}
+
+void CNaiseiCastleBuildCommand::OnActivate()
+{
+    CNaiseiWorkCommand::OnActivate();
+    CNaiseiUnitHandle unit = GetUnit();
+    if (!IsValidNaiseiUnit(unit))
+        return;
+    int n = unit->GetOrderCounter();
+    const CMapPoint p = unit->GetPosition();
+    if (n <= 0 && IsWorkMapCell(p))
+        n = GetKensetsuWorkAmount(p, kBranchCastleKind);
+    n -= CastleBuildPower(unit);
+    unit->SetWorkProgress(n > 0 ? n : 0);
+}
+
+void CNaiseiCastleBuildCommand::AdvanceWork(CNaiseiUnitHandle unit)
+{
+    const int left = unit->GetOrderCounter();
+    if (left <= 0)
+        return;
+    int n = left - CastleBuildPower(unit);
+    n = n > 0 ? n : 0;
+    unit->SetOrderCounter(n);
+    unit->SetWorkProgress(n);
+}
+
+bool CNaiseiCastleBuildCommand::StartWork(const CMapPoint& p)
+{
+    CNaiseiUnitHandle unit = GetUnit();
+    const int work = GetKensetsuWorkAmount(p, kBranchCastleKind);
+    const int cost = GetKensetsuWorkCost(p, kBranchCastleKind);
+    CShiroHandle own = unit->GetShiro();
+    if (!IsValidShiro(own) || own->GetGold() <= cost)
+        return false;
+    // The record is looked for before anything is paid: a province with no
+    // free branch-castle record costs nothing.
+    CWorld* world = GetCurrentWorld();
+    CShiroHandle site = world ? world->FindFreeBranchCastle(CMapCellHandle(p)->GetCountry()) : CShiroHandle();
+    if (site.IsEqual(NullShiroHandle)) {
+        unit->SetOrderCounter(0);
+        unit->SetMembersOrder(ORDER_NONE);
+        if (unit->IsPlayerUnit())
+            ShowNotice("這個國不能再建設支城了。", 58);
+        return false;
+    }
+    own->SpendGold(cost);
+    // Rival orders on the site end.
+    CMapCellList block;
+    CMapPointList blockPoints(10);
+    block.CollectAround(IsFreeForCastleArea, 0, p, 1, &blockPoints);
+    CUnitList units;
+    units.CollectAll();
+    CBushouHandle builder = unit->GetCommander();
+    for (POSITION pos = units.GetHeadPosition(); pos;) {
+        CUnitHandle u = units.GetNext(pos);
+        if (!IsValidUnit(u) || u.IsEqual(ToUnitHandle(unit)))
+            continue;
+        const int code = u->GetOrderCode();
+        const CMapPoint aim = u->GetTargetPoint();
+        bool rival = false;
+        if (code == ORDER_BUILD_CASTLE) {
+            for (POSITION c = blockPoints.GetHeadPosition(); c && !rival;)
+                rival = blockPoints.GetNext(c) == aim;
+        } else if (code == ORDER_MOVE || code == 5 || code == ORDER_DEMOLISH) {
+            rival = aim == p;
+        }
+        if (!rival)
+            continue;
+        if (u->IsPlayerUnit()) {
+            CBushouHandle c = u->GetCommander();
+            if (IsValidBushou(c))
+                ShowBushouMessage(c, GetMessageTextWithText(c->GetOrderName(), 3074, 3, c, c->GetLordBushou(), builder),
+                                  58);
+        }
+        u->SetMembersOrder(ORDER_NONE);
+        u->SetMembersCastleTarget(CShiroHandle());
+    }
+    if (IsBuildShownToPlayer(unit) && GetUiSink().IsMapCellVisible(p.x, p.y))
+        PlaySoundEffect(22, 0);
+    unit->SetOrderCounter(work);
+    unit->SetWorkProgress(work);
+    site->PlaceSite(p);
+    return true;
+}
+
+void CNaiseiCastleBuildCommand::DoWork()
+{
+    CNaiseiUnitHandle unit = GetUnit();
+    if (!IsValidNaiseiUnit(unit))
+        return;
+    const CMapPoint p = unit->GetPosition();
+    if (IsOtherUnitAt(p.x, p.y) || !IsWorkMapCell(p))
+        return;
+    CMapCellHandle cell(p);
+    if (cell->IsBranchCastle()) {
+        // The site has become a castle meanwhile.
+        CShiroHandle there = cell->GetCastle();
+        GetUiSink().RemoveMapUnit(unit->GetId());
+        CShiroHandle own = unit->GetShiro();
+        if (IsValidShiro(there) && there->GetOwner().IsEqual(unit->GetDaimyou()))
+            there->DisbandNaiseiUnit(unit, 0);
+        else if (IsValidShiro(own))
+            own->DisbandNaiseiUnit(unit, 0);
+        ClearUnit();
+        return;
+    }
+    if (unit->GetOrderCounter() == 0 && !StartWork(p))
+        return;
+    AdvanceWork(unit);
+    if (unit->GetOrderCounter() <= 0)
+        Complete();
+    GetUiSink().RequestRedraw(0);
+}
+
+void CNaiseiCastleBuildCommand::Complete()
+{
+    CNaiseiUnitHandle unit = GetUnit();
+    const CMapPoint p = unit->GetPosition();
+    CShiroHandle castle = CMapCellHandle(p)->GetPlannedCastle();
+    if (castle.IsEqual(NullShiroHandle)) {
+        // The site is gone: the work ends without a castle.
+        unit->SetMembersOrder(ORDER_NONE);
+        unit->SetOrderCounter(0);
+        return;
+    }
+    CShiroFounding founding;
+    CString name;
+    int title = 0;
+    ChooseCastleName(founding, name, title);
+    const CString kept = CutCastleName(name, CShiro::NameBytes - 1);
+    founding.name = kept;
+    founding.maxDefense = kMaxDefense;
+    castle->Found(founding);
+    // Founded, the record is no site any more: clearing the builders' order
+    // must not give it up.
+    castle->ReleaseSite();
+    GetUiSink().RemoveMapUnit(unit->GetId());
+    CMapPointList area(10);
+    castle->CollectDomainPoints(area);
+    for (POSITION pos = area.GetHeadPosition(); pos;) {
+        const CMapPoint q = area.GetNext(pos);
+        if (!IsWorkMapCell(q))
+            continue;
+        CMapCellHandle c(q);
+        if (!(q == p)) {
+            if (c->GetTerrainClass() == 3) {
+                castle->AddSoldiers(50, 0);
+                castle->AddGold(50);
+            } else if (c->GetTerrainClass() == 2) {
+                castle->AddSoldiers(20, 0);
+                castle->AddGold(20);
+            }
+        }
+        c->RecomputeRoadPiece(q);
+        GetUiSink().RefreshMapCell(q.x, q.y);
+    }
+    CBushouList members;
+    unit->GetMembers(members);
+    const int count = static_cast<int>(members.GetCount());
+    const int merit = count > 0 && 60 / count > 0 ? 60 / count : 1;
+    for (POSITION pos = members.GetHeadPosition(); pos;) {
+        CBushouHandle g = members.GetNext(pos);
+        if (!IsValidBushou(g))
+            continue;
+        g->AddMerit(merit);
+        g->AddConstructionExperience(8 + RandomBelow(5));
+    }
+    CBushouHandle commander = unit->GetCommander();
+    if (IsValidBushou(commander))
+        castle->AddDefense(commander->GetCommand() / 3 + 20);
+    castle->DisbandNaiseiUnit(unit, 0);
+    ClearUnit();
+    CIncomeBreakdown income;
+    income.Clear();
+    castle->ComputeIncome(income, 2);
+    castle->AddGold(income[CIncomeBreakdown::Gold]);
+    castle->AddRations(income[CIncomeBreakdown::Rations]);
+    // Demolitions aimed at the new castle end.
+    CUnitList units;
+    units.CollectAll();
+    for (POSITION pos = units.GetHeadPosition(); pos;) {
+        CUnitHandle u = units.GetNext(pos);
+        if (IsValidUnit(u) && u->GetOrderCode() == ORDER_DEMOLISH && u->HasTarget() && u->GetTarget() == p)
+            u->SetMembersOrder(ORDER_NONE);
+    }
+}
+
+void CNaiseiCastleBuildCommand::ChooseCastleName(CShiroFounding& founding, CString& name, int& title)
+{
+    CNaiseiUnitHandle unit = GetUnit();
+    const CMapPoint p = unit->GetPosition();
+    CCountryHandle province = unit->GetCountry();
+    CStringList names;
+    if (IsValidCountry(province))
+        province->GetCastleNameCandidates(p, names);
+    CString fallback = names.GetCount() > 0 ? CutCastleName(names.GetHead(), 20) : CString();
+    // A castle without a name is no castle: with no candidate left it takes its province's.
+    if (fallback.IsEmpty())
+        fallback = IsValidCountry(province) ? CutCastleName(province->GetName(), 20) : CString("新");
+    name = fallback;
+    title = 0;
+    CBushouHandle commander = unit->GetCommander();
+    CBushouHandle lord = IsValidBushou(commander) ? commander->GetLordBushou() : CBushouHandle();
+    if (unit->IsPlayerUnit()) {
+        PlaySoundEffect(15, 0);
+        ShowBushouMessage(commander, GetMessageText(3077, 2, commander, lord), 58);
+        CBushouHandle speaker = commander;
+        if (IsValidBushou(commander) && commander->IsDaimyou()) {
+            CBushouList others;
+            unit->GetMembers(others);
+            others.RemoveHandle(commander);
+            others.Sort(BushouAttrSortKey, 13, 1);
+            if (others.GetCount() > 0)
+                speaker = others.GetHead();
+        }
+        const CString full = name + CShiro::GetTitleName(title);
+        const char* texts[CMessageManager::kSlots] = {full};
+        ShowBushouMessage(speaker, GetMessageTextEx(texts, nullptr, 3111, 2, speaker, lord), 58);
+        const char* yesTexts[CMessageManager::kSlots] = {full};
+        // Headless the player keeps the offered name; the naming asks a
+        // bounded number of times.
+        if (!GetUiSink().AskYesNo(GetMessageTextEx(yesTexts, nullptr, 3079, 0), true)) {
+            for (int asked = 0; asked < 20; ++asked) {
+                CString typed = name;
+                int chosen = title;
+                if (AskCastleName(province, typed, chosen) == 1) {
+                    name = CutCastleName(typed, 20);
+                    title = chosen;
+                } else {
+                    name = fallback;
+                    title = 0;
+                }
+                if (name.IsEmpty())
+                    name = fallback;
+                const CString again = name + CShiro::GetTitleName(title);
+                const char* askTexts[CMessageManager::kSlots] = {again};
+                if (GetUiSink().AskYesNo(GetMessageTextEx(askTexts, nullptr, 3080, 2, commander, lord), true))
+                    break;
+            }
+        }
+    } else if (IsValidCountry(province)) {
+        ShowMessage(GetMessageTextWithText(province->GetName(), 3081, 2, commander, lord), 58);
+    }
+    founding.owner = unit->GetDaimyou();
+    founding.x = p.x;
+    founding.y = p.y;
+    founding.title = title;
+}
+
 // ---- the order phases
 
 namespace {
@@ -539,6 +869,13 @@ CCommand* BuildNaiseiRepairCommand(const COrderRequest& r)
     if (!IsValidNaiseiUnit(r.naisei) || !r.naisei->IsIdleNaiseiUnit())
         return nullptr;
     return new (std::nothrow) CNaiseiRepairCommand(r.phase, r.naisei);
+}
+
+CCommand* BuildNaiseiCastleBuildCommand(const COrderRequest& r)
+{
+    if (!IsValidNaiseiUnit(r.naisei) || !r.naisei->IsIdleNaiseiUnit())
+        return nullptr;
+    return new (std::nothrow) CNaiseiCastleBuildCommand(r.phase, r.naisei);
 }
 
 CCommand* BuildNaiseiMoveCommand(const COrderRequest& r)
@@ -561,5 +898,6 @@ void RegisterNaiseiWorkOrders()
         RegisterOrderBuilder(factory, ORDER_NONE, ORDER_NONE, BuildNaiseiMoveCommand);
         RegisterOrderBuilder(factory, ORDER_MOVE, ORDER_MOVE, BuildNaiseiMoveCommand);
         RegisterOrderBuilder(factory, ORDER_REPAIR, ORDER_REPAIR, BuildNaiseiRepairCommand);
+        RegisterOrderBuilder(factory, ORDER_BUILD_CASTLE, ORDER_BUILD_CASTLE, BuildNaiseiCastleBuildCommand);
     }
 }

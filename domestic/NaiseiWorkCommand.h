@@ -108,5 +108,42 @@ private:
     bool CheckRepair(bool picking);
 };
 
-// The order phases' builders: order 39 and the way home, order 15.
+struct CShiroFounding;
+
+// Order 14: a unit builds a new branch castle on its target cell. The first
+// step pays 2000 gold and reserves a free branch-castle record of the
+// province for the site; each step takes the unit's construction work off the
+// 2000 points; at 0 the castle is named and founded with its area, soldiers
+// and gold, and the unit dissolves into it.
+class CNaiseiCastleBuildCommand : public CNaiseiWorkCommand {
+public:
+    enum { kWork = 2000, kCost = 2000, kMaxDefense = 80, kBranchCastleKind = 16 };
+
+    CNaiseiCastleBuildCommand(CProcess* parent, CNaiseiUnitHandle unit);
+    ~CNaiseiCastleBuildCommand() override;
+
+    void OnActivate() override;
+    // "目標座標不正確", the cell's castle rule, "這個國不能再築城了。"
+    bool CheckSubject() override;
+    bool CanExecute() override { return CheckCondition(); }
+    void DoWork() override;
+
+    void AdvanceWork(CNaiseiUnitHandle unit);
+    void Complete();
+    // Fills the founding with the unit's clan, cell, the name and title; the
+    // player may choose them.
+    void ChooseCastleName(CShiroFounding& founding, CString& name, int& title);
+
+private:
+    bool StartWork(const CMapPoint& site);
+};
+
+// The work of a site back at its full amount (its construction destroyed).
+void ResetCastleConstruction(CNaiseiUnitHandle unit);
+// Free for a new castle's area: passable and in no castle's area.
+int IsFreeForCastleArea(CMapCellHandle cell, int32_t value);
+// A castle name of at most `bytes` bytes that never ends in half a Big5 character.
+CString CutCastleName(const char* name, int bytes);
+
+// The order phases' builders: order 39 and the way home, order 15, order 14.
 void RegisterNaiseiWorkOrders();

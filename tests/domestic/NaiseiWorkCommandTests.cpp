@@ -16,6 +16,8 @@
 #include "tests/support/WorldBuilder.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
+#include "world/World.h"
+#include "records/Country.h"
 
 #include <gtest/gtest.h>
 
@@ -331,6 +333,112 @@ TEST_F(RepairTest, AUnitWalksToTheCastleAndRepairsFromBesideIt)
     EXPECT_GT(castle->GetDefense(), 40);
     EXPECT_EQ(1, GetEdgeDistance(unit->GetPosition(), home)) << "beside the castle, not on it";
     EXPECT_EQ(ORDER_REPAIR, unit->GetOrderCode()) << "the repair goes on next turn";
+}
+
+// ---- building a castle
+
+class CastleBuildTest : public WorkCommandTest {
+public:
+    void SetUp() override
+    {
+        WorkCommandTest::SetUp();
+        site = Away(10);
+        // The new castle's area lies in one province.
+        CMapCellList block;
+        block.CollectAround(nullptr, 0, site, 1);
+        for (POSITION pos = block.GetHeadPosition(); pos;)
+            block.GetNext(pos)->SetCountryId(castle->GetId() / 5);
+        castle->SetGold(5000);
+        world.takedaRetainer->SetPolitics(100);
+        world.takedaRetainer->SetCommand(110);
+        unit = world.AddWorkUnit(castle, {world.takedaRetainer}, site.x, site.y);
+        unit->SetMembersOrder(ORDER_BUILD_CASTLE);
+        unit->SetMembersCellTarget(site.x, site.y);
+    }
+    CMapPoint site;
+    CNaiseiUnitHandle unit;
+};
+
+TEST_F(CastleBuildTest, TheFirstStepNeedsMoreGoldThanTheCostAndWorksAtOnce)
+{
+    CNaiseiCastleBuildCommand check(nullptr, unit);
+    CString why;
+    const bool ok = check.Check();
+    check.GetFailureText(why);
+    ASSERT_TRUE(ok) << static_cast<const char*>(why) << " code " << check.GetFailureCode();
+    castle->SetGold(2000);
+    CNaiseiCastleBuildCommand poor(nullptr, unit);
+    poor.DoWork();
+    EXPECT_EQ(2000, castle->GetGold());
+    EXPECT_EQ(0, unit->GetOrderCounter()) << "not started";
+    castle->SetGold(2001);
+    CNaiseiCastleBuildCommand rich(nullptr, unit);
+    rich.DoWork();
+    EXPECT_EQ(1, castle->GetGold());
+    const int power = unit->GetWorkPower(0) + unit->GetWorkPower(3);
+    EXPECT_EQ(2000 - power, unit->GetOrderCounter()) << "a turn of work in the first step";
+    CShiroHandle planned = CMapCellHandle(site)->GetPlannedCastle();
+    ASSERT_FALSE(planned.IsEqual(NullShiroHandle)) << "the site holds its record";
+    EXPECT_TRUE(planned->IsSiteReserved());
+}
+
+TEST_F(CastleBuildTest, AFinishedCastleIsFoundedWithItsAreaAndTheUnitMovesIn)
+{
+    const int merit = world.takedaRetainer->GetMerit();
+    const int turnsLimit = 40;
+    int turns = 0;
+    const int unitId = unit->GetId();
+    auto alive = [&] {
+        CUnitHandle u;
+        world.World().GetUnit(unitId, u);
+        return IsValidUnit(u);
+    };
+    for (; turns < turnsLimit && alive(); ++turns) {
+        unit->ClearMembersActed();
+        issuer.Push(new CNaiseiCastleBuildCommand(&issuer, unit));
+        issuer.RunPasses(50);
+    }
+    ASSERT_LT(turns, turnsLimit);
+    CMapCellHandle cell(site);
+    ASSERT_TRUE(cell->IsBranchCastle());
+    CShiroHandle built = cell->GetCastle();
+    ASSERT_TRUE(IsValidShiro(built));
+    EXPECT_FALSE(built->IsSiteReserved());
+    EXPECT_TRUE(built->GetOwner().IsEqual(world.takeda));
+    EXPECT_STRNE("", built->GetName()) << "a computer castle takes its default name";
+    EXPECT_EQ(80, built->GetMaxDefense());
+    EXPECT_GE(built->GetDefense(), 110 / 3 + 20);
+    EXPECT_TRUE(world.takedaRetainer->GetCastle().IsEqual(built)) << "the builder moved in";
+    EXPECT_EQ(merit + 60, world.takedaRetainer->GetMerit()) << "60 merit for a unit of one";
+    EXPECT_EQ(3000 - 0, castle->GetGold()) << "the cost was paid once";
+}
+
+TEST_F(CastleBuildTest, AProvinceWithoutAFreeRecordRefusesAndCostsNothing)
+{
+    // Every branch-castle record of the province is in use.
+    const int province = castle->GetId() / 5;
+    for (int k = 1; k <= 4; ++k)
+        CShiroHandle(province * 5 + k)->ReserveSite();
+    CNaiseiCastleBuildCommand cmd(nullptr, unit);
+    EXPECT_FALSE(cmd.Check());
+    CString why;
+    cmd.GetFailureText(why);
+    EXPECT_STREQ("這個國不能再築城了。", why);
+    cmd.DoWork();
+    EXPECT_EQ(5000, castle->GetGold()) << "nothing is paid for a site that cannot be held";
+    EXPECT_EQ(ORDER_NONE, unit->GetOrderCode());
+}
+
+TEST(CastleNames, ANameIsCutOnACharacterBoundary)
+{
+    // "安土" is four bytes in Big5.
+    const struct {
+        const char* name;
+        int bytes;
+        const char* kept;
+    } cases[] = {{"安土", 4, "安土"}, {"安土", 3, "安"}, {"a安土", 4, "a安"}, {"ab", 12, "ab"}, {"", 4, ""}};
+    for (const auto& c : cases)
+        EXPECT_STREQ(c.kept, CutCastleName(c.name, c.bytes)) << c.bytes;
 }
 
 }  // namespace
