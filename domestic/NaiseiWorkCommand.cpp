@@ -860,6 +860,190 @@ void CNaiseiCastleBuildCommand::ChooseCastleName(CShiroFounding& founding, CStri
     founding.title = title;
 }
 
+// ---- demolition
+
+CNaiseiDemolishCommand::CNaiseiDemolishCommand(CProcess* parent, CNaiseiUnitHandle unit) : CNaiseiWorkCommand(parent, unit)
+{
+}
+
+CNaiseiDemolishCommand::~CNaiseiDemolishCommand() = default;
+
+bool CNaiseiDemolishCommand::CheckSubject()
+{
+    const CMapPoint t = GetTarget();
+    if (!IsWorkMapCell(t)) {
+        SetFailureText("目標座標不正確");
+        return false;
+    }
+    CMapCellHandle cell(t);
+    if (cell->IsUnbuildable())
+        return false;
+    CShiroHandle on = cell->IsCastle() ? cell->GetCastle() : CShiroHandle();
+    if (IsValidShiro(on) && FindApproachPoint(on->GetPosition()) == on->GetPosition()) {
+        std::strncpy(GetRefusalBuffer(), GetMessageText(3089, 0), 511);
+        SetFailureText(GetRefusalBuffer());
+        return false;
+    }
+    CString why;
+    if (!cell->CanRemove(t, &why)) {
+        std::strncpy(GetRefusalBuffer(), why, 511);
+        SetFailureText(GetRefusalBuffer());
+        return false;
+    }
+    CShiroHandle c = cell->GetCastle();
+    if (!IsValidShiro(c))
+        return true;
+    CNaiseiUnitHandle unit = GetUnit();
+    if (!IsValidNaiseiUnit(unit))
+        return false;
+    if (c.IsEqual(unit->GetShiro()) && unit->GetPosition() == t && !IsFreeOfForeignCorps(c)) {
+        SetFailureText("無法工作。");
+        return false;
+    }
+    if (!c->GetOwner().IsEqual(unit->GetDaimyou()))
+        return false;
+    // A clan keeps at least one castle.
+    if (cell->IsBranchCastle() && c->GetPosition() == t) {
+        CShiroList castles;
+        if (IsValidDaimyou(c->GetOwner()) && c->GetOwner()->GetCastles(castles) <= 1) {
+            SetFailureText("不能廢除最後的一座城。");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CNaiseiDemolishCommand::IsReady()
+{
+    if (!IsValidNaiseiUnit(GetUnit()))
+        return false;
+    const int d = GetEdgeDistance(GetUnit()->GetPosition(), GetTarget());
+    return IsCastleCell(GetTarget()) ? d <= 1 : d == 0;
+}
+
+void CNaiseiDemolishCommand::EndDemolitionOrders()
+{
+    CNaiseiUnitList works;
+    works.CollectAll();
+    for (POSITION pos = works.GetHeadPosition(); pos;) {
+        CNaiseiUnitHandle u = works.GetNext(pos);
+        if (IsValidNaiseiUnit(u) && u->GetOrderCode() == ORDER_DEMOLISH && u->HasTarget() && u->GetTarget() == GetTarget())
+            u->SetMembersOrder(ORDER_NONE);
+    }
+}
+
+bool CNaiseiDemolishCommand::AbolishCastle(CShiroHandle c)
+{
+    CNaiseiUnitHandle unit = GetUnit();
+    const CMapPoint here = unit->GetPosition();
+    int a = 0, b = 0;
+    here.GetAxisSteps(c->GetPosition(), a, b);
+    unit->SetDirection(a < 0 ? 3 : a > 0 ? 1 : b > 0 ? 2 : 0);
+    const bool shown = unit->IsPlayerUnit() && !unit->IsCastleDelegated();
+    CBushouHandle commander = unit->GetCommander();
+    if (!IsFreeOfForeignCorps(c)) {
+        if (shown)
+            ShowBushouMessage(commander, GetMessageText(3166, 2, commander, c), 58);
+        return false;
+    }
+    if (IsOtherUnitAt(here.x, here.y))
+        return false;
+    CShiroList castles;
+    if (!IsValidDaimyou(c->GetOwner()) || c->GetOwner()->GetCastles(castles) <= 1)
+        return false;
+    CShiroHandle own = unit->GetShiro();
+    if (IsValidShiro(own)) {
+        if (own->GetGold() < kAbolishCost)
+            return false;
+        own->SpendGold(kAbolishCost);
+    }
+    if (shown) {
+        if (GetUiSink().IsMapCellVisible(here.x, here.y))
+            PlaySoundEffect(30, 0);
+        CBushouHandle lord = IsValidBushou(commander) ? commander->GetLordBushou() : CBushouHandle();
+        ShowMessage(GetMessageText(1065, 2, lord, c), 58);
+    }
+    // Only the player's own demolition moves his command castle and selection.
+    if (unit->IsPlayerUnit()) {
+        CShiroHandle fallback = c->FindFallbackCastle();
+        const int id = IsValidShiro(fallback) ? fallback->GetId() : -1;
+        GetUiSink().SelectCommandCastle(id);
+        GetUiSink().SelectCastle(id);
+    }
+    c->Demolish();
+    return true;
+}
+
+void CNaiseiDemolishCommand::DoWork()
+{
+    CNaiseiUnitHandle unit = GetUnit();
+    if (!IsValidNaiseiUnit(unit))
+        return;
+    unit->SetOrderCounter(0);
+    unit->SetWorkProgress(0);
+    const CMapPoint t = GetTarget();
+    if (!IsWorkMapCell(t))
+        return;
+    CMapCellHandle cell(t);
+    CShiroHandle on = cell->IsCastle() ? cell->GetCastle() : CShiroHandle();
+    const CString name = IsValidShiro(on) ? CString(on->GetFullName()) : CString(cell->GetName());
+    const int unitId = unit->GetId();
+    bool done = false;
+    if (cell->IsBranchCastle()) {
+        if (IsValidShiro(on))
+            done = AbolishCastle(on);
+    } else if (cell->IsMainCastle()) {
+        CBushouHandle commander = unit->GetCommander();
+        if (IsValidBushou(commander))
+            commander->SetOrder(ORDER_NONE);
+        EndDemolitionOrders();
+        return;
+    } else {
+        const CMapPoint here = unit->GetPosition();
+        if (IsOtherUnitAt(here.x, here.y))
+            return;
+        if (cell->GetKensetsuKind() != 255) {
+            for (int i = 0; i < 10; ++i)
+                cell->DegradeKensetsu();
+            PlaySoundEffect(30, 0);
+            done = true;
+        } else if (cell->GetRoadKind() != 255) {
+            cell->RemoveRoad(t);
+            PlaySoundEffect(30, 0);
+            done = true;
+        }
+        GetUiSink().RefreshMapCell(t.x, t.y);
+    }
+    // The abolished castle may have taken the unit back in with its people.
+    CUnitHandle still;
+    if (CWorld* world = GetCurrentWorld())
+        world->GetUnit(unitId, still);
+    if (!IsValidUnit(still)) {
+        ClearUnit();
+        return;
+    }
+    if (done) {
+        CBushouList members;
+        unit->GetMembers(members);
+        for (POSITION pos = members.GetHeadPosition(); pos;) {
+            CBushouHandle g = members.GetNext(pos);
+            if (IsValidBushou(g))
+                g->AddConstructionExperience(2 + RandomBelow(3));
+        }
+        if (unit->IsPlayerUnit()) {
+            PlaySoundEffect(15, 0);
+            CBushouHandle commander = unit->GetCommander();
+            CDaimyouHandle d = unit->GetDaimyou();
+            CBushouHandle head = IsValidDaimyou(d) ? d->GetGeneral() : CBushouHandle();
+            const char* texts[CMessageManager::kSlots] = {name};
+            ShowBushouMessage(commander, GetMessageTextEx(texts, nullptr, 3087, 2, commander, head), 15);
+        }
+    }
+    if (cell->GetRoadKind() == 255 && cell->GetKensetsuKind() == 255)
+        EndDemolitionOrders();
+    GetUiSink().RequestRedraw(0);
+}
+
 // ---- the order phases
 
 namespace {
@@ -876,6 +1060,13 @@ CCommand* BuildNaiseiCastleBuildCommand(const COrderRequest& r)
     if (!IsValidNaiseiUnit(r.naisei) || !r.naisei->IsIdleNaiseiUnit())
         return nullptr;
     return new (std::nothrow) CNaiseiCastleBuildCommand(r.phase, r.naisei);
+}
+
+CCommand* BuildNaiseiDemolishCommand(const COrderRequest& r)
+{
+    if (!IsValidNaiseiUnit(r.naisei) || !r.naisei->IsIdleNaiseiUnit())
+        return nullptr;
+    return new (std::nothrow) CNaiseiDemolishCommand(r.phase, r.naisei);
 }
 
 CCommand* BuildNaiseiMoveCommand(const COrderRequest& r)
@@ -899,5 +1090,6 @@ void RegisterNaiseiWorkOrders()
         RegisterOrderBuilder(factory, ORDER_MOVE, ORDER_MOVE, BuildNaiseiMoveCommand);
         RegisterOrderBuilder(factory, ORDER_REPAIR, ORDER_REPAIR, BuildNaiseiRepairCommand);
         RegisterOrderBuilder(factory, ORDER_BUILD_CASTLE, ORDER_BUILD_CASTLE, BuildNaiseiCastleBuildCommand);
+        RegisterOrderBuilder(factory, ORDER_DEMOLISH, ORDER_DEMOLISH, BuildNaiseiDemolishCommand);
     }
 }

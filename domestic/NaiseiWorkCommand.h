@@ -138,6 +138,28 @@ private:
     bool StartWork(const CMapPoint& site);
 };
 
+// Order 17: a unit tears down what stands on its target: an own branch
+// castle is abolished for 2000 gold, any other construction loses ten levels,
+// a road on an empty cell goes. Main castles stay.
+class CNaiseiDemolishCommand : public CNaiseiWorkCommand {
+public:
+    enum { kAbolishCost = 2000 };
+
+    CNaiseiDemolishCommand(CProcess* parent, CNaiseiUnitHandle unit);
+    ~CNaiseiDemolishCommand() override;
+
+    // "目標座標不正確", message 3089, the cell's removal rule, "無法工作。",
+    // "不能廢除最後的一座城。"; silent for an unbuildable cell or another clan's area.
+    bool CheckSubject() override;
+    bool IsReady() override;
+    void DoWork() override;
+    void EndDemolitionOrders();
+
+private:
+    // Abolishes the branch castle; false when the step is blocked.
+    bool AbolishCastle(CShiroHandle castle);
+};
+
 // The work of a site back at its full amount (its construction destroyed).
 void ResetCastleConstruction(CNaiseiUnitHandle unit);
 // Free for a new castle's area: passable and in no castle's area.
@@ -145,5 +167,5 @@ int IsFreeForCastleArea(CMapCellHandle cell, int32_t value);
 // A castle name of at most `bytes` bytes that never ends in half a Big5 character.
 CString CutCastleName(const char* name, int bytes);
 
-// The order phases' builders: order 39 and the way home, order 15, order 14.
+// The order phases' builders: order 39 and the way home, orders 14, 15 and 17.
 void RegisterNaiseiWorkOrders();

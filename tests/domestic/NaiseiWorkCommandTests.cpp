@@ -7,6 +7,7 @@
 #include "map/MapCell.h"
 #include "map/MapCellList.h"
 #include "map/MapPointList.h"
+#include "map/MapTables.h"
 #include "records/Daimyou.h"
 #include "records/NaiseiUnit.h"
 #include "records/Shiro.h"
@@ -439,6 +440,101 @@ TEST(CastleNames, ANameIsCutOnACharacterBoundary)
     } cases[] = {{"安土", 4, "安土"}, {"安土", 3, "安"}, {"a安土", 4, "a安"}, {"ab", 12, "ab"}, {"", 4, ""}};
     for (const auto& c : cases)
         EXPECT_STREQ(c.kept, CutCastleName(c.name, c.bytes)) << c.bytes;
+}
+
+// ---- demolition
+
+// The construction object of a kind (the first one the map's table names).
+int ObjectOfKind(int kind)
+{
+    for (int object = 0; object < 255; ++object)
+        if (GetKensetsuKindOf(object) == kind)
+            return object;
+    return 255;
+}
+
+TEST_F(WorkCommandTest, ATownOfLevelThreeGoesInOneStepAndTheRoadInTheNext)
+{
+    const CMapPoint t = Away(4);
+    CMapCellHandle cell(t);
+    cell->SetKensetsu(ObjectOfKind(6));
+    ASSERT_EQ(6, cell->GetKensetsuKind());
+    cell->BuildRoad(t);
+    ASSERT_NE(255, cell->GetRoadKind());
+    CNaiseiUnitHandle unit = world.AddWorkUnit(castle, {world.takedaRetainer}, t.x, t.y);
+    CNaiseiUnitHandle other = world.AddWorkUnit(castle, {world.takedaHead}, Away(6).x, Away(6).y);
+    for (CNaiseiUnitHandle u : {unit, other}) {
+        u->SetMembersOrder(ORDER_DEMOLISH);
+        u->SetMembersCellTarget(t.x, t.y);
+    }
+    CNaiseiDemolishCommand first(nullptr, unit);
+    ASSERT_TRUE(first.Check());
+    ASSERT_TRUE(first.IsReady());
+    first.DoWork();
+    EXPECT_EQ(255, cell->GetKensetsuKind()) << "ten levels down: gone";
+    EXPECT_NE(255, cell->GetRoadKind()) << "the road stays for the next step";
+    EXPECT_EQ(ORDER_DEMOLISH, other->GetOrderCode());
+    CNaiseiDemolishCommand second(nullptr, unit);
+    second.DoWork();
+    EXPECT_EQ(255, cell->GetRoadKind());
+    EXPECT_EQ(ORDER_NONE, unit->GetOrderCode());
+    EXPECT_EQ(ORDER_NONE, other->GetOrderCode()) << "the cell is bare: every demolition of it ends";
+}
+
+TEST_F(WorkCommandTest, ABranchCastleIsAbolishedForTwoThousandGold)
+{
+    CShiroHandle branch = world.odaBranch;
+    const CMapPoint t = branch->GetPosition();
+    const CMapPoint beside = Around(t)[0];
+    CNaiseiUnitHandle unit = world.AddWorkUnit(world.odaMain, {world.odaOfficer}, beside.x, beside.y);
+    unit->SetMembersOrder(ORDER_DEMOLISH);
+    unit->SetMembersCellTarget(t.x, t.y);
+    world.odaMain->SetGold(1999);
+    CNaiseiDemolishCommand poor(nullptr, unit);
+    ASSERT_TRUE(poor.Check());
+    ASSERT_TRUE(poor.IsReady()) << "beside the castle";
+    poor.DoWork();
+    EXPECT_TRUE(IsValidShiro(branch)) << "not enough gold";
+    world.odaMain->SetGold(2500);
+    CNaiseiDemolishCommand rich(nullptr, unit);
+    rich.DoWork();
+    EXPECT_FALSE(IsValidShiro(branch));
+    EXPECT_EQ(500, world.odaMain->GetGold());
+    EXPECT_TRUE(sink.commandCastles.empty()) << "a computer demolition leaves the player's command castle";
+}
+
+TEST_F(WorkCommandTest, AClansLastCastleIsNotAbolished)
+{
+    CShiroHandle branch = world.odaBranch;
+    world.oda->RemoveCastle(world.odaMain);  // the branch is all the clan holds
+    const CMapPoint t = branch->GetPosition();
+    const CMapPoint beside = Around(t)[0];
+    CNaiseiUnitHandle unit = world.AddWorkUnit(branch, {world.odaOfficer}, beside.x, beside.y);
+    unit->SetMembersOrder(ORDER_DEMOLISH);
+    unit->SetMembersCellTarget(t.x, t.y);
+    branch->SetGold(5000);
+    CNaiseiDemolishCommand cmd(nullptr, unit);
+    EXPECT_FALSE(cmd.Check());
+    CString why;
+    cmd.GetFailureText(why);
+    EXPECT_STREQ("不能廢除最後的一座城。", why);
+    cmd.DoWork();
+    EXPECT_TRUE(IsValidShiro(branch));
+    EXPECT_EQ(5000, branch->GetGold());
+}
+
+TEST_F(WorkCommandTest, TheLastCastleAndMainCastlesStand)
+{
+    // The clan's only castle is not abolished.
+    CNaiseiUnitHandle unit = world.AddWorkUnit(castle, {world.takedaRetainer}, Around(home)[0].x, Around(home)[0].y);
+    unit->SetMembersOrder(ORDER_DEMOLISH);
+    unit->SetMembersCellTarget(home.x, home.y);
+    castle->SetGold(5000);
+    CNaiseiDemolishCommand cmd(nullptr, unit);
+    cmd.DoWork();
+    EXPECT_TRUE(IsValidShiro(castle));
+    EXPECT_EQ(5000, castle->GetGold());
+    EXPECT_EQ(ORDER_NONE, unit->GetOrderCode()) << "a main castle ends the order";
 }
 
 }  // namespace

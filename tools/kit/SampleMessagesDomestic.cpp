@@ -5,7 +5,8 @@ namespace kit {
 // Message source (UTF-8 here, compiled to Big5): "@<id>" lines, as in MessageTool.cpp.
 std::string SampleDomesticMessages()
 {
-    return "@1149\n選擇負責開發的擔當武將[$]\n"
+    return "@1065\n[person0.0]下令廢除了[castle0.0]。[$]\n"
+           "@1149\n選擇負責開發的擔當武將[$]\n"
            "@1152\n顯示部隊的武將一覽[$]\n"
            "@1179\n讓部隊的武將全部進城[$]\n"
            "@1180\n依照這個計劃開始開發[$]\n"
@@ -17,6 +18,8 @@ std::string SampleDomesticMessages()
            "@3081\n[text0]建起了一座新城。[$]\n"
            "@3085\n[person0.0]：「[person1.0]大人，敵軍就在[castle0.0]旁邊，無法修建。」[$]\n"
            "@3086\n[person0.0]：「[person1.0]大人，[text0]的修建已經完成了。」[$]\n"
+           "@3087\n[person0.0]：「[person1.0]大人，[text0]已經拆除了。」[$]\n"
+           "@3089\n沒有可以鄰接的區塊，無法廢除。[$]\n"
            "@3111\n[person0.0]：「[person1.0]大人，就叫做[text0]如何？」[$]\n"
            "@3121\n開墾田地（沿河的地方開成水田）[$]\n"
            "@3122\n建造城鎮[$]\n"
@@ -53,6 +56,7 @@ std::string SampleDomesticMessages()
            "@3153\n建造市集[$]\n"
            "@3154\n取消這個地方的計劃[$]\n"
            "@3155\n取消全部的計劃[$]\n"
+           "@3166\n[person0.0]：「敵軍就在[castle0.0]旁邊，無法廢除。」[$]\n"
            "@3170\n開發部隊本月已經行動過了。[$]\n"
            "@4080\n[person0.0]：「[castle0.0]的開發計畫已經全部完成，我們這就回城。」[$]\n"
            "@7088\n請選擇負責開發的武將（最多十人）。[$]\n"
