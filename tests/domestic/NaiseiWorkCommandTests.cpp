@@ -15,6 +15,9 @@
 #include "tests/support/RecordingSink.h"
 #include "tests/support/TestMessages.h"
 #include "tests/support/WorldBuilder.h"
+#include "tests/support/WorldFile.h"
+#include "runtime/Random.h"
+#include "records/UnitList.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
 #include "world/World.h"
@@ -428,6 +431,70 @@ TEST_F(CastleBuildTest, AProvinceWithoutAFreeRecordRefusesAndCostsNothing)
     cmd.DoWork();
     EXPECT_EQ(5000, castle->GetGold()) << "nothing is paid for a site that cannot be held";
     EXPECT_EQ(ORDER_NONE, unit->GetOrderCode());
+}
+
+// A castle half built, saved and loaded: the loaded game finishes it on the
+// same turn with the same castle as the game that went on.
+TEST(CastleBuildSaveLoad, AHalfBuiltCastleFinishesTheSameAfterALoad)
+{
+    struct Fixture : CastleBuildTest {
+        void TestBody() override {}
+        // Turns until the unit has dissolved; the castle's defence and gold then.
+        std::vector<int> Finish()
+        {
+            const int unitId = unit->GetId();
+            int turns = 0;
+            for (; turns < 40; ++turns) {
+                CUnitHandle u;
+                world.World().GetUnit(unitId, u);
+                if (!IsValidUnit(u))
+                    break;
+                CNaiseiUnitHandle n = ToNaiseiUnitHandle(u);
+                n->ClearMembersActed();
+                issuer.Push(new CNaiseiCastleBuildCommand(&issuer, n));
+                issuer.RunPasses(50);
+            }
+            CShiroHandle built = CMapCellHandle(site)->GetCastle();
+            return {turns, IsValidShiro(built) ? built->GetId() : -1, IsValidShiro(built) ? built->GetDefense() : -1,
+                    castle->GetGold()};
+        }
+    };
+    std::vector<int> wentOn, loaded;
+    WorldBlocks saved;
+    {
+        Fixture f;
+        f.SetUp();
+        for (int t = 0; t < 5; ++t) {
+            f.unit->ClearMembersActed();
+            f.issuer.Push(new CNaiseiCastleBuildCommand(&f.issuer, f.unit));
+            f.issuer.RunPasses(50);
+        }
+        ASSERT_GT(f.unit->GetOrderCounter(), 0) << "under way";
+        saved = SaveWorld(f.world.World());
+        SetRandomSeed(77);
+        wentOn = f.Finish();
+        f.TearDown();
+    }
+    {
+        Fixture f;
+        f.SetUp();
+        ASSERT_EQ(0, LoadWorld(f.world.World(), saved));
+        CUnitList units;
+        units.CollectAll();
+        f.unit = CNaiseiUnitHandle();
+        for (POSITION pos = units.GetHeadPosition(); pos;) {
+            CUnitHandle u = units.GetNext(pos);
+            if (u->IsNaiseiUnit() && u->GetCommander().IsEqual(f.world.takedaRetainer))
+                f.unit = ToNaiseiUnitHandle(u);
+        }
+        ASSERT_TRUE(IsValidNaiseiUnit(f.unit)) << "the unit is rebuilt on load";
+        f.castle = f.world.takedaMain;
+        SetRandomSeed(77);
+        loaded = f.Finish();
+        f.TearDown();
+    }
+    ASSERT_NE(-1, wentOn[1]) << "the castle was built";
+    EXPECT_EQ(wentOn, loaded);
 }
 
 TEST(CastleNames, ANameIsCutOnACharacterBoundary)
