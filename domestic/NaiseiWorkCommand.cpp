@@ -2,6 +2,7 @@
 
 #include "commands/OrderCodes.h"
 #include "dialogs/CastleNaming.h"
+#include "domestic/NaiseiLineCommand.h"
 #include "map/KensetsuWork.h"
 #include "map/MapCell.h"
 #include "map/MapCellList.h"
@@ -1085,6 +1086,7 @@ CCommand* BuildNaiseiMoveCommand(const COrderRequest& r)
 
 void RegisterNaiseiWorkOrders()
 {
+    RegisterNaiseiLineOrders();
     for (int factory : {ORDER_FACTORY_POST_TURN_UNIT, ORDER_FACTORY_PRE_TURN_UNIT}) {
         RegisterOrderBuilder(factory, ORDER_NONE, ORDER_NONE, BuildNaiseiMoveCommand);
         RegisterOrderBuilder(factory, ORDER_MOVE, ORDER_MOVE, BuildNaiseiMoveCommand);
