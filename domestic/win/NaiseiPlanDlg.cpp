@@ -291,6 +291,16 @@ void CNaiseiPlanDlg::OnOK()
         CModeButtonDlg::OnOK();
 }
 
+BOOL CNaiseiPlanDlg::PreTranslateMessage(MSG* msg)
+{
+    // The dialog manager drops Enter while the default button is disabled.
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && m_ok.m_hWnd && !m_ok.IsWindowEnabled()) {
+        m_edit.Confirm();
+        return TRUE;
+    }
+    return CModeButtonDlg::PreTranslateMessage(msg);
+}
+
 void CNaiseiPlanDlg::OnCancel()
 {
     m_edit.Restore();

@@ -23,6 +23,8 @@ public:
     void OnModeButton(int controlId) override;
     void OnOK() override;
     void OnCancel() override;
+    // Enter while 決定 is disabled: the notice, and the dialog stays.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     CNaiseiPlanEdit& GetEdit() { return m_edit; }
 

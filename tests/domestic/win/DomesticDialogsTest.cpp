@@ -279,6 +279,51 @@ TEST_F(DomesticDialogs, APlanIsMadeWithTheMouseAndTheUnitSetsToWork)
     RegisterNaiseiPlanDialog(nullptr);
 }
 
+// Generals and nothing planned: 決定 is disabled, Enter only brings the
+// notice and the dialog stays; 中止 leaves the castle as it was.
+TEST_F(DomesticDialogs, EnterWithoutAPlanKeepsTheDialogOpen)
+{
+    ScopedTestMessages messages({1131, 1149, 1179, 1180, 1181, 3155});
+    RegisterNaiseiPlanDialogWindow();
+    CNaiseiUnitHandle unit = b->AddWorkUnit(castle, {b->takedaRetainer}, castle->GetPosition().x,
+                                            castle->GetPosition().y);
+    unit->MakeDevelopmentUnit();
+    bool okEnabled = true, stillOpen = false;
+    CDomesticScript script(kNaiseiPlanPicture);
+    script.Add([&](HWND d) {
+        okEnabled = ::IsWindowEnabled(::GetDlgItem(d, IDOK)) != 0;
+        // The keyboard goes to the dialog once the player has clicked in it.
+        return static_cast<bool>(RealMouse(::GetDlgItem(d, kNaiseiPlanGeneralList), -1, 4, true));
+    });
+    script.Add([&](HWND) {
+        INPUT keys[2] = {};
+        for (INPUT& k : keys) {
+            k.type = INPUT_KEYBOARD;
+            k.ki.wVk = VK_RETURN;
+        }
+        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        return ::SendInput(2, keys, sizeof(INPUT)) == 2;
+    });
+    script.Add([&](HWND d) {
+        if (sink.popups.empty())
+            return false;  // the key is still on its way
+        stillOpen = ::IsWindowVisible(d) != 0;
+        return static_cast<bool>(RealMouse(::GetDlgItem(d, IDCANCEL), -1, -1, true));
+    });
+    script.Start();
+    const int gold = castle->GetGold();
+    issuer.Push(new CPlayerNaiseiDevelopCommand(&issuer, castle));
+    issuer.RunPasses(20);
+    ASSERT_EQ(3u, script.Done());
+    EXPECT_FALSE(okEnabled);
+    ASSERT_EQ(1u, sink.popups.size());
+    EXPECT_EQ("請制訂內政計劃。", sink.popups[0].text);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(gold, castle->GetGold());
+    EXPECT_TRUE(castle->GetNaiseiUnit()->GetPosition() == castle->GetPosition()) << "cancelled: nothing works";
+    RegisterNaiseiPlanDialog(nullptr);
+}
+
 TEST_F(DomesticDialogs, TheUnitsWindowShowsItsCommanderAndOrderAndCloses)
 {
     ScopedTestMessages messages({1092, 1152});
