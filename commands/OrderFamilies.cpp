@@ -1,6 +1,7 @@
 #include "commands/OrderCodes.h"
 #include "corps/GundanOrderFamilies.h"
 #include "domestic/NaiseiDevelopCommand.h"
+#include "domestic/NaiseiWorkCommand.h"
 
 #include "commands/MoveBushouCommand.h"
 
@@ -12,4 +13,5 @@ void RegisterOrderFamilies()
     RegisterGundanOrderFamilies();
     RegisterMoveBushouOrder();
     RegisterDevelopOrders();
+    RegisterNaiseiWorkOrders();
 }

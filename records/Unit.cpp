@@ -477,6 +477,17 @@ int CUnit::GetRemainingWorkMonths() const
 {
     if (!IsNaiseiUnit() || GetOrderCode() == 0)
         return -1;
+    if (GetOrderCode() == 15) {
+        // A repair adds (power + 19) / 20 defence a turn, at least 1: the
+        // months are the defence missing over that step.
+        CShiroHandle castle = GetTargetCastle();
+        if (!IsValidShiro(castle))
+            return -1;
+        const int missing = castle->GetMaxDefense() - castle->GetDefense();
+        int step = (GetWorkPower(0) + GetWorkPower(3) + 19) / 20;
+        step = step < 1 ? 1 : step;
+        return missing > 0 ? (missing + step - 1) / step : 0;
+    }
     const int p = GetWorkPower(0);
     if (p <= 0)
         return -1;

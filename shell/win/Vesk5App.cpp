@@ -7,6 +7,7 @@
 #include "commands/win/PersonnelDialogs.h"
 #include "corps/win/GungiDlg.h"
 #include "commands/PlayerPlotCommand.h"
+#include "domestic/win/DomesticDialogs.h"
 #include "dialogs/CastleDelegation.h"
 #include "diplomacy/PlotCommands.h"
 #include "dialogs/InfoWindows.h"
@@ -694,6 +695,7 @@ int CVesk5App::ProcessCommandLine()
     RegisterCastleDialogs();
     RegisterFrameInfoBar();
     RegisterEventWindows();
+    RegisterDomesticDialogs();
     info.m_nShellCommand = CCommandLineInfo::FileNew;
     return ProcessShellCommand(info) ? 1 : 0;
 }

@@ -114,6 +114,8 @@ bool SampleFrameGrid(int id, FrameGrid& grid)
         grid.columns = 4;  // mountain snow
     else if ((id >= 839 && id <= 858) || (id >= 867 && id <= 880) || id == 601 || id == 803 || id == 807)
         ;  // border overlays, cell marks, floods, unit marks
+    else if ((id >= 811 && id <= 838) || (id >= 860 && id <= 866))
+        ;  // the plan picture's cell marks, work-order numbers and plan chips
     else if (id == 883)
         grid.width = grid.height = 16;  // the delegation mark
     else if (id >= 602 && id <= 802)

@@ -29,6 +29,8 @@ const BackgroundSize kBackgrounds[] = {
     {543, 328, 204}, {562, 200, 204}, {598, 228, 140}, {558, 248, 200}, {559, 264, 204},
     // The war council.
     {3002, 484, 180},
+    // The development plan and the domestic-work unit's window.
+    {567, 568, 312}, {571, 216, 200},
 };
 
 // Picture buttons: the size of the control that shows them and what they do.
@@ -149,6 +151,18 @@ const SampleButtonLook kButtons[] = {
     {269, 48, 24, "鋒矢"},
     {268, 48, 24, "方圓"},
     {276, 48, 24, "陣形"},
+    // The development plan's work buttons and its general buttons.
+    {375, 40, 40, "田"},
+    {321, 40, 40, "鎮"},
+    {377, 40, 40, "特產"},
+    {328, 40, 40, "村莊"},
+    {291, 40, 40, "鑄造"},
+    {339, 40, 40, "市集"},
+    {378, 40, 40, "取消"},
+    {386, 40, 40, "全消"},
+    {332, 48, 24, "進城"},
+    {149, 48, 24, "擔當"},
+    {151, 48, 24, "武將"},
 };
 
 struct TitleLook {
@@ -162,6 +176,7 @@ const TitleLook kTitles[] = {
     {99, "設定環境"}, {108, "國情報"},    {110, "載入進度"}, {118, "儲存進度"}, {121, "委任"},
     {122, "城情報"},  {124, "城名"},      {129, "小地圖"},   {139, "版本情報"},
     {45, "軍議"},
+    {92, "開發"},     {93, "開發部隊"},   {102, "建設部隊"},
 };
 
 const TitleLook* FindTitle(int id)

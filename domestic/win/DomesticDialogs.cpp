@@ -1,0 +1,12 @@
+#include "domestic/win/DomesticDialogs.h"
+
+#include "domestic/NaiseiPlanEdit.h"
+#include "domestic/win/NaiseiInfoDlg.h"
+#include "domestic/win/NaiseiPlanDlg.h"
+
+void RegisterDomesticDialogs()
+{
+    RegisterPlayerDevelopCommand();
+    RegisterNaiseiPlanDialogWindow();
+    RegisterNaiseiInfoWindow();
+}

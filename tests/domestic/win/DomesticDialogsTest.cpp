@@ -1,0 +1,353 @@
+// The domestic windows under Wine, answered with real mouse input: the
+// unit's window shows its commander, house and order and closes on 關閉.
+#include "domestic/NaiseiDevelopCommand.h"
+#include "domestic/NaiseiPlanEdit.h"
+#include "domestic/win/NaiseiInfoDlg.h"
+#include "domestic/win/NaiseiPlanDlg.h"
+#include "map/MapChipGrid.h"
+#include "map/MapCell.h"
+#include "framework/win/VOCtrl.h"
+#include "records/Daimyou.h"
+#include "records/NaiseiUnit.h"
+#include "records/Shiro.h"
+#include "runtime/win/WindowAppHost.h"
+#include "shell/win/Vesk5Doc.h"
+#include "tests/support/GameDlgPictures.h"
+#include "tests/support/GameTestFrame.h"
+#include "tests/support/ProcessHarness.h"
+#include "tests/support/RecordingSink.h"
+#include "tests/support/TestMessages.h"
+#include "tests/support/WorldBuilder.h"
+#include "world/Bushou.h"
+#include "world/Validity.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace dlgtest;
+
+class CDomesticTestApp : public CWinApp {
+public:
+    CDomesticTestApp() : CWinApp("DomesticDialogTests") {}
+};
+CDomesticTestApp theApp;
+
+void InitApp()
+{
+    static bool done = [] {
+        AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+        theApp.SetRegistryKey("Vesk5Tests");
+        CVOCtrl::RegisterVOCtrlClass();
+        std::vector<PictureEntry> pics = GameDlgPictures(1200);
+        pics[567] = Solid(568, 312, Cube(0, 1, 0));  // the plan
+        pics[571] = Solid(216, 200, Cube(0, 1, 1));  // the unit's window
+        pics[862] = Solid(32, 16, Cube(5, 0, 5));     // a town planned
+        pics[862].pixels[0] = 0;
+        pics[815] = Solid(8, 8, Cube(0, 5, 0));       // the first of the work order
+        pics[815].pixels[0] = 0;
+        for (int id : {375, 321, 377, 328, 291, 339, 378, 386})
+            pics[size_t(id)] = Frames(40, 40, {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
+        for (int id : {334, 226, 332, 149, 151, 232, 258})
+            pics[size_t(id)] = Frames(48, 24, {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
+        StartTestPictures(pics);
+        return true;
+    }();
+    (void)done;
+}
+
+bool OnScreen(HWND control, POINT& p)
+{
+    if (!control || !::IsWindowVisible(control) || !::IsWindowEnabled(control))
+        return false;
+    ::ClientToScreen(control, &p);
+    const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
+    return p.x >= 0 && p.y >= 0 && p.x < cx && p.y < cy && ::WindowFromPoint(p) == control;
+}
+
+// The mouse moved to a client point of a control the player could reach, and
+// clicked there when asked, through the system's input queue.
+::testing::AssertionResult RealMouse(HWND control, int x, int y, bool click)
+{
+    RECT r;
+    ::GetClientRect(control, &r);
+    POINT p = {x < 0 ? r.right / 2 : x, y < 0 ? r.bottom / 2 : y};
+    if (!OnScreen(control, p))
+        return ::testing::AssertionFailure() << "control " << ::GetDlgCtrlID(control) << " cannot be reached";
+    const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
+    INPUT in[3] = {};
+    for (INPUT& i : in) {
+        i.type = INPUT_MOUSE;
+        i.mi.dx = p.x * 65535 / (cx - 1);
+        i.mi.dy = p.y * 65535 / (cy - 1);
+    }
+    in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    const UINT n = click ? 3 : 1;
+    if (::SendInput(n, in, sizeof(INPUT)) != n)
+        return ::testing::AssertionFailure() << "input refused";
+    return ::testing::AssertionSuccess();
+}
+
+std::string Text(HWND dialog, int id)
+{
+    char text[256] = "";
+    ::GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+// The steps a test takes while a modal dialog runs, one tick after another;
+// a dialog still open after too long is cancelled.
+class CDomesticScript {
+public:
+    using Step = std::function<bool(HWND dialog)>;
+    explicit CDomesticScript(int control) : m_control(control) { Current() = this; }
+    ~CDomesticScript()
+    {
+        ::KillTimer(nullptr, m_timer);
+        Current() = nullptr;
+    }
+    void Add(Step step) { m_steps.push_back(std::move(step)); }
+    void Start() { m_timer = ::SetTimer(nullptr, 0, 150, &Tick); }
+    size_t Done() const { return m_next; }
+
+private:
+    static CDomesticScript*& Current()
+    {
+        static CDomesticScript* current = nullptr;
+        return current;
+    }
+    static BOOL CALLBACK FindDialog(HWND w, LPARAM l)
+    {
+        auto* self = reinterpret_cast<CDomesticScript*>(l);
+        if (::IsWindowVisible(w) && ::GetDlgItem(w, self->m_control)) {
+            self->m_dialog = w;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+
+        CDomesticScript* self = Current();
+        if (!self)
+            return;
+        if (++self->m_ticks > 150) {
+            if (self->m_last)
+                ::PostMessageA(self->m_last, WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
+        if (self->m_next >= self->m_steps.size())
+            return;
+        self->m_dialog = nullptr;
+        ::EnumThreadWindows(::GetCurrentThreadId(), &FindDialog, reinterpret_cast<LPARAM>(self));
+        if (self->m_dialog)
+            self->m_last = self->m_dialog;
+        if (self->m_dialog && self->m_steps[self->m_next](self->m_dialog))
+            ++self->m_next;
+    }
+    int m_control;
+    HWND m_dialog = nullptr;
+    HWND m_last = nullptr;
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    int m_ticks = 0;
+    UINT_PTR m_timer = 0;
+};
+
+class DomesticDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitApp();
+        CWindowAppHost::SetGameDocHooks([](CDocument* d) { return DYNAMIC_DOWNCAST(CGameDoc, d); }, nullptr);
+        doc.reset(new CVesk5Doc);
+        frame = new wintest::CTestFrame;
+        frame->doc = doc.get();
+        ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
+        theApp.m_pMainWnd = frame;
+        b.reset(new WorldBuilder);
+        b->BuildStandard();
+        b->takeda->SetPlayer();
+        castle = b->takedaMain;
+        const CMapPoint c = castle->GetPosition();
+        for (int i = 0; i < 25; ++i) {
+            if (i == 12)
+                continue;
+            CMapCellHandle cell(CNaiseiDevelopCommand::GetBlockCell(c.x, c.y, i));
+            cell->SetCastleSite(64 + castle->GetId() / 5);
+            cell->SetCountryId(castle->GetId() / 5);
+        }
+        castle->SetGold(5000);
+    }
+    void TearDown() override
+    {
+        b.reset();
+        if (theApp.m_pMainWnd)
+            theApp.m_pMainWnd->DestroyWindow();
+        theApp.m_pMainWnd = nullptr;
+        doc.reset();
+        Pump();
+    }
+
+    std::unique_ptr<CVesk5Doc> doc;
+    wintest::CTestFrame* frame = nullptr;
+    std::unique_ptr<WorldBuilder> b;
+    CShiroHandle castle;
+    RecordingSink sink;
+    ScopedSink scoped{sink};
+    std::vector<std::string> log;
+    TestIssuer issuer{log};
+};
+
+TEST_F(DomesticDialogs, APlanIsMadeWithTheMouseAndTheUnitSetsToWork)
+{
+    ScopedTestMessages messages({1131, 1149, 1179, 1180, 1181, 3121, 3122, 3155, 7088, 7089});
+    RegisterNaiseiPlanDialogWindow();
+    CNaiseiUnitHandle unit = b->AddWorkUnit(castle, {b->takedaRetainer}, castle->GetPosition().x,
+                                            castle->GetPosition().y);
+    unit->MakeDevelopmentUnit();
+    b->takedaRetainer->SetPolitics(70);
+
+    // Where the block's cells lie in the picture.
+    const CMapPoint c = castle->GetPosition();
+    const CMapPoint target = CNaiseiDevelopCommand::GetBlockCell(c.x, c.y, 13);
+    ASSERT_TRUE(CMapCellHandle(target)->CanBuildTown(target));
+    CMapChipGrid grid;
+    grid.Setup(c.x, c.y, 2, 0, 64, 32);
+    ASSERT_TRUE(grid.Recompute(320));
+    const POINT at = grid.CellToPixel(target);
+    const int cx = at.x + 32, cy = at.y + 16;
+
+    std::string leader, castleName, timeBefore, timeAfter;
+    COLORREF chipBefore = 0, chipAfter = 0, numberAfter = 0, hoverBefore = 0, hoverAfter = 0;
+    bool okAfter = false;
+    CDomesticScript script(kNaiseiPlanPicture);
+    script.Add([&](HWND d) {
+        leader = Text(d, 3322);
+        castleName = Text(d, 3342);
+        timeBefore = Text(d, 3341);
+        return static_cast<bool>(RealMouse(::GetDlgItem(d, kPlanTownButton), -1, -1, true));
+    });
+    script.Add([&](HWND d) {
+        HWND picture = ::GetDlgItem(d, kNaiseiPlanPicture);
+        // Where the hover text of the cell will be: 20 right of the mouse and above it.
+        hoverBefore = ClientPixel(picture, cx + 28, cy - 17);
+        chipBefore = ClientPixel(picture, cx + 10, cy);
+        return static_cast<bool>(RealMouse(picture, cx, cy, false));
+    });
+    script.Add([&](HWND d) {
+        hoverAfter = ClientPixel(::GetDlgItem(d, kNaiseiPlanPicture), cx + 28, cy - 17);
+        if (hoverAfter == hoverBefore)
+            return false;  // the move is still on its way
+        return static_cast<bool>(RealMouse(::GetDlgItem(d, kNaiseiPlanPicture), cx, cy, true));
+    });
+    script.Add([&](HWND d) {
+        // The plan chip round the cell's middle, the work-order number on it.
+        chipAfter = ClientPixel(::GetDlgItem(d, kNaiseiPlanPicture), cx + 10, cy);
+        numberAfter = ClientPixel(::GetDlgItem(d, kNaiseiPlanPicture), cx, cy);
+        if (chipAfter == chipBefore)
+            return false;
+        timeAfter = Text(d, 3341);
+        okAfter = ::IsWindowEnabled(::GetDlgItem(d, IDOK)) != 0;
+        return static_cast<bool>(RealMouse(::GetDlgItem(d, IDOK), -1, -1, true));
+    });
+    script.Start();
+    issuer.Push(new CPlayerNaiseiDevelopCommand(&issuer, castle));
+    issuer.RunPasses(20);
+    ASSERT_EQ(4u, script.Done());
+    EXPECT_EQ(std::string(b->takedaRetainer->GetAttrText(0)), leader);
+    EXPECT_EQ(std::string(castle->GetFullName()), castleName);
+    EXPECT_EQ("", timeBefore) << "nothing planned yet";
+    EXPECT_NE("", timeAfter);
+    EXPECT_NE(hoverBefore, hoverAfter) << "the hover text shows";
+    EXPECT_EQ(Hex(CubeColour(5, 0, 5)), Hex(chipAfter)) << "the town chip on the cell";
+    EXPECT_EQ(Hex(CubeColour(0, 5, 0)), Hex(numberAfter)) << "first in the work order";
+    EXPECT_TRUE(okAfter);
+    CNaiseiDevelopCommand after(nullptr, castle);
+    EXPECT_EQ(4, after.GetCellPlan(13));
+    EXPECT_EQ(0, after.GetWorkOrderIndex(13));
+    EXPECT_TRUE(castle->GetNaiseiUnit()->GetPosition().Equals(target.x, target.y)) << "the unit went to work";
+    RegisterNaiseiPlanDialog(nullptr);
+}
+
+// Generals and nothing planned: 決定 is disabled, Enter only brings the
+// notice and the dialog stays; 中止 leaves the castle as it was.
+TEST_F(DomesticDialogs, EnterWithoutAPlanKeepsTheDialogOpen)
+{
+    ScopedTestMessages messages({1131, 1149, 1179, 1180, 1181, 3155});
+    RegisterNaiseiPlanDialogWindow();
+    CNaiseiUnitHandle unit = b->AddWorkUnit(castle, {b->takedaRetainer}, castle->GetPosition().x,
+                                            castle->GetPosition().y);
+    unit->MakeDevelopmentUnit();
+    bool okEnabled = true, stillOpen = false;
+    CDomesticScript script(kNaiseiPlanPicture);
+    script.Add([&](HWND d) {
+        okEnabled = ::IsWindowEnabled(::GetDlgItem(d, IDOK)) != 0;
+        // The keyboard goes to the dialog once the player has clicked in it.
+        return static_cast<bool>(RealMouse(::GetDlgItem(d, kNaiseiPlanGeneralList), -1, 4, true));
+    });
+    script.Add([&](HWND) {
+        INPUT keys[2] = {};
+        for (INPUT& k : keys) {
+            k.type = INPUT_KEYBOARD;
+            k.ki.wVk = VK_RETURN;
+        }
+        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        return ::SendInput(2, keys, sizeof(INPUT)) == 2;
+    });
+    script.Add([&](HWND d) {
+        if (sink.popups.empty())
+            return false;  // the key is still on its way
+        stillOpen = ::IsWindowVisible(d) != 0;
+        return static_cast<bool>(RealMouse(::GetDlgItem(d, IDCANCEL), -1, -1, true));
+    });
+    script.Start();
+    const int gold = castle->GetGold();
+    issuer.Push(new CPlayerNaiseiDevelopCommand(&issuer, castle));
+    issuer.RunPasses(20);
+    ASSERT_EQ(3u, script.Done());
+    EXPECT_FALSE(okEnabled);
+    ASSERT_EQ(1u, sink.popups.size());
+    EXPECT_EQ("請制訂內政計劃。", sink.popups[0].text);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(gold, castle->GetGold());
+    EXPECT_TRUE(castle->GetNaiseiUnit()->GetPosition() == castle->GetPosition()) << "cancelled: nothing works";
+    RegisterNaiseiPlanDialog(nullptr);
+}
+
+TEST_F(DomesticDialogs, TheUnitsWindowShowsItsCommanderAndOrderAndCloses)
+{
+    ScopedTestMessages messages({1092, 1152});
+    CNaiseiUnitHandle unit = b->AddWorkUnit(castle, {b->takedaRetainer}, castle->GetPosition().x,
+                                            castle->GetPosition().y);
+    unit->MakeDevelopmentUnit();
+    unit->SetMembersOrder(8);
+    std::string commander, order, house, none;
+    CDomesticScript script(3112);
+    script.Add([&](HWND d) {
+        commander = Text(d, 3112);
+        order = Text(d, 3117);
+        house = Text(d, 3111);
+        return static_cast<bool>(RealMouse(::GetDlgItem(d, IDOK), -1, -1, true));
+    });
+    script.Start();
+    CNaiseiInfoDlg dlg(frame);
+    dlg.ShowUnit(unit);
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    ASSERT_EQ(1u, script.Done());
+    EXPECT_EQ(std::string(b->takedaRetainer->GetFullName()), commander);
+    EXPECT_EQ(std::string("正在執行") + b->takedaRetainer->GetAttrText(91), order);
+    EXPECT_EQ(std::string(b->takeda->GetClanName()), house);
+    EXPECT_EQ(2910u, dlg.GetHelpId()) << "a development unit";
+}
+
+}  // namespace
