@@ -3,6 +3,8 @@
 #include "commands/PersonnelCommands.h"
 #include "commands/win/PersonnelDialogs.h"
 #include "commands/PlayerPlotCommand.h"
+#include "commands/PlayerGundanCommands.h"
+#include "corps/win/GundanCommandDlg.h"
 #include "dialogs/CastleDelegation.h"
 #include "diplomacy/PlotCommands.h"
 #include "dialogs/InfoWindows.h"
@@ -644,6 +646,8 @@ int CVesk5App::ProcessCommandLine()
     RegisterPersonnelDialogs();
     RegisterPlayerPlotCommand();
     RegisterPlotCommands();
+    RegisterPlayerGundanCommands();
+    RegisterCorpsDialogWindows();
     RegisterCastleDialogs();
     RegisterFrameInfoBar();
     RegisterEventWindows();

@@ -25,6 +25,8 @@ const BackgroundSize kBackgrounds[] = {
     {594, 208, 72},  {595, 208, 72},  {596, 68, 36},   {599, 328, 180}, {905, 192, 160},
     // The command panel, its header and the settings.
     {587, 424, 272}, {577, 360, 32},  {578, 360, 32},  {579, 360, 32},  {580, 360, 32},  {569, 344, 204},
+    // The corps dialogs: forming, commanding and organising a corps.
+    {552, 628, 388}, {549, 416, 224}, {550, 720, 440},
 };
 
 // Picture buttons: the size of the control that shows them and what they do.
@@ -126,6 +128,21 @@ const SampleButtonLook kButtons[] = {
     {223, 40, 40, "養子"},
     {212, 40, 40, "賞罰"},
     {221, 40, 40, "放逐"},
+    // The corps dialogs.
+    {373, 56, 24, "主將"},
+    {352, 56, 24, "參軍"},
+    {246, 56, 24, "最大"},
+    {302, 40, 40, "攻擊"},
+    {247, 40, 40, "編制"},
+    {150, 40, 40, "分割"},
+    {383, 40, 40, "輸送"},
+    {380, 40, 40, "尾追"},
+    {376, 40, 40, "待機"},
+    {239, 40, 40, "移動"},
+    {366, 72, 24, "初始狀態"},
+    {305, 24, 24, "左"},
+    {341, 24, 24, "右"},
+    {241, 48, 24, "會合"},
 };
 
 struct TitleLook {
