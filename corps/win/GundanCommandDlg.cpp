@@ -4,6 +4,7 @@
 #include "corps/GundanCommand.h"
 #include "corps/win/GundanFormDlg.h"
 #include "corps/win/GundanOrganizeDlg.h"
+#include "corps/win/ShutsujinDlg.h"
 #include "dialogs/win/RecordListDlgs.h"
 #include "messages/MessageManager.h"
 #include "records/Daimyou.h"
@@ -157,4 +158,5 @@ void RegisterCorpsDialogWindows()
     RegisterGundanFormDialogWindow();
     RegisterGundanOrganizeDialogWindow();
     RegisterGundanCommandDialogWindow();
+    RegisterShutsujinDialogWindow();
 }

@@ -41,5 +41,5 @@ protected:
 };
 
 void RegisterGundanCommandDialogWindow();
-// The form, organise and command windows of the corps.
+// The form, sortie, organise and command windows of the corps.
 void RegisterCorpsDialogWindows();

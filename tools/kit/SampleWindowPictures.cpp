@@ -26,7 +26,7 @@ const BackgroundSize kBackgrounds[] = {
     // The command panel, its header and the settings.
     {587, 424, 272}, {577, 360, 32},  {578, 360, 32},  {579, 360, 32},  {580, 360, 32},  {569, 344, 204},
     // The corps dialogs: forming, commanding and organising a corps.
-    {552, 628, 388}, {549, 416, 224}, {550, 720, 440},
+    {552, 628, 388}, {549, 416, 224}, {550, 720, 440}, {3001, 500, 268},
 };
 
 // Picture buttons: the size of the control that shows them and what they do.

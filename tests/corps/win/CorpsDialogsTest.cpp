@@ -2,7 +2,8 @@
 // chooses every idle general of the castle, turns the daimyo's troops to
 // cavalry (the button's picture shows the new row), loads one unit of gold
 // and forms the corps; the organise window of a split moves a general across
-// and a unit of rations with him; the command window offers only the orders
+// and a unit of rations with him; the sortie fills the castle's generals as
+// far as its soldiers reach and drops the one left without; the command window offers only the orders
 // possible at the cell and returns the one pressed.
 #include "commands/OrderCodes.h"
 #include "corps/GundanFormChoice.h"
@@ -11,10 +12,12 @@
 #include "corps/win/GundanCommandDlg.h"
 #include "corps/win/GundanFormDlg.h"
 #include "corps/win/GundanOrganizeDlg.h"
+#include "corps/win/ShutsujinDlg.h"
 #include "dialogs/win/ListDlg.h"
 #include "records/Daimyou.h"
 #include "records/GundanUnit.h"
 #include "records/Shiro.h"
+#include "runtime/CustomSliderValues.h"
 #include "runtime/win/CustomSlider.h"
 #include "runtime/win/WindowAppHost.h"
 #include "shell/win/Vesk5Doc.h"
@@ -61,13 +64,15 @@ void InitApp()
         AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
         theApp.SetRegistryKey("Vesk5Tests");
         RegisterCustomSliderClass();
-        std::vector<PictureEntry> pics = GameDlgPictures(1200);
+        std::vector<PictureEntry> pics = GameDlgPictures(3002);
         pics[552] = Solid(628, 388, Cube(1, 1, 2));  // the form
         pics[74] = Solid(40, 24, Cube(2, 2, 2));
         pics[550] = Solid(720, 440, Cube(1, 2, 1));  // the organise window
         pics[70] = Solid(40, 24, Cube(2, 2, 2));
         pics[549] = Solid(416, 224, Cube(2, 1, 1));  // the command window
         pics[69] = Solid(40, 24, Cube(2, 2, 2));
+        pics[3001] = Solid(500, 268, Cube(1, 1, 3));  // the sortie
+        pics[43] = Solid(40, 24, Cube(2, 2, 2));
         pics[245] = TroopTypePicture();
         pics[228] = Frames(24, 24, {Cube(1, 0, 0), Cube(0, 1, 0), Cube(1, 0, 1), Cube(0, 1, 1), Cube(1, 1, 1)});
         for (int id : {334, 226, 241, 258})
@@ -370,6 +375,48 @@ TEST_F(CorpsDialogs, TheCommandWindowOffersThePossibleOrdersAndReturnsThePressed
     EXPECT_EQ((std::vector<int>{ORDER_SPLIT, ORDER_MOVE}), enabled);
     EXPECT_EQ(3, moveRed) << "the move button shows its picture";
     EXPECT_EQ(std::string(corps->GetCommander()->GetFullName()), name);
+}
+
+TEST_F(CorpsDialogs, TheSortieFillsTheCastlesGeneralsAndDropsTheOneWithoutSoldiers)
+{
+    ScopedTestMessages messages({3088, 7071});
+    CShiroHandle castle = b->odaMain;
+    castle->SetSoldiers(1500);
+    CGundanFormChoice sortie(castle);
+    CCorpsScript script(kShutsujinMaxSoldiers);
+    std::string total, third;
+    bool fourthEnabled = true, okEnabled = false;
+    script.Add([&](HWND d) {
+        total = Text(d, kShutsujinSoldiers);
+        third = Text(d, kShutsujinFirstName + 2);
+        fourthEnabled = Enabled(d, kShutsujinFirstTroopType + 3);
+        okEnabled = Enabled(d, IDOK);
+        RECT r, parts[SLIDER_PARTS];
+        HWND slider = ::GetDlgItem(d, kShutsujinFirstSlider + 1);
+        ::GetClientRect(slider, &r);
+        CCustomSliderValues::Layout(r.right, r.bottom, parts);
+        // The left arrow: one man fewer.
+        const RECT& left = parts[SLIDER_LEFT_BUTTON];
+        return static_cast<bool>(RealClick(slider, (left.left + left.right) / 2, (left.top + left.bottom) / 2));
+    });
+    script.Add([&](HWND d) {
+        return Text(d, kShutsujinCastleSoldiers) == "1" && RealClick(::GetDlgItem(d, IDOK));
+    });
+    script.Start();
+    const bool ok = RunGundanFormDialog(sortie);
+    EXPECT_EQ(2u, script.Done());
+    EXPECT_TRUE(ok);
+    EXPECT_EQ("1500", total);
+    EXPECT_EQ(std::string(b->odaOfficer->GetFullName()), third) << "three generals, the third without soldiers";
+    EXPECT_FALSE(fourthEnabled) << "no fourth general";
+    EXPECT_TRUE(okEnabled);
+    CBushouList chosen;
+    ASSERT_EQ(2, sortie.GetSortieGenerals(chosen));
+    EXPECT_TRUE(chosen.GetHead().IsEqual(b->odaHead));
+    EXPECT_EQ(1000, b->odaHead->GetSoldiers());
+    EXPECT_EQ(499, b->odaRetainer->GetSoldiers());
+    EXPECT_EQ(1, castle->GetSoldiers());
+    EXPECT_EQ(1u, sink.questions.size()) << "asked once about the general without soldiers";
 }
 
 }  // namespace
