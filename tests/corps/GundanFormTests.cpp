@@ -272,4 +272,36 @@ TEST_F(GundanForm, TheSortieTakesFiveIdleGeneralsFilledAsFarAsTheCastleReaches)
     EXPECT_TRUE(chosen.GetHead().IsEqual(b.odaHead));
 }
 
+TEST_F(GundanForm, AMusteredCorpsOpensWithItsGeneralsAndIsRegroupedOnOk)
+{
+    // A provisional corps of the retainer stands at the castle with his men.
+    castle->RemoveGeneral(b.odaRetainer);
+    b.odaRetainer->SetSoldiers(400);
+    const CMapPoint at = castle->GetPosition();
+    CGundanUnitHandle corps = b.AddCorps(castle, {b.odaRetainer}, at.x, at.y);
+    {
+        const std::vector<uint8_t> before = SnapshotWorld(b.World());
+        CGundanFormChoice form(castle, corps);
+        form.Open();
+        ASSERT_EQ(1, form.GetMemberCount());
+        EXPECT_TRUE(form.GetCommander().IsEqual(b.odaRetainer));
+        form.ChooseMembers(List({b.odaRetainer, b.odaOfficer}));
+        EXPECT_EQ(400, b.odaRetainer->GetSoldiers()) << "his men stay with him";
+        form.Cancel();
+        EXPECT_EQ(before, SnapshotWorld(b.World()));
+        EXPECT_EQ(1, ToUnitHandle(corps)->GetMemberCount());
+    }
+    CGundanFormChoice form(castle, corps);
+    form.Open();
+    form.ChooseMembers(List({b.odaRetainer, b.odaOfficer}));
+    form.SetGoods(kGoodGold, 50);
+    ASSERT_TRUE(form.Confirm());
+    CUnit& u = *ToUnitHandle(corps).Get();
+    EXPECT_EQ(2, u.GetMemberCount());
+    EXPECT_TRUE(u.IsMember(b.odaOfficer));
+    EXPECT_FALSE(castle->HasGeneral(b.odaOfficer));
+    EXPECT_EQ(50, u.GetGold());
+    EXPECT_EQ(600, b.odaOfficer->GetSoldiers());
+}
+
 }  // namespace
