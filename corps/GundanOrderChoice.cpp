@@ -7,6 +7,7 @@
 #include "corps/GundanTransportCommand.h"
 #include "map/MapCell.h"
 #include "messages/MessageManager.h"
+#include "records/Country.h"
 #include "records/Daimyou.h"
 #include "records/GundanUnit.h"
 #include "records/NaiseiUnit.h"
@@ -121,14 +122,15 @@ bool CGundanOrderChoice::FormatTargetText(CString& text) const
 {
     text.Empty();
     if (IsValidShiro(m_targets.castle)) {
-        text = m_targets.castle->GetFullName();
+        const CCountryHandle province = m_targets.castle->GetCountry();
+        text.Format("%s %s", IsValidCountry(province) ? province->GetName() : "", m_targets.castle->GetFullName());
     } else if (IsValidGundanUnit(m_targets.corps)) {
         CUnitHandle u = ToUnitHandle(m_targets.corps);
         const CDaimyouHandle house = u->GetDaimyou();
         const CBushouHandle lead = u->GetCommander();
         CString owner;
         if (IsValidDaimyou(house))
-            owner.Format("%s家", house->GetClanName());
+            owner = house->GetClanName();  // already "…家"
         else if (IsValidBushou(lead))
             owner = lead->GetStatusName();
         text.Format("%s%s %s", static_cast<const char*>(owner), u->GetKindName(),

@@ -211,6 +211,20 @@ TEST_F(PlayerGundan, TheEnabledOrdersAreTheOnesTheCallerBuilds)
             delete order;
         }
     }
+    // What the window says stands there.
+    struct Described {
+        CGundanOrderTargets targets;
+        std::string text;
+    } const described[] = {
+        {branch, std::string("尾張 ") + b.odaBranch->GetFullName()},
+        {friendCorps, std::string("織田家軍團 ") + mate->GetFullName()},
+        {building, std::string(builder->GetFullName()) + "是正在建築的城。"},
+    };
+    for (const Described& d : described) {
+        CString text;
+        EXPECT_TRUE(CGundanOrderChoice(corps, d.targets).FormatTargetText(text));
+        EXPECT_EQ(d.text, std::string(text));
+    }
     // A corps that has acted can be given nothing: the window does not open.
     U(corps).MarkMembersActed();
     CGundanOrderChoice none(corps, field);
