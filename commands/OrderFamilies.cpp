@@ -4,6 +4,7 @@
 #include "domestic/NaiseiWorkCommand.h"
 
 #include "commands/MoveBushouCommand.h"
+#include "commands/PlayerGundanCommands.h"
 
 // Each family of commands adds the registration of its builders here when it
 // is built (the game library is a static archive, so a family's file cannot
@@ -14,4 +15,5 @@ void RegisterOrderFamilies()
     RegisterMoveBushouOrder();
     RegisterDevelopOrders();
     RegisterNaiseiWorkOrders();
+    RegisterPlayerGundanOrders();
 }

@@ -13,7 +13,7 @@
 
 // The open list.
 
-CRouteOpenList::CRouteOpenList() : m_next(CMapPoint::CellCount, -1), m_low(0), m_high(-1), m_count(0)
+CRouteOpenList::CRouteOpenList() : m_next(new int[CMapPoint::CellCount]), m_low(0), m_high(-1), m_count(0)
 {
     std::fill(m_head, m_head + CRoutePolicy::OutOfReach, -1);
     std::fill(m_tail, m_tail + CRoutePolicy::OutOfReach, -1);
@@ -206,6 +206,12 @@ int CRouteFinder::PriceAt(std::vector<SPrice>& prices, const CMapCell& cell, int
     return p.price == kNoEntry ? CRoutePolicy::Impossible : p.price;
 }
 
+std::vector<CRouteFinder::SPrice>& CRouteFinder::SharedPrices(int pricing)
+{
+    static std::vector<SPrice> prices[CRoutePolicy::PricingCount];
+    return prices[pricing];
+}
+
 int CRouteFinder::Search(CRoutePolicy* policy)
 {
     m_policy.reset(policy);
@@ -217,7 +223,7 @@ int CRouteFinder::Search(CRoutePolicy* policy)
         return 0;
     if (policy->UsesObstacles())
         MarkObstacles();
-    std::vector<SPrice>& prices = m_prices[policy->GetPricing()];
+    std::vector<SPrice>& prices = SharedPrices(policy->GetPricing());
     if (prices.empty())
         prices.assign(CMapPoint::CellCount, SPrice{0, 0, 0});
     SRouteCell* table = m_table.data();
@@ -262,10 +268,12 @@ void CRouteFinder::GetReachSet(std::vector<int>& cells) const
     };
     // A small search lists its few cells; a large one costs less as a scan.
     if (m_touched.size() < static_cast<size_t>(CMapPoint::CellCount / 16)) {
-        cells = m_touched;
+        // Only the reached ones are sorted: most touched cells are marks around them.
+        for (int i : m_touched)
+            if (reached(i))
+                cells.push_back(i);
         std::sort(cells.begin(), cells.end());
         cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
-        cells.erase(std::remove_if(cells.begin(), cells.end(), [&](int i) { return !reached(i); }), cells.end());
         return;
     }
     for (int i = 0; i < CMapPoint::CellCount; ++i)

@@ -30,7 +30,8 @@ public:
     int TakeHead();
 
 private:
-    std::vector<int> m_next;
+    // A cell's link is written when the cell goes in, so the table starts unset.
+    std::unique_ptr<int[]> m_next;
     int m_head[CRoutePolicy::OutOfReach];
     int m_tail[CRoutePolicy::OutOfReach];
     // The costs of the first and the last element.
@@ -105,10 +106,13 @@ private:
         uint16_t price;
     };
     int PriceAt(std::vector<SPrice>& prices, const CMapCell& cell, int index) const;
+    // The prices of one pricing, shared by every finder: an entry is taken
+    // again whenever its cell's codes or flags differ from those it was taken
+    // from, so a finder made for each search starts with the last one's prices.
+    static std::vector<SPrice>& SharedPrices(int pricing);
 
     CWorld* m_world;
     std::unique_ptr<CRoutePolicy> m_policy;
-    std::vector<SPrice> m_prices[CRoutePolicy::PricingCount];
     std::vector<SRouteCell> m_table;
     // Cells whose record left its start value since the last reset.
     std::vector<int> m_touched;

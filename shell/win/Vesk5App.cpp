@@ -8,6 +8,8 @@
 #include "corps/win/GungiDlg.h"
 #include "commands/PlayerPlotCommand.h"
 #include "domestic/win/DomesticDialogs.h"
+#include "commands/PlayerGundanCommands.h"
+#include "corps/win/GundanCommandDlg.h"
 #include "dialogs/CastleDelegation.h"
 #include "diplomacy/PlotCommands.h"
 #include "dialogs/InfoWindows.h"
@@ -692,6 +694,8 @@ int CVesk5App::ProcessCommandLine()
     RegisterPlayerPlotCommand();
     RegisterPlotCommands();
     RegisterExpeditionDialogs();
+    RegisterPlayerGundanCommands();
+    RegisterCorpsDialogWindows();
     RegisterCastleDialogs();
     RegisterFrameInfoBar();
     RegisterEventWindows();

@@ -65,6 +65,8 @@ const Use kMainMessages[] = {
     {8068, "pp"},
     // Corps orders.
     {3038, "pp"},   {3039, "pp"},   {3040, "pp"},   {4117, "ppc"},
+    {3090, "pp"},   {3094, "pp"},   {3095, "ppc"},  {3096, "ppp"},  {3097, "ppp"},  {3098, "ppc"},
+    {3099, "pppc"}, {3101, "ppp"},  {3102, "ppp"},  {3103, "pp"},   {3104, "ppc"},
     // The personnel commands: reactions to reward and punishment, recruitment.
     {10015, "pp"},  {10017, "pn"},  {10020, "pp"},  {10026, "pp"},  {10027, "p"},   {10028, "pp"},
     {10029, "p"},   {4140, "ppp"},  {4143, "ppp"},  {4152, "ppp"},  {7137, "ppp"},
@@ -86,6 +88,9 @@ const uint32_t kPlainMessages[] = {1028, 1029, 1030, 1084, 1085, 1086, 1087, 109
 const uint32_t kPlainRanges[][2] = {{1031, 5}, {1109, 5}, {1204, 2}, {1208, 5}, {7102, 34}, {10077, 6},
                                     // the corps orders' notices
                                     {3051, 8}, {7030, 8},
+                                    // forming, organising and commanding a corps
+                                    {3115, 6}, {1268, 1}, {3034, 1}, {3036, 1}, {3047, 1}, {3049, 1},
+                                    {3088, 2}, {3093, 1}, {3112, 1}, {7069, 1}, {7071, 2},
                                     // the personnel dialogs' tips and the trade's notices
                                     {1115, 8}, {1131, 2}, {1138, 10}, {1213, 7}, {7000, 1}, {7039, 7}, {7075, 2}};
 

@@ -130,6 +130,10 @@ bool SampleFrameGrid(int id, FrameGrid& grid)
         grid.rows = 6, grid.columns = 4, grid.height = 40;  // development unit at work: a row a work
     else if (id >= 2254 && id <= 2320)
         grid.width = 16, grid.height = 24;  // castle flags
+    else if (id == 245)
+        grid.rows = 4, grid.columns = 4, grid.width = 48, grid.height = 24;  // troop types: a row a type
+    else if (id == 228)
+        grid.columns = 5, grid.width = 24, grid.height = 24;  // equipment checks
     else
         return false;
     return true;

@@ -31,6 +31,8 @@ const BackgroundSize kBackgrounds[] = {
     {3002, 484, 180},
     // The development plan and the domestic-work unit's window.
     {567, 568, 312}, {571, 216, 200},
+    // The corps dialogs: forming, commanding and organising a corps.
+    {552, 628, 388}, {549, 416, 224}, {550, 720, 440}, {3001, 500, 268},
 };
 
 // Picture buttons: the size of the control that shows them and what they do.
@@ -163,6 +165,21 @@ const SampleButtonLook kButtons[] = {
     {332, 48, 24, "進城"},
     {149, 48, 24, "擔當"},
     {151, 48, 24, "武將"},
+    // The corps dialogs.
+    {373, 56, 24, "主將"},
+    {352, 56, 24, "參軍"},
+    {246, 56, 24, "最大"},
+    {302, 40, 40, "攻擊"},
+    {247, 40, 40, "編制"},
+    {150, 40, 40, "分割"},
+    {383, 40, 40, "輸送"},
+    {380, 40, 40, "尾追"},
+    {376, 40, 40, "待機"},
+    {239, 40, 40, "移動"},
+    {366, 72, 24, "初始狀態"},
+    {305, 24, 24, "左"},
+    {341, 24, 24, "右"},
+    {241, 48, 24, "會合"},
 };
 
 struct TitleLook {

@@ -1,0 +1,108 @@
+#pragma once
+// The form-corps window over the form's rules (corps/GundanFormChoice): the
+// members' rows with their soldiers, troop type, cannon and ironclad, the
+// goods the corps carries and the castle's stocks beside them.
+#include "corps/GundanFormChoice.h"
+#include "runtime/win/ColorControls.h"
+#include "runtime/win/CustomSlider.h"
+#include "runtime/win/DIBButton.h"
+#include "runtime/win/GameDlg.h"
+
+enum GundanFormDlgId : int {
+    kGundanFormTemplate = 153,
+    kGundanFormCommander = 2150,
+    kGundanFormCommanderName = 2151,
+    kGundanFormMembers = 2152,
+    kGundanFormFirstName = 2153,
+    kGundanFormFirstBattle = 2160,
+    kGundanFormFirstCommand = 2168,
+    kGundanFormFirstTroopType = 2176,
+    kGundanFormFirstGrade = 2185,
+    kGundanFormScroll = 2203,
+    kGundanFormFirstCannon = 2206,
+    kGundanFormFirstIronclad = 2215,
+    kGundanFormGold = 2221,
+    kGundanFormRations = 2222,
+    kGundanFormHorses = 2223,
+    kGundanFormGuns = 2224,
+    kGundanFormRationMonths = 2225,
+    kGundanFormMemberCount = 2226,
+    kGundanFormTotalSoldiers = 2227,
+    kGundanFormCastleHorses = 2229,
+    kGundanFormCastleGold = 2230,
+    kGundanFormCastleGuns = 2231,
+    kGundanFormCastleRations = 2232,
+    kGundanFormCastleCannons = 2233,
+    kGundanFormCastleSoldiers = 2234,
+    kGundanFormIronShips = 2235,
+    kGundanFormMaxSoldiers = 2236,
+    kGundanFormSpeedGrade = 2238,
+    kGundanFormPorters = 2239,
+    kGundanFormCannons = 2240,
+    kGundanFormIronclads = 2241,
+};
+// The soldiers slider of row n (0-5).
+int GetGundanFormSoldierSliderId(int row);
+
+// A troop type's picture: one row per type (步兵, 騎兵, 槍兵, 洋槍騎兵), the
+// four states across; any other type draws the disabled frame of the first row.
+class CTroopTypeButton : public CDIBButton {
+public:
+    void SetTroopType(int type, BOOL repaint);
+    int GetTroopType() const { return m_type; }
+    CPhasedSprite* CreatePicture(int graphicId) override;
+    void DrawItem(LPDRAWITEMSTRUCT item) override;
+
+private:
+    int m_type = 0;
+};
+
+// Unchecked, checked, each with focus, and disabled: five frames in a row.
+class CEquipCheckButton : public CDIBCheckButton {
+public:
+    CPhasedSprite* CreatePicture(int graphicId) override;
+    BOOL GetStateFrame(const DRAWITEMSTRUCT* item, int* row, int* column) override;
+};
+
+class CGundanFormDlg : public CVesk5Dlg {
+public:
+    enum { kRows = 6 };
+    CGundanFormDlg(CWnd* parent, CGundanFormChoice& choice);
+
+    BOOL OnInitDialog() override;
+    const GameDlgControlPlace* GetControlLayout() override;
+    BOOL GetToolTipText(int controlId, CString& text) override;
+    void OnOK() override;
+    void OnCancel() override;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    afx_msg void OnChooseCommander();
+    afx_msg void OnChooseMembers();
+    afx_msg void OnMaxSoldiers();
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnDestroy();
+    afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+    DECLARE_MESSAGE_MAP()
+
+    CBushouHandle RowGeneral(int row) const;
+    void ShowRows();
+    void ShowRow(int row);
+    void ShowStocks();
+    void ShowTotals();
+
+    CGundanFormChoice& m_choice;
+    int m_offset = 0;
+    CDIBButton m_ok, m_cancel, m_commander, m_members, m_max;
+    CColorStatic m_names[kRows], m_battle[kRows], m_command[kRows], m_grade[kRows];
+    CTroopTypeButton m_troop[kRows];
+    CEquipCheckButton m_cannon[kRows], m_ironclad[kRows];
+    CCustomSlider m_soldiers[kRows];
+    CCustomSlider m_goods[kGoodCount];
+    CColorStatic m_statics[16];
+    CScrollBar m_scroll;
+};
+
+void RegisterGundanFormDialogWindow();

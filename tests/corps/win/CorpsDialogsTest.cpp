@@ -1,0 +1,422 @@
+// The corps dialogs under Wine, answered with real mouse input: the form
+// chooses every idle general of the castle, turns the daimyo's troops to
+// cavalry (the button's picture shows the new row), loads one unit of gold
+// and forms the corps; the organise window of a split moves a general across
+// and a unit of rations with him; the sortie fills the castle's generals as
+// far as its soldiers reach and drops the one left without; the command window offers only the orders
+// possible at the cell and returns the one pressed.
+#include "commands/OrderCodes.h"
+#include "corps/GundanFormChoice.h"
+#include "corps/GundanOrderChoice.h"
+#include "corps/GundanOrganizeChoice.h"
+#include "corps/win/GundanCommandDlg.h"
+#include "corps/win/GundanFormDlg.h"
+#include "corps/win/GundanOrganizeDlg.h"
+#include "corps/win/ShutsujinDlg.h"
+#include "dialogs/win/ListDlg.h"
+#include "records/Daimyou.h"
+#include "records/GundanUnit.h"
+#include "records/Shiro.h"
+#include "runtime/CustomSliderValues.h"
+#include "runtime/win/CustomSlider.h"
+#include "runtime/win/WindowAppHost.h"
+#include "shell/win/Vesk5Doc.h"
+#include "tests/support/GameDlgPictures.h"
+#include "tests/support/GameTestFrame.h"
+#include "tests/support/RecordingSink.h"
+#include "tests/support/TestMessages.h"
+#include "tests/support/WorldBuilder.h"
+#include "world/Bushou.h"
+#include "world/Validity.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace dlgtest;
+
+class CCorpsTestApp : public CWinApp {
+public:
+    CCorpsTestApp() : CWinApp("CorpsDialogTests") {}
+};
+CCorpsTestApp theApp;
+
+// The troop-type picture: row r (a type) in red r + 1, its four states in green.
+PictureEntry TroopTypePicture()
+{
+    PictureEntry e = Solid(48 * 4, 24 * 4, 0);
+    for (uint32_t y = 0; y < e.height; ++y)
+        for (uint32_t x = 0; x < e.width; ++x)
+            e.pixels[y * e.width + x] = uint8_t(Cube(int(y / 24) + 1, int(x / 48), 5));
+    return e;
+}
+
+void InitApp()
+{
+    static bool done = [] {
+        AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+        theApp.SetRegistryKey("Vesk5Tests");
+        RegisterCustomSliderClass();
+        std::vector<PictureEntry> pics = GameDlgPictures(3002);
+        pics[552] = Solid(628, 388, Cube(1, 1, 2));  // the form
+        pics[74] = Solid(40, 24, Cube(2, 2, 2));
+        pics[550] = Solid(720, 440, Cube(1, 2, 1));  // the organise window
+        pics[70] = Solid(40, 24, Cube(2, 2, 2));
+        pics[549] = Solid(416, 224, Cube(2, 1, 1));  // the command window
+        pics[69] = Solid(40, 24, Cube(2, 2, 2));
+        pics[3001] = Solid(500, 268, Cube(1, 1, 3));  // the sortie
+        pics[43] = Solid(40, 24, Cube(2, 2, 2));
+        pics[245] = TroopTypePicture();
+        pics[228] = Frames(24, 24, {Cube(1, 0, 0), Cube(0, 1, 0), Cube(1, 0, 1), Cube(0, 1, 1), Cube(1, 1, 1)});
+        for (int id : {334, 226, 241, 258})
+            pics[id] = Frames(48, 24, {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
+        for (int id : {373, 352, 246})
+            pics[id] = Frames(56, 24, {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
+        pics[366] = Frames(72, 24, {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
+        for (int id : {305, 341})
+            pics[id] = Frames(24, 24, {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
+        for (int id : {302, 247, 150, 383, 380, 376, 239})
+            pics[id] = Frames(40, 40, {Cube(3, 3, 0), Cube(4, 4, 0), Cube(5, 5, 0), Cube(1, 1, 1)});
+        StartTestPictures(pics);
+        return true;
+    }();
+    (void)done;
+}
+
+::testing::AssertionResult RealClick(HWND control, int x = -1, int y = -1)
+{
+    if (!control || !::IsWindowVisible(control) || !::IsWindowEnabled(control))
+        return ::testing::AssertionFailure() << "control " << ::GetDlgCtrlID(control) << " cannot be clicked";
+    RECT r;
+    ::GetClientRect(control, &r);
+    POINT p = {x < 0 ? r.right / 2 : x, y < 0 ? r.bottom / 2 : y};
+    ::ClientToScreen(control, &p);
+    const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
+    if (p.x < 0 || p.y < 0 || p.x >= cx || p.y >= cy)
+        return ::testing::AssertionFailure() << "off the screen";
+    if (::WindowFromPoint(p) != control)
+        return ::testing::AssertionFailure() << "control " << ::GetDlgCtrlID(control) << " is covered";
+    INPUT in[3] = {};
+    for (INPUT& i : in) {
+        i.type = INPUT_MOUSE;
+        i.mi.dx = p.x * 65535 / (cx - 1);
+        i.mi.dy = p.y * 65535 / (cy - 1);
+    }
+    in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    if (::SendInput(3, in, sizeof(INPUT)) != 3)
+        return ::testing::AssertionFailure() << "input refused";
+    return ::testing::AssertionSuccess();
+}
+
+// The right arrow of a slider: one unit more.
+::testing::AssertionResult ClickRightArrow(HWND slider)
+{
+    RECT r;
+    ::GetClientRect(slider, &r);
+    return RealClick(slider, r.right - r.bottom / 2, r.bottom / 2);
+}
+
+std::string Text(HWND dialog, int id)
+{
+    char text[256] = "";
+    ::GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+bool Enabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != 0; }
+bool Shown(HWND dialog, int id) { return ::IsWindowVisible(::GetDlgItem(dialog, id)) != 0; }
+int RowCount(HWND list) { return static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
+POINT RowCentre(HWND list, int row)
+{
+    RECT r = {LVIR_BOUNDS, 0, 0, 0};
+    ::SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+// The red level of a control's centre pixel, 0-5.
+int RedLevel(HWND dialog, int id)
+{
+    HWND w = ::GetDlgItem(dialog, id);
+    RECT r;
+    ::GetClientRect(w, &r);
+    return GetRValue(ClientPixel(w, r.right / 2, r.bottom / 2)) / 51;
+}
+
+// The steps a test takes while a modal dialog runs (see the personnel tests).
+class CCorpsScript {
+public:
+    using Step = std::function<bool(HWND dialog)>;
+    explicit CCorpsScript(int control) : m_control(control) { Current() = this; }
+    ~CCorpsScript()
+    {
+        ::KillTimer(nullptr, m_timer);
+        Current() = nullptr;
+    }
+    void Add(Step step) { Add(m_control, std::move(step)); }
+    void Add(int control, Step step) { m_steps.push_back({control, std::move(step)}); }
+    void Start() { m_timer = ::SetTimer(nullptr, 0, 120, &Tick); }
+    size_t Done() const { return m_next; }
+
+private:
+    static CCorpsScript*& Current()
+    {
+        static CCorpsScript* current = nullptr;
+        return current;
+    }
+    static BOOL CALLBACK FindDialog(HWND w, LPARAM l)
+    {
+        CCorpsScript* self = reinterpret_cast<CCorpsScript*>(l);
+        if (::IsWindowVisible(w) && ::GetDlgItem(w, self->m_steps[self->m_next].first)) {
+            self->m_dialog = w;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        CCorpsScript* self = Current();
+        if (!self)
+            return;
+        if (++self->m_ticks > 150) {
+            if (HWND active = ::GetActiveWindow())
+                ::EndDialog(active, -7);
+            return;
+        }
+        self->m_dialog = nullptr;
+        if (self->m_next >= self->m_steps.size())
+            return;
+        ::EnumThreadWindows(::GetCurrentThreadId(), &FindDialog, reinterpret_cast<LPARAM>(self));
+        if (!self->m_dialog)
+            return;
+        if (self->m_steps[self->m_next].second(self->m_dialog))
+            ++self->m_next;
+    }
+    int m_control;
+    HWND m_dialog = nullptr;
+    std::vector<std::pair<int, Step>> m_steps;
+    size_t m_next = 0;
+    int m_ticks = 0;
+    UINT_PTR m_timer = 0;
+};
+
+class CorpsDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitApp();
+        CWindowAppHost::SetGameDocHooks([](CDocument* d) { return DYNAMIC_DOWNCAST(CGameDoc, d); }, nullptr);
+        doc.reset(new CVesk5Doc);
+        frame = new wintest::CTestFrame;
+        frame->doc = doc.get();
+        ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
+        theApp.m_pMainWnd = frame;
+        b.reset(new WorldBuilder);
+        b->BuildStandard();
+        b->oda->SetPlayer();
+        RegisterCorpsDialogWindows();
+    }
+    void TearDown() override
+    {
+        RegisterGundanFormDialog(nullptr);
+        RegisterGundanOrganizeDialog(nullptr);
+        RegisterGundanCommandDialog(nullptr);
+        b.reset();
+        if (theApp.m_pMainWnd)
+            theApp.m_pMainWnd->DestroyWindow();
+        theApp.m_pMainWnd = nullptr;
+        doc.reset();
+        Pump();
+    }
+
+    std::unique_ptr<CVesk5Doc> doc;
+    wintest::CTestFrame* frame = nullptr;
+    std::unique_ptr<WorldBuilder> b;
+    RecordingSink sink;
+    ScopedSink scoped{sink};
+};
+
+TEST_F(CorpsDialogs, TheFormTakesTheChosenGeneralsTheirTroopsAndTheGoldLoaded)
+{
+    ScopedTestMessages messages({3088, 7035, 7036, 7071, 7072});
+    CShiroHandle castle = b->odaMain;
+    castle->SetSoldiers(3000);
+    castle->SetHorses(500);
+    castle->SetRations(5000);
+    castle->SetGold(900);
+    CGundanUnitHandle corps = b->World().CreateGundanUnit();
+    CGundanFormChoice form(castle, corps);
+
+    CCorpsScript script(kGundanFormMembers);
+    bool okAtStart = true;
+    int typeBefore = -1, typeAfter = -1;
+    std::string goldLeft;
+    script.Add([&](HWND d) {
+        okAtStart = Enabled(d, IDOK);
+        return static_cast<bool>(RealClick(::GetDlgItem(d, kGundanFormMembers)));
+    });
+    script.Add(kListRows, [&](HWND d) {
+        return RowCount(::GetDlgItem(d, kListRows)) == 3 && RealClick(::GetDlgItem(d, kListSelectAll));
+    });
+    script.Add(kListRows, [&](HWND d) { return static_cast<bool>(RealClick(::GetDlgItem(d, IDOK))); });
+    script.Add([&](HWND d) {
+        if (Text(d, kGundanFormFirstName).empty())
+            return false;
+        typeBefore = RedLevel(d, kGundanFormFirstTroopType) - 1;
+        return static_cast<bool>(RealClick(::GetDlgItem(d, kGundanFormFirstTroopType)));
+    });
+    script.Add([&](HWND d) {
+        typeAfter = RedLevel(d, kGundanFormFirstTroopType) - 1;
+        if (typeAfter == typeBefore)
+            return false;  // still on its way
+        return static_cast<bool>(ClickRightArrow(::GetDlgItem(d, kGundanFormGold)));
+    });
+    script.Add([&](HWND d) {
+        goldLeft = Text(d, kGundanFormCastleGold);
+        return goldLeft == "899" && Enabled(d, IDOK) && RealClick(::GetDlgItem(d, IDOK));
+    });
+    script.Start();
+    const bool formed = RunGundanFormDialog(form);
+    EXPECT_EQ(6u, script.Done());
+    EXPECT_TRUE(formed);
+    EXPECT_FALSE(okAtStart) << "nobody chosen yet";
+    EXPECT_EQ(0, typeBefore) << "infantry's row of the picture";
+    EXPECT_EQ(1, typeAfter) << "cavalry's row";
+    ASSERT_TRUE(IsValidGundanUnit(corps));
+    CUnit& u = *ToUnitHandle(corps).Get();
+    EXPECT_EQ(3, u.GetMemberCount());
+    EXPECT_TRUE(u.GetCommander().IsEqual(b->odaHead));
+    EXPECT_EQ(1, b->odaHead->GetTroopType());
+    EXPECT_EQ(500, b->odaHead->GetSoldiers()) << "as many riders as the castle has horses";
+    EXPECT_EQ(1, u.GetGold());
+    EXPECT_EQ(899, castle->GetGold());
+    EXPECT_EQ(0, castle->GetHorses());
+    EXPECT_EQ(3000, castle->GetSoldiers() + corps->GetSoldiers());
+}
+
+TEST_F(CorpsDialogs, TheSplitWindowMovesAGeneralAndHisRationsToTheNewCorps)
+{
+    ScopedTestMessages messages({3034, 3036, 3112});
+    CGundanUnitHandle corps = b->odaCorps;
+    ToUnitHandle(corps)->SetRations(900);
+    CGundanUnitHandle fresh = b->World().CreateGundanUnit();
+    CBushouList members;
+    ToUnitHandle(corps)->GetMembers(members);
+    const CBushouHandle leaving = members.GetTail();
+
+    CCorpsScript script(kGundanOrganizeList1);
+    bool mergeShown = true, rightAtStart = false, leftAtStart = true;
+    script.Add([&](HWND d) {
+        mergeShown = Shown(d, kGundanOrganizeMerge);
+        rightAtStart = Enabled(d, kGundanOrganizeRight);
+        leftAtStart = Enabled(d, kGundanOrganizeLeft);
+        HWND rows = ::GetDlgItem(d, kGundanOrganizeList1);
+        if (RowCount(rows) != 2)
+            return false;
+        const POINT p = RowCentre(rows, 1);
+        // The row is as wide as its many columns: its first column's part.
+        return static_cast<bool>(RealClick(rows, 24, p.y));
+    });
+    script.Add([&](HWND d) { return static_cast<bool>(RealClick(::GetDlgItem(d, kGundanOrganizeRight))); });
+    script.Add([&](HWND d) {
+        return RowCount(::GetDlgItem(d, kGundanOrganizeList2)) == 1 &&
+               ClickRightArrow(::GetDlgItem(d, GetGundanOrganizeSliderId(1, kGoodRations)));
+    });
+    script.Add([&](HWND d) {
+        const std::string name = Text(d, GetGundanOrganizeStaticId(1, 0));
+        return name == leaving->GetFullName() && RealClick(::GetDlgItem(d, IDOK));
+    });
+    script.Start();
+    CUnitMemberSet kept, given;
+    const bool divided = RunGundanOrganizeDialog(corps, fresh, kept, given);
+    EXPECT_EQ(4u, script.Done());
+    EXPECT_FALSE(mergeShown) << "no merge when splitting";
+    EXPECT_TRUE(rightAtStart);
+    EXPECT_FALSE(leftAtStart) << "the new corps has nobody yet";
+    ASSERT_TRUE(divided);
+    ASSERT_EQ(1, static_cast<int>(given.GetCount()));
+    EXPECT_TRUE(given.GetHead().IsEqual(leaving));
+    EXPECT_EQ(1, given.rations);
+    EXPECT_EQ(899, kept.rations);
+    EXPECT_EQ(1, static_cast<int>(kept.GetCount()));
+    b->World().DeleteUnit(ToUnitHandle(fresh));
+}
+
+TEST_F(CorpsDialogs, TheCommandWindowOffersThePossibleOrdersAndReturnsThePressedOne)
+{
+    ScopedTestMessages messages({3115, 3116, 3117, 3118, 3119, 3120});
+    CGundanUnitHandle corps = b->odaCorps;
+    ToUnitHandle(corps)->ClearMembersActed();
+    CGundanOrderTargets field;
+    field.point = CMapPoint(66, 76);
+    CGundanOrderChoice choice(corps, field);
+    CCorpsScript script(kGundanCommandMove);
+    std::vector<int> enabled;
+    int moveRed = -1;
+    std::string name;
+    script.Add([&](HWND d) {
+        for (int type : CGundanOrderChoice::kOrderTypes)
+            if (Enabled(d, GetGundanCommandButtonId(type)))
+                enabled.push_back(type);
+        moveRed = RedLevel(d, kGundanCommandMove);
+        name = Text(d, 2050);
+        return static_cast<bool>(RealClick(::GetDlgItem(d, kGundanCommandMove)));
+    });
+    script.Start();
+    const int type = RunGundanCommandDialog(choice);
+    EXPECT_EQ(1u, script.Done());
+    EXPECT_EQ(ORDER_MOVE, type);
+    EXPECT_EQ((std::vector<int>{ORDER_SPLIT, ORDER_MOVE}), enabled);
+    EXPECT_EQ(3, moveRed) << "the move button shows its picture";
+    EXPECT_EQ(std::string(corps->GetCommander()->GetFullName()), name);
+}
+
+TEST_F(CorpsDialogs, TheSortieFillsTheCastlesGeneralsAndDropsTheOneWithoutSoldiers)
+{
+    ScopedTestMessages messages({3088, 7071});
+    CShiroHandle castle = b->odaMain;
+    castle->SetSoldiers(1500);
+    CGundanFormChoice sortie(castle);
+    CCorpsScript script(kShutsujinMaxSoldiers);
+    std::string total, third;
+    bool fourthEnabled = true, okEnabled = false;
+    script.Add([&](HWND d) {
+        total = Text(d, kShutsujinSoldiers);
+        third = Text(d, kShutsujinFirstName + 2);
+        fourthEnabled = Enabled(d, kShutsujinFirstTroopType + 3);
+        okEnabled = Enabled(d, IDOK);
+        RECT r, parts[SLIDER_PARTS];
+        HWND slider = ::GetDlgItem(d, kShutsujinFirstSlider + 1);
+        ::GetClientRect(slider, &r);
+        CCustomSliderValues::Layout(r.right, r.bottom, parts);
+        // The left arrow: one man fewer.
+        const RECT& left = parts[SLIDER_LEFT_BUTTON];
+        return static_cast<bool>(RealClick(slider, (left.left + left.right) / 2, (left.top + left.bottom) / 2));
+    });
+    script.Add([&](HWND d) {
+        return Text(d, kShutsujinCastleSoldiers) == "1" && RealClick(::GetDlgItem(d, IDOK));
+    });
+    script.Start();
+    const bool ok = RunGundanFormDialog(sortie);
+    EXPECT_EQ(2u, script.Done());
+    EXPECT_TRUE(ok);
+    EXPECT_EQ("1500", total);
+    EXPECT_EQ(std::string(b->odaOfficer->GetFullName()), third) << "three generals, the third without soldiers";
+    EXPECT_FALSE(fourthEnabled) << "no fourth general";
+    EXPECT_TRUE(okEnabled);
+    CBushouList chosen;
+    ASSERT_EQ(2, sortie.GetSortieGenerals(chosen));
+    EXPECT_TRUE(chosen.GetHead().IsEqual(b->odaHead));
+    EXPECT_EQ(1000, b->odaHead->GetSoldiers());
+    EXPECT_EQ(499, b->odaRetainer->GetSoldiers());
+    EXPECT_EQ(1, castle->GetSoldiers());
+    EXPECT_EQ(1u, sink.questions.size()) << "asked once about the general without soldiers";
+}
+
+}  // namespace
