@@ -188,11 +188,11 @@ TEST_F(PlayerGundan, TheEnabledOrdersAreTheOnesTheCallerBuilds)
     friendCorps.corps = partner;
     friendCorps.point = CMapPoint(60, 73);
     const Case cases[] = {
-        // No attack family is built in this test program: attacks on castles and corps are not available.
-        {"own branch castle", branch, {ORDER_TRANSPORT, ORDER_MOVE}, 0},
+        // An attack on one's own castle or corps is built, and fails its check.
+        {"own branch castle", branch, {ORDER_TRANSPORT, ORDER_MOVE}, ORDER_ATTACK},
         {"enemy building site", building, {ORDER_ATTACK, ORDER_SPLIT, ORDER_MOVE}, ORDER_DESTROY},
         {"open field", field, {ORDER_SPLIT, ORDER_MOVE}, 0},
-        {"own corps", friendCorps, {ORDER_ORGANIZE, ORDER_SPLIT, ORDER_MOVE, ORDER_PURSUE}, 0},
+        {"own corps", friendCorps, {ORDER_ORGANIZE, ORDER_SPLIT, ORDER_MOVE, ORDER_PURSUE}, ORDER_ATTACK},
     };
     for (const Case& c : cases) {
         CGundanOrderChoice choice(corps, c.targets);

@@ -21,7 +21,7 @@ std::string SampleDomesticMessages()
            "@3085\n[person0.0]：「[person1.0]大人，敵軍就在[castle0.0]旁邊，無法修建。」[$]\n"
            "@3086\n[person0.0]：「[person1.0]大人，[text0]的修建已經完成了。」[$]\n"
            "@3087\n[person0.0]：「[person1.0]大人，[text0]已經拆除了。」[$]\n"
-           "@3089\n沒有可以鄰接的區塊，無法廢除。[$]\n"
+           // 3089, no way to the target, is the corps' text (SampleMessagesCorps.cpp).
            "@3111\n[person0.0]：「[person1.0]大人，就叫做[text0]如何？」[$]\n"
            "@3121\n開墾田地（沿河的地方開成水田）[$]\n"
            "@3122\n建造城鎮[$]\n"
