@@ -158,7 +158,7 @@ void CPlotDlg::OnSelectBushou()
 
 void CPlotDlg::OnSelectTarget()
 {
-    CMiddleMapDlg picker(this, 7);
+    CMiddleMapDlg picker(nullptr, 7);
     picker.SetShiroChoices(m_choice.GetTargets());
     picker.SetSelectedShiro(m_choice.GetTargetShiro());
     const bool confirmed = picker.DoModal() == IDOK;

@@ -5,6 +5,7 @@
 #include "commands/PlayerPlotCommand.h"
 #include "dialogs/CastleDelegation.h"
 #include "diplomacy/PlotCommands.h"
+#include "diplomacy/win/PlotDialogs.h"
 #include "dialogs/InfoWindows.h"
 #include "dialogs/win/CastleDialogs.h"
 #include "dialogs/win/CommandBushouListDlg.h"
@@ -644,6 +645,7 @@ int CVesk5App::ProcessCommandLine()
     RegisterPersonnelDialogs();
     RegisterPlayerPlotCommand();
     RegisterPlotCommands();
+    RegisterPlotDialogWindows();
     RegisterCastleDialogs();
     RegisterFrameInfoBar();
     RegisterEventWindows();
