@@ -26,7 +26,7 @@ const BackgroundSize kBackgrounds[] = {
     // The command panel, its header and the settings.
     {587, 424, 272}, {577, 360, 32},  {578, 360, 32},  {579, 360, 32},  {580, 360, 32},  {569, 344, 204},
     // The plot dialog.
-    {537, 184, 136},
+    {537, 200, 136},
 };
 
 // Picture buttons: the size of the control that shows them and what they do.

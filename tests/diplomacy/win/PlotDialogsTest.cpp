@@ -56,7 +56,7 @@ void InitPlotApp()
         AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
         theApp.SetRegistryKey("Vesk5Tests");
         std::vector<PictureEntry> pics = GameDlgPictures(1200);
-        pics[537] = Solid(184, 136, kPlotBackgroundIndex);
+        pics[537] = Solid(200, 136, kPlotBackgroundIndex);
         for (int title : {115, 114, 117, 77, 50, 106})
             pics[title] = Solid(40, 24, Cube(2, 2, 2));
         pics[576] = Solid(624, 524, Cube(1, 1, 1));  // the middle map dialog and its map

@@ -9,6 +9,7 @@
 #include "dialogs/win/PlayerDaimyouSelectDlg.h"
 #include "dialogs/win/RecordListDlgs.h"
 #include "dialogs/win/TargetCancelDlg.h"
+#include "diplomacy/win/PlotDialogs.h"
 #include "map/win/MiddleMapDlg.h"
 #include "map/win/SmallMapDlg.h"
 #include "messages/win/MessageBoxDlg.h"
@@ -336,6 +337,20 @@ TEST_F(SampleWindows, ThePanelsAndDialogsShowEveryControlAndPicture)
     frame->RecalcLayout();
     Check(&bar, "information bar");
     bar.DestroyWindow();
+}
+
+TEST_F(SampleWindows, ThePlotDialogsShowEveryControlAndPicture)
+{
+    CBushouList executors;
+    executors.AddTail(world->odaRetainer);
+    CShiroList targets;
+    targets.AddTail(world->takedaMain);
+    CheckCreated(new CBetrayalDlg(executors, targets, frame), "betrayal");
+    CheckCreated(new CInciteDlg(executors, targets, frame), "incitement");
+    CheckCreated(new CRumourDlg(executors, targets, frame), "rumour");
+    CheckCreated(new CSwayDlg(executors, targets, frame), "swaying");
+    CheckCreated(new CAssassinateDlg(executors, targets, frame), "assassination");
+    CheckCreated(new CRuseDlg(executors, targets, frame), "ruse");
 }
 
 }  // namespace
