@@ -2,8 +2,10 @@
 
 #include "commands/PersonnelCommands.h"
 #include "commands/win/PersonnelDialogs.h"
+#include "commands/PlayerCourtCommand.h"
 #include "commands/PlayerPlotCommand.h"
 #include "dialogs/CastleDelegation.h"
+#include "diplomacy/CourtCommands.h"
 #include "diplomacy/PlotCommands.h"
 #include "diplomacy/win/PlotDialogs.h"
 #include "dialogs/InfoWindows.h"
@@ -646,6 +648,8 @@ int CVesk5App::ProcessCommandLine()
     RegisterPlayerPlotCommand();
     RegisterPlotCommands();
     RegisterPlotDialogWindows();
+    RegisterPlayerCourtCommand();
+    RegisterCourtCommands();
     RegisterCastleDialogs();
     RegisterFrameInfoBar();
     RegisterEventWindows();
