@@ -7,6 +7,7 @@
 #include "dialogs/CastleDelegation.h"
 #include "diplomacy/CourtCommands.h"
 #include "diplomacy/PlotCommands.h"
+#include "diplomacy/win/CourtDialogs.h"
 #include "diplomacy/win/PlotDialogs.h"
 #include "dialogs/InfoWindows.h"
 #include "dialogs/win/CastleDialogs.h"
@@ -650,6 +651,7 @@ int CVesk5App::ProcessCommandLine()
     RegisterPlotDialogWindows();
     RegisterPlayerCourtCommand();
     RegisterCourtCommands();
+    RegisterCourtDialogWindows();
     RegisterCastleDialogs();
     RegisterFrameInfoBar();
     RegisterEventWindows();

@@ -25,8 +25,8 @@ const BackgroundSize kBackgrounds[] = {
     {594, 208, 72},  {595, 208, 72},  {596, 68, 36},   {599, 328, 180}, {905, 192, 160},
     // The command panel, its header and the settings.
     {587, 424, 272}, {577, 360, 32},  {578, 360, 32},  {579, 360, 32},  {580, 360, 32},  {569, 344, 204},
-    // The plot dialog.
-    {537, 200, 136},
+    // The plot dialog and the court dialog.
+    {537, 200, 136}, {538, 200, 104},
 };
 
 // Picture buttons: the size of the control that shows them and what they do.
@@ -141,7 +141,7 @@ const TitleLook kTitles[] = {
     {99, "設定環境"}, {108, "國情報"},    {110, "載入進度"}, {118, "儲存進度"}, {121, "委任"},
     {122, "城情報"},  {124, "城名"},      {129, "小地圖"},   {139, "版本情報"},
     {115, "內應"},    {114, "策反"},      {117, "謠言"},     {77, "變心"},     {50, "暗殺"},
-    {106, "施計"},
+    {106, "施計"},    {95, "官位"},       {58, "詔令"},      {119, "赦免"},
 };
 
 const TitleLook* FindTitle(int id)

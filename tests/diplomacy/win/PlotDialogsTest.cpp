@@ -3,12 +3,18 @@
 // its background with the only free general chosen and cancels with nothing
 // changed; the assassination's target is picked on the middle map's castle
 // list and in the castle's general list, the plotter speaks of his chance
-// and the plot sets off on execute; the ruse aims at the castle alone.
+// and the plot sets off on execute; the ruse aims at the castle alone. The
+// court's requests show their captions, the envoy's comment and the travel
+// time, and the edict's envoy sets off for the court.
 #include "commands/OrderCodes.h"
+#include "commands/PlayerCourtCommand.h"
 #include "commands/PlayerPlotCommand.h"
 #include "dialogs/win/ListDlg.h"
+#include "diplomacy/CourtCommands.h"
 #include "diplomacy/PlotCommands.h"
+#include "diplomacy/win/CourtDialogs.h"
 #include "diplomacy/win/PlotDialogs.h"
+#include "diplomacy/ChouteiRequestCommands.h"
 #include "map/win/MiddleMapDlg.h"
 #include "records/CountryDistance.h"
 #include "records/Daimyou.h"
@@ -57,6 +63,9 @@ void InitPlotApp()
         theApp.SetRegistryKey("Vesk5Tests");
         std::vector<PictureEntry> pics = GameDlgPictures(1200);
         pics[537] = Solid(200, 136, kPlotBackgroundIndex);
+        pics[538] = Solid(200, 104, kPlotBackgroundIndex);
+        for (int title : {95, 58, 119})
+            pics[title] = Solid(40, 24, Cube(2, 2, 2));
         for (int title : {115, 114, 117, 77, 50, 106})
             pics[title] = Solid(40, 24, Cube(2, 2, 2));
         pics[576] = Solid(624, 524, Cube(1, 1, 1));  // the middle map dialog and its map
@@ -220,6 +229,8 @@ protected:
         GetCountryTables().Build();
         RegisterPlotCommands();
         RegisterPlotDialogWindows();
+        RegisterCourtCommands();
+        RegisterCourtDialogWindows();
         // Only one general of the command castle is free to act.
         CBushouList idle;
         b->odaMain->GetIdleGenerals(idle);
@@ -234,6 +245,9 @@ protected:
     {
         RegisterPlotDialog(nullptr);
         RegisterPlotScene(nullptr);
+        RegisterCourtDialog(nullptr);
+        for (int kind = 1; kind <= kCourtKinds; ++kind)
+            RegisterCourtCommand(kind, nullptr);
         b.reset();
         if (theApp.m_pMainWnd)
             theApp.m_pMainWnd->DestroyWindow();
@@ -359,6 +373,63 @@ TEST_F(PlotDialogs, TheRuseAimsAtTheCastleAlone)
     EXPECT_EQ(std::string(b->takedaMain->GetFullName()), target);
     EXPECT_EQ(ORDER_RUSE, b->odaRetainer->GetOrder());
     EXPECT_EQ(static_cast<unsigned>(b->takedaMain->GetId()), b->odaRetainer->GetOrderTargetId());
+}
+
+TEST_F(PlotDialogs, TheCourtRequestsShowTheirCaptionsAndCancelWithNothingChanged)
+{
+    b->oda->SetRebel();  // so that the pardon may be asked for; the rank and edict refuse a traitor
+    struct Case {
+        int kind;
+        bool rebel;
+        const char* execute;
+        const char* cancel;
+    } cases[] = {{1, false, "執行官位", "中止官位"}, {2, false, "執行詔令", "中止詔令"}, {5, true, "執行毀約", "中止毀約"}};
+    for (const Case& c : cases) {
+        if (c.rebel)
+            b->oda->SetRebel();
+        else
+            b->oda->ClearRebel();
+        CPlotScript script;
+        std::string executeCaption, cancelCaption, executor, travel;
+        bool executeEnabled = false;
+        COLORREF body = 0;
+        script.Add(kChouteiExecutorButton, [&](HWND d) {
+            executeCaption = PlotText(d, IDOK);
+            cancelCaption = PlotText(d, IDCANCEL);
+            executor = PlotText(d, kChouteiExecutorLine);
+            travel = PlotText(d, kChouteiTravelLine);
+            executeEnabled = PlotEnabled(d, IDOK);
+            body = ClientPixel(d, 100, 24 + 64);
+            return static_cast<bool>(PlotClick(::GetDlgItem(d, IDCANCEL)));
+        });
+        script.Start();
+        issuer.Push(new CPlayerCourtCommand(&issuer, b->odaMain, c.kind));
+        issuer.RunPasses(20);
+        EXPECT_EQ(1u, script.Done()) << c.kind;
+        EXPECT_EQ(c.execute, executeCaption) << c.kind;
+        EXPECT_EQ(c.cancel, cancelCaption) << c.kind;
+        EXPECT_EQ(std::string(b->odaRetainer->GetFullName()), executor) << "the only free general, chosen";
+        EXPECT_FALSE(travel.empty()) << "the time to the court and back";
+        EXPECT_TRUE(executeEnabled) << c.kind;
+        EXPECT_EQ(Hex(CubeColour(1, 2, 1)), Hex(body)) << c.kind;
+        EXPECT_NE(ORDER_EDICT, b->odaRetainer->GetOrder()) << c.kind;
+        EXPECT_FALSE(b->odaRetainer->HasActed()) << c.kind;
+    }
+}
+
+TEST_F(PlotDialogs, TheEdictsEnvoySpeaksOfHisChanceAndSetsOffForTheCourt)
+{
+    ScopedTestMessages messages({}, {{1251, "1251:[variant]"}});
+    b->oda->SetCourtValue(100);
+    CPlotScript script;
+    script.Add(kChouteiExecutorButton, [](HWND d) { return PlotEnabled(d, IDOK) && PlotClick(::GetDlgItem(d, IDOK)); });
+    script.Start();
+    issuer.Push(new CPlayerCourtCommand(&issuer, b->odaMain, 2));
+    issuer.RunPasses(20);
+    EXPECT_EQ(1u, script.Done());
+    ASSERT_FALSE(sink.portraits.empty());
+    EXPECT_EQ("1251:" + std::to_string(GetEdictChance(b->odaRetainer)), sink.portraits.back().text);
+    EXPECT_EQ(ORDER_EDICT, b->odaRetainer->GetOrder());
 }
 
 }  // namespace

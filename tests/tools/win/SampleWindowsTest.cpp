@@ -9,6 +9,7 @@
 #include "dialogs/win/PlayerDaimyouSelectDlg.h"
 #include "dialogs/win/RecordListDlgs.h"
 #include "dialogs/win/TargetCancelDlg.h"
+#include "diplomacy/win/CourtDialogs.h"
 #include "diplomacy/win/PlotDialogs.h"
 #include "map/win/MiddleMapDlg.h"
 #include "map/win/SmallMapDlg.h"
@@ -339,7 +340,7 @@ TEST_F(SampleWindows, ThePanelsAndDialogsShowEveryControlAndPicture)
     bar.DestroyWindow();
 }
 
-TEST_F(SampleWindows, ThePlotDialogsShowEveryControlAndPicture)
+TEST_F(SampleWindows, ThePlotAndCourtDialogsShowEveryControlAndPicture)
 {
     CBushouList executors;
     executors.AddTail(world->odaRetainer);
@@ -351,6 +352,9 @@ TEST_F(SampleWindows, ThePlotDialogsShowEveryControlAndPicture)
     CheckCreated(new CSwayDlg(executors, targets, frame), "swaying");
     CheckCreated(new CAssassinateDlg(executors, targets, frame), "assassination");
     CheckCreated(new CRuseDlg(executors, targets, frame), "ruse");
+    CheckCreated(new CCourtRankDlg(executors, frame), "court rank");
+    CheckCreated(new CEdictDlg(executors, frame), "edict");
+    CheckCreated(new CPardonDlg(executors, frame), "pardon");
 }
 
 }  // namespace
