@@ -308,3 +308,66 @@ void CChouteiPardonCommand::Execute()
     Perform();
     SwitchTo(GetParent(), false);
 }
+
+// ---- the tribute
+
+int GetTributeChance(CBushouHandle executor, int amount)
+{
+    const RankTerms t = ReadRankTerms(executor);
+    if (!t.valid)
+        return 0;
+    if (amount > 1200)
+        return 100;
+    const int need = executor->GetPolitics() + (t.gE / 2 + t.gH) * 10 + (t.dip ? 100 : 0) + 1200 - t.court;
+    return static_cast<unsigned>(amount) >= static_cast<unsigned>(need) ? 100 : 0;
+}
+
+CChouteiTributeCommand::CChouteiTributeCommand(CProcess* parent, CBushouHandle general)
+    : CChouteiCommand(parent, ORDER_TRIBUTE, general)
+{
+}
+
+bool CChouteiTributeCommand::CheckSubject()
+{
+    if (!CChouteiCommand::CheckSubject())
+        return false;
+    if (GetBushou()->GetTributeAmount() < 1) {
+        SetFailureCode(8039);
+        return false;
+    }
+    const CDaimyouHandle d = GetDaimyou();
+    if (IsValidDaimyou(d) && d->GetCourtValue() >= 200) {
+        SetFailureCode(5127);
+        return false;
+    }
+    return true;
+}
+
+void CChouteiTributeCommand::Perform()
+{
+    const CBushouHandle e = GetBushou();
+    SetEnvoy(e);
+    const CDaimyouHandle d = IsValidBushou(e) ? e->GetDaimyou() : CDaimyouHandle();
+    const int amount = IsValidBushou(e) ? e->GetTributeAmount() : 0;
+    const int before = IsValidDaimyou(d) ? d->GetCourtValue() : 0;
+    const bool accepted = PercentChance(GetTributeChance(e, amount));
+    const int gain = accepted ? amount / (before + 130) + 1 : 0;
+    SetResult(gain);
+    if (gain && IsValidDaimyou(d))
+        d->AddCourtValue(gain);
+    if (IsValidBushou(e) && e->IsPlayerGeneral())
+        PlayCourtScene();
+    if (IsInvalidBushou(e))
+        return;
+    if (accepted && IsValidDaimyou(d))
+        e->AddMerit((d->GetCourtValue() - before) / 3);
+    // The gold stays with the court, accepted or not: nothing goes back
+    // to his castle when he is sent home.
+    e->StartTribute(0);
+}
+
+void CChouteiTributeCommand::Execute()
+{
+    Perform();
+    SwitchTo(GetParent(), false);
+}

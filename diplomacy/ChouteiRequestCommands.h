@@ -1,7 +1,7 @@
 #pragma once
 // The court requests for the envoy's own house: a court rank for the clan
-// head (order 31), an imperial edict (32) and the pardon of a traitor
-// declaration (35).
+// head (order 31), an imperial edict (32), the pardon of a traitor
+// declaration (35) and tribute in gold for standing (37).
 
 #include "diplomacy/ChouteiCommand.h"
 
@@ -21,6 +21,9 @@ int GetConsolationKaniLevel(CBushouHandle executor, int requestedLevel);
 // the pardon its threshold).
 int GetEdictChance(CBushouHandle executor);
 int GetPardonChance(CBushouHandle executor);
+
+// The tribute of the amount: 0 or 100, certain above 1200 gold.
+int GetTributeChance(CBushouHandle executor, int amount);
 
 class CChouteiRankCommand : public CChouteiCommand {
 public:
@@ -51,6 +54,15 @@ class CChouteiPardonCommand : public CChouteiCommand {
 public:
     CChouteiPardonCommand(CProcess* parent, CBushouHandle general);
     // 8037 a house that is no traitor.
+    bool CheckSubject() override;
+    void Execute() override;
+    void Perform();
+};
+
+class CChouteiTributeCommand : public CChouteiCommand {
+public:
+    CChouteiTributeCommand(CProcess* parent, CBushouHandle general);
+    // 8039 no amount carried, 5127 the standing at its cap.
     bool CheckSubject() override;
     void Execute() override;
     void Perform();

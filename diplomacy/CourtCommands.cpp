@@ -2,6 +2,9 @@
 
 #include "commands/PlayerCourtCommand.h"
 #include "diplomacy/ChouteiRequestCommands.h"
+#include "commands/OrderCodes.h"
+#include "world/Bushou.h"
+#include "world/Validity.h"
 
 namespace {
 
@@ -30,6 +33,20 @@ class CPlayerChouteiEdictCommand : public TPlayerCourtChild<CChouteiEdictCommand
 class CPlayerChouteiPardonCommand : public TPlayerCourtChild<CChouteiPardonCommand> {
     using TPlayerCourtChild::TPlayerCourtChild;
 };
+// A tribute that cannot start gives the gold taken for it back to his castle.
+class CPlayerChouteiTributeCommand : public TPlayerCourtChild<CChouteiTributeCommand> {
+public:
+    using TPlayerCourtChild::TPlayerCourtChild;
+    bool CanStart() override
+    {
+        if (TPlayerCourtChild::CanStart())
+            return true;
+        const CBushouHandle general = GetBushou();
+        if (IsValidBushou(general) && general->GetOrder() == ORDER_TRIBUTE)
+            general->SetOrder(0);
+        return false;
+    }
+};
 
 void RegisterCourtCommands()
 {
@@ -41,5 +58,8 @@ void RegisterCourtCommands()
     });
     RegisterCourtCommand(5, [](CProcess* parent, CBushouHandle general) -> CChouteiCommand* {
         return new CPlayerChouteiPardonCommand(parent, general);
+    });
+    RegisterCourtCommand(7, [](CProcess* parent, CBushouHandle general) -> CChouteiCommand* {
+        return new CPlayerChouteiTributeCommand(parent, general);
     });
 }

@@ -123,4 +123,10 @@ void CCourtExecutorDlg::OnSelectBushou()
     Update();
 }
 
-void RegisterCourtDialogWindows() { RegisterCourtDialog(RunCourtDialog); }
+void RegisterCourtScenes();
+
+void RegisterCourtDialogWindows()
+{
+    RegisterCourtDialog(RunCourtDialog);
+    RegisterCourtScenes();
+}

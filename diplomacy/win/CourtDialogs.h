@@ -60,5 +60,6 @@ VK_COURT_DLG(CEdictDlg, 2)
 VK_COURT_DLG(CPardonDlg, 5)
 #undef VK_COURT_DLG
 
-// Makes the court menu ask the player through the dialogs built so far.
+// Makes the court menu ask the player through the dialogs built so far, and
+// the requests play their audience scene.
 void RegisterCourtDialogWindows();

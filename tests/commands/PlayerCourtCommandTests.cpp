@@ -230,4 +230,22 @@ TEST_F(PlayerCourt, TheMenusEdictReachesTheEdictCommand)
     EXPECT_EQ(ORDER_EDICT, b.odaRetainer->GetOrder()) << "sent on his way to the court";
 }
 
+TEST_F(PlayerCourt, ATributeThatCannotStartGivesTheGoldBack)
+{
+    for (int kind = 1; kind <= kCourtKinds; ++kind)
+        RegisterCourtCommand(kind, nullptr);
+    RegisterCourtCommands();
+    ScopedTestMessages messages({5127});
+    b.odaMain->SetGold(500);
+    b.oda->SetCourtValue(150);
+    g_courtChoice.executor = b.odaRetainer;
+    g_courtChoice.amount = 200;
+    // The envoy is confused: the court command refuses him after the gold was taken.
+    b.odaRetainer->SetConfusion();
+    Run(7);
+    EXPECT_EQ(500, b.odaMain->GetGold());
+    EXPECT_NE(ORDER_TRIBUTE, b.odaRetainer->GetOrder());
+    EXPECT_EQ(0, b.odaRetainer->GetTributeAmount());
+}
+
 }  // namespace

@@ -260,4 +260,65 @@ TEST_F(Court, TheEnvoyHeadsForTheCourtAndTheNobleIsFreedAfterwards)
     EXPECT_FALSE(IsValidBushou(CChouteiCommand::GetCourtNoble()));
 }
 
+TEST_F(Court, TributeIsCertainAbove1200AndOtherwiseNeedsEnoughGold)
+{
+    b.oda->SetCourtValue(100);
+    // need = politics + (gE / 2 + gH) x 10 + 100 for a diplomat + 1200 - court
+    const int need = 50 + 0 + 1200 - 100;
+    struct Case {
+        const char* what;
+        int amount;
+        bool diplomat;
+        int chance;
+    } cases[] = {
+        {"one short", need - 1, false, 0},
+        {"just enough", need, false, 100},
+        {"a diplomat needs 100 more", need, true, 0},
+        {"above 1200 always", 1201, true, 100},
+        {"nothing", 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        if (c.diplomat)
+            envoy->SetDiplomacySkill();
+        EXPECT_EQ(c.chance, GetTributeChance(envoy, c.amount)) << c.what;
+    }
+    EXPECT_EQ(0, GetTributeChance(b.odaRonin, 5000)) << "no house";
+}
+
+TEST_F(Court, AnAcceptedTributeRaisesTheStandingUpToItsCapAndNoGoldComesBack)
+{
+    struct Case {
+        const char* what;
+        int court, amount, gain, courtAfter;
+    } cases[] = {
+        {"accepted", 70, 2000, 2000 / 200 + 1, 81},
+        {"capped at 200", 195, 9000, 9000 / 325 + 1, 200},
+        {"refused", 100, 100, 0, 100},
+    };
+    for (const Case& c : cases) {
+        b.oda->SetCourtValue(c.court);
+        b.odaMain->SetGold(1000);
+        envoy->StartTribute(c.amount);
+        const int merit = envoy->GetMerit();
+        CChouteiTributeCommand command(nullptr, envoy);
+        ASSERT_TRUE(command.Check()) << c.what;
+        command.Perform();
+        EXPECT_EQ(c.gain, CChouteiCommand::GetResult()) << c.what;
+        EXPECT_EQ(c.courtAfter, b.oda->GetCourtValue()) << c.what;
+        EXPECT_EQ(merit + (c.courtAfter - c.court) / 3, envoy->GetMerit()) << c.what;
+        command.OnExecuted();
+        EXPECT_EQ(1000, b.odaMain->GetGold()) << c.what << ": the gold stays with the court";
+    }
+    // No amount, or the standing at its cap: the command cannot start.
+    envoy->StartTribute(0);
+    CChouteiTributeCommand none(nullptr, envoy);
+    EXPECT_FALSE(none.Check());
+    EXPECT_EQ(8039, none.GetFailureCode());
+    envoy->StartTribute(10);
+    b.oda->SetCourtValue(200);
+    CChouteiTributeCommand capped(nullptr, envoy);
+    EXPECT_FALSE(capped.Check());
+    EXPECT_EQ(5127, capped.GetFailureCode());
+}
+
 }  // namespace

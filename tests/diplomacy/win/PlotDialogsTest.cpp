@@ -246,6 +246,7 @@ protected:
         RegisterPlotDialog(nullptr);
         RegisterPlotScene(nullptr);
         RegisterCourtDialog(nullptr);
+        RegisterCourtScene(nullptr);
         for (int kind = 1; kind <= kCourtKinds; ++kind)
             RegisterCourtCommand(kind, nullptr);
         b.reset();
