@@ -142,11 +142,16 @@ void CChouteiCommand::PlayCourtScene()
     sink.ShowSmallMap(false);
     ShowCourt();
     const int previous = ChangeMusic(1, 1);
-    if (g_courtScene)
-        g_courtScene(*this);
+    PlayAudience();
     ChangeMusic(previous, 1);
     if (m_smallMapWasShown)
         sink.ShowSmallMap(true);
+}
+
+void CChouteiCommand::PlayAudience()
+{
+    if (g_courtScene)
+        g_courtScene(*this);
 }
 
 void CChouteiCommand::OnExecuted()

@@ -53,6 +53,8 @@ protected:
     // The audience, when a player's house sends the envoy: the small map is
     // closed and the court's music plays meanwhile.
     void PlayCourtScene();
+    // The audience alone, for a command that frames it itself.
+    void PlayAudience();
     int32_t m_smallMapWasShown = 0;
 };
 

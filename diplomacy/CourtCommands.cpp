@@ -2,6 +2,7 @@
 
 #include "commands/PlayerCourtCommand.h"
 #include "diplomacy/ChouteiRequestCommands.h"
+#include "diplomacy/ChouteiTraitorCommand.h"
 #include "commands/OrderCodes.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
@@ -33,6 +34,9 @@ class CPlayerChouteiEdictCommand : public TPlayerCourtChild<CChouteiEdictCommand
 class CPlayerChouteiPardonCommand : public TPlayerCourtChild<CChouteiPardonCommand> {
     using TPlayerCourtChild::TPlayerCourtChild;
 };
+class CPlayerChouteiTraitorCommand : public TPlayerCourtChild<CChouteiTraitorCommand> {
+    using TPlayerCourtChild::TPlayerCourtChild;
+};
 // A tribute that cannot start gives the gold taken for it back to his castle.
 class CPlayerChouteiTributeCommand : public TPlayerCourtChild<CChouteiTributeCommand> {
 public:
@@ -55,6 +59,9 @@ void RegisterCourtCommands()
     });
     RegisterCourtCommand(2, [](CProcess* parent, CBushouHandle general) -> CChouteiCommand* {
         return new CPlayerChouteiEdictCommand(parent, general);
+    });
+    RegisterCourtCommand(4, [](CProcess* parent, CBushouHandle general) -> CChouteiCommand* {
+        return new CPlayerChouteiTraitorCommand(parent, general);
     });
     RegisterCourtCommand(5, [](CProcess* parent, CBushouHandle general) -> CChouteiCommand* {
         return new CPlayerChouteiPardonCommand(parent, general);

@@ -63,12 +63,22 @@ BOOL PardonLines(CSceneDlg* s, CChouteiCommand&, CBushouHandle e, CBushouHandle 
     return answered && CourtSay(s, e, GetMessageText(success ? 5058 : 5057, 3, e, n, h), kEnvoyCorner);
 }
 
+BOOL TraitorLines(CSceneDlg* s, CChouteiCommand&, CBushouHandle e, CBushouHandle n, CBushouHandle h)
+{
+    const bool success = CChouteiCommand::GetResult() != 0;
+    const CBushouHandle theirs = CChouteiCommand::GetTargetClanHead();
+    return CourtSay(s, e, GetMessageText(5084, 3, e, n, theirs), kEnvoyCorner) &&
+           CourtSay(s, n, GetMessageText(success ? 5087 : 5086, 3, n, e, theirs), kNobleCorner) &&
+           CourtSay(s, e, GetMessageText(success ? 5058 : 5057, 3, e, n, h), kEnvoyCorner);
+}
+
 CourtLines CourtLinesOf(int order)
 {
     switch (order) {
     case ORDER_COURT_RANK: return &RankLines;
     case ORDER_EDICT: return &EdictLines;
     case ORDER_PARDON: return &PardonLines;
+    case ORDER_TRAITOR: return &TraitorLines;
     default: return nullptr;
     }
 }
