@@ -1,6 +1,7 @@
 #include "diplomacy/CourtCommands.h"
 
 #include "commands/PlayerCourtCommand.h"
+#include "diplomacy/ChouteiPetitionCommands.h"
 #include "diplomacy/ChouteiRequestCommands.h"
 #include "diplomacy/ChouteiTraitorCommand.h"
 #include "commands/OrderCodes.h"
@@ -34,6 +35,15 @@ class CPlayerChouteiEdictCommand : public TPlayerCourtChild<CChouteiEdictCommand
 class CPlayerChouteiPardonCommand : public TPlayerCourtChild<CChouteiPardonCommand> {
     using TPlayerCourtChild::TPlayerCourtChild;
 };
+class CPlayerChouteiSubjugationCommand : public TPlayerCourtChild<CChouteiSubjugationCommand> {
+    using TPlayerCourtChild::TPlayerCourtChild;
+};
+class CPlayerChouteiRecommendCommand : public TPlayerCourtChild<CChouteiRecommendCommand> {
+    using TPlayerCourtChild::TPlayerCourtChild;
+};
+class CPlayerChouteiSlanderCommand : public TPlayerCourtChild<CChouteiSlanderCommand> {
+    using TPlayerCourtChild::TPlayerCourtChild;
+};
 class CPlayerChouteiTraitorCommand : public TPlayerCourtChild<CChouteiTraitorCommand> {
     using TPlayerCourtChild::TPlayerCourtChild;
 };
@@ -59,6 +69,15 @@ void RegisterCourtCommands()
     });
     RegisterCourtCommand(2, [](CProcess* parent, CBushouHandle general) -> CChouteiCommand* {
         return new CPlayerChouteiEdictCommand(parent, general);
+    });
+    RegisterCourtCommand(3, [](CProcess* parent, CBushouHandle general) -> CChouteiCommand* {
+        return new CPlayerChouteiSubjugationCommand(parent, general);
+    });
+    RegisterCourtCommand(6, [](CProcess* parent, CBushouHandle general) -> CChouteiCommand* {
+        return new CPlayerChouteiRecommendCommand(parent, general);
+    });
+    RegisterCourtCommand(8, [](CProcess* parent, CBushouHandle general) -> CChouteiCommand* {
+        return new CPlayerChouteiSlanderCommand(parent, general);
     });
     RegisterCourtCommand(4, [](CProcess* parent, CBushouHandle general) -> CChouteiCommand* {
         return new CPlayerChouteiTraitorCommand(parent, general);

@@ -1,3 +1,3 @@
 #pragma once
-// Puts the court commands built so far into the court menu's table.
+// Puts the eight court commands into the court menu's table.
 void RegisterCourtCommands();

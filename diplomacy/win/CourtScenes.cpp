@@ -72,6 +72,35 @@ BOOL TraitorLines(CSceneDlg* s, CChouteiCommand&, CBushouHandle e, CBushouHandle
            CourtSay(s, e, GetMessageText(success ? 5058 : 5057, 3, e, n, h), kEnvoyCorner);
 }
 
+BOOL RecommendLines(CSceneDlg* s, CChouteiCommand&, CBushouHandle e, CBushouHandle n, CBushouHandle h)
+{
+    const bool success = CChouteiCommand::GetResult() != 0;
+    const CBushouHandle theirs = CChouteiCommand::GetTargetClanHead();
+    return CourtSay(s, e, GetMessageText(5099, 4, e, n, h, theirs), kEnvoyCorner) &&
+           CourtSay(s, n, GetMessageText(success ? 5101 : 5100, 4, n, e, h, theirs), kNobleCorner) &&
+           CourtSay(s, e, GetMessageText(success ? 5058 : 5057, 3, e, n, h), kEnvoyCorner);
+}
+
+BOOL SubjugationLines(CSceneDlg* s, CChouteiCommand&, CBushouHandle e, CBushouHandle n, CBushouHandle h)
+{
+    const bool success = CChouteiCommand::GetResult() != 0;
+    const CBushouHandle theirs = CChouteiCommand::GetTargetClanHead();
+    return CourtSay(s, e, GetMessageText(5076, 3, e, n, theirs), kEnvoyCorner) &&
+           CourtSay(s, n, GetMessageText(success ? 5080 : 5079, 3, n, e, theirs), kNobleCorner) &&
+           CourtSay(s, e, GetMessageText(success ? 5058 : 5057, 3, e, n, h), kEnvoyCorner);
+}
+
+BOOL SlanderLines(CSceneDlg* s, CChouteiCommand&, CBushouHandle e, CBushouHandle n, CBushouHandle h)
+{
+    const bool success = CChouteiCommand::GetResult() != 0;
+    const CBushouHandle theirs = CChouteiCommand::GetTargetClanHead();
+    if (!CourtSay(s, e, GetMessageText(5110, 3, e, n, theirs), kEnvoyCorner) ||
+        !CourtSay(s, n, GetMessageText(success ? 5112 : 5111, 3, n, e, theirs), kNobleCorner))
+        return FALSE;
+    // A slander that worked needs no closing word.
+    return success || CourtSay(s, e, GetMessageText(5057, 3, e, n, h), kEnvoyCorner);
+}
+
 CourtLines CourtLinesOf(int order)
 {
     switch (order) {
@@ -79,6 +108,9 @@ CourtLines CourtLinesOf(int order)
     case ORDER_EDICT: return &EdictLines;
     case ORDER_PARDON: return &PardonLines;
     case ORDER_TRAITOR: return &TraitorLines;
+    case ORDER_RECOMMEND: return &RecommendLines;
+    case ORDER_SUBJUGATION: return &SubjugationLines;
+    case ORDER_SLANDER: return &SlanderLines;
     default: return nullptr;
     }
 }
