@@ -2,12 +2,21 @@
 
 #include "commands/PlayerPlotCommand.h"
 #include "diplomacy/AssassinateCommand.h"
+#include "diplomacy/BouryakuBetrayalCommand.h"
 #include "diplomacy/BouryakuRumourCommand.h"
 #include "diplomacy/BouryakuRuseCommand.h"
 #include "diplomacy/BouryakuSwayCommand.h"
 
 void RegisterPlotCommands()
 {
+    RegisterPlotCommand(1, [](CProcess* parent, CBushouHandle general, CBushouHandle target,
+                              CShiroHandle) -> CBouryakuCommand* {
+        return new CBouryakuBetrayalCommand(parent, general, target);
+    });
+    RegisterPlotCommand(2, [](CProcess* parent, CBushouHandle general, CBushouHandle target,
+                              CShiroHandle) -> CBouryakuCommand* {
+        return new CBouryakuInciteCommand(parent, general, target);
+    });
     RegisterPlotCommand(3, [](CProcess* parent, CBushouHandle general, CBushouHandle target,
                               CShiroHandle) -> CBouryakuCommand* {
         return new CBouryakuRumourCommand(parent, general, target);

@@ -1,3 +1,3 @@
 #pragma once
-// Puts the plots built so far into the plot menu's table.
+// Puts the six plots into the plot menu's table.
 void RegisterPlotCommands();

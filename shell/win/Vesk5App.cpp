@@ -6,12 +6,16 @@
 #include "computer/ComDaimyouProcess.h"
 #include "commands/win/PersonnelDialogs.h"
 #include "corps/win/GungiDlg.h"
+#include "commands/PlayerCourtCommand.h"
 #include "commands/PlayerPlotCommand.h"
 #include "domestic/win/DomesticDialogs.h"
 #include "commands/PlayerGundanCommands.h"
 #include "corps/win/GundanCommandDlg.h"
 #include "dialogs/CastleDelegation.h"
+#include "diplomacy/CourtCommands.h"
 #include "diplomacy/PlotCommands.h"
+#include "diplomacy/win/CourtDialogs.h"
+#include "diplomacy/win/PlotDialogs.h"
 #include "dialogs/InfoWindows.h"
 #include "dialogs/win/CastleDialogs.h"
 #include "dialogs/win/CommandBushouListDlg.h"
@@ -696,6 +700,10 @@ int CVesk5App::ProcessCommandLine()
     RegisterExpeditionDialogs();
     RegisterPlayerGundanCommands();
     RegisterCorpsDialogWindows();
+    RegisterPlotDialogWindows();
+    RegisterPlayerCourtCommand();
+    RegisterCourtCommands();
+    RegisterCourtDialogWindows();
     RegisterCastleDialogs();
     RegisterFrameInfoBar();
     RegisterEventWindows();

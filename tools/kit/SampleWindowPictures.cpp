@@ -33,6 +33,8 @@ const BackgroundSize kBackgrounds[] = {
     {567, 568, 312}, {571, 216, 200},
     // The corps dialogs: forming, commanding and organising a corps.
     {552, 628, 388}, {549, 416, 224}, {550, 720, 440}, {3001, 500, 268},
+    // The plot dialog and the court dialog.
+    {537, 200, 136}, {538, 200, 104},
 };
 
 // Picture buttons: the size of the control that shows them and what they do.
@@ -193,6 +195,8 @@ const TitleLook kTitles[] = {
     {122, "城情報"},  {124, "城名"},      {129, "小地圖"},   {139, "版本情報"},
     {45, "軍議"},
     {92, "開發"},     {93, "開發部隊"},   {102, "建設部隊"},
+    {115, "內應"},    {114, "策反"},      {117, "謠言"},     {77, "變心"},     {50, "暗殺"},
+    {106, "施計"},    {95, "官位"},       {58, "詔令"},      {119, "赦免"},
 };
 
 const TitleLook* FindTitle(int id)

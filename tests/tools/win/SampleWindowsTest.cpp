@@ -12,6 +12,8 @@
 #include "dialogs/win/PlayerDaimyouSelectDlg.h"
 #include "dialogs/win/RecordListDlgs.h"
 #include "dialogs/win/TargetCancelDlg.h"
+#include "diplomacy/win/CourtDialogs.h"
+#include "diplomacy/win/PlotDialogs.h"
 #include "map/win/MiddleMapDlg.h"
 #include "map/win/SmallMapDlg.h"
 #include "messages/win/MessageBoxDlg.h"
@@ -359,6 +361,23 @@ TEST_F(SampleWindows, ThePanelsAndDialogsShowEveryControlAndPicture)
     frame->RecalcLayout();
     Check(&bar, "information bar");
     bar.DestroyWindow();
+}
+
+TEST_F(SampleWindows, ThePlotAndCourtDialogsShowEveryControlAndPicture)
+{
+    CBushouList executors;
+    executors.AddTail(world->odaRetainer);
+    CShiroList targets;
+    targets.AddTail(world->takedaMain);
+    CheckCreated(new CBetrayalDlg(executors, targets, frame), "betrayal");
+    CheckCreated(new CInciteDlg(executors, targets, frame), "incitement");
+    CheckCreated(new CRumourDlg(executors, targets, frame), "rumour");
+    CheckCreated(new CSwayDlg(executors, targets, frame), "swaying");
+    CheckCreated(new CAssassinateDlg(executors, targets, frame), "assassination");
+    CheckCreated(new CRuseDlg(executors, targets, frame), "ruse");
+    CheckCreated(new CCourtRankDlg(executors, frame), "court rank");
+    CheckCreated(new CEdictDlg(executors, frame), "edict");
+    CheckCreated(new CPardonDlg(executors, frame), "pardon");
 }
 
 }  // namespace

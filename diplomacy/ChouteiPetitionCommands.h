@@ -1,0 +1,57 @@
+#pragma once
+// The court petitions about another house, named in the envoy's first order
+// parameter: recommending an ally (order 36), asking for the subjugation of
+// a house (33) and slandering one (38).
+
+#include "diplomacy/ChouteiCommand.h"
+
+// 0-90; they draw nothing and change nothing.
+int GetRecommendChance(CBushouHandle envoy, CDaimyouHandle target);
+int GetSubjugationChance(CBushouHandle envoy, CDaimyouHandle target);
+int GetSlanderChance(CBushouHandle envoy, CDaimyouHandle target);
+// The first house marked for subjugation.
+CDaimyouHandle FindSubjugationTarget();
+
+class CChouteiPetitionCommand : public CChouteiCommand {
+public:
+    bool CheckSubject() override;
+    void Execute() override;
+    virtual void Perform() = 0;
+
+protected:
+    CChouteiPetitionCommand(CProcess* parent, int type, CBushouHandle general);
+    // The petition's own refusals, after the target was taken; 0 for none.
+    virtual int RefusalOf(CDaimyouHandle own, CDaimyouHandle target) const = 0;
+};
+
+class CChouteiRecommendCommand : public CChouteiPetitionCommand {
+public:
+    CChouteiRecommendCommand(CProcess* parent, CBushouHandle general);
+    void Perform() override;
+
+protected:
+    int RefusalOf(CDaimyouHandle own, CDaimyouHandle target) const override;
+};
+
+class CChouteiSubjugationCommand : public CChouteiPetitionCommand {
+public:
+    CChouteiSubjugationCommand(CProcess* parent, CBushouHandle general);
+    void Perform() override;
+
+protected:
+    int RefusalOf(CDaimyouHandle own, CDaimyouHandle target) const override;
+};
+
+class CChouteiSlanderCommand : public CChouteiPetitionCommand {
+public:
+    CChouteiSlanderCommand(CProcess* parent, CBushouHandle general);
+    void Perform() override;
+
+protected:
+    int RefusalOf(CDaimyouHandle own, CDaimyouHandle target) const override;
+};
+
+// The decree of subjugation delivered to a player's side, supplied by the
+// window code; none plays without one.
+using SubjugationDecreeRunner = void (*)(CChouteiSubjugationCommand& command);
+SubjugationDecreeRunner RegisterSubjugationDecree(SubjugationDecreeRunner runner);
