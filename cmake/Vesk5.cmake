@@ -168,6 +168,12 @@ function(vk_test name)
     file(GLOB wsrc CONFIGURE_DEPENDS ${T_DIR}/win/*.cpp)
     # Resource scripts of the window tests (dialog templates, menus, strings).
     file(GLOB wrc CONFIGURE_DEPENDS ${T_DIR}/win/*.rc)
+    # They include the game's own templates; the resource compiler reports no
+    # dependencies, so a changed template rebuilds them through this list.
+    file(GLOB game_rc CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.rc)
+    if(wrc)
+      set_source_files_properties(${wrc} PROPERTIES OBJECT_DEPENDS "${game_rc}")
+    endif()
     if(wsrc)
       add_executable(${name}_win ${wsrc} ${wrc})
       target_link_libraries(${name}_win PRIVATE ${T_LIBS} vk_testsupport vk_gtest_main vk_options)

@@ -58,13 +58,20 @@ PictureEntry TroopTypePicture()
     return e;
 }
 
-void InitApp()
+}  // namespace
+
+// GungiDlgTest.cpp adds the council's pictures to the one set.
+void AddCouncilTestPictures(std::vector<dlgtest::PictureEntry>& pics);
+
+// Every window test of the program starts the application and the pictures here.
+void InitCorpsWindowTests()
 {
     static bool done = [] {
         AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
         theApp.SetRegistryKey("Vesk5Tests");
         RegisterCustomSliderClass();
-        std::vector<PictureEntry> pics = GameDlgPictures(3002);
+        // The council's pictures too: the program's window tests share one set.
+        std::vector<PictureEntry> pics = GameDlgPictures(3003);
         pics[552] = Solid(628, 388, Cube(1, 1, 2));  // the form
         pics[74] = Solid(40, 24, Cube(2, 2, 2));
         pics[550] = Solid(720, 440, Cube(1, 2, 1));  // the organise window
@@ -84,11 +91,16 @@ void InitApp()
             pics[id] = Frames(24, 24, {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
         for (int id : {302, 247, 150, 383, 380, 376, 239})
             pics[id] = Frames(40, 40, {Cube(3, 3, 0), Cube(4, 4, 0), Cube(5, 5, 0), Cube(1, 1, 1)});
+        AddCouncilTestPictures(pics);
         StartTestPictures(pics);
         return true;
     }();
     (void)done;
 }
+
+namespace {
+
+void InitApp() { InitCorpsWindowTests(); }
 
 ::testing::AssertionResult RealClick(HWND control, int x = -1, int y = -1)
 {

@@ -26,34 +26,29 @@
 #include <string>
 #include <vector>
 
+void InitCorpsWindowTests();
+
+void AddCouncilTestPictures(std::vector<dlgtest::PictureEntry>& pics)
+{
+    using namespace dlgtest;
+    pics[3002] = Solid(484, 180, Cube(1, 2, 1));
+    pics[45] = Solid(40, 24, Cube(2, 2, 2));
+    pics[334] = Frames(48, 24, {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
+    for (int id : {242, 253, 238, 371, 276})
+        pics[static_cast<size_t>(id)] = Frames(48, 24, {Cube(3, 0, 0), Cube(4, 0, 0), Cube(5, 0, 0), Cube(1, 1, 1)});
+}
+
 namespace {
 
 using namespace dlgtest;
 
-class CCouncilTestApp : public CWinApp {
-public:
-    CCouncilTestApp() : CWinApp("CouncilDialogTests") {}
-};
-CCouncilTestApp theApp;
+// The program has one application object and one picture set, the corps
+// dialogs' (CorpsDialogsTest.cpp).
+CWinApp& CouncilApp() { return *AfxGetApp(); }
 
 const int kCouncilOkFrames[4] = {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)};
 
-void InitCouncilApp()
-{
-    static bool done = [] {
-        AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
-        theApp.SetRegistryKey("Vesk5Tests");
-        std::vector<PictureEntry> pics = GameDlgPictures(3003);
-        pics[3002] = Solid(484, 180, Cube(1, 2, 1));
-        pics[45] = Solid(40, 24, Cube(2, 2, 2));
-        pics[334] = Frames(48, 24, {kCouncilOkFrames[0], kCouncilOkFrames[1], kCouncilOkFrames[2], kCouncilOkFrames[3]});
-        for (int id : {242, 253, 238, 371, 276})
-            pics[static_cast<size_t>(id)] = Frames(48, 24, {Cube(3, 0, 0), Cube(4, 0, 0), Cube(5, 0, 0), Cube(1, 1, 1)});
-        StartTestPictures(pics);
-        return true;
-    }();
-    (void)done;
-}
+void InitCouncilApp() { InitCorpsWindowTests(); }
 
 // A click of the left button in the middle of a control (or at a point of
 // its client area), through the system's input queue; only on a control the
@@ -172,7 +167,7 @@ protected:
         frame = new wintest::CTestFrame;
         frame->doc = doc.get();
         ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
-        theApp.m_pMainWnd = frame;
+        CouncilApp().m_pMainWnd = frame;
         b.reset(new WorldBuilder);
         b->BuildStandard();
         b->oda->SetPlayer();
@@ -181,9 +176,9 @@ protected:
     void TearDown() override
     {
         b.reset();
-        if (theApp.m_pMainWnd)
-            theApp.m_pMainWnd->DestroyWindow();
-        theApp.m_pMainWnd = nullptr;
+        if (CouncilApp().m_pMainWnd)
+            CouncilApp().m_pMainWnd->DestroyWindow();
+        CouncilApp().m_pMainWnd = nullptr;
         doc.reset();
         Pump();
     }
