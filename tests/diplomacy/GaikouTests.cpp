@@ -1,0 +1,429 @@
+// Diplomacy between houses: the alliance chance and its caps, the one roll
+// and a player target's own answer, breaking an alliance with its penalties,
+// and absorbing a castle held by an independent lord.
+#include "diplomacy/GaikouAbsorbCommand.h"
+#include "diplomacy/GaikouAllianceCommand.h"
+#include "diplomacy/GaikouBreakAllianceCommand.h"
+
+#include "commands/OrderCodes.h"
+#include "records/Daimyou.h"
+#include "records/Shiro.h"
+#include "runtime/Random.h"
+#include "tests/support/RecordingSink.h"
+#include "tests/support/WorldBuilder.h"
+#include "world/Bushou.h"
+#include "world/Validity.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int g_gaikouScenes = 0;
+int g_resultInScene = -1;
+void RecordGaikouScene(CGaikouCommand&)
+{
+    ++g_gaikouScenes;
+    g_resultInScene = GetNegotiationResult();
+}
+
+// The first seed whose first percent roll comes out as wanted.
+uint32_t SeedRolling(int chance, bool success)
+{
+    for (uint32_t seed = 1;; ++seed) {
+        CRandomSeedScope s(seed);
+        if (PercentChance(chance) == success)
+            return seed;
+    }
+}
+
+struct Gaikou : ::testing::Test {
+    WorldBuilder b;
+    RecordingSink sink;
+    ScopedSink scope{sink};
+    CBushouHandle envoy;
+
+    void SetUp() override
+    {
+        b.BuildStandard();
+        envoy = b.odaRetainer;
+        envoy->SetPolitics(50);
+        for (CBushouHandle head : {b.odaHead, b.takedaHead}) {
+            head->SetAffinity(10);
+            head->SetPrestigeStanceBase(0);
+            head->SetPrestigeAdjust(0);
+        }
+        b.takeda->SetFriendship(b.oda, 60);
+        b.oda->SetFriendship(b.takeda, 60);
+        RegisterGaikouScene(RecordGaikouScene);
+        g_gaikouScenes = 0;
+        g_resultInScene = -1;
+    }
+    void TearDown() override { RegisterGaikouScene(nullptr); }
+
+    // More houses in play, each with a head of its own.
+    void AddHouses(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            CBushouHandle head = b.AddGeneral(100 + i, "北條", "氏康", BUSHOU_DAIMYOU);
+            b.AddClan(20 + i, head);
+        }
+    }
+};
+
+TEST_F(Gaikou, AllianceChanceFollowsFriendshipEnemiesAndTies)
+{
+    AddHouses(12);  // fourteen houses: no cap below 100
+    // pol 50 / 5 = 10, affinity distance 0 gives -(50 - 0) / 2 = -25.
+    struct Case {
+        int friendship;
+        bool skill, married;
+        int chance;
+    } cases[] = {
+        {29, false, false, 0},
+        {30, false, false, 0},                      // 10 + 0 - 25 below 0
+        {60, false, false, 10 + 45 - 25},
+        {60, true, true, 10 + 45 + 5 + 10 - 25},
+        {100, false, false, 10 + 105 - 25},
+    };
+    for (const Case& c : cases) {
+        b.takeda->SetFriendship(b.oda, c.friendship);
+        if (c.skill)
+            envoy->SetDiplomacySkill();
+        else
+            envoy->ClearDiplomacySkill();
+        if (c.married)
+            b.oda->SetMarriage(b.takeda);
+        else
+            b.oda->ClearMarriage(b.takeda);
+        EXPECT_EQ(c.chance, GetAllianceChance(envoy, b.takeda)) << c.friendship;
+    }
+    b.oda->ClearMarriage(b.takeda);
+    envoy->ClearDiplomacySkill();
+
+    // Designated enemies decide before friendship.
+    CDaimyouHandle third(20);
+    b.takeda->SetFriendship(b.oda, 100);
+    b.takeda->SetEnemy(b.oda);
+    EXPECT_EQ(0, GetAllianceChance(envoy, b.takeda));
+    b.takeda->SetEnemy(CDaimyouHandle());
+    b.takeda->SetFriendship(b.oda, 0);
+    b.oda->SetEnemy(b.takeda);
+    EXPECT_EQ(100, GetAllianceChance(envoy, b.takeda));
+    b.oda->SetEnemy(third);
+    EXPECT_EQ(0, GetAllianceChance(envoy, b.takeda));
+    b.takeda->SetEnemy(third);
+    EXPECT_EQ(100, GetAllianceChance(envoy, b.takeda));
+
+    EXPECT_EQ(0, GetAllianceChance(CBushouHandle(), b.takeda));
+    EXPECT_EQ(0, GetAllianceChance(envoy, CDaimyouHandle()));
+    EXPECT_EQ(0, GetAllianceChance(b.odaRonin, b.takeda));
+}
+
+TEST_F(Gaikou, AllianceChanceIsCappedByTheHousesLeft)
+{
+    b.takeda->SetFriendship(b.oda, 100);  // a base of 90, far above the small caps
+    struct Case {
+        int extraHouses, stance, cap;
+    } cases[] = {
+        {0, 0, 4}, {0, 1, 4}, {0, 2, 16}, {0, 3, 16},
+        {6, 0, 100 - 8 * 6}, {6, 3, 100 - 7 * 6},
+    };
+    for (const Case& c : cases) {
+        WorldBuilder fresh;
+        fresh.BuildStandard();
+        RecordingSink s;
+        ScopedSink sc{s};
+        CBushouHandle e = fresh.odaRetainer;
+        e->SetPolitics(50);
+        fresh.odaHead->SetAffinity(10);
+        fresh.takedaHead->SetAffinity(10);
+        fresh.takedaHead->SetPrestigeStanceBase(c.stance);
+        fresh.takedaHead->SetPrestigeAdjust(0);
+        fresh.takeda->SetFriendship(fresh.oda, 100);
+        for (int i = 0; i < c.extraHouses; ++i)
+            fresh.AddClan(20 + i, fresh.AddGeneral(100 + i, "北條", "氏康", BUSHOU_DAIMYOU));
+        ASSERT_EQ(c.stance, fresh.takedaHead->GetPrestigeStance());
+        EXPECT_EQ(c.cap, GetAllianceChance(e, fresh.takeda)) << c.extraHouses << " " << c.stance;
+    }
+}
+
+TEST_F(Gaikou, AllianceIsDecidedByOneRollBetweenComputerHouses)
+{
+    const int chance = GetAllianceChance(envoy, b.takeda);
+    ASSERT_EQ(4, chance);  // two houses left
+    for (bool success : {true, false}) {
+        WorldBuilder fresh;
+        fresh.BuildStandard();
+        RecordingSink s;
+        ScopedSink sc{s};
+        CBushouHandle e = fresh.odaRetainer;
+        e->SetPolitics(50);
+        fresh.odaHead->SetAffinity(10);
+        fresh.takedaHead->SetAffinity(10);
+        fresh.takedaHead->SetPrestigeStanceBase(0);
+        fresh.takedaHead->SetPrestigeAdjust(0);
+        fresh.takeda->SetFriendship(fresh.oda, 60);
+        fresh.oda->SetFriendship(fresh.takeda, 60);
+        const uint32_t seed = SeedRolling(chance, success);
+        uint32_t afterOneRoll;
+        {
+            CRandomSeedScope r(seed);
+            NextRandom();
+            afterOneRoll = GetRandomSeed();
+        }
+        CRandomSeedScope r(seed);
+        const int merit = e->GetMerit();
+        CGaikouAllianceCommand cmd(nullptr, e, fresh.takeda);
+        g_gaikouScenes = 0;
+        cmd.Negotiate();
+        EXPECT_EQ(afterOneRoll, GetRandomSeed()) << success;
+        EXPECT_EQ(0, g_gaikouScenes);  // no player, no scene
+        EXPECT_TRUE(s.questions.empty());
+        EXPECT_EQ(success, fresh.oda->IsAllied(fresh.takeda) != 0);
+        EXPECT_EQ(success, fresh.takeda->IsAllied(fresh.oda) != 0);
+        if (success) {
+            EXPECT_EQ(75, fresh.takeda->GetFriendship(fresh.oda));
+            EXPECT_EQ(75, fresh.oda->GetFriendship(fresh.takeda));
+            EXPECT_EQ(merit + 20, e->GetMerit());
+            // The acceptance is told even between computer houses; no friendship line.
+            ASSERT_EQ(1u, s.popups.size());
+            EXPECT_EQ(58, s.popups[0].displayType);
+        } else {
+            EXPECT_EQ(60, fresh.takeda->GetFriendship(fresh.oda));
+            EXPECT_EQ(54, fresh.oda->GetFriendship(fresh.takeda));
+            EXPECT_EQ(merit, e->GetMerit());
+            EXPECT_TRUE(s.popups.empty());
+        }
+    }
+}
+
+TEST_F(Gaikou, APlayerTargetAnswersInsteadOfTheRoll)
+{
+    b.takeda->SetPlayer();
+    const int chance = GetAllianceChance(envoy, b.takeda);
+    struct Case {
+        bool roll, answer;
+    } cases[] = {{true, false}, {false, true}};
+    for (const Case& c : cases) {
+        b.oda->BreakAlliance(b.takeda);
+        sink.questions.clear();
+        sink.yesNoAnswers.assign(1, c.answer);
+        CRandomSeedScope r(SeedRolling(chance, c.roll));
+        CGaikouAllianceCommand cmd(nullptr, envoy, b.takeda);
+        g_gaikouScenes = 0;
+        cmd.Negotiate();
+        EXPECT_EQ(1u, sink.questions.size());
+        EXPECT_EQ(c.answer, b.oda->IsAllied(b.takeda) != 0) << c.roll;
+        // The scene plays the answer already given.
+        EXPECT_EQ(1, g_gaikouScenes);
+        EXPECT_EQ(c.answer ? 1 : 0, g_resultInScene);
+    }
+}
+
+TEST_F(Gaikou, AllianceChecksRefuseOwnAndAlliedHouses)
+{
+    struct Case {
+        CDaimyouHandle target;
+        bool allied;
+        int code;
+    } cases[] = {
+        {b.oda, false, 5060},
+        {b.takeda, true, 8015},
+        {b.takeda, false, CCommand::NoFailureCode},
+    };
+    for (const Case& c : cases) {
+        if (c.allied)
+            b.oda->SetAlliance(b.takeda);
+        else
+            b.oda->BreakAlliance(b.takeda);
+        CGaikouAllianceCommand cmd(nullptr, envoy, c.target);
+        EXPECT_EQ(c.code == CCommand::NoFailureCode, cmd.Check()) << c.code;
+        EXPECT_EQ(c.code, cmd.GetFailureCode());
+    }
+    b.oda->BreakAlliance(b.takeda);
+    CGaikouBreakAllianceCommand notAllied(nullptr, envoy, b.takeda);
+    EXPECT_FALSE(notAllied.Check());
+    EXPECT_EQ(8016, notAllied.GetFailureCode());
+}
+
+TEST_F(Gaikou, ActivationStoresTheTargetForLaterMonths)
+{
+    CGaikouAllianceCommand alliance(nullptr, envoy, b.takeda);
+    alliance.OnActivate();
+    EXPECT_EQ(ORDER_ALLIANCE, envoy->GetOrder());
+    EXPECT_TRUE(envoy->GetOrderTargetDaimyou().IsEqual(b.takeda));
+
+    CShiroHandle castle = b.AddCastle(2, "犬山", 56, 58);
+    CGaikouAbsorbCommand absorb(nullptr, b.odaOfficer, castle);
+    absorb.OnActivate();
+    EXPECT_EQ(ORDER_ABSORB, b.odaOfficer->GetOrder());
+    EXPECT_TRUE(b.odaOfficer->GetOrderTargetCastle().IsEqual(castle));
+}
+
+TEST_F(Gaikou, TheBestAdvisorIsNoHouseHead)
+{
+    b.odaRetainer->SetPolitics(80);
+    b.odaRetainer->SetCommand(80);
+    b.odaRetainer->SetIntelligence(80);
+    b.odaOfficer->SetPolitics(90);
+    b.odaOfficer->SetCommand(80);
+    b.odaOfficer->SetIntelligence(70);  // the same sum: the first stays
+    b.odaHead->SetPolitics(100);
+    b.odaHead->SetCommand(100);
+    b.odaHead->SetIntelligence(100);
+    EXPECT_TRUE(FindBestAdvisor(b.odaMain).IsEqual(b.odaRetainer));
+    b.takedaMain->RemoveGeneral(b.takedaRetainer);
+    EXPECT_FALSE(IsValidBushou(FindBestAdvisor(b.takedaMain)));
+}
+
+struct BreakAlliance : Gaikou {
+    void SetUp() override
+    {
+        Gaikou::SetUp();
+        b.oda->SetAlliance(b.takeda);
+    }
+};
+
+TEST_F(BreakAlliance, TheBreakerPaysInMeritAndRighteousness)
+{
+    struct Case {
+        bool player, married;
+        int friendship, meritLoss, r;
+    } cases[] = {
+        {false, false, 50, 0, 0},
+        {false, false, 80, 15, 30},
+        {true, false, 60, 30, 80},
+        {true, true, 60, 30, 120},
+    };
+    for (const Case& c : cases) {
+        WorldBuilder w;
+        w.BuildStandard();
+        RecordingSink s;
+        ScopedSink sc{s};
+        w.oda->SetAlliance(w.takeda);
+        if (c.player)
+            w.oda->SetPlayer();
+        if (c.married)
+            w.oda->SetMarriage(w.takeda);
+        w.takeda->SetFriendship(w.oda, c.friendship);
+        w.oda->SetMerit(100);
+        CBushouList generals;
+        w.oda->GetGenerals(generals);
+        ASSERT_GT(generals.GetCount(), 1);
+        std::vector<std::pair<CBushouHandle, int>> before;
+        for (POSITION pos = generals.GetHeadPosition(); pos;) {
+            CBushouHandle g = generals.GetNext(pos);
+            g->SetMaxRighteousnessBase(200);
+            g->SetRighteousness(120);
+            ASSERT_EQ(120, g->GetRighteousness());
+            before.emplace_back(g, g->GetPrestigeStance());
+        }
+        CGaikouBreakAllianceCommand cmd(nullptr, w.odaRetainer, w.takeda);
+        cmd.Negotiate();
+        EXPECT_FALSE(w.oda->IsAllied(w.takeda));
+        EXPECT_FALSE(w.takeda->IsAllied(w.oda));
+        EXPECT_EQ(100 - c.meritLoss, w.oda->GetMerit()) << c.friendship << c.player;
+        for (auto& [g, stance] : before)
+            EXPECT_EQ(120 - c.r * (3 - stance) / 7, g->GetRighteousness()) << c.friendship << c.player;
+        EXPECT_EQ(c.friendship - c.friendship / 2, w.takeda->GetFriendship(w.oda));
+        // The other house had no enemy: the breaker becomes it.
+        EXPECT_TRUE(w.takeda->GetEnemy().IsEqual(w.oda));
+    }
+}
+
+TEST_F(BreakAlliance, PledgesEndBothWaysAndAnEnemyIsReplacedOnlyWhenLessLiked)
+{
+    b.oda->SetPlayer();
+    b.oda->AddHelper(b.takeda);
+    b.takeda->AddHelper(b.oda);
+    CDaimyouHandle third = b.AddClan(20, b.AddGeneral(100, "北條", "氏康", BUSHOU_DAIMYOU));
+    b.takeda->SetEnemy(third);
+    b.takeda->SetFriendship(third, 40);
+    b.takeda->SetFriendship(b.oda, 60);  // liked more than the old enemy
+    CGaikouBreakAllianceCommand cmd(nullptr, envoy, b.takeda);
+    cmd.Negotiate();
+    EXPECT_FALSE(b.oda->IsHelpedBy(b.takeda));
+    EXPECT_FALSE(b.takeda->IsHelpedBy(b.oda));
+    EXPECT_TRUE(b.takeda->GetEnemy().IsEqual(third));
+    EXPECT_EQ(1, g_gaikouScenes);
+    // Both pledges told in the faces of the heads.
+    int faces = 0;
+    for (const auto& p : sink.portraits)
+        faces += p.id == b.takedaHead->GetId() || p.id == b.odaHead->GetId();
+    EXPECT_EQ(2, faces);
+
+    b.oda->SetAlliance(b.takeda);
+    b.takeda->SetFriendship(third, 90);
+    b.takeda->SetFriendship(b.oda, 60);
+    CGaikouBreakAllianceCommand again(nullptr, envoy, b.takeda);
+    again.Negotiate();
+    EXPECT_TRUE(b.takeda->GetEnemy().IsEqual(b.oda));
+}
+
+struct Absorb : Gaikou {
+    CShiroHandle castle;
+    CBushouHandle lord;
+    void SetUp() override
+    {
+        Gaikou::SetUp();
+        castle = b.AddCastle(2, "犬山", 56, 58);  // in the house's own province
+        lord = b.AddGeneral(40, "織田", "信清", BUSHOU_INDEPENDENT, castle);
+        lord->SetAffinity(10);
+        // Pledged to the house: certain to go over, and the chance is halved.
+        lord->SetCollaborator();
+        lord->SetLinkedDaimyou(b.oda);
+    }
+};
+
+TEST_F(Absorb, ChanceNeedsHomeGroundAndNearAffinity)
+{
+    struct Case {
+        int politics;
+        bool skill;
+        int chance;
+    } cases[] = {
+        {40, false, 100 / 2},
+        {100, true, (100 + 20 + 10) / 2},
+    };
+    for (const Case& c : cases) {
+        envoy->SetPolitics(c.politics);
+        if (c.skill)
+            envoy->SetDiplomacySkill();
+        else
+            envoy->ClearDiplomacySkill();
+        EXPECT_EQ(c.chance, GetAbsorbChance(envoy, castle)) << c.politics;
+    }
+    lord->SetAffinity(60);  // distance 50
+    EXPECT_EQ(0, GetAbsorbChance(envoy, castle));
+    lord->SetAffinity(10);
+    CShiroHandle far = b.AddCastle(15, "岐阜", 120, 120);
+    CBushouHandle farLord = b.AddGeneral(41, "齋藤", "道三", BUSHOU_INDEPENDENT, far);
+    (void)farLord;
+    EXPECT_FALSE(IsNearHomeTerritory(b.oda, far));
+    EXPECT_EQ(0, GetAbsorbChance(envoy, far));
+    EXPECT_EQ(0, GetAbsorbChance(CBushouHandle(), castle));
+
+    CGaikouAbsorbCommand notIndependent(nullptr, envoy, b.takedaMain);
+    EXPECT_FALSE(notIndependent.Check());
+    EXPECT_EQ(8026, notIndependent.GetFailureCode());
+    CGaikouAbsorbCommand fine(nullptr, envoy, castle);
+    EXPECT_TRUE(fine.Check());
+}
+
+TEST_F(Absorb, AnAcceptedAbsorptionHandsTheCastleToTheHead)
+{
+    envoy->SetPolitics(40);
+    const int chance = GetAbsorbChance(envoy, castle);
+    for (bool success : {false, true}) {
+        CRandomSeedScope r(SeedRolling(chance, success));
+        const int merit = envoy->GetMerit();
+        CGaikouAbsorbCommand cmd(nullptr, envoy, castle);
+        cmd.Negotiate();
+        EXPECT_EQ(success, b.oda->HasCastle(castle) != 0);
+        EXPECT_EQ(success ? merit + 10 : merit, envoy->GetMerit());
+        EXPECT_EQ(0, g_gaikouScenes);  // a computer house watches nothing
+    }
+    EXPECT_TRUE(castle->GetOwner().IsEqual(b.oda));
+}
+
+}  // namespace
