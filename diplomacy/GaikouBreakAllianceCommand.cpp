@@ -96,7 +96,7 @@ void CGaikouBreakAllianceCommand::Negotiate()
             const CShiroHandle home = GetShiro();
             if (IsValidShiro(home)) {
                 const CMapPoint at = home->GetPosition();
-                GetUiSink().CenterWithEffect(at.x, at.y);
+                GetUiSink().CenterMapOn(at.x, at.y);
             }
             ShowBushouFaceMessage(d->GetGeneral(), GetMessageText(5046, 2, d->GetGeneral(), t->GetGeneral()), 58);
         }

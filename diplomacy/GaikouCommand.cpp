@@ -141,7 +141,7 @@ void CGaikouCommand::PlayNegotiationScene(CShiroHandle centreOn, bool restoreLat
     sink.ShowSmallMap(false);
     if (IsValidShiro(centreOn)) {
         const CMapPoint at = centreOn->GetPosition();
-        sink.CenterWithEffect(at.x, at.y);
+        sink.CenterMapOn(at.x, at.y);
     }
     const int previous = ChangeMusic(kNegotiationMusic, 1);
     if (g_gaikouScene)

@@ -2,11 +2,15 @@
 // and a player target's own answer, breaking an alliance with its penalties,
 // and absorbing a castle held by an independent lord.
 #include "diplomacy/GaikouAbsorbCommand.h"
+#include "diplomacy/GaikouAdviseCommand.h"
 #include "diplomacy/GaikouAllianceCommand.h"
 #include "diplomacy/GaikouBreakAllianceCommand.h"
 
 #include "commands/OrderCodes.h"
+#include "records/Country.h"
 #include "records/Daimyou.h"
+#include "records/GundanUnit.h"
+#include "records/Item.h"
 #include "records/Shiro.h"
 #include "runtime/Random.h"
 #include "tests/support/RecordingSink.h"
@@ -15,6 +19,9 @@
 #include "world/Validity.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -27,7 +34,7 @@ void RecordGaikouScene(CGaikouCommand&)
 }
 
 // The first seed whose first percent roll comes out as wanted.
-uint32_t SeedRolling(int chance, bool success)
+uint32_t GaikouSeedRolling(int chance, bool success)
 {
     for (uint32_t seed = 1;; ++seed) {
         CRandomSeedScope s(seed);
@@ -164,7 +171,7 @@ TEST_F(Gaikou, AllianceIsDecidedByOneRollBetweenComputerHouses)
         fresh.takedaHead->SetPrestigeAdjust(0);
         fresh.takeda->SetFriendship(fresh.oda, 60);
         fresh.oda->SetFriendship(fresh.takeda, 60);
-        const uint32_t seed = SeedRolling(chance, success);
+        const uint32_t seed = GaikouSeedRolling(chance, success);
         uint32_t afterOneRoll;
         {
             CRandomSeedScope r(seed);
@@ -208,7 +215,7 @@ TEST_F(Gaikou, APlayerTargetAnswersInsteadOfTheRoll)
         b.oda->BreakAlliance(b.takeda);
         sink.questions.clear();
         sink.yesNoAnswers.assign(1, c.answer);
-        CRandomSeedScope r(SeedRolling(chance, c.roll));
+        CRandomSeedScope r(GaikouSeedRolling(chance, c.roll));
         CGaikouAllianceCommand cmd(nullptr, envoy, b.takeda);
         g_gaikouScenes = 0;
         cmd.Negotiate();
@@ -396,11 +403,11 @@ TEST_F(Absorb, ChanceNeedsHomeGroundAndNearAffinity)
     lord->SetAffinity(60);  // distance 50
     EXPECT_EQ(0, GetAbsorbChance(envoy, castle));
     lord->SetAffinity(10);
-    CShiroHandle far = b.AddCastle(15, "岐阜", 120, 120);
-    CBushouHandle farLord = b.AddGeneral(41, "齋藤", "道三", BUSHOU_INDEPENDENT, far);
+    CShiroHandle distant = b.AddCastle(15, "岐阜", 120, 120);
+    CBushouHandle farLord = b.AddGeneral(41, "齋藤", "道三", BUSHOU_INDEPENDENT, distant);
     (void)farLord;
-    EXPECT_FALSE(IsNearHomeTerritory(b.oda, far));
-    EXPECT_EQ(0, GetAbsorbChance(envoy, far));
+    EXPECT_FALSE(IsNearHomeTerritory(b.oda, distant));
+    EXPECT_EQ(0, GetAbsorbChance(envoy, distant));
     EXPECT_EQ(0, GetAbsorbChance(CBushouHandle(), castle));
 
     CGaikouAbsorbCommand notIndependent(nullptr, envoy, b.takedaMain);
@@ -415,7 +422,7 @@ TEST_F(Absorb, AnAcceptedAbsorptionHandsTheCastleToTheHead)
     envoy->SetPolitics(40);
     const int chance = GetAbsorbChance(envoy, castle);
     for (bool success : {false, true}) {
-        CRandomSeedScope r(SeedRolling(chance, success));
+        CRandomSeedScope r(GaikouSeedRolling(chance, success));
         const int merit = envoy->GetMerit();
         CGaikouAbsorbCommand cmd(nullptr, envoy, castle);
         cmd.Negotiate();
@@ -424,6 +431,134 @@ TEST_F(Absorb, AnAcceptedAbsorptionHandsTheCastleToTheHead)
         EXPECT_EQ(0, g_gaikouScenes);  // a computer house watches nothing
     }
     EXPECT_TRUE(castle->GetOwner().IsEqual(b.oda));
+}
+
+// A strong house against a weak one, the provinces with no neighbours yet.
+void PrepareStrongAgainstWeak(WorldBuilder& w)
+{
+    w.odaMain->SetSoldiers(3000);
+    w.takedaMain->SetSoldiers(500);
+    w.oda->SetMerit(400);
+    w.takeda->SetMerit(30);
+    w.takeda->SetFriendship(w.oda, 60);
+    for (CBushouHandle g : {w.odaHead, w.takedaHead, w.odaRetainer}) {
+        g->SetAffinity(10);
+        g->SetPrestigeStanceBase(2);
+        g->SetPrestigeAdjust(0);
+    }
+    w.odaRetainer->SetPolitics(100);
+    w.odaRetainer->SetDiplomacySkill();
+    for (int province : {0, 1})
+        for (int slot = 0; slot < CCountry::NeighbourSlots; ++slot)
+            CCountryHandle(province)->SetNeighbour(slot, 255);
+}
+
+struct Advise : Gaikou {
+    void SetUp() override
+    {
+        Gaikou::SetUp();
+        PrepareStrongAgainstWeak(b);
+    }
+};
+
+TEST_F(Advise, ChanceNeedsAWeakerHouseAndNearAffinity)
+{
+    // p 300 / 8 = 37; (50 + 10) / 5 = 12; the target's prestige 40 / 3 = 13.
+    ASSERT_EQ(40, b.takeda->GetPrestige());
+    ASSERT_EQ(300, std::min(b.takedaHead->GetPersuasionPower(envoy), 300));
+    EXPECT_EQ(37 + 12 - 13, GetAdviseChance(envoy, b.takeda));
+    struct Case {
+        const char* label;
+        std::function<void(WorldBuilder&)> change;
+        int chance;
+    } cases[] = {
+        {"equal soldiers", [](WorldBuilder& w) { w.takedaMain->SetSoldiers(3000); }, 0},
+        {"equal merit score", [](WorldBuilder& w) { w.takeda->SetMerit(w.oda->GetMeritScore() - w.takeda->GetCastleScore()); }, 0},
+        {"affinity 50", [](WorldBuilder& w) { w.takedaHead->SetAffinity(60); }, 0},
+        {"affinity 49", [](WorldBuilder& w) { w.takedaHead->SetAffinity(59); }, 37 - 29 + 12 - 13},
+        {"famous head", [](WorldBuilder& w) { w.takedaHead->SetFamousness(3); }, 3},
+        {"a foreign neighbour and one of theirs",
+         [](WorldBuilder& w) {
+             w.AddProvince(2, "美濃");
+             CCountryHandle(2)->SetNeighbour(0, 255);
+             CCountryHandle(0)->SetNeighbour(0, 1);
+             CCountryHandle(0)->SetNeighbour(1, 2);
+         },
+         37 + 12 - 13 - 10},
+    };
+    for (const Case& c : cases) {
+        WorldBuilder w;
+        w.BuildStandard();
+        PrepareStrongAgainstWeak(w);
+        c.change(w);
+        EXPECT_EQ(c.chance, GetAdviseChance(w.odaRetainer, w.takeda)) << c.label;
+    }
+    EXPECT_EQ(0, GetAdviseChance(envoy, CDaimyouHandle()));
+    EXPECT_EQ(0, GetAdviseChance(b.odaRonin, b.takeda));
+}
+
+TEST_F(Advise, AnAcceptedDemandHandsTheHouseOverWhole)
+{
+    CItemHandle heirloom = b.AddTreasure(2, "雷切", 1, 2, b.takedaRetainer);
+    CBushouHandle rider = b.AddGeneral(22, "馬場", "信春", 3, b.takedaMain);
+    b.takedaMain->RemoveGeneral(rider);
+    CGundanUnitHandle corps = b.AddCorps(b.takedaMain, {rider}, 82, 42);
+    const int chance = GetAdviseChance(envoy, b.takeda);
+    ASSERT_GT(chance, 0);
+    const int envoyMerit = envoy->GetMerit();
+    CDaimyouHandle fallen = b.takeda;
+    CRandomSeedScope r(GaikouSeedRolling(chance, true));
+    CGaikouAdviseCommand cmd(nullptr, envoy, b.takeda);
+    cmd.Negotiate();
+
+    EXPECT_FALSE(IsValidDaimyou(fallen));
+    EXPECT_TRUE(b.takedaMain->GetOwner().IsEqual(b.oda));
+    for (CBushouHandle g : {b.takedaHead, b.takedaRetainer, rider})
+        EXPECT_TRUE(g->GetDaimyou().IsEqual(b.oda)) << g->GetId();
+    EXPECT_TRUE(heirloom->GetOwner().IsEqual(b.takedaRetainer));
+    EXPECT_TRUE(corps->GetCommander().IsEqual(rider));
+    // A third of the merit the fallen house had before it was cleared.
+    EXPECT_EQ(400 + 30 / 3, b.oda->GetMerit());
+    EXPECT_EQ(envoyMerit + 30, envoy->GetMerit());
+    EXPECT_TRUE(envoy->GetOrderTargetCastle().IsEqual(b.takedaMain));
+    // The fallen house's seat is shown with nobody watching a scene.
+    ASSERT_FALSE(sink.centredCells.empty());
+    EXPECT_EQ(std::make_pair(80, 40), sink.centredCells.back());
+    EXPECT_EQ(0, g_gaikouScenes);
+    EXPECT_EQ(-1, ConsistencyWalkRepairs(b.World()));
+}
+
+TEST_F(Advise, ARefusalCoolsTheTargetAndAPlayerTargetMaySubmitAnyway)
+{
+    b.oda->SetPlayer();
+    const int chance = GetAdviseChance(envoy, b.takeda);
+    {
+        CRandomSeedScope r(GaikouSeedRolling(chance, false));
+        CGaikouAdviseCommand cmd(nullptr, envoy, b.takeda);
+        cmd.Negotiate();
+    }
+    EXPECT_EQ(60 - 12, b.takeda->GetFriendship(b.oda));
+    ASSERT_EQ(1u, sink.popups.size());  // the new friendship, told to the player
+    EXPECT_EQ(1, g_gaikouScenes);
+    EXPECT_TRUE(b.takeda->GetHeadquarters().IsEqual(b.takedaMain));
+
+    b.takeda->SetFriendship(b.oda, 0);
+    sink.popups.clear();
+    {
+        CGaikouAdviseCommand cmd(nullptr, envoy, b.takeda);
+        cmd.Negotiate();
+    }
+    EXPECT_TRUE(sink.popups.empty());  // nothing left to lose
+
+    b.oda->ClearPlayer();
+    b.takeda->SetPlayer();
+    b.takedaMain->SetSoldiers(5000);  // no longer weaker: the roll is 0
+    ASSERT_EQ(0, GetAdviseChance(envoy, b.takeda));
+    sink.yesNoAnswers.assign(1, true);
+    CGaikouAdviseCommand cmd(nullptr, envoy, b.takeda);
+    cmd.Negotiate();
+    EXPECT_EQ(1u, sink.questions.size());
+    EXPECT_TRUE(b.takedaMain->GetOwner().IsEqual(b.oda));
 }
 
 }  // namespace
