@@ -121,13 +121,13 @@ void CGaikouCommand::StoreSideFlags()
     SetTargetSidePlayer(IsValidDaimyou(m_targetDaimyou) && m_targetDaimyou->IsPlayer() ? 1 : 0);
 }
 
-void CGaikouCommand::AskPlayerTarget(const char* commandWord)
+void CGaikouCommand::AskPlayerTarget(const char* commandWord, uint32_t questionId)
 {
     const CBushouHandle head = GetTargetHead();
     if (!IsValidBushou(head) || !head->IsPlayerGeneral())
         return;
     const char* texts[] = {commandWord};
-    const char* question = GetMessageTextEx(texts, nullptr, 5015, 1, GetDaimyou());
+    const char* question = GetMessageTextEx(texts, nullptr, questionId, 1, GetDaimyou());
     // Headless, the player's house declines.
     SetNegotiationResult(GetUiSink().AskYesNo(question, false) ? 1 : 0);
 }

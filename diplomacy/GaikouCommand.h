@@ -32,9 +32,9 @@ public:
 protected:
     // Both sides' player flags, from the envoy's house and the target house.
     void StoreSideFlags();
-    // A target head who is a player's general answers himself (message 5015
-    // with the command word); his answer replaces the stored result.
-    void AskPlayerTarget(const char* commandWord);
+    // A target head who is a player's general answers himself (the question
+    // names the command, or the gift); his answer replaces the stored result.
+    void AskPlayerTarget(const char* commandWord, uint32_t questionId = 5015);
     // With a player on either side: the small map is hidden, the map centred
     // on the given castle, and the scene played to its music. The small map
     // comes back now or, with restoreLater, when RestoreSmallMap is called.
