@@ -96,6 +96,15 @@ void CGaikouCommand::FormatFailure(int code, CString& text)
         CBushouCommand::FormatFailure(code, text);
 }
 
+bool CGaikouCommand::CanStart()
+{
+    if (CBushouCommand::CanStart())
+        return true;
+    if (m_showsFailure)
+        ShowFailureNotice(58);
+    return false;
+}
+
 void CGaikouCommand::OnExecuted()
 {
     const CBushouHandle envoy = GetBushou();

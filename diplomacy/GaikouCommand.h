@@ -16,6 +16,9 @@ public:
     // order can be rebuilt in later months; nothing for type 0.
     void OnActivate() override;
     void FormatFailure(int code, CString& text) override;
+    // A negotiation the player ordered shows why it could not start.
+    bool CanStart() override;
+    void SetShowsFailure(bool on) { m_showsFailure = on; }
     // Sends him home.
     void OnExecuted() override;
 
@@ -44,6 +47,7 @@ protected:
     int32_t m_smallMapShown = 0;
 
 private:
+    bool m_showsFailure = false;
     CDaimyouHandle m_targetDaimyou;
     CShiroHandle m_targetShiro;
 };

@@ -4,6 +4,7 @@
 #include "computer/ComDaimyouProcess.h"
 #include "commands/win/PersonnelDialogs.h"
 #include "commands/PlayerPlotCommand.h"
+#include "commands/PlayerDiplomacyCommand.h"
 #include "dialogs/CastleDelegation.h"
 #include "diplomacy/PlotCommands.h"
 #include "dialogs/InfoWindows.h"
@@ -664,6 +665,7 @@ int CVesk5App::ProcessCommandLine()
     RegisterComputerPlayers();
     RegisterPersonnelDialogs();
     RegisterPlayerPlotCommand();
+    RegisterPlayerDiplomacyCommand();
     RegisterPlotCommands();
     RegisterCastleDialogs();
     RegisterFrameInfoBar();
