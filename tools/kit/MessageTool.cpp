@@ -523,7 +523,8 @@ bool WriteSampleMessageFiles(const std::string& folder, std::string& error)
                              kit::SampleDomesticMessages() + kit::SampleCorpsMessages() +
                              kit::SampleDiplomacyMessages() + kit::SampleComputerMessages() +
                              kit::SampleBattleFlowMessages() + kit::SampleEventMessages() +
-                             kit::SampleToolMessages();
+                             kit::SampleToolMessages() +
+                             kit::SampleGaikouMessages();
     return WriteSample(folder, "MESSAGE.VRD", main.c_str(), 15, error) &&
            WriteSample(folder, "BFILEMSG.VRD", kit::SampleBattleMessageSource().c_str(), 19, error);
 }

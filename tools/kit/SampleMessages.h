@@ -14,5 +14,6 @@ std::string SampleComputerMessages();    // the computer players
 std::string SampleBattleFlowMessages();  // the battle's flow, view and aftermath
 std::string SampleEventMessages();       // historical events
 std::string SampleToolMessages();        // developer tools
+std::string SampleGaikouMessages();      // negotiations between houses
 
 } // namespace kit
