@@ -3,6 +3,7 @@
 #include "domestic/NaiseiDevelopCommand.h"
 
 #include "commands/MoveBushouCommand.h"
+#include "diplomacy/GaikouOrders.h"
 
 // Each family of commands adds the registration of its builders here when it
 // is built (the game library is a static archive, so a family's file cannot
@@ -12,4 +13,5 @@ void RegisterOrderFamilies()
     RegisterGundanOrderFamilies();
     RegisterMoveBushouOrder();
     RegisterDevelopOrders();
+    RegisterGaikouOrders();
 }

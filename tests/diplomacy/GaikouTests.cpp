@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -281,6 +282,37 @@ TEST_F(Gaikou, TheBestAdvisorIsNoHouseHead)
     EXPECT_TRUE(FindBestAdvisor(b.odaMain).IsEqual(b.odaRetainer));
     b.takedaMain->RemoveGeneral(b.takedaRetainer);
     EXPECT_FALSE(IsValidBushou(FindBestAdvisor(b.takedaMain)));
+}
+
+TEST_F(Gaikou, AnEnvoyOnHisWayGetsHisNegotiationBackFromHisStoredOrder)
+{
+    CShiroHandle held = b.AddCastle(2, "犬山", 56, 58);
+    struct Case {
+        int code;
+        bool castleTarget;
+    } cases[] = {
+        {ORDER_ALLIANCE, false}, {ORDER_MARRIAGE, false}, {ORDER_ABSORB, true},
+        {ORDER_ADVISE, false}, {ORDER_GIFT, false}, {ORDER_BREAK_TREATY, false},
+    };
+    for (const Case& c : cases) {
+        envoy->SetOrder(c.code);
+        if (c.castleTarget)
+            envoy->SetCastleTarget(held);
+        else
+            envoy->SetDaimyouTarget(b.takeda);
+        COrderRequest request;
+        request.code = c.code;
+        request.general = envoy;
+        std::unique_ptr<CCommand> built(BuildOrderCommand(ORDER_FACTORY_BUSHOU, request));
+        auto* negotiation = dynamic_cast<CGaikouCommand*>(built.get());
+        ASSERT_NE(nullptr, negotiation) << c.code;
+        EXPECT_EQ(c.code, negotiation->GetType());
+        EXPECT_TRUE(negotiation->GetBushou().IsEqual(envoy));
+        if (c.castleTarget)
+            EXPECT_TRUE(negotiation->GetTargetShiro().IsEqual(held));
+        else
+            EXPECT_TRUE(negotiation->GetTargetDaimyou().IsEqual(b.takeda)) << c.code;
+    }
 }
 
 struct BreakAlliance : Gaikou {
