@@ -5,6 +5,7 @@
 
 #include "commands/MoveBushouCommand.h"
 #include "commands/PlayerGundanCommands.h"
+#include "diplomacy/GaikouOrders.h"
 
 // Each family of commands adds the registration of its builders here when it
 // is built (the game library is a static archive, so a family's file cannot
@@ -16,4 +17,5 @@ void RegisterOrderFamilies()
     RegisterDevelopOrders();
     RegisterNaiseiWorkOrders();
     RegisterPlayerGundanOrders();
+    RegisterGaikouOrders();
 }

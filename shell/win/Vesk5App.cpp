@@ -11,6 +11,7 @@
 #include "domestic/win/DomesticDialogs.h"
 #include "commands/PlayerGundanCommands.h"
 #include "corps/win/GundanCommandDlg.h"
+#include "commands/PlayerDiplomacyCommand.h"
 #include "dialogs/CastleDelegation.h"
 #include "diplomacy/CourtCommands.h"
 #include "diplomacy/PlotCommands.h"
@@ -696,6 +697,7 @@ int CVesk5App::ProcessCommandLine()
     RegisterComputerPlayers();
     RegisterPersonnelDialogs();
     RegisterPlayerPlotCommand();
+    RegisterPlayerDiplomacyCommand();
     RegisterPlotCommands();
     RegisterExpeditionDialogs();
     RegisterPlayerGundanCommands();

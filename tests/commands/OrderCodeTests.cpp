@@ -79,7 +79,8 @@ int BuiltType(int factory, const COrderRequest& request)
     return cmd ? cmd->GetType() : -1;
 }
 
-// The families built so far for a general: his move (39), and the journey
+// The families built so far for a general: his move (39), the envoys'
+// negotiations (24-29), and the journey
 // home for no order or order 40. The corps families need a corps, which
 // these requests do not name.
 int BuiltFamilyType(int factory, int code)
@@ -87,6 +88,8 @@ int BuiltFamilyType(int factory, int code)
     if (factory != ORDER_FACTORY_BUSHOU)
         return -1;
     if (code == ORDER_MOVE)
+        return code;
+    if (code >= ORDER_ALLIANCE && code <= ORDER_BREAK_TREATY)
         return code;
     return code == ORDER_NONE || code == ORDER_RETURN ? ORDER_RETURN : -1;
 }
@@ -119,7 +122,7 @@ TEST(OrderCodes, RegisteredBuildersServeTheirCodesInTurn)
     TestIssuer phase(log);
     g_servedGeneral = b.odaRetainer;
     RegisterOrderBuilder(ORDER_FACTORY_BUSHOU, ORDER_BETRAYAL, ORDER_RUSE, BuildForServedGeneral);
-    RegisterOrderBuilder(ORDER_FACTORY_BUSHOU, ORDER_RUSE, ORDER_ALLIANCE, BuildForAnyone);
+    RegisterOrderBuilder(ORDER_FACTORY_BUSHOU, ORDER_RUSE, ORDER_FIRST_GROUP_NAME, BuildForAnyone);
     RegisterOrderBuilder(ORDER_FACTORY_BUSHOU, ORDER_RUSE, ORDER_RUSE, BuildForAnyone);  // once is enough
     RegisterOrderBuilder(ORDER_FACTORY_BUSHOU, 58, 70, BuildForAnyone);                   // past the table: ignored
 
@@ -137,8 +140,8 @@ TEST(OrderCodes, RegisteredBuildersServeTheirCodesInTurn)
         {ORDER_FACTORY_BUSHOU, ORDER_BETRAYAL, false, -1},
         {ORDER_FACTORY_BUSHOU, ORDER_RUSE, true, ORDER_RUSE},             // the first registered wins
         {ORDER_FACTORY_BUSHOU, ORDER_RUSE, false, 1000 + ORDER_RUSE},     // the next one steps in
-        {ORDER_FACTORY_BUSHOU, ORDER_ALLIANCE, false, 1000 + ORDER_ALLIANCE},
-        {ORDER_FACTORY_BUSHOU, ORDER_MARRIAGE, true, -1},
+        {ORDER_FACTORY_BUSHOU, ORDER_FIRST_GROUP_NAME, false, 1000 + ORDER_FIRST_GROUP_NAME},
+        {ORDER_FACTORY_BUSHOU, ORDER_FIRST_GROUP_NAME + 1, true, -1},
         {ORDER_FACTORY_BUSHOU, 58, true, 1058},
         {ORDER_FACTORY_POST_TURN_UNIT, ORDER_BETRAYAL, true, -1},
         {ORDER_FACTORY_PRE_TURN_UNIT, ORDER_RUSE, true, -1},

@@ -524,7 +524,8 @@ bool WriteSampleMessageFiles(const std::string& folder, std::string& error)
                              kit::SampleDiplomacyMessages() + kit::SampleComputerMessages() +
                              kit::SampleBattleFlowMessages() + kit::SampleEventMessages() +
                              kit::SampleToolMessages() +
-                             kit::SampleExpeditionMessages();
+                             kit::SampleExpeditionMessages() +
+                             kit::SampleGaikouMessages();
     return WriteSample(folder, "MESSAGE.VRD", main.c_str(), 15, error) &&
            WriteSample(folder, "BFILEMSG.VRD", kit::SampleBattleMessageSource().c_str(), 19, error);
 }

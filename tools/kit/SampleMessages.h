@@ -15,5 +15,6 @@ std::string SampleBattleFlowMessages();  // the battle's flow, view and aftermat
 std::string SampleEventMessages();       // historical events
 std::string SampleToolMessages();        // developer tools
 std::string SampleExpeditionMessages();  // the attack and the expedition
+std::string SampleGaikouMessages();      // negotiations between houses
 
 } // namespace kit
