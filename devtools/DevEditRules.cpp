@@ -246,8 +246,16 @@ int DevBushouChoiceValue(const CBushou& g, int list)
 
 int DevBushouSliderMax(int slider)
 {
-    static const int kMax[kDevBushouSliders] = {100, 100, 100, 100, 999, 15, 99, 256, 100, 255, 255, 255};
-    return slider >= 0 && slider < kDevBushouSliders ? kMax[slider] : 0;
+    switch (slider) {
+    case kDevBushouMerit: return 999;
+    case kDevBushouLifespan: return 15;
+    case kDevBushouAffinity: return 99;
+    case kDevBushouRighteousness: return 256;
+    case kDevBushouAgricultureExp:
+    case kDevBushouCommerceExp:
+    case kDevBushouConstructionExp: return 255;
+    default: return slider >= 0 && slider < kDevBushouSliders ? 100 : 0;
+    }
 }
 
 const char* DevBushouChoiceText(int list, int index)
@@ -325,11 +333,10 @@ void StoreDevBushou(CBushouHandle general, const DevBushouValues& shown, const D
         if (edited.flags[f] != shown.flags[f])
             DevBushouStoreFlag(g, f, edited.flags[f]);
     // The maximum first: the righteousness is clamped against it.
-    static const int kOrder[kDevBushouSliders] = {
-        kDevBushouPolitics,       kDevBushouBattle,          kDevBushouCommand,  kDevBushouIntelligence,
-        kDevBushouMerit,          kDevBushouLifespan,        kDevBushouAffinity, kDevBushouMaxRighteousness,
-        kDevBushouRighteousness,  kDevBushouAgricultureExp,  kDevBushouCommerceExp, kDevBushouConstructionExp};
-    for (int s : kOrder) {
+    for (int i = 0; i < kDevBushouSliders; ++i) {
+        const int s = i == kDevBushouRighteousness      ? kDevBushouMaxRighteousness
+                      : i == kDevBushouMaxRighteousness ? kDevBushouRighteousness
+                                                        : i;
         if (edited.sliders[s] == shown.sliders[s])
             continue;
         int shownNow = 0, raw = 0;

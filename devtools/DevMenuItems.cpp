@@ -64,3 +64,56 @@ CString DevTimingReport(int routes, int distanceTotal, uint32_t elapsedMs)
                   perRoute % 1000);
     return text;
 }
+
+#include "map/MapPoint.h"
+#include "map/MapPointList.h"
+#include "map/RouteFinder.h"
+#include "records/Shiro.h"
+#include "world/HandleLists.h"
+#include "world/Validity.h"
+
+namespace {
+
+int CollectDevMainCastles(CShiroList& castles)
+{
+    CShiroList all;
+    all.CollectAll();
+    castles.RemoveAll();
+    for (POSITION pos = all.GetHeadPosition(); pos;) {
+        const CShiroHandle c = all.GetNext(pos);
+        if (c->GetId() % 5 == 0)
+            castles.AddTail(c);
+    }
+    return static_cast<int>(castles.GetCount());
+}
+
+}  // namespace
+
+bool CountDevTimingCastles(int& count)
+{
+    CShiroList castles;
+    count = CollectDevMainCastles(castles);
+    return count >= 2;
+}
+
+bool RunDevRouteTiming(CWorld* world, uint32_t (*ticks)(), DevRouteTiming& result)
+{
+    result = DevRouteTiming();
+    CShiroList castles;
+    if (CollectDevMainCastles(castles) < 2)
+        return false;
+    CRouteFinder finder(world);
+    CMapPointList found(50);
+    CShiroHandle current = castles.RemoveHead();
+    const uint32_t start = ticks();
+    while (!castles.IsEmpty()) {
+        const CShiroHandle previous = current;
+        current = castles.RemoveHead();
+        const CMapPoint from = previous->GetPosition(), to = current->GetPosition();
+        result.distanceTotal += from.Distance(to);
+        finder.FindPathOfDaimyou(found, CDaimyouHandle(), from, to, 60);
+        ++result.routes;
+    }
+    result.elapsedMs = DevElapsedTicks(start, ticks());
+    return true;
+}

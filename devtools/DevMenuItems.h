@@ -23,3 +23,16 @@ extern const char kDevTimingFailed[];    // "測定に失敗しました！"
 CString DevTimingReport(int routes, int distanceTotal, uint32_t elapsedMs);
 // The elapsed milliseconds between two tick readings, across a wrap of the counter.
 inline uint32_t DevElapsedTicks(uint32_t start, uint32_t end) { return end - start; }
+
+class CWorld;
+
+// The route-search timing test over every valid main castle in id order:
+// routes between consecutive ones for no daimyo with allowance 60. Answers
+// false, with nothing searched, when fewer than two exist.
+struct DevRouteTiming {
+    int routes = 0;
+    int distanceTotal = 0;
+    uint32_t elapsedMs = 0;
+};
+bool CountDevTimingCastles(int& count);
+bool RunDevRouteTiming(CWorld* world, uint32_t (*ticks)(), DevRouteTiming& result);
