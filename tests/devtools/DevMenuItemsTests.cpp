@@ -67,3 +67,50 @@ TEST(DevMenuTexts, TimingReport)
 }
 
 }  // namespace
+
+#include "map/MapPoint.h"
+#include "records/Shiro.h"
+#include "tests/support/WorldBuilder.h"
+
+namespace {
+
+uint32_t g_devFakeTicks[2];
+int g_devTickReads = 0;
+uint32_t DevFakeTicks() { return g_devFakeTicks[g_devTickReads++ % 2]; }
+
+TEST(DevRouteTimingTest, SearchesBetweenConsecutiveMainCastlesAcrossATickWrap)
+{
+    WorldBuilder b;
+    b.BuildStandard();  // main castles 0 and 5; castle 1 is a branch
+    CShiroHandle third = b.AddCastle(10, "岐阜", 60, 30, b.oda);
+    g_devFakeTicks[0] = 0xFFFFFF00u;
+    g_devFakeTicks[1] = 0x00000100u;
+    g_devTickReads = 0;
+    int count = 0;
+    EXPECT_TRUE(CountDevTimingCastles(count));
+    EXPECT_EQ(3, count);
+    DevRouteTiming timing;
+    ASSERT_TRUE(RunDevRouteTiming(&b.World(), &DevFakeTicks, timing));
+    EXPECT_EQ(2, timing.routes) << "0 to 5, 5 to 10";
+    const int expected = b.odaMain->GetPosition().Distance(b.takedaMain->GetPosition()) +
+                         b.takedaMain->GetPosition().Distance(third->GetPosition());
+    EXPECT_EQ(expected, timing.distanceTotal);
+    EXPECT_EQ(0x200u, timing.elapsedMs);
+    EXPECT_EQ(2, g_devTickReads);
+}
+
+TEST(DevRouteTimingTest, FewerThanTwoMainCastlesSearchNothing)
+{
+    WorldBuilder b;
+    b.BuildStandard();
+    b.takedaMain->Clear();
+    int count = 0;
+    EXPECT_FALSE(CountDevTimingCastles(count));
+    g_devTickReads = 0;
+    DevRouteTiming timing;
+    EXPECT_FALSE(RunDevRouteTiming(&b.World(), &DevFakeTicks, timing));
+    EXPECT_EQ(0, timing.routes);
+    EXPECT_EQ(0, g_devTickReads) << "not even timed";
+}
+
+}  // namespace
