@@ -2,11 +2,13 @@
 
 #include "devtools/DevMenuItems.h"
 #include "dialogs/CastleNaming.h"
+#include "dialogs/win/CastleDialogs.h"
 #include "dialogs/win/RecordListDlgs.h"
 #include "messages/MessageManager.h"
 #include "messages/win/MessageBoxDlg.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
+#include "shell/win/SettingsDlg.h"
 #include "shell/win/Vesk5Doc.h"
 #include "world/HandleLists.h"
 #include "world/Validity.h"
@@ -331,6 +333,11 @@ void CDebugMenuDlg::RunItem(int item)
         value.DoModal();
         return;
     }
+    case 5: {
+        CSettingsDlg settings(this);
+        settings.DoModal();
+        return;
+    }
     case 6:
         TimeRouteSearch();
         return;
@@ -345,6 +352,20 @@ void CDebugMenuDlg::RunItem(int item)
     case 21:
         ShowTestBoxes();
         return;
+    case 22: {
+        // The name asked for is shown only: no castle is built or renamed.
+        CShiroRenameDlg naming(CCountryHandle(0), this);
+        naming.DoModal();
+        return;
+    }
+    case 23: {
+        const CShiroHandle castle = ChooseCastle();
+        if (IsValidShiro(castle)) {
+            CShiroDelegateDlg delegation(castle, this);
+            delegation.DoModal();
+        }
+        return;
+    }
     default:
         // 15 and 17 have nothing to open; the others' dialogs are not wired here yet.
         return;

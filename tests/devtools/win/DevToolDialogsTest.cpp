@@ -7,6 +7,7 @@
 // about a clashing name and stays open when told to.
 #include "devtools/DevMenuItems.h"
 #include "devtools/win/DevToolDialogs.h"
+#include "dialogs/win/CastleDialogs.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
 #include "runtime/win/CustomSlider.h"
@@ -47,9 +48,11 @@ void InitDevToolApp()
         AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
         theApp.SetRegistryKey("Vesk5Tests");
         RegisterCustomSliderClass();
-        std::vector<PictureEntry> pics = GameDlgPictures(400);
+        std::vector<PictureEntry> pics = GameDlgPictures(600);
         pics[334] = Frames(24, 16, {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
         pics[226] = Frames(24, 16, {Cube(3, 0, 0), Cube(4, 0, 0), Cube(5, 0, 0), Cube(1, 1, 1)});
+        pics[586] = Solid(248, 104, Cube(1, 1, 2));  // the castle naming dialog
+        pics[124] = Solid(40, 24, Cube(2, 2, 2));
         StartTestPictures(pics);
         return true;
     }();
@@ -262,6 +265,42 @@ TEST_F(DevToolDialogs, MenuListsItsItemsAndOpensTheValueDialogStayingOpen)
     }
     EXPECT_EQ(LB_ERR, selectionAfterEmptyShow);
     EXPECT_TRUE(valueOpened) << "item 3 opens the value dialog, and the menu stays open after it";
+}
+
+TEST_F(DevToolDialogs, MenuOpensTheCastleNamingDialogForProvinceZeroAndChangesNothing)
+{
+    b->AddProvince(0, "山城");
+    const std::vector<uint8_t> before = SnapshotWorld(b->World());
+    CDevScript script;
+    bool namingOpened = false;
+    script.Add(kDevMenuList, [&](HWND d) {
+        HWND list = ::GetDlgItem(d, kDevMenuList);
+        return ClickRow(script, list, RowOfItem(list, 22));
+    });
+    script.Add(kDevMenuList, [&](HWND d) {
+        HWND list = ::GetDlgItem(d, kDevMenuList);
+        if (::SendMessageA(list, LB_GETCURSEL, 0, 0) != RowOfItem(list, 22))
+            return false;
+        return Click(script, ::GetDlgItem(d, kDevMenuShow));
+    });
+    script.Add(kRenameEdit, [&](HWND) {
+        namingOpened = true;
+        gameprogram::TypeKeys({'A'});
+        return true;
+    });
+    script.Add(kRenameEdit, [&](HWND d) {
+        if (ItemText(d, kRenameEdit).empty() || !::IsWindowEnabled(::GetDlgItem(d, IDOK)))
+            return false;  // the key is on its way
+        return Click(script, ::GetDlgItem(d, IDOK));
+    });
+    script.Add(kDevMenuList, [&](HWND d) { return Click(script, ::GetDlgItem(d, IDOK)); });
+    script.Start();
+    CDebugMenuDlg dlg(doc.get(), nullptr);
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ("", script.failure);
+    EXPECT_EQ(5u, script.Done());
+    EXPECT_TRUE(namingOpened);
+    EXPECT_TRUE(before == SnapshotWorld(b->World())) << "a name confirmed in the test naming changes no record";
 }
 
 TEST_F(DevToolDialogs, ValueDialogAnswersTheSliderOrTheCancelValue)
