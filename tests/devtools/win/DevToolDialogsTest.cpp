@@ -8,6 +8,7 @@
 #include "devtools/DevMenuItems.h"
 #include "devtools/win/DevToolDialogs.h"
 #include "dialogs/win/CastleDialogs.h"
+#include "dialogs/win/ListDlg.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
 #include "runtime/win/CustomSlider.h"
@@ -27,6 +28,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,7 +48,7 @@ void InitDevToolApp()
 {
     static bool done = [] {
         AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
-        theApp.SetRegistryKey("Vesk5Tests");
+        theApp.SetRegistryKey("Vesk5DevToolTests");  // no window places left by other programs
         RegisterCustomSliderClass();
         std::vector<PictureEntry> pics = GameDlgPictures(600);
         pics[334] = Frames(24, 16, {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
@@ -301,6 +303,56 @@ TEST_F(DevToolDialogs, MenuOpensTheCastleNamingDialogForProvinceZeroAndChangesNo
     EXPECT_EQ(5u, script.Done());
     EXPECT_TRUE(namingOpened);
     EXPECT_TRUE(before == SnapshotWorld(b->World())) << "a name confirmed in the test naming changes no record";
+}
+
+// A point on a list view's row near its left end (a wide row runs past the client area).
+POINT DevRowPoint(HWND list, int row)
+{
+    RECT r = {LVIR_BOUNDS, 0, 0, 0};
+    ::SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    return POINT{(r.left > 0 ? r.left : 0) + 12, (r.top + r.bottom) / 2};
+}
+
+TEST_F(DevToolDialogs, MenuOpensTheCastleEditorForTheCastleChosenInTheList)
+{
+    const std::vector<uint8_t> before = SnapshotWorld(b->World());
+    CDevScript script;
+    std::string editedName;
+    int rows = 0;
+    script.Add(kDevMenuList, [&](HWND d) {
+        HWND list = ::GetDlgItem(d, kDevMenuList);
+        return ClickRow(script, list, RowOfItem(list, 7));
+    });
+    script.Add(kDevMenuList, [&](HWND d) {
+        HWND list = ::GetDlgItem(d, kDevMenuList);
+        if (::SendMessageA(list, LB_GETCURSEL, 0, 0) != RowOfItem(list, 7))
+            return false;
+        return Click(script, ::GetDlgItem(d, kDevMenuShow));
+    });
+    script.Add(kListRows, [&](HWND d) {
+        HWND list = ::GetDlgItem(d, kListRows);
+        rows = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+        if (rows < 1)
+            return false;
+        // One choice: the click on the row is the choice.
+        const POINT p = DevRowPoint(list, 0);
+        return ClickAt(script, list, p.x, p.y);
+    });
+    script.Add(kShiroEditFullName, [&](HWND d) {
+        editedName = ItemText(d, kShiroEditFullName);
+        return Click(script, ::GetDlgItem(d, IDCANCEL));
+    });
+    script.Add(kDevMenuList, [&](HWND d) { return Click(script, ::GetDlgItem(d, IDOK)); });
+    script.Start();
+    CDebugMenuDlg dlg(doc.get(), nullptr);
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ("", script.failure);
+    EXPECT_EQ(5u, script.Done());
+    EXPECT_EQ(3, rows) << "every valid castle is offered";
+    const std::vector<std::string> names = {b->odaMain->GetFullName(), b->odaBranch->GetFullName(),
+                                            b->takedaMain->GetFullName()};
+    EXPECT_NE(names.end(), std::find(names.begin(), names.end(), editedName)) << editedName;
+    EXPECT_TRUE(before == SnapshotWorld(b->World())) << "Cancel in the editor writes nothing";
 }
 
 TEST_F(DevToolDialogs, ValueDialogAnswersTheSliderOrTheCancelValue)
