@@ -340,6 +340,7 @@ public:
     int IsMale() const { return GetSex() == 0; }
     int IsFemale() const { return GetSex() == 1; }
     int GetLifespan() const;
+    int GetRawLifespan() const { return m_flagA & 0xF; }
     int GetFamousness() const { return m_flagF & 0x000F; }
     int GetRighteousness() const { return m_righteousness; }
     void SetRighteousness(int v);
@@ -440,6 +441,7 @@ public:
     void SetPrestigeStanceBase(int v);
     void SetPrestigeAdjust(int n);
     void SetMaxRighteousnessBase(int v) { m_righteousnessBase = static_cast<uint8_t>(v); }
+    int GetMaxRighteousnessBase() const { return m_righteousnessBase; }
     void SetLifespan(int n);
 
     // Skills, tactics, formations and professions.

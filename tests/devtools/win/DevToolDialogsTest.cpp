@@ -1,0 +1,535 @@
+// The developer dialogs under Wine, driven from outside with real input: the
+// tool menu lists its 26 items, does nothing without a selection or for an
+// item with nothing to open, and opens the value dialog and stays open; the
+// value dialog answers its slider or the cancel value; the coordinate dialog
+// refuses a cell off the map; the flag dialog shows its labels and answers
+// the ticked boxes; the castle editor writes only what was changed, asks
+// about a clashing name and stays open when told to.
+#include "devtools/DevMenuItems.h"
+#include "devtools/win/DevToolDialogs.h"
+#include "dialogs/win/CastleDialogs.h"
+#include "dialogs/win/ListDlg.h"
+#include "records/Daimyou.h"
+#include "records/Shiro.h"
+#include "runtime/win/CustomSlider.h"
+#include "runtime/win/WindowAppHost.h"
+#include "shell/win/Vesk5Doc.h"
+#include "tests/support/GameDlgPictures.h"
+#include "tests/support/GameProgram.h"
+#include "tests/support/GameTestFrame.h"
+#include "tests/support/RecordingSink.h"
+#include "tests/support/TestMessages.h"
+#include "tests/support/WinTestKit.h"
+#include "tests/support/WorldBuilder.h"
+#include "tests/support/WorldInvariants.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace dlgtest;
+
+class CDevToolTestApp : public CWinApp {
+public:
+    CDevToolTestApp() : CWinApp("DevToolDialogTests") {}
+};
+CDevToolTestApp theApp;
+
+void InitDevToolApp()
+{
+    static bool done = [] {
+        AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+        theApp.SetRegistryKey("Vesk5DevToolTests");  // no window places left by other programs
+        RegisterCustomSliderClass();
+        std::vector<PictureEntry> pics = GameDlgPictures(600);
+        pics[334] = Frames(24, 16, {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
+        pics[226] = Frames(24, 16, {Cube(3, 0, 0), Cube(4, 0, 0), Cube(5, 0, 0), Cube(1, 1, 1)});
+        pics[586] = Solid(248, 104, Cube(1, 1, 2));  // the castle naming dialog
+        pics[124] = Solid(40, 24, Cube(2, 2, 2));
+        StartTestPictures(pics);
+        return true;
+    }();
+    (void)done;
+}
+
+// The steps a test takes while a modal dialog runs: each tick runs the
+// current step on the shown, enabled window holding its control until the
+// step answers true. Whatever is still open after too long is ended.
+class CDevScript {
+public:
+    using Step = std::function<bool(HWND dialog)>;
+    CDevScript() { Current() = this; }
+    ~CDevScript()
+    {
+        ::KillTimer(nullptr, m_timer);
+        Current() = nullptr;
+    }
+    void Add(int control, Step step) { m_steps.push_back({control, std::move(step)}); }
+    void Start() { m_timer = ::SetTimer(nullptr, 0, 150, &Tick); }
+    size_t Done() const { return m_next; }
+    std::string failure;
+
+private:
+    static CDevScript*& Current()
+    {
+        static CDevScript* current = nullptr;
+        return current;
+    }
+    static BOOL CALLBACK FindDialog(HWND w, LPARAM l)
+    {
+        CDevScript* self = reinterpret_cast<CDevScript*>(l);
+        if (::IsWindowVisible(w) && ::IsWindowEnabled(w) && ::GetDlgItem(w, self->m_steps[self->m_next].first)) {
+            self->m_dialog = w;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        CDevScript* self = Current();
+        if (!self || self->m_busy)
+            return;
+        if (++self->m_ticks > 200) {
+            if (HWND active = ::GetActiveWindow()) {
+                ::PostMessageA(active, WM_COMMAND, IDCANCEL, 0);  // a system message box
+                ::EndDialog(active, -7);
+            }
+            return;
+        }
+        if (self->m_next >= self->m_steps.size())
+            return;
+        self->m_dialog = nullptr;
+        ::EnumThreadWindows(::GetCurrentThreadId(), &FindDialog, reinterpret_cast<LPARAM>(self));
+        if (!self->m_dialog)
+            return;
+        self->m_busy = true;
+        if (self->m_steps[self->m_next].second(self->m_dialog)) {
+            ++self->m_next;
+        }
+        self->m_busy = false;
+    }
+    HWND m_dialog = nullptr;
+    std::vector<std::pair<int, Step>> m_steps;
+    size_t m_next = 0;
+    int m_ticks = 0;
+    bool m_busy = false;
+    UINT_PTR m_timer = 0;
+};
+
+// A real click on a control, recorded as a failure of the script when the
+// control could not be clicked.
+bool Click(CDevScript& script, HWND control)
+{
+    const std::string why = gameprogram::ClickControl(control);
+    if (!why.empty())
+        script.failure += "control " + std::to_string(::GetDlgCtrlID(control)) + ": " + why + "; ";
+    return true;
+}
+bool ClickAt(CDevScript& script, HWND window, int x, int y)
+{
+    const std::string why = gameprogram::ClickInside(window, x, y);
+    if (!why.empty())
+        script.failure += "point: " + why + "; ";
+    return true;
+}
+
+std::string ItemText(HWND dialog, int id)
+{
+    char text[256] = "";
+    ::GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+// The slider's right arrow: the square at its right end.
+bool ClickSliderRight(CDevScript& script, HWND slider)
+{
+    RECT r;
+    ::GetClientRect(slider, &r);
+    return ClickAt(script, slider, r.right - r.bottom / 2, r.bottom / 2);
+}
+
+class DevToolDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitDevToolApp();
+        CWindowAppHost::SetGameDocHooks([](CDocument* d) { return DYNAMIC_DOWNCAST(CGameDoc, d); }, nullptr);
+        doc.reset(new CVesk5Doc);
+        frame = new wintest::CTestFrame;
+        frame->doc = doc.get();
+        ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
+        theApp.m_pMainWnd = frame;
+        b.reset(new WorldBuilder);
+        b->BuildStandard();
+    }
+    void TearDown() override
+    {
+        b.reset();
+        if (theApp.m_pMainWnd)
+            theApp.m_pMainWnd->DestroyWindow();
+        theApp.m_pMainWnd = nullptr;
+        doc.reset();
+        wintest::Pump();
+    }
+
+    std::unique_ptr<CVesk5Doc> doc;
+    wintest::CTestFrame* frame = nullptr;
+    std::unique_ptr<WorldBuilder> b;
+    RecordingSink sink;
+    ScopedSink scoped{sink};
+};
+
+// The row of the list holding an item number.
+int RowOfItem(HWND list, int item)
+{
+    const int rows = static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int row = 0; row < rows; ++row)
+        if (static_cast<int>(::SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0)) == item)
+            return row;
+    return -1;
+}
+// Scrolls the row into view and clicks its middle.
+bool ClickRow(CDevScript& script, HWND list, int row)
+{
+    ::SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(row), 0);
+    RECT r;
+    ::SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    return ClickAt(script, list, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+TEST_F(DevToolDialogs, MenuListsItsItemsAndOpensTheValueDialogStayingOpen)
+{
+    CDevScript script;
+    std::vector<std::string> labels;
+    std::vector<int> itemData;
+    int selectionAfterEmptyShow = 0;
+    bool valueOpened = false;
+    std::string valueShown;
+    HWND menu = nullptr;
+    script.Add(kDevMenuList, [&](HWND d) {
+        menu = d;
+        HWND list = ::GetDlgItem(d, kDevMenuList);
+        const int rows = static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0));
+        for (int row = 0; row < rows; ++row) {
+            char text[128] = "";
+            ::SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
+            labels.push_back(text);
+            itemData.push_back(static_cast<int>(::SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0)));
+        }
+        return Click(script, ::GetDlgItem(d, kDevMenuShow));  // nothing chosen
+    });
+    script.Add(kDevMenuList, [&](HWND d) {
+        selectionAfterEmptyShow = static_cast<int>(::SendDlgItemMessageA(d, kDevMenuList, LB_GETCURSEL, 0, 0));
+        HWND list = ::GetDlgItem(d, kDevMenuList);
+        return ClickRow(script, list, RowOfItem(list, 15));
+    });
+    script.Add(kDevMenuList, [&](HWND d) {
+        HWND list = ::GetDlgItem(d, kDevMenuList);
+        if (::SendMessageA(list, LB_GETCURSEL, 0, 0) != RowOfItem(list, 15))
+            return false;  // the click is on its way
+        return Click(script, ::GetDlgItem(d, kDevMenuShow));  // item 15 has nothing to open
+    });
+    script.Add(kDevMenuList, [&](HWND d) {
+        HWND list = ::GetDlgItem(d, kDevMenuList);
+        return ClickRow(script, list, RowOfItem(list, 3));
+    });
+    script.Add(kDevMenuList, [&](HWND d) {
+        HWND list = ::GetDlgItem(d, kDevMenuList);
+        if (::SendMessageA(list, LB_GETCURSEL, 0, 0) != RowOfItem(list, 3))
+            return false;
+        return Click(script, ::GetDlgItem(d, kDevMenuShow));
+    });
+    script.Add(kDevValueSlider, [&](HWND d) {
+        valueOpened = true;
+        valueShown = ItemText(d, kDevValueSlider);
+        return Click(script, ::GetDlgItem(d, IDOK));
+    });
+    script.Add(kDevMenuList, [&](HWND d) { return Click(script, ::GetDlgItem(d, IDOK)); });
+    script.Start();
+    CDebugMenuDlg dlg(doc.get(), nullptr);
+    const INT_PTR result = dlg.DoModal();
+    EXPECT_EQ("", script.failure);
+    EXPECT_EQ(7u, script.Done());
+    EXPECT_EQ(IDOK, result);
+    ASSERT_EQ(size_t(kDevMenuItems), labels.size());
+    for (int row = 0; row < kDevMenuItems; ++row) {
+        EXPECT_EQ(row, itemData[size_t(row)]) << "appended in item order";
+        EXPECT_EQ(std::string(DevMenuLabel(row)), labels[size_t(row)]) << row;
+    }
+    EXPECT_EQ(LB_ERR, selectionAfterEmptyShow);
+    EXPECT_TRUE(valueOpened) << "item 3 opens the value dialog, and the menu stays open after it";
+}
+
+TEST_F(DevToolDialogs, MenuOpensTheCastleNamingDialogForProvinceZeroAndChangesNothing)
+{
+    b->AddProvince(0, "山城");
+    const std::vector<uint8_t> before = SnapshotWorld(b->World());
+    CDevScript script;
+    bool namingOpened = false;
+    script.Add(kDevMenuList, [&](HWND d) {
+        HWND list = ::GetDlgItem(d, kDevMenuList);
+        return ClickRow(script, list, RowOfItem(list, 22));
+    });
+    script.Add(kDevMenuList, [&](HWND d) {
+        HWND list = ::GetDlgItem(d, kDevMenuList);
+        if (::SendMessageA(list, LB_GETCURSEL, 0, 0) != RowOfItem(list, 22))
+            return false;
+        return Click(script, ::GetDlgItem(d, kDevMenuShow));
+    });
+    script.Add(kRenameEdit, [&](HWND) {
+        namingOpened = true;
+        gameprogram::TypeKeys({'A'});
+        return true;
+    });
+    script.Add(kRenameEdit, [&](HWND d) {
+        if (ItemText(d, kRenameEdit).empty() || !::IsWindowEnabled(::GetDlgItem(d, IDOK)))
+            return false;  // the key is on its way
+        return Click(script, ::GetDlgItem(d, IDOK));
+    });
+    script.Add(kDevMenuList, [&](HWND d) { return Click(script, ::GetDlgItem(d, IDOK)); });
+    script.Start();
+    CDebugMenuDlg dlg(doc.get(), nullptr);
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ("", script.failure);
+    EXPECT_EQ(5u, script.Done());
+    EXPECT_TRUE(namingOpened);
+    EXPECT_TRUE(before == SnapshotWorld(b->World())) << "a name confirmed in the test naming changes no record";
+}
+
+// A point on a list view's row near its left end (a wide row runs past the client area).
+POINT DevRowPoint(HWND list, int row)
+{
+    RECT r = {LVIR_BOUNDS, 0, 0, 0};
+    ::SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    return POINT{(r.left > 0 ? r.left : 0) + 12, (r.top + r.bottom) / 2};
+}
+
+TEST_F(DevToolDialogs, MenuOpensTheCastleEditorForTheCastleChosenInTheList)
+{
+    const std::vector<uint8_t> before = SnapshotWorld(b->World());
+    CDevScript script;
+    std::string editedName;
+    int rows = 0;
+    script.Add(kDevMenuList, [&](HWND d) {
+        HWND list = ::GetDlgItem(d, kDevMenuList);
+        return ClickRow(script, list, RowOfItem(list, 7));
+    });
+    script.Add(kDevMenuList, [&](HWND d) {
+        HWND list = ::GetDlgItem(d, kDevMenuList);
+        if (::SendMessageA(list, LB_GETCURSEL, 0, 0) != RowOfItem(list, 7))
+            return false;
+        return Click(script, ::GetDlgItem(d, kDevMenuShow));
+    });
+    script.Add(kListRows, [&](HWND d) {
+        HWND list = ::GetDlgItem(d, kListRows);
+        rows = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+        if (rows < 1)
+            return false;
+        // One choice: the click on the row is the choice.
+        const POINT p = DevRowPoint(list, 0);
+        return ClickAt(script, list, p.x, p.y);
+    });
+    script.Add(kShiroEditFullName, [&](HWND d) {
+        editedName = ItemText(d, kShiroEditFullName);
+        return Click(script, ::GetDlgItem(d, IDCANCEL));
+    });
+    script.Add(kDevMenuList, [&](HWND d) { return Click(script, ::GetDlgItem(d, IDOK)); });
+    script.Start();
+    CDebugMenuDlg dlg(doc.get(), nullptr);
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ("", script.failure);
+    EXPECT_EQ(5u, script.Done());
+    EXPECT_EQ(3, rows) << "every valid castle is offered";
+    const std::vector<std::string> names = {b->odaMain->GetFullName(), b->odaBranch->GetFullName(),
+                                            b->takedaMain->GetFullName()};
+    EXPECT_NE(names.end(), std::find(names.begin(), names.end(), editedName)) << editedName;
+    EXPECT_TRUE(before == SnapshotWorld(b->World())) << "Cancel in the editor writes nothing";
+}
+
+TEST_F(DevToolDialogs, ValueDialogAnswersTheSliderOrTheCancelValue)
+{
+    {
+        CDevScript script;
+        script.Add(kDevValueSlider, [&](HWND d) {
+            return ClickSliderRight(script, ::GetDlgItem(d, kDevValueSlider));
+        });
+        script.Add(kDevValueSlider, [&](HWND d) { return Click(script, ::GetDlgItem(d, IDOK)); });
+        script.Start();
+        CDebugValueDlg dlg(0, 20, 1, nullptr);
+        EXPECT_EQ(1, dlg.DoModal()) << "one step right of the minimum";
+        EXPECT_EQ("", script.failure);
+    }
+    {
+        CDevScript script;
+        script.Add(kDevValueSlider, [&](HWND) {
+            gameprogram::TypeKeys({VK_ESCAPE});
+            return true;
+        });
+        script.Start();
+        CDebugValueDlg dlg(0, 20, -5, nullptr);
+        EXPECT_EQ(-5, dlg.DoModal()) << "Escape answers the cancel value";
+    }
+    {
+        CDevScript script;
+        script.Add(kDevValueSlider, [&](HWND d) { return Click(script, ::GetDlgItem(d, IDOK)); });
+        script.Start();
+        CDebugValueDlg dlg(3, 20, 1, nullptr);
+        EXPECT_EQ(3, dlg.DoModal()) << "untouched, the minimum";
+        EXPECT_EQ("", script.failure);
+    }
+}
+
+// The system's message box: its text (control 0xFFFF) and a real click on one of its buttons.
+const int kBoxText = 0xFFFF;
+bool AnswerBox(CDevScript& script, HWND box, int button, std::vector<std::string>& texts)
+{
+    texts.push_back(ItemText(box, kBoxText));
+    return Click(script, ::GetDlgItem(box, button));
+}
+
+TEST_F(DevToolDialogs, PointDialogAcceptsOnlyCellsOfTheMap)
+{
+    std::vector<std::string> boxes;
+    CDevScript script;
+    // Types into a field after rubbing out what it holds.
+    auto typeInto = [&](HWND d, int id, std::initializer_list<unsigned> keys) {
+        Click(script, ::GetDlgItem(d, id));
+        gameprogram::TypeKeys({VK_END, VK_BACK, VK_BACK, VK_BACK, VK_BACK, VK_BACK, VK_BACK});
+        gameprogram::TypeKeys(keys);
+    };
+    bool stayedOpen = false;
+    script.Add(kDevPointX, [&](HWND d) {
+        typeInto(d, kDevPointX, {'2', '0', '0'});
+        typeInto(d, kDevPointY, {'1', '6', '9'});
+        return Click(script, ::GetDlgItem(d, IDOK));
+    });
+    script.Add(kBoxText, [&](HWND box) { return AnswerBox(script, box, IDOK, boxes); });
+    script.Add(kDevPointX, [&](HWND d) {
+        stayedOpen = ::IsWindowVisible(d) != 0;
+        typeInto(d, kDevPointX, {'1', '9', '9'});
+        return Click(script, ::GetDlgItem(d, IDOK));
+    });
+    script.Start();
+    CDebugPointDlg dlg(nullptr);
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ("", script.failure);
+    EXPECT_EQ(1u, boxes.size()) << "x = 200 is off the map";
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(199, dlg.m_x);
+    EXPECT_EQ(169, dlg.m_y);
+}
+
+TEST_F(DevToolDialogs, FlagDialogShowsLabelsAndAnswersTheTickedBoxes)
+{
+    CDevScript script;
+    std::string labelBefore, labelWhileOpen;
+    int tickedAtStart = -1;
+    CDebugFlagsDlg dlg(0x80000005u, nullptr);
+    dlg.SetLabel(1, "旗一");
+    dlg.SetLabel(32, "ignored");
+    script.Add(kDevFlagFirst, [&](HWND d) {
+        labelBefore = ItemText(d, kDevFlagFirst + 1);
+        tickedAtStart = static_cast<int>(::IsDlgButtonChecked(d, kDevFlagFirst + 2));
+        dlg.SetLabel(3, "旗三");
+        labelWhileOpen = ItemText(d, kDevFlagFirst + 3);
+        Click(script, ::GetDlgItem(d, kDevFlagFirst + 1));
+        return true;
+    });
+    script.Add(kDevFlagFirst, [&](HWND d) {
+        if (!::IsDlgButtonChecked(d, kDevFlagFirst + 1))
+            return false;
+        Click(script, ::GetDlgItem(d, kDevFlagFirst + 31));  // untick bit 31
+        return true;
+    });
+    script.Add(kDevFlagFirst, [&](HWND d) {
+        if (::IsDlgButtonChecked(d, kDevFlagFirst + 31))
+            return false;
+        return Click(script, ::GetDlgItem(d, IDOK));
+    });
+    script.Start();
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ("", script.failure);
+    EXPECT_EQ("旗一", labelBefore);
+    EXPECT_EQ("旗三", labelWhileOpen);
+    EXPECT_EQ(1, tickedAtStart);
+    EXPECT_EQ(0x00000007u, dlg.GetFlags());
+
+    CDevScript cancel;
+    cancel.Add(kDevFlagFirst, [&](HWND d) {
+        Click(cancel, ::GetDlgItem(d, kDevFlagFirst + 4));
+        return true;
+    });
+    cancel.Add(kDevFlagFirst, [&](HWND d) {
+        if (!::IsDlgButtonChecked(d, kDevFlagFirst + 4))
+            return false;
+        return Click(cancel, ::GetDlgItem(d, IDCANCEL));
+    });
+    cancel.Start();
+    CDebugFlagsDlg second(0x5u, nullptr);
+    EXPECT_EQ(IDCANCEL, second.DoModal());
+    EXPECT_EQ("", cancel.failure);
+    EXPECT_EQ(0x5u, second.GetFlags()) << "cancelling leaves the word";
+}
+
+TEST_F(DevToolDialogs, CastleEditorWritesOnlyWhatChangedAndAsksAboutAClash)
+{
+    ScopedTestMessages messages({kDevDuplicateNameMessage});
+    std::vector<std::string> boxes;
+    CShiroHandle castle = b->odaMain;
+    castle->SetGold(60000);  // beyond its slider
+    castle->SetRations(100);
+    CShiroHandle other = b->odaBranch;
+    other->SetName("xy");
+    other->SetTitle(castle->GetTitle());
+
+    CDevScript script;
+    std::string fullNameAfterTyping;
+    script.Add(kShiroEditName, [&](HWND d) {
+        // The name of the other castle: the editor asks, Cancel keeps it open.
+        Click(script, ::GetDlgItem(d, kShiroEditName));
+        gameprogram::TypeKeys({VK_END, VK_BACK, VK_BACK, VK_BACK, VK_BACK, VK_BACK, VK_BACK, VK_BACK, VK_BACK});
+        gameprogram::TypeKeys({'X', 'Y'});
+        ClickSliderRight(script, ::GetDlgItem(d, 5385));  // rations + 1
+        return true;
+    });
+    script.Add(kShiroEditName, [&](HWND d) {
+        if (ItemText(d, kShiroEditName) != "xy")
+            return false;
+        fullNameAfterTyping = ItemText(d, kShiroEditFullName);
+        return Click(script, ::GetDlgItem(d, IDOK));
+    });
+    script.Add(kBoxText, [&](HWND box) { return AnswerBox(script, box, IDCANCEL, boxes); });
+    script.Add(kShiroEditName, [&](HWND d) {
+        Click(script, ::GetDlgItem(d, kShiroEditName));
+        gameprogram::TypeKeys({VK_END, VK_BACK, VK_BACK});
+        gameprogram::TypeKeys({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'J', 'K'});
+        return true;
+    });
+    script.Add(kShiroEditName, [&](HWND d) {
+        if (ItemText(d, kShiroEditName).size() < 8)
+            return false;
+        return Click(script, ::GetDlgItem(d, IDOK));
+    });
+    script.Start();
+    CShiroEditDlg dlg(nullptr, castle);
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ("", script.failure);
+    ASSERT_EQ(1u, boxes.size()) << "one other castle bears the name";
+    EXPECT_EQ(std::to_string(kDevDuplicateNameMessage), boxes[0]);
+    EXPECT_EQ(std::string(other->GetFullName()), fullNameAfterTyping) << "the full name follows the edit";
+    EXPECT_EQ(101, castle->GetRations());
+    EXPECT_EQ(60000, castle->GetGold()) << "untouched, not clamped to the slider";
+    EXPECT_STREQ("abcdefgh", castle->GetName()) << "eight bytes";
+    EXPECT_EQ("", CheckWorldInvariants(b->World()));
+}
+
+}  // namespace
