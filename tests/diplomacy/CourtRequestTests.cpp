@@ -13,6 +13,7 @@
 #include "tests/support/TestMessages.h"
 #include "tests/support/WorldBuilder.h"
 #include "world/Bushou.h"
+#include "world/HandleRecords.h"
 #include "world/Validity.h"
 #include "world/World.h"
 

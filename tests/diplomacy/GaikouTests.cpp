@@ -577,6 +577,8 @@ TEST_F(Advise, ARefusalCoolsTheTargetAndAPlayerTargetMaySubmitAnyway)
     b.takeda->SetFriendship(b.oda, 0);
     sink.popups.clear();
     {
+        // Refused again, whatever the generator held before this test.
+        CRandomSeedScope r(GaikouSeedRolling(GetAdviseChance(envoy, b.takeda), false));
         CGaikouAdviseCommand cmd(nullptr, envoy, b.takeda);
         cmd.Negotiate();
     }
