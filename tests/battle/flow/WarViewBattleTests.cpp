@@ -140,7 +140,8 @@ TEST(WarViewCastle, TowersFlyTheirHoldersBannerAndTheKeepShowsTheCastle)
     CPoint keep(-1, -1);
     for (int y = 0; y < 13; ++y)
         for (int x = 0; x < 13; ++x) {
-            const int kind = t.map->GetLand(x, y)->GetTerrain();
+            const CWarLand* land = t.map->GetLand(x, y);
+            const int kind = land ? land->GetTerrain() : -1;
             if (kind == 15)
                 towers.push_back(CPoint(x, y));
             else if (kind == 16)
