@@ -33,6 +33,7 @@
 #include "runtime/win/CustomSlider.h"
 #include "runtime/win/WindowAppHost.h"
 #include "shell/win/Vesk5Doc.h"
+#include "tests/support/DialogScript.h"
 #include "tests/support/GameDlgPictures.h"
 #include "tests/support/GameTestFrame.h"
 #include "tests/support/ProcessHarness.h"
@@ -135,66 +136,8 @@ std::string Text(HWND dialog, int id)
     return text;
 }
 
-// The steps a test takes while a modal dialog runs: each tick runs the
-// current step until it answers true, then the next. A dialog still open
-// after the last step, or after too long, is ended with -7.
-class CScript {
-public:
-    using Step = std::function<bool(HWND dialog)>;
-    // control: a control of the dialog the steps act on, unless a step names its own.
-    explicit CScript(int control) : m_control(control) { Current() = this; }
-    ~CScript()
-    {
-        ::KillTimer(nullptr, m_timer);
-        Current() = nullptr;
-    }
-    void Add(Step step) { Add(m_control, std::move(step)); }
-    // A step on the dialog that holds this control (a list the first one opened).
-    void Add(int control, Step step) { m_steps.push_back({control, std::move(step)}); }
-    void Start() { m_timer = ::SetTimer(nullptr, 0, 120, &Tick); }
-    size_t Done() const { return m_next; }
-
-private:
-    static CScript*& Current()
-    {
-        static CScript* current = nullptr;
-        return current;
-    }
-    static BOOL CALLBACK FindDialog(HWND w, LPARAM l)
-    {
-        CScript* self = reinterpret_cast<CScript*>(l);
-        if (::IsWindowVisible(w) && ::GetDlgItem(w, self->m_steps[self->m_next].first)) {
-            self->m_dialog = w;
-            return FALSE;
-        }
-        return TRUE;
-    }
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
-    {
-        CScript* self = Current();
-        if (!self)
-            return;
-        if (++self->m_ticks > 150) {
-            if (HWND active = ::GetActiveWindow())
-                ::EndDialog(active, -7);
-            return;
-        }
-        self->m_dialog = nullptr;
-        if (self->m_next >= self->m_steps.size())
-            return;
-        ::EnumThreadWindows(::GetCurrentThreadId(), &FindDialog, reinterpret_cast<LPARAM>(self));
-        if (!self->m_dialog)
-            return;
-        if (self->m_steps[self->m_next].second(self->m_dialog))
-            ++self->m_next;
-    }
-    int m_control;
-    HWND m_dialog = nullptr;
-    std::vector<std::pair<int, Step>> m_steps;
-    size_t m_next = 0;
-    int m_ticks = 0;
-    UINT_PTR m_timer = 0;
-};
+// The timer-played dialog script of the window tests.
+using CScript = CDialogScript;
 
 class PersonnelDialogs : public ::testing::Test {
 protected:

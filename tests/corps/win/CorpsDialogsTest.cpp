@@ -21,6 +21,7 @@
 #include "runtime/win/CustomSlider.h"
 #include "runtime/win/WindowAppHost.h"
 #include "shell/win/Vesk5Doc.h"
+#include "tests/support/DialogScript.h"
 #include "tests/support/GameDlgPictures.h"
 #include "tests/support/GameTestFrame.h"
 #include "tests/support/RecordingSink.h"
@@ -161,62 +162,8 @@ int RedLevel(HWND dialog, int id)
     return GetRValue(ClientPixel(w, r.right / 2, r.bottom / 2)) / 51;
 }
 
-// The steps a test takes while a modal dialog runs (see the personnel tests).
-class CCorpsScript {
-public:
-    using Step = std::function<bool(HWND dialog)>;
-    explicit CCorpsScript(int control) : m_control(control) { Current() = this; }
-    ~CCorpsScript()
-    {
-        ::KillTimer(nullptr, m_timer);
-        Current() = nullptr;
-    }
-    void Add(Step step) { Add(m_control, std::move(step)); }
-    void Add(int control, Step step) { m_steps.push_back({control, std::move(step)}); }
-    void Start() { m_timer = ::SetTimer(nullptr, 0, 120, &Tick); }
-    size_t Done() const { return m_next; }
-
-private:
-    static CCorpsScript*& Current()
-    {
-        static CCorpsScript* current = nullptr;
-        return current;
-    }
-    static BOOL CALLBACK FindDialog(HWND w, LPARAM l)
-    {
-        CCorpsScript* self = reinterpret_cast<CCorpsScript*>(l);
-        if (::IsWindowVisible(w) && ::GetDlgItem(w, self->m_steps[self->m_next].first)) {
-            self->m_dialog = w;
-            return FALSE;
-        }
-        return TRUE;
-    }
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
-    {
-        CCorpsScript* self = Current();
-        if (!self)
-            return;
-        if (++self->m_ticks > 150) {
-            if (HWND active = ::GetActiveWindow())
-                ::EndDialog(active, -7);
-            return;
-        }
-        self->m_dialog = nullptr;
-        if (self->m_next >= self->m_steps.size())
-            return;
-        ::EnumThreadWindows(::GetCurrentThreadId(), &FindDialog, reinterpret_cast<LPARAM>(self));
-        if (!self->m_dialog)
-            return;
-        if (self->m_steps[self->m_next].second(self->m_dialog))
-            ++self->m_next;
-    }
-    int m_control;
-    HWND m_dialog = nullptr;
-    std::vector<std::pair<int, Step>> m_steps;
-    size_t m_next = 0;
-    int m_ticks = 0;
-    UINT_PTR m_timer = 0;
-};
+// The timer-played dialog script of the window tests.
+using CCorpsScript = CDialogScript;
 
 class CorpsDialogs : public ::testing::Test {
 protected:

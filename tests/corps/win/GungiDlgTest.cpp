@@ -9,6 +9,7 @@
 #include "records/Shiro.h"
 #include "runtime/win/WindowAppHost.h"
 #include "shell/win/Vesk5Doc.h"
+#include "tests/support/DialogScript.h"
 #include "tests/support/GameDlgPictures.h"
 #include "tests/support/GameTestFrame.h"
 #include "tests/support/RecordingSink.h"
@@ -89,60 +90,8 @@ std::string CouncilText(HWND dialog, int id)
 
 bool IsOn(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != 0; }
 
-// The steps a test takes while a modal dialog runs: each tick runs the
-// current step, on the visible window that holds its control, until it
-// answers true. A dialog still open after too long is ended with -7.
-class CCouncilScript {
-public:
-    using Step = std::function<bool(HWND dialog)>;
-    CCouncilScript() { Current() = this; }
-    ~CCouncilScript()
-    {
-        ::KillTimer(nullptr, m_timer);
-        Current() = nullptr;
-    }
-    void Add(int control, Step step) { m_steps.push_back({control, std::move(step)}); }
-    void Start() { m_timer = ::SetTimer(nullptr, 0, 120, &Tick); }
-    size_t Done() const { return m_next; }
-
-private:
-    static CCouncilScript*& Current()
-    {
-        static CCouncilScript* current = nullptr;
-        return current;
-    }
-    static BOOL CALLBACK FindDialog(HWND w, LPARAM l)
-    {
-        CCouncilScript* self = reinterpret_cast<CCouncilScript*>(l);
-        if (::IsWindowVisible(w) && ::GetDlgItem(w, self->m_steps[self->m_next].first)) {
-            self->m_dialog = w;
-            return FALSE;
-        }
-        return TRUE;
-    }
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
-    {
-        CCouncilScript* self = Current();
-        if (!self)
-            return;
-        if (++self->m_ticks > 150) {
-            if (HWND active = ::GetActiveWindow())
-                ::EndDialog(active, -7);
-            return;
-        }
-        self->m_dialog = nullptr;
-        if (self->m_next >= self->m_steps.size())
-            return;
-        ::EnumThreadWindows(::GetCurrentThreadId(), &FindDialog, reinterpret_cast<LPARAM>(self));
-        if (self->m_dialog && self->m_steps[self->m_next].second(self->m_dialog))
-            ++self->m_next;
-    }
-    HWND m_dialog = nullptr;
-    std::vector<std::pair<int, Step>> m_steps;
-    size_t m_next = 0;
-    int m_ticks = 0;
-    UINT_PTR m_timer = 0;
-};
+// The timer-played dialog script of the window tests.
+using CCouncilScript = CDialogScript;
 
 // A point on the list's row inside the visible part of the list (the row of
 // many columns is wider than the list).

@@ -22,6 +22,7 @@
 #include "runtime/win/WindowAppHost.h"
 #include "shell/win/Vesk5Doc.h"
 #include "tests/runtime/TempDir.h"
+#include "tests/support/DialogScript.h"
 #include "tests/support/GameDlgPictures.h"
 #include "tests/support/GameTestFrame.h"
 #include "tests/support/ProcessHarness.h"
@@ -144,71 +145,8 @@ bool ClickRow(HWND dialog, int listId, int row)
     return static_cast<bool>(PlotClick(list, p.x, p.y));
 }
 
-// The steps a test takes while the modal dialogs run: each tick finds the
-// shown dialog that holds the step's control and runs the step until it
-// answers true. A dialog still open after too long is ended with -7.
-class CPlotScript {
-public:
-    using Step = std::function<bool(HWND dialog)>;
-    CPlotScript() { Current() = this; }
-    ~CPlotScript()
-    {
-        ::KillTimer(nullptr, m_timer);
-        Current() = nullptr;
-    }
-    void Add(int control, Step step) { m_steps.push_back({control, std::move(step)}); }
-    void Start() { m_timer = ::SetTimer(nullptr, 0, 120, &Tick); }
-    size_t Done() const { return m_next; }
-
-private:
-    static CPlotScript*& Current()
-    {
-        static CPlotScript* current = nullptr;
-        return current;
-    }
-    static BOOL CALLBACK FindDialog(HWND w, LPARAM l)
-    {
-        CPlotScript* self = reinterpret_cast<CPlotScript*>(l);
-        if (::IsWindowVisible(w) && ::GetDlgItem(w, self->m_steps[self->m_next].first)) {
-            self->m_dialog = w;
-            return FALSE;
-        }
-        return TRUE;
-    }
-    // Ends every dialog still shown, the innermost first as they are found.
-    static BOOL CALLBACK EndShownDialog(HWND w, LPARAM)
-    {
-        char cls[16] = "";
-        ::GetClassNameA(w, cls, sizeof cls);
-        if (::IsWindowVisible(w) && std::string(cls) == "#32770") {
-            std::fprintf(stderr, "dialog left open at step %u\n", static_cast<unsigned>(Current()->m_next));
-            ::EndDialog(w, -7);
-        }
-        return TRUE;
-    }
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
-    {
-        CPlotScript* self = Current();
-        if (!self)
-            return;
-        if (++self->m_ticks > 150) {
-            ::EnumThreadWindows(::GetCurrentThreadId(), &EndShownDialog, 0);
-            return;
-        }
-        self->m_dialog = nullptr;
-        if (self->m_next >= self->m_steps.size())
-            return;
-        ::EnumThreadWindows(::GetCurrentThreadId(), &FindDialog, reinterpret_cast<LPARAM>(self));
-        if (self->m_dialog && self->m_steps[self->m_next].second(self->m_dialog)) {
-            ++self->m_next;
-        }
-    }
-    HWND m_dialog = nullptr;
-    std::vector<std::pair<int, Step>> m_steps;
-    size_t m_next = 0;
-    int m_ticks = 0;
-    UINT_PTR m_timer = 0;
-};
+// The timer-played dialog script of the window tests.
+using CPlotScript = CDialogScript;
 
 class PlotDialogs : public ::testing::Test {
 protected:

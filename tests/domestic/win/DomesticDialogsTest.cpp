@@ -12,6 +12,7 @@
 #include "records/Shiro.h"
 #include "runtime/win/WindowAppHost.h"
 #include "shell/win/Vesk5Doc.h"
+#include "tests/support/DialogScript.h"
 #include "tests/support/GameDlgPictures.h"
 #include "tests/support/GameTestFrame.h"
 #include "tests/support/ProcessHarness.h"
@@ -104,63 +105,10 @@ std::string Text(HWND dialog, int id)
     return text;
 }
 
-// The steps a test takes while a modal dialog runs, one tick after another;
-// a dialog still open after too long is cancelled.
-class CDomesticScript {
+// The timer-played dialog script of the window tests, a step every 150 ms.
+class CDomesticScript : public CDialogScript {
 public:
-    using Step = std::function<bool(HWND dialog)>;
-    explicit CDomesticScript(int control) : m_control(control) { Current() = this; }
-    ~CDomesticScript()
-    {
-        ::KillTimer(nullptr, m_timer);
-        Current() = nullptr;
-    }
-    void Add(Step step) { m_steps.push_back(std::move(step)); }
-    void Start() { m_timer = ::SetTimer(nullptr, 0, 150, &Tick); }
-    size_t Done() const { return m_next; }
-
-private:
-    static CDomesticScript*& Current()
-    {
-        static CDomesticScript* current = nullptr;
-        return current;
-    }
-    static BOOL CALLBACK FindDialog(HWND w, LPARAM l)
-    {
-        auto* self = reinterpret_cast<CDomesticScript*>(l);
-        if (::IsWindowVisible(w) && ::GetDlgItem(w, self->m_control)) {
-            self->m_dialog = w;
-            return FALSE;
-        }
-        return TRUE;
-    }
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
-    {
-
-        CDomesticScript* self = Current();
-        if (!self)
-            return;
-        if (++self->m_ticks > 150) {
-            if (self->m_last)
-                ::PostMessageA(self->m_last, WM_COMMAND, IDCANCEL, 0);
-            return;
-        }
-        if (self->m_next >= self->m_steps.size())
-            return;
-        self->m_dialog = nullptr;
-        ::EnumThreadWindows(::GetCurrentThreadId(), &FindDialog, reinterpret_cast<LPARAM>(self));
-        if (self->m_dialog)
-            self->m_last = self->m_dialog;
-        if (self->m_dialog && self->m_steps[self->m_next](self->m_dialog))
-            ++self->m_next;
-    }
-    int m_control;
-    HWND m_dialog = nullptr;
-    HWND m_last = nullptr;
-    std::vector<Step> m_steps;
-    size_t m_next = 0;
-    int m_ticks = 0;
-    UINT_PTR m_timer = 0;
+    explicit CDomesticScript(int control) : CDialogScript(control, 150) {}
 };
 
 class DomesticDialogs : public ::testing::Test {
