@@ -1,5 +1,8 @@
 #include "corps/win/GundanCommandDlg.h"
 
+#include "corps/GundanFormChoice.h"
+#include "corps/ShutsujinProcess.h"
+
 #include "commands/OrderCodes.h"
 #include "corps/GundanCommand.h"
 #include "corps/win/GundanFormDlg.h"
@@ -153,10 +156,35 @@ void CGundanCommandDlg::OnGenerals()
 
 void RegisterGundanCommandDialogWindow() { RegisterGundanCommandDialog(RunCommandWindow); }
 
+namespace {
+
+// The expedition asks a player's castle for its garrison in the form window
+// over the fixed candidates, and a helping house for its sortie.
+int FormGarrisonInWindow(CShiroHandle castle, CGundanUnitHandle corps, const CBushouList& candidates)
+{
+    CGundanFormChoice choice(castle, corps, candidates);
+    return RunGundanFormDialog(choice) ? 1 : 2;
+}
+
+int ChooseSortieInWindow(CDaimyouHandle, CShiroHandle castle, CBushouList& generals)
+{
+    CGundanFormChoice choice(castle);
+    if (!RunGundanFormDialog(choice))
+        return 2;
+    choice.GetSortieGenerals(generals);
+    return 1;
+}
+
+}  // namespace
+
 void RegisterCorpsDialogWindows()
 {
     RegisterGundanFormDialogWindow();
     RegisterGundanOrganizeDialogWindow();
     RegisterGundanCommandDialogWindow();
     RegisterShutsujinDialogWindow();
+    CExpeditionDialogs dialogs = GetExpeditionDialogs();
+    dialogs.formGarrison = FormGarrisonInWindow;
+    dialogs.chooseSortie = ChooseSortieInWindow;
+    SetExpeditionDialogs(dialogs);
 }

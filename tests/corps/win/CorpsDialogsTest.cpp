@@ -7,6 +7,7 @@
 // possible at the cell and returns the one pressed.
 #include "commands/OrderCodes.h"
 #include "corps/GundanFormChoice.h"
+#include "corps/ShutsujinProcess.h"
 #include "corps/GundanOrderChoice.h"
 #include "corps/GundanOrganizeChoice.h"
 #include "corps/win/GundanCommandDlg.h"
@@ -257,6 +258,27 @@ TEST_F(CorpsDialogs, TheFormTakesTheChosenGeneralsTheirTroopsAndTheGoldLoaded)
     EXPECT_EQ(899, castle->GetGold());
     EXPECT_EQ(0, castle->GetHorses());
     EXPECT_EQ(3000, castle->GetSoldiers() + corps->GetSoldiers());
+}
+
+TEST_F(CorpsDialogs, AnExpeditionAsksThePlayersCastleForItsGarrisonInTheForm)
+{
+    ScopedTestMessages messages({3088, 7035, 7036, 7071, 7072});
+    CShiroHandle castle = b->odaMain;
+    castle->SetSoldiers(3000);
+    castle->SetRations(5000);
+    CBushouList candidates;
+    candidates.AddTail(b->odaRetainer);
+    candidates.AddTail(b->odaOfficer);
+    CGundanUnitHandle corps = b->World().CreateGundanUnit();
+    ASSERT_NE(nullptr, GetExpeditionDialogs().formGarrison) << "the form window is the garrison's";
+    CCorpsScript script(kGundanFormMembers);
+    script.Add([&](HWND d) { return Enabled(d, IDOK) && RealClick(::GetDlgItem(d, IDOK)); });
+    script.Start();
+    EXPECT_EQ(1, GetExpeditionDialogs().formGarrison(castle, corps, candidates));
+    EXPECT_EQ(1u, script.Done());
+    ASSERT_TRUE(IsValidGundanUnit(corps));
+    EXPECT_TRUE(ToUnitHandle(corps)->HasMember(b->odaRetainer));
+    EXPECT_TRUE(ToUnitHandle(corps)->HasMember(b->odaOfficer));
 }
 
 TEST_F(CorpsDialogs, TheSplitWindowMovesAGeneralAndHisRationsToTheNewCorps)
