@@ -115,15 +115,7 @@ bool CPlayerCourtCommand::CanStart()
         ShowGameNotice("不是玩家的城。", 58);
         return false;
     }
-    CBushouList generals;
-    m_castle->GetGenerals(generals);
-    m_executors.RemoveAll();
-    for (POSITION pos = generals.GetHeadPosition(); pos;) {
-        const CBushouHandle g = generals.GetNext(pos);
-        if (IsValidBushou(g) && !g->HasActed())
-            m_executors.AddTail(g);
-    }
-    if (m_executors.IsEmpty()) {
+    if (m_castle->GetIdleGenerals(m_executors) == 0) {
         Notice(7000);
         return false;
     }

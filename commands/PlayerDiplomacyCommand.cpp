@@ -178,15 +178,7 @@ bool CPlayerDiplomacyCommand::CanStart()
         SetFailureText("不是玩家的城。");
         return false;
     }
-    CBushouList generals;
-    m_castle->GetGenerals(generals);
-    m_executors.RemoveAll();
-    for (POSITION pos = generals.GetHeadPosition(); pos;) {
-        const CBushouHandle g = generals.GetNext(pos);
-        if (IsValidBushou(g) && !g->HasActed())
-            m_executors.AddTail(g);
-    }
-    if (m_executors.IsEmpty()) {
+    if (m_castle->GetIdleGenerals(m_executors) == 0) {
         ShowGameNotice(GetMessageText(7000, 0), 58);
         return false;
     }

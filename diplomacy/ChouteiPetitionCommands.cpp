@@ -143,22 +143,31 @@ int CChouteiRecommendCommand::RefusalOf(CDaimyouHandle own, CDaimyouHandle t) co
     return 0;
 }
 
-void CChouteiRecommendCommand::Perform()
+CDaimyouHandle CChouteiPetitionCommand::RollPetition(int chance)
 {
     const CBushouHandle e = GetBushou();
     SetEnvoy(e);
-    const CDaimyouHandle t = GetTargetDaimyou();
-    const bool success = PercentChance(GetRecommendChance(e, t));
+    const bool success = PercentChance(chance);
     SetResult(success ? 1 : 0);
     if (IsValidBushou(e) && e->IsPlayerGeneral())
         PlayCourtScene();
     const CDaimyouHandle own = IsValidBushou(e) ? e->GetDaimyou() : CDaimyouHandle();
     if (!IsValidDaimyou(own))
-        return;
-    if (!success || !IsValidDaimyou(t)) {
+        return CDaimyouHandle();
+    if (!success || !IsValidDaimyou(GetTargetDaimyou())) {
         own->ReduceCourtValue(10);
-        return;
+        return CDaimyouHandle();
     }
+    return own;
+}
+
+void CChouteiRecommendCommand::Perform()
+{
+    const CBushouHandle e = GetBushou();
+    const CDaimyouHandle t = GetTargetDaimyou();
+    const CDaimyouHandle own = RollPetition(GetRecommendChance(e, t));
+    if (!IsValidDaimyou(own))
+        return;
     const int before = t->GetFriendship(own);
     t->AddFriendship(own, 20);
     own->ReduceCourtValue(40);
@@ -276,19 +285,10 @@ int CChouteiSlanderCommand::RefusalOf(CDaimyouHandle own, CDaimyouHandle t) cons
 void CChouteiSlanderCommand::Perform()
 {
     const CBushouHandle e = GetBushou();
-    SetEnvoy(e);
     const CDaimyouHandle t = GetTargetDaimyou();
-    const bool success = PercentChance(GetSlanderChance(e, t));
-    SetResult(success ? 1 : 0);
-    if (IsValidBushou(e) && e->IsPlayerGeneral())
-        PlayCourtScene();
-    const CDaimyouHandle own = IsValidBushou(e) ? e->GetDaimyou() : CDaimyouHandle();
+    const CDaimyouHandle own = RollPetition(GetSlanderChance(e, t));
     if (!IsValidDaimyou(own))
         return;
-    if (!success || !IsValidDaimyou(t)) {
-        own->ReduceCourtValue(10);
-        return;
-    }
     own->ReduceCourtValue(15);
     t->ReduceCourtValue(50);
     const CBushouHandle theirHead = t->GetGeneral();

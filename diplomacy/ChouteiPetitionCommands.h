@@ -22,6 +22,10 @@ protected:
     CChouteiPetitionCommand(CProcess* parent, int type, CBushouHandle general);
     // The petition's own refusals, after the target was taken; 0 for none.
     virtual int RefusalOf(CDaimyouHandle own, CDaimyouHandle target) const = 0;
+    // The roll at the chance, its result, the audience for a player's envoy;
+    // a failure costs 10 court standing. The envoy's house on success with
+    // the target valid, else the null house.
+    CDaimyouHandle RollPetition(int chance);
 };
 
 class CChouteiRecommendCommand : public CChouteiPetitionCommand {

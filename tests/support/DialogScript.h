@@ -3,6 +3,8 @@
 // each step runs on the shown dialog that holds the step's control, again on
 // later ticks until it answers true. A script that stalls sends Cancel to
 // every dialog still shown, so a stuck test fails instead of hanging.
+#include <gtest/gtest.h>
+
 #include <windows.h>
 
 #include <cstdio>
@@ -84,3 +86,33 @@ private:
     int m_ticks = 0;
     UINT_PTR m_timer = 0;
 };
+
+// A click of the left button in the middle of a control (or at a point of
+// its client area), through the system's input queue. Only a control the
+// player could click: visible, enabled, inside its window and on the screen.
+inline ::testing::AssertionResult ScriptClick(HWND control, int x = -1, int y = -1)
+{
+    if (!control || !::IsWindowVisible(control) || !::IsWindowEnabled(control))
+        return ::testing::AssertionFailure() << "control " << ::GetDlgCtrlID(control) << " cannot be clicked";
+    RECT r;
+    ::GetClientRect(control, &r);
+    POINT p = {x < 0 ? r.right / 2 : x, y < 0 ? r.bottom / 2 : y};
+    ::ClientToScreen(control, &p);
+    const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
+    if (p.x < 0 || p.y < 0 || p.x >= cx || p.y >= cy)
+        return ::testing::AssertionFailure() << "off the screen";
+    if (::WindowFromPoint(p) != control)
+        return ::testing::AssertionFailure() << "control " << ::GetDlgCtrlID(control) << " is covered";
+    INPUT in[3] = {};
+    for (INPUT& i : in) {
+        i.type = INPUT_MOUSE;
+        i.mi.dx = p.x * 65535 / (cx - 1);
+        i.mi.dy = p.y * 65535 / (cy - 1);
+    }
+    in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    if (::SendInput(3, in, sizeof(INPUT)) != 3)
+        return ::testing::AssertionFailure() << "input refused";
+    return ::testing::AssertionSuccess();
+}

@@ -104,32 +104,8 @@ namespace {
 
 void InitApp() { InitCorpsWindowTests(); }
 
-::testing::AssertionResult RealClick(HWND control, int x = -1, int y = -1)
-{
-    if (!control || !::IsWindowVisible(control) || !::IsWindowEnabled(control))
-        return ::testing::AssertionFailure() << "control " << ::GetDlgCtrlID(control) << " cannot be clicked";
-    RECT r;
-    ::GetClientRect(control, &r);
-    POINT p = {x < 0 ? r.right / 2 : x, y < 0 ? r.bottom / 2 : y};
-    ::ClientToScreen(control, &p);
-    const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
-    if (p.x < 0 || p.y < 0 || p.x >= cx || p.y >= cy)
-        return ::testing::AssertionFailure() << "off the screen";
-    if (::WindowFromPoint(p) != control)
-        return ::testing::AssertionFailure() << "control " << ::GetDlgCtrlID(control) << " is covered";
-    INPUT in[3] = {};
-    for (INPUT& i : in) {
-        i.type = INPUT_MOUSE;
-        i.mi.dx = p.x * 65535 / (cx - 1);
-        i.mi.dy = p.y * 65535 / (cy - 1);
-    }
-    in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-    in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-    if (::SendInput(3, in, sizeof(INPUT)) != 3)
-        return ::testing::AssertionFailure() << "input refused";
-    return ::testing::AssertionSuccess();
-}
+// The shared real click of the window tests (tests/support/DialogScript.h).
+inline ::testing::AssertionResult RealClick(HWND control, int x = -1, int y = -1) { return ScriptClick(control, x, y); }
 
 // The right arrow of a slider: one unit more.
 ::testing::AssertionResult ClickRightArrow(HWND slider)
