@@ -51,11 +51,20 @@ endif()
 # portable code. The test programs' own code is built with -O0 in both (their
 # bodies are long runs of checks, up to five times dearer to optimise than to
 # build, and -O1 alone makes the optimiser's warnings misfire on them).
+# Under the sanitizers the test programs' own code leaves out the dynamic-type
+# checks (a fifth of its compile time); the game's code keeps every check.
+# The release build is there for the optimised game and the benchmarks, which
+# time the game and the shared test support: those keep the build's level
+# (VK_TIMED_OPTIMIZE); the test programs only have to build, at -O0 as in the
+# other builds.
 if(NOT VK_WIN32 AND VK_SANITIZE)
   add_compile_options(-O1)
-  set(VK_TEST_OPTIMIZE -O0)
+  set(VK_TEST_OPTIMIZE -O0 -fno-sanitize=vptr)
 elseif(VK_WIN32 AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
   set(VK_TEST_OPTIMIZE -O0)
+elseif(CMAKE_BUILD_TYPE STREQUAL "Release")
+  set(VK_TEST_OPTIMIZE -O0)
+  set(VK_TIMED_OPTIMIZE -O3)
 endif()
 
 # Precompiled headers for the test programs (tests/CMakeLists.txt).

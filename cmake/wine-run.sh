@@ -27,11 +27,19 @@ if [ ! -f "$winehome/.asoundrc" ]; then
 fi
 [ -n "${VK_REAL_SOUND:-}" ] || export HOME=$winehome
 
-if [ ! -f "$WINEPREFIX/.vk-ready-2" ]; then
+# The programs are all 32-bit: a new prefix is a 32-bit one, with one set of
+# Wine's DLLs instead of two (half the disk, and quicker to make). A prefix
+# made before (.vk-ready-2, both sets) is kept as it is, with its settings.
+if [ -f "$WINEPREFIX/.vk-ready-2" ]; then
+  unset WINEARCH
+else
+  export WINEARCH=win32
+fi
+if [ ! -f "$WINEPREFIX/.vk-ready-3" ] && [ ! -f "$WINEPREFIX/.vk-ready-2" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
     flock 9
-    if [ ! -f "$WINEPREFIX/.vk-ready-2" ]; then
+    if [ ! -f "$WINEPREFIX/.vk-ready-3" ]; then
       wineboot -i >/dev/null 2>&1 9>&-
       reg=$(mktemp --suffix=.reg)
       {
@@ -49,7 +57,7 @@ if [ ! -f "$WINEPREFIX/.vk-ready-2" ]; then
       wine regedit /S "$(winepath -w "$reg" 2>/dev/null 9>&-)" >/dev/null 2>&1 9>&-
       rm -f "$reg"
       wineserver -w 9>&-
-      touch "$WINEPREFIX/.vk-ready-2"
+      touch "$WINEPREFIX/.vk-ready-3"
     fi
   ) 9>"$WINEPREFIX.lock"
 fi
