@@ -5,7 +5,9 @@
 // list and in the castle's general list, the plotter speaks of his chance
 // and the plot sets off on execute; the ruse aims at the castle alone. The
 // court's requests show their captions, the envoy's comment and the travel
-// time, and the edict's envoy sets off for the court.
+// time, and the edict's envoy sets off for the court. The petitions naming
+// another house pick it on the middle map's clan list and their envoys set
+// off carrying it; the tribute's slider sets the gold he takes.
 #include "commands/OrderCodes.h"
 #include "commands/PlayerCourtCommand.h"
 #include "commands/PlayerPlotCommand.h"
@@ -14,7 +16,10 @@
 #include "diplomacy/PlotCommands.h"
 #include "diplomacy/win/CourtDialogs.h"
 #include "diplomacy/win/PlotDialogs.h"
+#include "diplomacy/ChouteiPetitionCommands.h"
 #include "diplomacy/ChouteiRequestCommands.h"
+#include "diplomacy/ChouteiTraitorCommand.h"
+#include "runtime/win/CustomSlider.h"
 #include "map/win/MiddleMapDlg.h"
 #include "records/CountryDistance.h"
 #include "records/Daimyou.h"
@@ -65,15 +70,18 @@ void InitPlotApp()
         std::vector<PictureEntry> pics = GameDlgPictures(1200);
         pics[537] = Solid(200, 136, kPlotBackgroundIndex);
         pics[538] = Solid(200, 104, kPlotBackgroundIndex);
-        for (int title : {95, 58, 119})
+        pics[539] = Solid(200, 136, kPlotBackgroundIndex);
+        pics[540] = Solid(232, 160, kPlotBackgroundIndex);
+        for (int title : {95, 58, 119, 134, 59, 130, 143, 100})
             pics[title] = Solid(40, 24, Cube(2, 2, 2));
         for (int title : {115, 114, 117, 77, 50, 106})
             pics[title] = Solid(40, 24, Cube(2, 2, 2));
         pics[576] = Solid(624, 524, Cube(1, 1, 1));  // the middle map dialog and its map
         pics[952] = Solid(608, 340, Cube(0, 1, 0));
-        for (int button : {334, 226, 151, 327})
+        for (int button : {334, 226, 151, 327, 233})
             pics[button] = Frames(48, 24, {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
         StartTestPictures(pics);
+        RegisterCustomSliderClass();
         return true;
     }();
     (void)done;
@@ -185,6 +193,8 @@ protected:
         RegisterPlotScene(nullptr);
         RegisterCourtDialog(nullptr);
         RegisterCourtScene(nullptr);
+        RegisterTraitorProclamation(nullptr);
+        RegisterSubjugationDecree(nullptr);
         for (int kind = 1; kind <= kCourtKinds; ++kind)
             RegisterCourtCommand(kind, nullptr);
         b.reset();
@@ -210,6 +220,22 @@ protected:
         });
         script.Add(kMidShiroList, [](HWND d) { return ClickRow(d, kMidShiroList, 0); });
         script.Add(kMidShiroList, [](HWND d) { return PlotEnabled(d, IDOK) && PlotClick(::GetDlgItem(d, IDOK)); });
+    }
+    // The middle map's clan list, shown in the map's place, and its first row confirmed.
+    void PickFirstHouse(CPlotScript& script)
+    {
+        script.Add(kMidToggleList, [](HWND d) {
+            if (PlotShown(d, kMidDaimyouList))
+                return true;
+            return static_cast<bool>(PlotClick(::GetDlgItem(d, kMidToggleList)));
+        });
+        script.Add(kMidDaimyouList, [](HWND d) { return ClickRow(d, kMidDaimyouList, 0); });
+        script.Add(kMidDaimyouList, [](HWND d) { return PlotEnabled(d, IDOK) && PlotClick(::GetDlgItem(d, IDOK)); });
+    }
+    void RunCourt(int kind)
+    {
+        issuer.Push(new CPlayerCourtCommand(&issuer, b->odaMain, kind));
+        issuer.RunPasses(20);
     }
 
     TempDir dir;
@@ -369,6 +395,152 @@ TEST_F(PlotDialogs, TheEdictsEnvoySpeaksOfHisChanceAndSetsOffForTheCourt)
     ASSERT_FALSE(sink.portraits.empty());
     EXPECT_EQ("1251:" + std::to_string(GetEdictChance(b->odaRetainer)), sink.portraits.back().text);
     EXPECT_EQ(ORDER_EDICT, b->odaRetainer->GetOrder());
+}
+
+TEST_F(PlotDialogs, ThePetitionsPickTheirHouseOnTheMiddleMapAndTheEnvoySetsOffCarryingIt)
+{
+    // An ally for the recommendation, with a castle to be seen on the map.
+    CBushouHandle hojoHead = b->AddGeneral(70, "北條", "氏康", BUSHOU_DAIMYOU);
+    CDaimyouHandle hojo = b->AddClan(10, hojoHead);
+    CShiroHandle odawara = b->AddCastle(10, "小田原", 70, 50, hojo);
+    odawara->AddGeneral(hojoHead);
+    hojoHead->SetCastle(odawara);
+    b->oda->SetAlliance(hojo);
+    hojo->SetAlliance(b->oda);
+    b->oda->SetCourtValue(150);
+    b->takeda->SetCourtValue(40);
+    hojo->SetCourtValue(60);
+    ScopedTestMessages messages({7000, 8034, 3164}, {{1253, "1253:[variant]"}, {1255, "1255:[variant]"}, {1259, "1259:[variant]"},
+                                     {1263, "1263:[variant]"}});
+    struct Case {
+        int kind, order, title;
+        const char *execute, *cancel;
+        CDaimyouHandle house;
+        int (*chance)(CBushouHandle, CDaimyouHandle);
+    } cases[] = {
+        {3, ORDER_SUBJUGATION, 134, "執行討伐", "中止討伐", b->takeda, GetSubjugationChance},
+        {4, ORDER_TRAITOR, 59, "執行亂臣", "中止亂臣", b->takeda, GetTraitorChance},
+        {6, ORDER_RECOMMEND, 130, "執行推薦", "中止推薦", hojo, GetRecommendChance},
+        {8, ORDER_SLANDER, 143, "執行讒言", "中止讒言", b->takeda, GetSlanderChance},
+    };
+    for (const Case& c : cases) {
+        // The last envoy is back home, free to go again.
+        b->odaRetainer->SetOrder(0);
+        b->odaMain->RemoveGeneralFromPlaces(b->odaRetainer);
+        b->odaMain->MoveGeneralIn(b->odaRetainer, 0);
+        b->odaRetainer->ClearActed();
+        sink.portraits.clear();
+        sink.popups.clear();
+        CPlotScript script;
+        std::string executeCaption, cancelCaption, executor, travel, targetBefore = "?", target;
+        bool executeBefore = true;
+        int title = -1;
+        COLORREF body = 0;
+        script.Add(kBouryakuTargetButton, [&](HWND d) {
+            executeCaption = PlotText(d, IDOK);
+            cancelCaption = PlotText(d, IDCANCEL);
+            executor = PlotText(d, kBouryakuExecutorLine);
+            travel = PlotText(d, kBouryakuTravelLine);
+            targetBefore = PlotText(d, kBouryakuTargetLine);
+            executeBefore = PlotEnabled(d, IDOK);
+            if (auto* dlg = DYNAMIC_DOWNCAST(CGameDlg, CWnd::FromHandlePermanent(d)))
+                title = dlg->GetTitlePicture();
+            body = ClientPixel(d, 100, 24 + 90);
+            return static_cast<bool>(PlotClick(::GetDlgItem(d, kBouryakuTargetButton)));
+        });
+        PickFirstHouse(script);
+        script.Add(kBouryakuTargetButton, [&](HWND d) {
+            target = PlotText(d, kBouryakuTargetLine);
+            return PlotEnabled(d, IDOK) && PlotClick(::GetDlgItem(d, IDOK));
+        });
+        script.Start();
+        RunCourt(c.kind);
+        EXPECT_EQ(5u, script.Done()) << c.kind << (sink.popups.empty() ? "" : ": " + sink.popups[0].text);
+        EXPECT_EQ(c.execute, executeCaption) << c.kind;
+        EXPECT_EQ(c.cancel, cancelCaption) << c.kind;
+        EXPECT_EQ(c.title, title) << c.kind;
+        EXPECT_EQ(Hex(CubeColour(1, 2, 1)), Hex(body)) << c.kind;
+        EXPECT_EQ(std::string(b->odaRetainer->GetFullName()), executor) << "the only free general, chosen";
+        EXPECT_FALSE(travel.empty()) << "the time to the court and back";
+        EXPECT_EQ("", targetBefore);
+        EXPECT_FALSE(executeBefore) << "no house yet";
+        EXPECT_EQ(std::string(c.house->GetClanName()), target) << c.kind;
+        ASSERT_FALSE(sink.portraits.empty()) << c.kind;
+        EXPECT_EQ(b->odaRetainer->GetId(), sink.portraits.back().id);
+        EXPECT_EQ(std::to_string(GetCourtPetitionRow(c.kind)->previewMessage) + ":" +
+                      std::to_string(c.chance(b->odaRetainer, c.house)),
+                  sink.portraits.back().text)
+            << c.kind;
+        EXPECT_EQ(c.order, b->odaRetainer->GetOrder()) << "set off for the court";
+        EXPECT_TRUE(b->odaRetainer->GetOrderParamDaimyou().IsEqual(c.house)) << c.kind;
+    }
+}
+
+TEST_F(PlotDialogs, APetitionCancelledAfterItsChoicesChangesNothing)
+{
+    b->takeda->SetCourtValue(40);
+    CPlotScript script;
+    script.Add(kBouryakuTargetButton, [](HWND d) { return static_cast<bool>(PlotClick(::GetDlgItem(d, kBouryakuTargetButton))); });
+    PickFirstHouse(script);
+    script.Add(kBouryakuTargetButton, [](HWND d) {
+        return PlotEnabled(d, IDOK) && PlotClick(::GetDlgItem(d, IDCANCEL));
+    });
+    script.Start();
+    RunCourt(8);
+    EXPECT_EQ(5u, script.Done());
+    EXPECT_NE(ORDER_SLANDER, b->odaRetainer->GetOrder());
+    EXPECT_FALSE(b->odaRetainer->HasActed());
+}
+
+// The tribute's slider, clicked on its left arrow: one gold less each time.
+TEST_F(PlotDialogs, TheTributesSliderSetsTheGoldTheEnvoyTakesToTheCourt)
+{
+    ScopedTestMessages messages({}, {{1261, "1261:[variant]"}});
+    b->odaMain->SetGold(300);
+    b->oda->SetCourtValue(50);
+    CPlotScript script(kTributeSlider);
+    std::string executor, leftBefore, leftAfter, travel, caption;
+    bool executeEnabled = false;
+    int title = -1;
+    COLORREF body = 0;
+    size_t portraitsAtStart = 99;
+    script.Add([&](HWND d) {
+        executor = PlotText(d, kTributeExecutorLine);
+        leftBefore = PlotText(d, kTributeGoldLeft);
+        travel = PlotText(d, kTributeTravelLine);
+        executeEnabled = PlotEnabled(d, IDOK);
+        portraitsAtStart = sink.portraits.size();
+        if (auto* dlg = DYNAMIC_DOWNCAST(CGameDlg, CWnd::FromHandlePermanent(d)))
+            title = dlg->GetTitlePicture();
+        body = ClientPixel(d, 4, 24 + 40);
+        HWND slider = ::GetDlgItem(d, kTributeSlider);
+        RECT r;
+        ::GetClientRect(slider, &r);
+        RECT parts[SLIDER_PARTS];
+        CCustomSliderValues::Layout(r.right, r.bottom, parts);
+        const RECT& left = parts[SLIDER_LEFT_BUTTON];
+        return static_cast<bool>(PlotClick(slider, (left.left + left.right) / 2, (left.top + left.bottom) / 2));
+    });
+    script.Add([&](HWND d) {
+        leftAfter = PlotText(d, kTributeGoldLeft);
+        if (leftAfter == leftBefore)
+            return false;  // the click is still on its way
+        return static_cast<bool>(PlotClick(::GetDlgItem(d, IDOK)));
+    });
+    script.Start();
+    RunCourt(7);
+    EXPECT_EQ(2u, script.Done());
+    EXPECT_EQ(100, title);
+    EXPECT_EQ(Hex(CubeColour(1, 2, 1)), Hex(body));
+    EXPECT_EQ(std::string(b->odaRetainer->GetFullName()), executor) << "the only free general, chosen";
+    EXPECT_EQ(0u, portraitsAtStart) << "chosen at the start, he speaks only at the next update";
+    EXPECT_TRUE(executeEnabled);
+    EXPECT_FALSE(travel.empty());
+    EXPECT_EQ("0", leftBefore) << "the slider starts at all the castle's gold";
+    EXPECT_EQ("1", leftAfter);
+    EXPECT_EQ(ORDER_TRIBUTE, b->odaRetainer->GetOrder()) << "set off for the court";
+    EXPECT_EQ(299, b->odaRetainer->GetTributeAmount());
+    EXPECT_EQ(1, b->odaMain->GetGold()) << "the gold left the castle with him";
 }
 
 }  // namespace

@@ -378,6 +378,13 @@ TEST_F(SampleWindows, ThePlotAndCourtDialogsShowEveryControlAndPicture)
     CheckCreated(new CCourtRankDlg(executors, frame), "court rank");
     CheckCreated(new CEdictDlg(executors, frame), "edict");
     CheckCreated(new CPardonDlg(executors, frame), "pardon");
+    CDaimyouList houses;
+    houses.AddTail(world->takeda);
+    CheckCreated(new CSubjugationDlg(executors, houses, frame), "subjugation");
+    CheckCreated(new CTraitorDlg(executors, houses, frame), "traitor");
+    CheckCreated(new CRecommendDlg(executors, houses, frame), "recommendation");
+    CheckCreated(new CSlanderDlg(executors, houses, frame), "slander");
+    CheckCreated(new CTributeDlg(executors, 500, frame), "tribute");
 }
 
 }  // namespace
