@@ -14,6 +14,7 @@
 #include "dialogs/win/TargetCancelDlg.h"
 #include "diplomacy/win/CourtDialogs.h"
 #include "diplomacy/win/PlotDialogs.h"
+#include "runtime/win/CustomSlider.h"
 #include "map/win/MiddleMapDlg.h"
 #include "map/win/SmallMapDlg.h"
 #include "messages/win/MessageBoxDlg.h"
@@ -384,6 +385,7 @@ TEST_F(SampleWindows, ThePlotAndCourtDialogsShowEveryControlAndPicture)
     CheckCreated(new CTraitorDlg(executors, houses, frame), "traitor");
     CheckCreated(new CRecommendDlg(executors, houses, frame), "recommendation");
     CheckCreated(new CSlanderDlg(executors, houses, frame), "slander");
+    RegisterCustomSliderClass();  // the game registers the slider's class at start-up
     CheckCreated(new CTributeDlg(executors, 500, frame), "tribute");
 }
 
