@@ -7,7 +7,9 @@
 // court's requests show their captions, the envoy's comment and the travel
 // time, and the edict's envoy sets off for the court. The petitions naming
 // another house pick it on the middle map's clan list and their envoys set
-// off carrying it; the tribute's slider sets the gold he takes.
+// off carrying it; the tribute's slider sets the gold he takes. The court's
+// word carried to the player's house, a traitor's proclamation or a
+// subjugation decree, is read line by line with clicks.
 #include "commands/OrderCodes.h"
 #include "commands/PlayerCourtCommand.h"
 #include "commands/PlayerPlotCommand.h"
@@ -16,9 +18,11 @@
 #include "diplomacy/PlotCommands.h"
 #include "diplomacy/win/CourtDialogs.h"
 #include "diplomacy/win/PlotDialogs.h"
+#include "messages/win/SceneDlg.h"
 #include "diplomacy/ChouteiPetitionCommands.h"
 #include "diplomacy/ChouteiRequestCommands.h"
 #include "diplomacy/ChouteiTraitorCommand.h"
+#include "runtime/Random.h"
 #include "runtime/win/CustomSlider.h"
 #include "map/win/MiddleMapDlg.h"
 #include "records/CountryDistance.h"
@@ -67,7 +71,10 @@ void InitPlotApp()
     static bool done = [] {
         AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
         theApp.SetRegistryKey("Vesk5Tests");
-        std::vector<PictureEntry> pics = GameDlgPictures(1200);
+        // Every picture id, so that the scenes' portraits and pictures exist.
+        std::vector<PictureEntry> pics = GameDlgPictures(3334);
+        pics[544] = Solid(760, 560, Cube(1, 1, 2));
+        pics[545] = Solid(760, 560, Cube(2, 1, 1));
         pics[537] = Solid(200, 136, kPlotBackgroundIndex);
         pics[538] = Solid(200, 104, kPlotBackgroundIndex);
         pics[539] = Solid(200, 136, kPlotBackgroundIndex);
@@ -541,6 +548,98 @@ TEST_F(PlotDialogs, TheTributesSliderSetsTheGoldTheEnvoyTakesToTheCourt)
     EXPECT_EQ(ORDER_TRIBUTE, b->odaRetainer->GetOrder()) << "set off for the court";
     EXPECT_EQ(299, b->odaRetainer->GetTributeAmount());
     EXPECT_EQ(1, b->odaMain->GetGold()) << "the gold left the castle with him";
+}
+
+// What the player saw at each line of a court scene he clicked on.
+struct CourtSceneRead {
+    bool headAtHisCorner, nobleAtHisCorner;
+};
+std::vector<CourtSceneRead> g_courtSceneReads;
+CBushouHandle g_courtSceneHead;
+
+BOOL CALLBACK FindCourtSceneWindow(HWND w, LPARAM l)
+{
+    if (::IsWindowVisible(w) && ::GetDlgItem(w, IDC_SCENE_VIEW)) {
+        *reinterpret_cast<HWND*>(l) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A real click on the scene's view whenever a line waits to be read.
+void CALLBACK ReadCourtScene(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND shown = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), &FindCourtSceneWindow, reinterpret_cast<LPARAM>(&shown));
+    auto* scene = shown ? static_cast<CSceneDlg*>(CWnd::FromHandlePermanent(shown)) : nullptr;
+    if (!scene || !(scene->GetStateFlags() & (CSceneDlg::kWaitBalloons | CSceneDlg::kWaitNarration)))
+        return;
+    const CBushouHandle noble = CChouteiCommand::GetCourtNoble();
+    const CourtSceneRead seen = {scene->IsShownAtCorner(g_courtSceneHead.Get(), 3),
+                                 IsValidBushou(noble) && scene->IsShownAtCorner(noble.Get(), 0)};
+    if (PlotClick(::GetDlgItem(shown, IDC_SCENE_VIEW)))
+        g_courtSceneReads.push_back(seen);
+}
+
+// A seed with which a roll at the chance succeeds.
+uint32_t CourtSuccessSeed(int chance)
+{
+    for (uint32_t seed = 1;; ++seed) {
+        CRandomSeedScope s(seed);
+        if (PercentChance(chance))
+            return seed;
+    }
+}
+
+TEST_F(PlotDialogs, TheCourtsWordToThePlayersHouseIsReadLineByLine)
+{
+    ScopedTestMessages messages({5062, 5063, 5064, 5065, 5066, 5081, 5082, 5088, 5089, 5090, 5091});
+    // The other house's envoy goes to the court against the player's.
+    const CBushouHandle envoy = b->takedaRetainer;
+    envoy->SetPolitics(110);
+    envoy->SetIntelligence(110);
+    g_courtSceneHead = b->odaHead;
+    struct Case {
+        int order;
+        size_t lines;
+    } cases[] = {{ORDER_TRAITOR, 8}, {ORDER_SUBJUGATION, 6}};
+    for (const Case& c : cases) {
+        b->takeda->SetCourtValue(200);
+        b->oda->SetCourtValue(60);
+        g_courtSceneReads.clear();
+        envoy->SetOrder(c.order);
+        envoy->SetOrderParamDaimyou(b->oda);
+        std::unique_ptr<CChouteiCommand> command;
+        int chance = 0;
+        if (c.order == ORDER_TRAITOR) {
+            command.reset(new CChouteiTraitorCommand(nullptr, envoy));
+            chance = GetTraitorChance(envoy, b->oda);
+        } else {
+            command.reset(new CChouteiSubjugationCommand(nullptr, envoy));
+            chance = GetSubjugationChance(envoy, b->oda);
+        }
+        ASSERT_GT(chance, 0) << c.order;
+        ASSERT_TRUE(command->Check()) << c.order;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 120, &ReadCourtScene);
+        {
+            CRandomSeedScope s(CourtSuccessSeed(chance));
+            if (c.order == ORDER_TRAITOR)
+                static_cast<CChouteiTraitorCommand&>(*command).Perform();
+            else
+                static_cast<CChouteiSubjugationCommand&>(*command).Perform();
+        }
+        ::KillTimer(nullptr, timer);
+        command->OnExecuted();
+        EXPECT_EQ(1, CChouteiCommand::GetResult()) << c.order;
+        ASSERT_EQ(c.lines, g_courtSceneReads.size()) << "each line read with a click, " << c.order;
+        EXPECT_TRUE(g_courtSceneReads.front().headAtHisCorner) << c.order;
+        EXPECT_FALSE(g_courtSceneReads.front().nobleAtHisCorner) << "the noble comes in after the first line";
+        EXPECT_TRUE(g_courtSceneReads.back().headAtHisCorner && g_courtSceneReads.back().nobleAtHisCorner);
+        EXPECT_FALSE(IsValidBushou(CChouteiCommand::GetCourtNoble())) << "the noble's slot is free again";
+        EXPECT_TRUE(c.order == ORDER_TRAITOR ? b->oda->IsRebel() != 0 : b->oda->IsSubjugationTarget() != 0);
+        b->oda->ClearRebel();
+        b->oda->ClearSubjugationTarget();
+    }
 }
 
 }  // namespace
