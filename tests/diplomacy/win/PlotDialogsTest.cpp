@@ -642,4 +642,31 @@ TEST_F(PlotDialogs, TheCourtsWordToThePlayersHouseIsReadLineByLine)
     }
 }
 
+TEST_F(PlotDialogs, APlayersTributeIsToldAtCourtWithItsAnswer)
+{
+    ScopedTestMessages messages({5054, 5056, 5104, 5106, 5107, 5125});
+    const CBushouHandle envoy = b->odaRetainer;
+    g_courtSceneHead = envoy;
+    struct Case {
+        int amount;
+        bool accepted;
+        size_t lines;  // the greetings, the offer, the answer and, when accepted, the narration
+    } cases[] = {{2000, true, 5}, {10, false, 4}};
+    for (const Case& c : cases) {
+        b->oda->SetCourtValue(50);
+        g_courtSceneReads.clear();
+        envoy->StartTribute(c.amount);
+        CChouteiTributeCommand command(nullptr, envoy);
+        ASSERT_TRUE(command.Check());
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 120, &ReadCourtScene);
+        command.Perform();
+        ::KillTimer(nullptr, timer);
+        command.OnExecuted();
+        EXPECT_EQ(c.accepted, CChouteiCommand::GetResult() > 0) << c.amount;
+        ASSERT_EQ(c.lines, g_courtSceneReads.size()) << "each line read with a click, " << c.amount;
+        for (const CourtSceneRead& seen : g_courtSceneReads)
+            EXPECT_TRUE(seen.headAtHisCorner && seen.nobleAtHisCorner) << "the envoy before the noble throughout";
+    }
+}
+
 }  // namespace
