@@ -10,7 +10,6 @@
 
 #include <algorithm>
 
-
 namespace {
 
 const COLORREF kCourtLineColour = RGB(248, 248, 248);

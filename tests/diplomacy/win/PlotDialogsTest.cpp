@@ -528,15 +528,28 @@ TEST_F(PlotDialogs, TheTributesSliderSetsTheGoldTheEnvoyTakesToTheCourt)
         const RECT& left = parts[SLIDER_LEFT_BUTTON];
         return static_cast<bool>(PlotClick(slider, (left.left + left.right) / 2, (left.top + left.bottom) / 2));
     });
+    size_t portraitsAfterSlider = 99;
     script.Add([&](HWND d) {
         leftAfter = PlotText(d, kTributeGoldLeft);
         if (leftAfter == leftBefore)
             return false;  // the click is still on its way
+        portraitsAfterSlider = sink.portraits.size();
+        // The envoy chosen again: now he speaks.
+        return static_cast<bool>(PlotClick(::GetDlgItem(d, kTributeExecutorButton)));
+    });
+    script.Add(kListRows, [&](HWND d) { return ClickRow(d, kListRows, 0); });
+    script.Add([&](HWND d) {
+        if (sink.portraits.empty())
+            return false;
         return static_cast<bool>(PlotClick(::GetDlgItem(d, IDOK)));
     });
     script.Start();
     RunCourt(7);
-    EXPECT_EQ(2u, script.Done());
+    EXPECT_EQ(4u, script.Done());
+    EXPECT_EQ(0u, portraitsAfterSlider) << "the slider changes the gold left, not the comment";
+    ASSERT_EQ(1u, sink.portraits.size());
+    EXPECT_EQ(b->odaRetainer->GetId(), sink.portraits[0].id);
+    EXPECT_EQ("1261:" + std::to_string(GetTributeChance(b->odaRetainer, 299)), sink.portraits[0].text);
     EXPECT_EQ(100, title);
     EXPECT_EQ(Hex(CubeColour(1, 2, 1)), Hex(body));
     EXPECT_EQ(std::string(b->odaRetainer->GetFullName()), executor) << "the only free general, chosen";
