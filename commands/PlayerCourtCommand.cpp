@@ -8,6 +8,8 @@
 #include "world/Bushou.h"
 #include "world/Validity.h"
 
+#include <algorithm>
+
 namespace {
 
 CourtDialogRunner g_courtDialog = nullptr;
@@ -210,9 +212,14 @@ void CPlayerCourtCommand::RunDialog()
     CChouteiCommand* command = make(this, choice.executor);
     if (!command)
         return;
+    // The court command's constructor cleared the scene records: the view
+    // goes back to this castle when a declaration is proclaimed.
+    SetSceneShiro(m_castle);
     if (m_kind == 7 && choice.amount > 0) {
-        choice.executor->StartTribute(choice.amount);
-        m_castle->SpendGold(choice.amount);
+        // He carries no more than the castle holds.
+        const int amount = std::min(choice.amount, m_castle->GetGold());
+        choice.executor->StartTribute(amount);
+        m_castle->SpendGold(amount);
     }
     SwitchTo(command, true);
     m_step = StepReturn;

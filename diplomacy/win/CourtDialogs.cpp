@@ -2,31 +2,100 @@
 
 #include "commands/PlayerCourtCommand.h"
 #include "dialogs/win/RecordListDlgs.h"
+#include "map/win/MiddleMapDlg.h"
+#include "records/Daimyou.h"
 #include "shell/GameProcess.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
 
-#include <memory>
+#include <algorithm>
 
 namespace {
 
 const COLORREF kCourtLineColour = RGB(248, 248, 248);
 const UINT kCourtFrame = kGameDlgTitleStrip | kGameDlgCloseButton;
 
-// The kinds with a dialog so far; the petitions and the tribute are not available yet.
-int RunCourtDialog(int kind, const CBushouList& executors, const CDaimyouList&, int, CCourtChoice& choice)
+int RunCourtExecutorDialog(CCourtExecutorDlg& dlg, CCourtChoice& choice)
 {
-    std::unique_ptr<CCourtExecutorDlg> dlg;
+    if (dlg.DoModal() != IDOK)
+        return 0;
+    choice.executor = dlg.GetChoice().GetExecutor();
+    return 1;
+}
+
+int RunCourtPetitionDialog(CCourtPetitionDlg& dlg, CCourtChoice& choice)
+{
+    if (dlg.DoModal() != IDOK)
+        return 0;
+    choice.executor = dlg.GetChoice().GetExecutor();
+    choice.target = dlg.GetChoice().GetTarget();
+    return 1;
+}
+
+int RunCourtDialog(int kind, const CBushouList& executors, const CDaimyouList& targets, int gold,
+                   CCourtChoice& choice)
+{
     switch (kind) {
-    case 1: dlg.reset(new CCourtRankDlg(executors, nullptr)); break;
-    case 2: dlg.reset(new CEdictDlg(executors, nullptr)); break;
-    case 5: dlg.reset(new CPardonDlg(executors, nullptr)); break;
+    case 1: {
+        CCourtRankDlg dlg(executors, nullptr);
+        return RunCourtExecutorDialog(dlg, choice);
+    }
+    case 2: {
+        CEdictDlg dlg(executors, nullptr);
+        return RunCourtExecutorDialog(dlg, choice);
+    }
+    case 5: {
+        CPardonDlg dlg(executors, nullptr);
+        return RunCourtExecutorDialog(dlg, choice);
+    }
+    case 3: {
+        CSubjugationDlg dlg(executors, targets, nullptr);
+        return RunCourtPetitionDialog(dlg, choice);
+    }
+    case 4: {
+        CTraitorDlg dlg(executors, targets, nullptr);
+        return RunCourtPetitionDialog(dlg, choice);
+    }
+    case 6: {
+        CRecommendDlg dlg(executors, targets, nullptr);
+        return RunCourtPetitionDialog(dlg, choice);
+    }
+    case 8: {
+        CSlanderDlg dlg(executors, targets, nullptr);
+        return RunCourtPetitionDialog(dlg, choice);
+    }
+    case 7: {
+        CTributeDlg dlg(executors, gold, nullptr);
+        if (dlg.DoModal() != IDOK)
+            return 0;
+        choice.executor = dlg.GetChoice().GetExecutor();
+        choice.amount = dlg.GetAmount();
+        return 1;
+    }
     default: return 0;
     }
-    if (dlg->DoModal() != IDOK)
-        return 0;
-    choice.executor = dlg->GetChoice().GetExecutor();
-    return 1;
+}
+
+// The envoy, chosen from the candidates in the general list; the court's
+// column tab where the dialog asks for it.
+BOOL ChooseCourtEnvoy(CWnd* parent, const CBushouList& offer, bool courtColumns, const char* prompt,
+                      CBushouHandle& chosen)
+{
+    CBushouListDlg dlg(offer, 1, parent);
+    if (courtColumns) {
+        static const uint8_t columns[] = {12, 7, 13, 24, 99};
+        dlg.SetCustomColumnSet(columns, 5, "朝廷外交");
+    }
+    if (prompt && prompt[0])
+        dlg.SetPrompt(prompt, FALSE);
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    CBushouList picked;
+    dlg.GetSelection(picked);
+    if (picked.IsEmpty())
+        return FALSE;
+    chosen = picked.GetHead();
+    return TRUE;
 }
 
 }  // namespace
@@ -108,19 +177,165 @@ void CCourtExecutorDlg::OnCancel()
 
 void CCourtExecutorDlg::OnSelectBushou()
 {
-    CBushouListDlg dlg(m_choice.GetExecutors(), 1, this);
-    static const uint8_t columns[] = {12, 7, 13, 24, 99};
-    dlg.SetCustomColumnSet(columns, 5, "朝廷外交");
-    if (m_choice.GetRow().prompt[0])
-        dlg.SetPrompt(m_choice.GetRow().prompt, FALSE);
-    if (dlg.DoModal() != IDOK)
-        return;
-    CBushouList picked;
-    dlg.GetSelection(picked);
-    if (picked.IsEmpty() || !m_choice.SetExecutor(picked.GetHead()))
+    CBushouHandle chosen;
+    if (!ChooseCourtEnvoy(this, m_choice.GetExecutors(), true, m_choice.GetRow().prompt, chosen) ||
+        !m_choice.SetExecutor(chosen))
         return;
     m_executorLine.SetText(m_choice.GetExecutor()->GetFullName());
     Update();
+}
+
+// ---- the petitions naming another house
+
+CCourtPetitionDlg::CCourtPetitionDlg(const CCourtPetitionRow& row, const CBushouList& executors,
+                                     const CDaimyouList& targets, CWnd* parent)
+    : CBouryakuDlg(parent, kCourtPetitionBackground, row.titlePicture), m_choice(row, executors, targets)
+{
+}
+
+BOOL CCourtPetitionDlg::OnInitDialog()
+{
+    CBouryakuDlg::OnInitDialog();
+    m_execute.SetWindowText(m_choice.GetRow().executeCaption);
+    m_cancel.SetWindowText(m_choice.GetRow().cancelCaption);
+    m_targetButton.SetImage(233, FALSE);
+    m_executorLine.SetText(IsValidBushou(m_choice.GetExecutor()) ? m_choice.GetExecutor()->GetFullName() : "");
+    m_targetLine.SetText("");
+    UpdatePreview();
+    return TRUE;
+}
+
+void CCourtPetitionDlg::UpdatePreview()
+{
+    m_execute.EnableWindow(m_choice.CanExecute() ? TRUE : FALSE);
+    CString travel;
+    m_choice.FormatTravelTime(travel);
+    m_travelLine.SetText(travel);
+    CString comment;
+    if (m_choice.FormatPreview(comment))
+        ShowBushouFaceMessage(m_choice.GetExecutor(), comment, 58);
+}
+
+void CCourtPetitionDlg::OnCancel()
+{
+    m_choice.Clear();
+    CBouryakuDlg::OnCancel();
+}
+
+void CCourtPetitionDlg::OnSelectBushou()
+{
+    CBushouHandle chosen;
+    if (!ChooseCourtEnvoy(this, m_choice.GetExecutors(), m_choice.GetRow().courtColumns, "", chosen) ||
+        !m_choice.SetExecutor(chosen))
+        return;
+    m_executorLine.SetText(m_choice.GetExecutor()->GetFullName());
+    UpdatePreview();
+}
+
+void CCourtPetitionDlg::OnSelectTarget()
+{
+    CMiddleMapDlg picker(nullptr, 8);
+    picker.SetDaimyouChoices(m_choice.GetTargets());
+    if (picker.DoModal() != IDOK)
+        return;
+    m_choice.PickTarget(picker.GetSelectedDaimyou());
+    CString name;
+    m_choice.FormatTargetName(name);
+    m_targetLine.SetText(name);
+    UpdatePreview();
+}
+
+// ---- the tribute
+
+BEGIN_MESSAGE_MAP(CTributeDlg, CVesk5Dlg)
+    ON_BN_CLICKED(kTributeExecutorButton, OnSelectBushou)
+    ON_NOTIFY(SLIDER_NOTIFY_CHANGED, kTributeSlider, OnSliderChanged)
+END_MESSAGE_MAP()
+
+CTributeDlg::CTributeDlg(const CBushouList& executors, int gold, CWnd* parent)
+    : CVesk5Dlg(kTributeBackground, kTributeTitle, kCourtFrame, kTributeTemplate, parent), m_choice(executors, gold)
+{
+}
+
+void CTributeDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CVesk5Dlg::DoDataExchange(pDX);
+    DDX_Control(pDX, kTributeGoldLeft, m_goldLeft);
+    DDX_Control(pDX, IDOK, m_execute);
+    DDX_Control(pDX, IDCANCEL, m_cancel);
+    DDX_Control(pDX, kTributeExecutorLine, m_executorLine);
+    DDX_Control(pDX, kTributeTravelLine, m_travelLine);
+    DDX_Control(pDX, kTributeExecutorButton, m_executorButton);
+}
+
+const GameDlgControlPlace* CTributeDlg::GetControlLayout()
+{
+    static const GameDlgControlPlace layout[] = {
+        {IDOK, 66, 128, 48, 24},
+        {IDCANCEL, 118, 128, 48, 24},
+        {kTributeExecutorLine, 64, 12, 128, 16},
+        {kTributeTravelLine, 128, 96, 48, 16},
+        {kTributeGoldLeft, 184, 40, 40, 16},
+        {kTributeSlider, 8, 64, 216, 24},
+        {kTributeExecutorButton, 8, 8, 48, 24},
+        {-1, 0, 0, 0, 0},
+    };
+    return layout;
+}
+
+BOOL CTributeDlg::OnInitDialog()
+{
+    CVesk5Dlg::OnInitDialog();
+    m_slider.AttachDlgItem(kTributeSlider, this);
+    m_slider.SetRange(0, kTributeCap, FALSE);
+    m_slider.SetSelectableRange(m_choice.GetMinimum(), std::max(m_choice.GetMinimum(), m_choice.GetMaximum()),
+                                FALSE);
+    m_slider.SetPos(m_choice.GetPosition());
+    m_executorButton.SetImage(151, FALSE);
+    m_execute.SetImage(334, FALSE);
+    m_cancel.SetImage(226, FALSE);
+    for (CColorStatic* line : {&m_goldLeft, &m_executorLine, &m_travelLine})
+        line->SetTextColor(kCourtLineColour, FALSE);
+    ShowGoldLeft();
+    m_executorLine.SetText(IsValidBushou(m_choice.GetExecutor()) ? m_choice.GetExecutor()->GetFullName() : "");
+    Update();
+    return TRUE;
+}
+
+void CTributeDlg::ShowGoldLeft() { m_goldLeft.SetNumber(m_choice.GetGoldLeft()); }
+
+void CTributeDlg::Update()
+{
+    m_execute.EnableWindow(m_choice.CanExecute() ? TRUE : FALSE);
+    CString travel;
+    m_choice.FormatTravelTime(travel);
+    m_travelLine.SetText(travel);
+    CString comment;
+    if (m_choice.TakePreview(comment))
+        ShowBushouFaceMessage(m_choice.GetExecutor(), comment, 58);
+}
+
+void CTributeDlg::OnSliderChanged(NMHDR*, LRESULT* result)
+{
+    m_choice.SetPosition(m_slider.GetPos());
+    // The comment keeps the chance it spoke of until the envoy is chosen again.
+    ShowGoldLeft();
+    *result = 0;
+}
+
+void CTributeDlg::OnSelectBushou()
+{
+    CBushouHandle chosen;
+    if (!ChooseCourtEnvoy(this, m_choice.GetExecutors(), true, "", chosen) || !m_choice.SetExecutor(chosen))
+        return;
+    m_executorLine.SetText(m_choice.GetExecutor()->GetFullName());
+    Update();
+}
+
+void CTributeDlg::OnCancel()
+{
+    m_choice.Clear();
+    CVesk5Dlg::OnCancel();
 }
 
 void RegisterCourtScenes();

@@ -1,12 +1,17 @@
-// The court audience: the envoy before a court noble. The scene only tells
-// what the request decided; the records change after it, as they do with no
-// scene at all.
+// The court audience: the envoy before a court noble; and the court's word
+// carried to a house declared a traitor or ordered to be subjugated. The
+// scenes only tell what the request decided; the records change after them,
+// as they do with no scene at all.
 #include "commands/OrderCodes.h"
+#include "diplomacy/ChouteiPetitionCommands.h"
 #include "diplomacy/ChouteiRequestCommands.h"
+#include "diplomacy/ChouteiTraitorCommand.h"
 #include "diplomacy/win/CourtDialogs.h"
 #include "messages/MessageManager.h"
 #include "messages/win/SceneDlg.h"
+#include "records/Daimyou.h"
 #include "records/Kani.h"
+#include "runtime/SoundManager.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
 
@@ -101,6 +106,22 @@ BOOL SlanderLines(CSceneDlg* s, CChouteiCommand&, CBushouHandle e, CBushouHandle
     return success || CourtSay(s, e, GetMessageText(5057, 3, e, n, h), kEnvoyCorner);
 }
 
+BOOL TributeLines(CSceneDlg* s, CChouteiCommand&, CBushouHandle e, CBushouHandle n, CBushouHandle h)
+{
+    const int gain = CChouteiCommand::GetResult();
+    const int32_t amount[10] = {IsValidBushou(e) ? e->GetTributeAmount() : 0};
+    if (!CourtSay(s, e, GetMessageTextEx(nullptr, amount, 5104, 3, e, n, h), kEnvoyCorner))
+        return FALSE;
+    if (!gain)
+        return CourtSay(s, n, GetMessageText(5125, 3, n, e, h), kNobleCorner);
+    if (!CourtSay(s, n, GetMessageText(5106, 3, n, e, h), kNobleCorner))
+        return FALSE;
+    PlaySoundEffect(13, 0);
+    const CDaimyouHandle d = CChouteiCommand::GetEnvoyDaimyou();
+    const int32_t standing[10] = {gain, IsValidDaimyou(d) ? d->GetCourtValue() : 0};
+    return s->Narrate(GetMessageTextEx(nullptr, standing, 5107, 1, d), kCourtSceneWait, 0);
+}
+
 CourtLines CourtLinesOf(int order)
 {
     switch (order) {
@@ -111,6 +132,7 @@ CourtLines CourtLinesOf(int order)
     case ORDER_RECOMMEND: return &RecommendLines;
     case ORDER_SUBJUGATION: return &SubjugationLines;
     case ORDER_SLANDER: return &SlanderLines;
+    case ORDER_TRIBUTE: return &TributeLines;
     default: return nullptr;
     }
 }
@@ -148,6 +170,75 @@ void PlayCourtAudience(CChouteiCommand& command)
     dlg.DoModal();
 }
 
+// The court's word carried to the head of the house it names: the traitor's
+// proclamation (5088-5090) or the decree of subjugation (5081).
+const int kCourtWordBackground = 545;
+enum { kCourtWordTraitor = 0, kCourtWordSubjugation = 1 };
+
+BOOL CourtWordLines(CSceneDlg* s, int word)
+{
+    const CBushouHandle t = CChouteiCommand::GetTargetClanHead(), n = CChouteiCommand::GetCourtNoble();
+    s->ShowPicture(2186);
+    if (!CourtSay(s, t, GetMessageText(5062, 1, t), kEnvoyCorner))
+        return FALSE;
+    if (IsValidBushou(n))
+        s->ShowGeneral(n, kNobleCorner);
+    const CKaniHandle rank = IsValidBushou(t) ? t->GetKani() : CKaniHandle();
+    if (!CourtSay(s, n, GetMessageText(5063, 2, n, t), kNobleCorner) ||
+        !CourtSay(s, t, GetMessageTextWithText(IsValidKani(rank) ? rank->GetName() : "", 5064, 2, t, n),
+                  kEnvoyCorner) ||
+        !CourtSay(s, n, GetMessageText(5065, 2, n, t), kNobleCorner) ||
+        !CourtSay(s, t, GetMessageText(5066, 1, t), kEnvoyCorner))
+        return FALSE;
+    if (word == kCourtWordSubjugation)
+        return CourtSay(s, n, GetMessageText(5081, 2, n, t), kNobleCorner);
+    return CourtSay(s, n, GetMessageText(5088, 2, n, t), kNobleCorner) &&
+           CourtSay(s, t, GetMessageText(5089, 1, t), kEnvoyCorner) &&
+           CourtSay(s, n, GetMessageText(5090, 2, n, t), kNobleCorner);
+}
+
+int CourtWordScene(CSceneDlg* s, int word, int& step)
+{
+    if (step == 0) {
+        s->ShowBackground(kCourtWordBackground);
+        const CBushouHandle t = CChouteiCommand::GetTargetClanHead();
+        if (IsValidBushou(t))
+            s->ShowGeneral(t, kEnvoyCorner);
+        return step;
+    }
+    const BOOL on = CourtWordLines(s, word);
+    (void)on;
+    s->EndScene();
+    return step;
+}
+
+int TraitorProclamationScene(CSceneDlg* s, CProcess*, int& step)
+{
+    return CourtWordScene(s, kCourtWordTraitor, step);
+}
+
+int SubjugationDecreeScene(CSceneDlg* s, CProcess*, int& step)
+{
+    return CourtWordScene(s, kCourtWordSubjugation, step);
+}
+
+void PlayTraitorProclamation(CChouteiTraitorCommand& command)
+{
+    CSceneDlg dlg(&TraitorProclamationScene, &command, AfxGetMainWnd());
+    dlg.DoModal();
+}
+
+void PlaySubjugationDecree(CChouteiSubjugationCommand& command)
+{
+    CSceneDlg dlg(&SubjugationDecreeScene, &command, AfxGetMainWnd());
+    dlg.DoModal();
+}
+
 }  // namespace
 
-void RegisterCourtScenes() { RegisterCourtScene(&PlayCourtAudience); }
+void RegisterCourtScenes()
+{
+    RegisterCourtScene(&PlayCourtAudience);
+    RegisterTraitorProclamation(&PlayTraitorProclamation);
+    RegisterSubjugationDecree(&PlaySubjugationDecree);
+}

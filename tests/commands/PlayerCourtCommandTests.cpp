@@ -39,6 +39,8 @@ int FakeCourtDialog(int, const CBushouList&, const CDaimyouList& targets, int, C
 // Records a court command made for the kind and hands control straight back.
 int g_courtMade = 0;
 int g_goldSeen = -1, g_tributeSeen = -1;
+CShiroHandle g_sceneShiroSeen;
+CDaimyouHandle g_targetSeen;
 class QuickCourt : public CChouteiCommand {
 public:
     QuickCourt(CProcess* parent, CBushouHandle general) : CChouteiCommand(parent, 0, general) {}
@@ -47,6 +49,8 @@ public:
     {
         g_goldSeen = GetBushou()->GetCastle()->GetGold();
         g_tributeSeen = GetBushou()->GetTributeAmount();
+        g_sceneShiroSeen = GetSceneShiro();
+        g_targetSeen = GetBushou()->GetOrderParamDaimyou();
         SwitchTo(GetParent(), false);
     }
 };
@@ -202,6 +206,31 @@ TEST_F(PlayerCourt, AConfirmedChoiceWithoutAnEnvoyWritesNothing)
     EXPECT_EQ(200, g_tributeSeen);
     // The command ended without delivering it: the gold went back.
     EXPECT_EQ(500, b.odaMain->GetGold());
+}
+
+TEST_F(PlayerCourt, APetitionsEnvoyCarriesTheHouseAndTheCourtKnowsTheCommandCastle)
+{
+    b.takeda->SetCourtValue(30);
+    g_courtChoice.executor = b.odaRetainer;
+    g_courtChoice.target = b.takeda;
+    g_sceneShiroSeen = CShiroHandle();
+    b.odaRetainer->SetOrder(ORDER_SUBJUGATION);
+    Run(3);
+    ASSERT_EQ(1, g_courtMade);
+    EXPECT_TRUE(g_targetSeen.IsEqual(b.takeda));
+    EXPECT_TRUE(g_sceneShiroSeen.IsEqual(b.odaMain)) << "set after the court command cleared its records";
+}
+
+TEST_F(PlayerCourt, ATributeCarriesNoMoreThanTheCastleHolds)
+{
+    b.odaMain->SetGold(300);
+    b.oda->SetCourtValue(50);
+    g_courtChoice.executor = b.odaRetainer;
+    g_courtChoice.amount = 900;
+    Run(7);
+    ASSERT_EQ(1, g_courtMade);
+    EXPECT_EQ(300, g_tributeSeen);
+    EXPECT_EQ(0, g_goldSeen);
 }
 
 TEST_F(PlayerCourt, TheStartCheckShowsWhyAndAGeneralWhoActedIsNoEnvoy)

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -172,6 +173,57 @@ TEST_F(Petition, SuccessesCostStandingAndMarkTheTarget)
         EXPECT_EQ(65, b.oda->GetCourtValue());
         EXPECT_EQ(100, hojo->GetFriendship(b.oda)) << "capped at 100";
     }
+}
+
+std::vector<std::string> g_petitionScenes;
+RecordingSink* g_petitionSink = nullptr;
+
+TEST_F(Petition, APlayersSubjugationPlaysTheAudienceThenTheDecreeAndTheSmallMapComesBackAfterBoth)
+{
+    ScopedTestMessages messages({5082});
+    g_petitionSink = &sink;
+    auto scene = [](const char* what) {
+        g_petitionScenes.push_back(std::string(what) + (g_petitionSink->smallMapShown ? " map" : ""));
+    };
+    static void (*record)(const char*) = nullptr;
+    record = scene;
+    RegisterCourtScene([](CChouteiCommand&) { record("audience"); });
+    RegisterSubjugationDecree([](CChouteiSubjugationCommand&) {
+        record(IsValidBushou(CChouteiCommand::GetCourtNoble()) ? "decree" : "decree without noble");
+    });
+    b.oda->SetPlayer();
+    b.oda->SetCourtValue(200);
+    b.takeda->SetCourtValue(120);
+    envoy->SetPolitics(110);
+    envoy->SetIntelligence(110);
+    const int chance = GetSubjugationChance(envoy, b.takeda);
+    ASSERT_GT(chance, 0);
+    uint32_t success = 0, failure = 0;
+    for (uint32_t seed = 1; !success || !failure; ++seed) {
+        CRandomSeedScope s(seed);
+        (PercentChance(chance) ? success : failure) = seed;
+    }
+    struct Case {
+        uint32_t seed;
+        std::vector<std::string> scenes;
+    } cases[] = {{failure, {"audience"}}, {success, {"audience", "decree"}}};
+    for (const Case& c : cases) {
+        g_petitionScenes.clear();
+        sink.smallMapShown = true;
+        b.takeda->ClearSubjugationTarget();
+        envoy->SetOrder(ORDER_SUBJUGATION);
+        envoy->SetOrderParamDaimyou(b.takeda);
+        CChouteiSubjugationCommand command(nullptr, envoy);
+        ASSERT_TRUE(command.Check());
+        CRandomSeedScope s(c.seed);
+        command.Perform();
+        command.OnExecuted();
+        EXPECT_EQ(c.scenes, g_petitionScenes);
+        EXPECT_TRUE(sink.smallMapShown) << "the small map is open again";
+    }
+    RegisterCourtScene(nullptr);
+    RegisterSubjugationDecree(nullptr);
+    g_petitionSink = nullptr;
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -163,6 +165,79 @@ TEST_F(Traitor, ADeclarationMarksTheHouseAndTellsThePlayerEvenBetweenComputers)
     EXPECT_EQ(merit + 30, envoy->GetMerit());
     ASSERT_EQ(1u, sink.popups.size()) << "no player took part, yet the land hears of it";
     EXPECT_EQ(std::string("5091") + b.takedaHead->GetFullName(), sink.popups[0].text);
+}
+
+// The view's centring with the cell effect, and what a proclamation saw.
+struct ProclamationSink : RecordingSink {
+    std::vector<std::pair<int, int>> effects;
+    void CenterWithEffect(int x, int y) override { effects.emplace_back(x, y); }
+};
+int g_proclamations = 0, g_audiences = 0;
+bool g_nobleAtProclamation = false;
+size_t g_effectsAtProclamation = 0;
+ProclamationSink* g_proclamationSink = nullptr;
+
+TEST_F(Traitor, AProclamationIsToldToAPlayersTargetAfterTheNobleIsCalledIn)
+{
+    ProclamationSink recorder;
+    ScopedSink scoped(recorder);
+    g_proclamationSink = &recorder;
+    ScopedTestMessages messages({5091});
+    RegisterTraitorProclamation([](CChouteiTraitorCommand&) {
+        ++g_proclamations;
+        g_nobleAtProclamation = IsValidBushou(CChouteiCommand::GetCourtNoble());
+        g_effectsAtProclamation = g_proclamationSink->effects.size();
+    });
+    RegisterCourtScene([](CChouteiCommand&) { ++g_audiences; });
+    b.takeda->SetPlayer();
+    b.oda->SetCourtValue(200);
+    b.takeda->SetCourtValue(80);
+    envoy->SetPolitics(110);
+    envoy->SetIntelligence(110);
+    const int chance = GetTraitorChance(envoy, b.takeda);
+    ASSERT_GT(chance, 0);
+    uint32_t success = 0, failure = 0;
+    for (uint32_t seed = 1; !success || !failure; ++seed) {
+        CRandomSeedScope s(seed);
+        (PercentChance(chance) ? success : failure) = seed;
+    }
+    struct Case {
+        uint32_t seed;
+        bool withCastle;
+        int proclamations;
+        size_t effects;
+    } cases[] = {{failure, true, 0, 0}, {success, false, 1, 0}, {success, true, 1, 1}};
+    for (const Case& c : cases) {
+        g_proclamations = g_audiences = 0;
+        recorder.effects.clear();
+        b.takeda->ClearRebel();
+        b.takeda->SetCourtValue(80);
+        b.oda->SetCourtValue(200);
+        envoy->SetOrder(ORDER_TRAITOR);
+        envoy->SetOrderParamDaimyou(b.takeda);
+        CChouteiTraitorCommand command(nullptr, envoy);
+        if (c.withCastle)
+            CChouteiCommand::SetSceneShiro(b.odaMain);
+        ASSERT_TRUE(command.Check());
+        CRandomSeedScope s(c.seed);
+        command.Perform();
+        EXPECT_EQ(c.proclamations, g_proclamations) << c.withCastle;
+        EXPECT_EQ(0, g_audiences) << "a computer's envoy has no audience";
+        EXPECT_EQ(c.effects, recorder.effects.size());
+        if (c.proclamations) {
+            EXPECT_TRUE(g_nobleAtProclamation);
+            EXPECT_EQ(c.effects, g_effectsAtProclamation) << "the view moved before the proclamation";
+            EXPECT_TRUE(b.takeda->IsRebel());
+        }
+        command.OnExecuted();
+        EXPECT_FALSE(IsValidBushou(CChouteiCommand::GetCourtNoble())) << "the noble is gone again";
+    }
+    if (!recorder.effects.empty()) {
+        EXPECT_EQ(std::make_pair(b.odaMain->GetPosition().x, b.odaMain->GetPosition().y), recorder.effects[0]);
+    }
+    RegisterTraitorProclamation(nullptr);
+    RegisterCourtScene(nullptr);
+    g_proclamationSink = nullptr;
 }
 
 }  // namespace

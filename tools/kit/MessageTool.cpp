@@ -525,7 +525,8 @@ bool WriteSampleMessageFiles(const std::string& folder, std::string& error)
                              kit::SampleBattleFlowMessages() + kit::SampleEventMessages() +
                              kit::SampleToolMessages() +
                              kit::SampleExpeditionMessages() +
-                             kit::SampleGaikouMessages();
+                             kit::SampleGaikouMessages() +
+                             kit::SampleCourtMessages();
     return WriteSample(folder, "MESSAGE.VRD", main.c_str(), 15, error) &&
            WriteSample(folder, "BFILEMSG.VRD", kit::SampleBattleMessageSource().c_str(), 19, error);
 }

@@ -5,7 +5,11 @@
 // list and in the castle's general list, the plotter speaks of his chance
 // and the plot sets off on execute; the ruse aims at the castle alone. The
 // court's requests show their captions, the envoy's comment and the travel
-// time, and the edict's envoy sets off for the court.
+// time, and the edict's envoy sets off for the court. The petitions naming
+// another house pick it on the middle map's clan list and their envoys set
+// off carrying it; the tribute's slider sets the gold he takes. The court's
+// word carried to the player's house, a traitor's proclamation or a
+// subjugation decree, is read line by line with clicks.
 #include "commands/OrderCodes.h"
 #include "commands/PlayerCourtCommand.h"
 #include "commands/PlayerPlotCommand.h"
@@ -14,7 +18,12 @@
 #include "diplomacy/PlotCommands.h"
 #include "diplomacy/win/CourtDialogs.h"
 #include "diplomacy/win/PlotDialogs.h"
+#include "messages/win/SceneDlg.h"
+#include "diplomacy/ChouteiPetitionCommands.h"
 #include "diplomacy/ChouteiRequestCommands.h"
+#include "diplomacy/ChouteiTraitorCommand.h"
+#include "runtime/Random.h"
+#include "runtime/win/CustomSlider.h"
 #include "map/win/MiddleMapDlg.h"
 #include "records/CountryDistance.h"
 #include "records/Daimyou.h"
@@ -62,18 +71,24 @@ void InitPlotApp()
     static bool done = [] {
         AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
         theApp.SetRegistryKey("Vesk5Tests");
-        std::vector<PictureEntry> pics = GameDlgPictures(1200);
+        // Every picture id, so that the scenes' portraits and pictures exist.
+        std::vector<PictureEntry> pics = GameDlgPictures(3334);
+        pics[544] = Solid(760, 560, Cube(1, 1, 2));
+        pics[545] = Solid(760, 560, Cube(2, 1, 1));
         pics[537] = Solid(200, 136, kPlotBackgroundIndex);
         pics[538] = Solid(200, 104, kPlotBackgroundIndex);
-        for (int title : {95, 58, 119})
+        pics[539] = Solid(200, 136, kPlotBackgroundIndex);
+        pics[540] = Solid(232, 160, kPlotBackgroundIndex);
+        for (int title : {95, 58, 119, 134, 59, 130, 143, 100})
             pics[title] = Solid(40, 24, Cube(2, 2, 2));
         for (int title : {115, 114, 117, 77, 50, 106})
             pics[title] = Solid(40, 24, Cube(2, 2, 2));
         pics[576] = Solid(624, 524, Cube(1, 1, 1));  // the middle map dialog and its map
         pics[952] = Solid(608, 340, Cube(0, 1, 0));
-        for (int button : {334, 226, 151, 327})
+        for (int button : {334, 226, 151, 327, 233})
             pics[button] = Frames(48, 24, {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
         StartTestPictures(pics);
+        RegisterCustomSliderClass();
         return true;
     }();
     (void)done;
@@ -185,6 +200,8 @@ protected:
         RegisterPlotScene(nullptr);
         RegisterCourtDialog(nullptr);
         RegisterCourtScene(nullptr);
+        RegisterTraitorProclamation(nullptr);
+        RegisterSubjugationDecree(nullptr);
         for (int kind = 1; kind <= kCourtKinds; ++kind)
             RegisterCourtCommand(kind, nullptr);
         b.reset();
@@ -210,6 +227,22 @@ protected:
         });
         script.Add(kMidShiroList, [](HWND d) { return ClickRow(d, kMidShiroList, 0); });
         script.Add(kMidShiroList, [](HWND d) { return PlotEnabled(d, IDOK) && PlotClick(::GetDlgItem(d, IDOK)); });
+    }
+    // The middle map's clan list, shown in the map's place, and its first row confirmed.
+    void PickFirstHouse(CPlotScript& script)
+    {
+        script.Add(kMidToggleList, [](HWND d) {
+            if (PlotShown(d, kMidDaimyouList))
+                return true;
+            return static_cast<bool>(PlotClick(::GetDlgItem(d, kMidToggleList)));
+        });
+        script.Add(kMidDaimyouList, [](HWND d) { return ClickRow(d, kMidDaimyouList, 0); });
+        script.Add(kMidDaimyouList, [](HWND d) { return PlotEnabled(d, IDOK) && PlotClick(::GetDlgItem(d, IDOK)); });
+    }
+    void RunCourt(int kind)
+    {
+        issuer.Push(new CPlayerCourtCommand(&issuer, b->odaMain, kind));
+        issuer.RunPasses(20);
     }
 
     TempDir dir;
@@ -369,6 +402,284 @@ TEST_F(PlotDialogs, TheEdictsEnvoySpeaksOfHisChanceAndSetsOffForTheCourt)
     ASSERT_FALSE(sink.portraits.empty());
     EXPECT_EQ("1251:" + std::to_string(GetEdictChance(b->odaRetainer)), sink.portraits.back().text);
     EXPECT_EQ(ORDER_EDICT, b->odaRetainer->GetOrder());
+}
+
+TEST_F(PlotDialogs, ThePetitionsPickTheirHouseOnTheMiddleMapAndTheEnvoySetsOffCarryingIt)
+{
+    // An ally for the recommendation, with a castle to be seen on the map.
+    CBushouHandle hojoHead = b->AddGeneral(70, "北條", "氏康", BUSHOU_DAIMYOU);
+    CDaimyouHandle hojo = b->AddClan(10, hojoHead);
+    CShiroHandle odawara = b->AddCastle(10, "小田原", 70, 50, hojo);
+    odawara->AddGeneral(hojoHead);
+    hojoHead->SetCastle(odawara);
+    b->oda->SetAlliance(hojo);
+    hojo->SetAlliance(b->oda);
+    b->oda->SetCourtValue(150);
+    b->takeda->SetCourtValue(40);
+    hojo->SetCourtValue(60);
+    ScopedTestMessages messages({7000, 8034, 3164}, {{1253, "1253:[variant]"}, {1255, "1255:[variant]"}, {1259, "1259:[variant]"},
+                                     {1263, "1263:[variant]"}});
+    struct Case {
+        int kind, order, title;
+        const char *execute, *cancel;
+        CDaimyouHandle house;
+        int (*chance)(CBushouHandle, CDaimyouHandle);
+    } cases[] = {
+        {3, ORDER_SUBJUGATION, 134, "執行討伐", "中止討伐", b->takeda, GetSubjugationChance},
+        {4, ORDER_TRAITOR, 59, "執行亂臣", "中止亂臣", b->takeda, GetTraitorChance},
+        {6, ORDER_RECOMMEND, 130, "執行推薦", "中止推薦", hojo, GetRecommendChance},
+        {8, ORDER_SLANDER, 143, "執行讒言", "中止讒言", b->takeda, GetSlanderChance},
+    };
+    for (const Case& c : cases) {
+        // The last envoy is back home, free to go again.
+        b->odaRetainer->SetOrder(0);
+        b->odaMain->RemoveGeneralFromPlaces(b->odaRetainer);
+        b->odaMain->MoveGeneralIn(b->odaRetainer, 0);
+        b->odaRetainer->ClearActed();
+        sink.portraits.clear();
+        sink.popups.clear();
+        CPlotScript script;
+        std::string executeCaption, cancelCaption, executor, travel, targetBefore = "?", target;
+        bool executeBefore = true;
+        int title = -1;
+        COLORREF body = 0;
+        script.Add(kBouryakuTargetButton, [&](HWND d) {
+            executeCaption = PlotText(d, IDOK);
+            cancelCaption = PlotText(d, IDCANCEL);
+            executor = PlotText(d, kBouryakuExecutorLine);
+            travel = PlotText(d, kBouryakuTravelLine);
+            targetBefore = PlotText(d, kBouryakuTargetLine);
+            executeBefore = PlotEnabled(d, IDOK);
+            if (auto* dlg = DYNAMIC_DOWNCAST(CGameDlg, CWnd::FromHandlePermanent(d)))
+                title = dlg->GetTitlePicture();
+            body = ClientPixel(d, 100, 24 + 90);
+            return static_cast<bool>(PlotClick(::GetDlgItem(d, kBouryakuTargetButton)));
+        });
+        PickFirstHouse(script);
+        script.Add(kBouryakuTargetButton, [&](HWND d) {
+            target = PlotText(d, kBouryakuTargetLine);
+            return PlotEnabled(d, IDOK) && PlotClick(::GetDlgItem(d, IDOK));
+        });
+        script.Start();
+        RunCourt(c.kind);
+        EXPECT_EQ(5u, script.Done()) << c.kind << (sink.popups.empty() ? "" : ": " + sink.popups[0].text);
+        EXPECT_EQ(c.execute, executeCaption) << c.kind;
+        EXPECT_EQ(c.cancel, cancelCaption) << c.kind;
+        EXPECT_EQ(c.title, title) << c.kind;
+        EXPECT_EQ(Hex(CubeColour(1, 2, 1)), Hex(body)) << c.kind;
+        EXPECT_EQ(std::string(b->odaRetainer->GetFullName()), executor) << "the only free general, chosen";
+        EXPECT_FALSE(travel.empty()) << "the time to the court and back";
+        EXPECT_EQ("", targetBefore);
+        EXPECT_FALSE(executeBefore) << "no house yet";
+        EXPECT_EQ(std::string(c.house->GetClanName()), target) << c.kind;
+        ASSERT_FALSE(sink.portraits.empty()) << c.kind;
+        EXPECT_EQ(b->odaRetainer->GetId(), sink.portraits.back().id);
+        EXPECT_EQ(std::to_string(GetCourtPetitionRow(c.kind)->previewMessage) + ":" +
+                      std::to_string(c.chance(b->odaRetainer, c.house)),
+                  sink.portraits.back().text)
+            << c.kind;
+        EXPECT_EQ(c.order, b->odaRetainer->GetOrder()) << "set off for the court";
+        EXPECT_TRUE(b->odaRetainer->GetOrderParamDaimyou().IsEqual(c.house)) << c.kind;
+    }
+}
+
+TEST_F(PlotDialogs, APetitionCancelledAfterItsChoicesChangesNothing)
+{
+    b->takeda->SetCourtValue(40);
+    CPlotScript script;
+    script.Add(kBouryakuTargetButton, [](HWND d) { return static_cast<bool>(PlotClick(::GetDlgItem(d, kBouryakuTargetButton))); });
+    PickFirstHouse(script);
+    script.Add(kBouryakuTargetButton, [](HWND d) {
+        return PlotEnabled(d, IDOK) && PlotClick(::GetDlgItem(d, IDCANCEL));
+    });
+    script.Start();
+    RunCourt(8);
+    EXPECT_EQ(5u, script.Done());
+    EXPECT_NE(ORDER_SLANDER, b->odaRetainer->GetOrder());
+    EXPECT_FALSE(b->odaRetainer->HasActed());
+}
+
+// The tribute's slider, clicked on its left arrow: one gold less each time.
+TEST_F(PlotDialogs, TheTributesSliderSetsTheGoldTheEnvoyTakesToTheCourt)
+{
+    ScopedTestMessages messages({}, {{1261, "1261:[variant]"}});
+    b->odaMain->SetGold(300);
+    b->oda->SetCourtValue(50);
+    CPlotScript script(kTributeSlider);
+    std::string executor, leftBefore, leftAfter, travel, caption;
+    bool executeEnabled = false;
+    int title = -1;
+    COLORREF body = 0;
+    size_t portraitsAtStart = 99;
+    script.Add([&](HWND d) {
+        executor = PlotText(d, kTributeExecutorLine);
+        leftBefore = PlotText(d, kTributeGoldLeft);
+        travel = PlotText(d, kTributeTravelLine);
+        executeEnabled = PlotEnabled(d, IDOK);
+        portraitsAtStart = sink.portraits.size();
+        if (auto* dlg = DYNAMIC_DOWNCAST(CGameDlg, CWnd::FromHandlePermanent(d)))
+            title = dlg->GetTitlePicture();
+        body = ClientPixel(d, 4, 24 + 40);
+        HWND slider = ::GetDlgItem(d, kTributeSlider);
+        RECT r;
+        ::GetClientRect(slider, &r);
+        RECT parts[SLIDER_PARTS];
+        CCustomSliderValues::Layout(r.right, r.bottom, parts);
+        const RECT& left = parts[SLIDER_LEFT_BUTTON];
+        return static_cast<bool>(PlotClick(slider, (left.left + left.right) / 2, (left.top + left.bottom) / 2));
+    });
+    size_t portraitsAfterSlider = 99;
+    script.Add([&](HWND d) {
+        leftAfter = PlotText(d, kTributeGoldLeft);
+        if (leftAfter == leftBefore)
+            return false;  // the click is still on its way
+        portraitsAfterSlider = sink.portraits.size();
+        // The envoy chosen again: now he speaks.
+        return static_cast<bool>(PlotClick(::GetDlgItem(d, kTributeExecutorButton)));
+    });
+    script.Add(kListRows, [&](HWND d) { return ClickRow(d, kListRows, 0); });
+    script.Add([&](HWND d) {
+        if (sink.portraits.empty())
+            return false;
+        return static_cast<bool>(PlotClick(::GetDlgItem(d, IDOK)));
+    });
+    script.Start();
+    RunCourt(7);
+    EXPECT_EQ(4u, script.Done());
+    EXPECT_EQ(0u, portraitsAfterSlider) << "the slider changes the gold left, not the comment";
+    ASSERT_EQ(1u, sink.portraits.size());
+    EXPECT_EQ(b->odaRetainer->GetId(), sink.portraits[0].id);
+    EXPECT_EQ("1261:" + std::to_string(GetTributeChance(b->odaRetainer, 299)), sink.portraits[0].text);
+    EXPECT_EQ(100, title);
+    EXPECT_EQ(Hex(CubeColour(1, 2, 1)), Hex(body));
+    EXPECT_EQ(std::string(b->odaRetainer->GetFullName()), executor) << "the only free general, chosen";
+    EXPECT_EQ(0u, portraitsAtStart) << "chosen at the start, he speaks only at the next update";
+    EXPECT_TRUE(executeEnabled);
+    EXPECT_FALSE(travel.empty());
+    EXPECT_EQ("0", leftBefore) << "the slider starts at all the castle's gold";
+    EXPECT_EQ("1", leftAfter);
+    EXPECT_EQ(ORDER_TRIBUTE, b->odaRetainer->GetOrder()) << "set off for the court";
+    EXPECT_EQ(299, b->odaRetainer->GetTributeAmount());
+    EXPECT_EQ(1, b->odaMain->GetGold()) << "the gold left the castle with him";
+}
+
+// What the player saw at each line of a court scene he clicked on.
+struct CourtSceneRead {
+    bool headAtHisCorner, nobleAtHisCorner;
+};
+std::vector<CourtSceneRead> g_courtSceneReads;
+CBushouHandle g_courtSceneHead;
+
+BOOL CALLBACK FindCourtSceneWindow(HWND w, LPARAM l)
+{
+    if (::IsWindowVisible(w) && ::GetDlgItem(w, IDC_SCENE_VIEW)) {
+        *reinterpret_cast<HWND*>(l) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A real click on the scene's view whenever a line waits to be read.
+void CALLBACK ReadCourtScene(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND shown = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), &FindCourtSceneWindow, reinterpret_cast<LPARAM>(&shown));
+    auto* scene = shown ? static_cast<CSceneDlg*>(CWnd::FromHandlePermanent(shown)) : nullptr;
+    if (!scene || !(scene->GetStateFlags() & (CSceneDlg::kWaitBalloons | CSceneDlg::kWaitNarration)))
+        return;
+    const CBushouHandle noble = CChouteiCommand::GetCourtNoble();
+    const CourtSceneRead seen = {scene->IsShownAtCorner(g_courtSceneHead.Get(), 3),
+                                 IsValidBushou(noble) && scene->IsShownAtCorner(noble.Get(), 0)};
+    if (PlotClick(::GetDlgItem(shown, IDC_SCENE_VIEW)))
+        g_courtSceneReads.push_back(seen);
+}
+
+// A seed with which a roll at the chance succeeds.
+uint32_t CourtSuccessSeed(int chance)
+{
+    for (uint32_t seed = 1;; ++seed) {
+        CRandomSeedScope s(seed);
+        if (PercentChance(chance))
+            return seed;
+    }
+}
+
+TEST_F(PlotDialogs, TheCourtsWordToThePlayersHouseIsReadLineByLine)
+{
+    ScopedTestMessages messages({5062, 5063, 5064, 5065, 5066, 5081, 5082, 5088, 5089, 5090, 5091});
+    // The other house's envoy goes to the court against the player's.
+    const CBushouHandle envoy = b->takedaRetainer;
+    envoy->SetPolitics(110);
+    envoy->SetIntelligence(110);
+    g_courtSceneHead = b->odaHead;
+    struct Case {
+        int order;
+        size_t lines;
+    } cases[] = {{ORDER_TRAITOR, 8}, {ORDER_SUBJUGATION, 6}};
+    for (const Case& c : cases) {
+        b->takeda->SetCourtValue(200);
+        b->oda->SetCourtValue(60);
+        g_courtSceneReads.clear();
+        envoy->SetOrder(c.order);
+        envoy->SetOrderParamDaimyou(b->oda);
+        std::unique_ptr<CChouteiCommand> command;
+        int chance = 0;
+        if (c.order == ORDER_TRAITOR) {
+            command.reset(new CChouteiTraitorCommand(nullptr, envoy));
+            chance = GetTraitorChance(envoy, b->oda);
+        } else {
+            command.reset(new CChouteiSubjugationCommand(nullptr, envoy));
+            chance = GetSubjugationChance(envoy, b->oda);
+        }
+        ASSERT_GT(chance, 0) << c.order;
+        ASSERT_TRUE(command->Check()) << c.order;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 120, &ReadCourtScene);
+        {
+            CRandomSeedScope s(CourtSuccessSeed(chance));
+            if (c.order == ORDER_TRAITOR)
+                static_cast<CChouteiTraitorCommand&>(*command).Perform();
+            else
+                static_cast<CChouteiSubjugationCommand&>(*command).Perform();
+        }
+        ::KillTimer(nullptr, timer);
+        command->OnExecuted();
+        EXPECT_EQ(1, CChouteiCommand::GetResult()) << c.order;
+        ASSERT_EQ(c.lines, g_courtSceneReads.size()) << "each line read with a click, " << c.order;
+        EXPECT_TRUE(g_courtSceneReads.front().headAtHisCorner) << c.order;
+        EXPECT_FALSE(g_courtSceneReads.front().nobleAtHisCorner) << "the noble comes in after the first line";
+        EXPECT_TRUE(g_courtSceneReads.back().headAtHisCorner && g_courtSceneReads.back().nobleAtHisCorner);
+        EXPECT_FALSE(IsValidBushou(CChouteiCommand::GetCourtNoble())) << "the noble's slot is free again";
+        EXPECT_TRUE(c.order == ORDER_TRAITOR ? b->oda->IsRebel() != 0 : b->oda->IsSubjugationTarget() != 0);
+        b->oda->ClearRebel();
+        b->oda->ClearSubjugationTarget();
+    }
+}
+
+TEST_F(PlotDialogs, APlayersTributeIsToldAtCourtWithItsAnswer)
+{
+    ScopedTestMessages messages({5054, 5056, 5104, 5106, 5107, 5125});
+    const CBushouHandle envoy = b->odaRetainer;
+    g_courtSceneHead = envoy;
+    struct Case {
+        int amount;
+        bool accepted;
+        size_t lines;  // the greetings, the offer, the answer and, when accepted, the narration
+    } cases[] = {{2000, true, 5}, {10, false, 4}};
+    for (const Case& c : cases) {
+        b->oda->SetCourtValue(50);
+        g_courtSceneReads.clear();
+        envoy->StartTribute(c.amount);
+        CChouteiTributeCommand command(nullptr, envoy);
+        ASSERT_TRUE(command.Check());
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 120, &ReadCourtScene);
+        command.Perform();
+        ::KillTimer(nullptr, timer);
+        command.OnExecuted();
+        EXPECT_EQ(c.accepted, CChouteiCommand::GetResult() > 0) << c.amount;
+        ASSERT_EQ(c.lines, g_courtSceneReads.size()) << "each line read with a click, " << c.amount;
+        for (const CourtSceneRead& seen : g_courtSceneReads)
+            EXPECT_TRUE(seen.headAtHisCorner && seen.nobleAtHisCorner) << "the envoy before the noble throughout";
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "dialogs/win/TargetCancelDlg.h"
 #include "diplomacy/win/CourtDialogs.h"
 #include "diplomacy/win/PlotDialogs.h"
+#include "runtime/win/CustomSlider.h"
 #include "map/win/MiddleMapDlg.h"
 #include "map/win/SmallMapDlg.h"
 #include "messages/win/MessageBoxDlg.h"
@@ -378,6 +379,14 @@ TEST_F(SampleWindows, ThePlotAndCourtDialogsShowEveryControlAndPicture)
     CheckCreated(new CCourtRankDlg(executors, frame), "court rank");
     CheckCreated(new CEdictDlg(executors, frame), "edict");
     CheckCreated(new CPardonDlg(executors, frame), "pardon");
+    CDaimyouList houses;
+    houses.AddTail(world->takeda);
+    CheckCreated(new CSubjugationDlg(executors, houses, frame), "subjugation");
+    CheckCreated(new CTraitorDlg(executors, houses, frame), "traitor");
+    CheckCreated(new CRecommendDlg(executors, houses, frame), "recommendation");
+    CheckCreated(new CSlanderDlg(executors, houses, frame), "slander");
+    RegisterCustomSliderClass();  // the game registers the slider's class at start-up
+    CheckCreated(new CTributeDlg(executors, 500, frame), "tribute");
 }
 
 }  // namespace
