@@ -292,7 +292,7 @@ TEST_F(Gaikou, AnEnvoyOnHisWayGetsHisNegotiationBackFromHisStoredOrder)
         bool castleTarget;
     } cases[] = {
         {ORDER_ALLIANCE, false}, {ORDER_MARRIAGE, false}, {ORDER_ABSORB, true},
-        {ORDER_ADVISE, false}, {ORDER_GIFT, false}, {ORDER_BREAK_TREATY, false},
+        {ORDER_ADVISE, false}, {ORDER_GIFT, false}, {ORDER_BREAK_TREATY, false}, {ORDER_HELP, false},
     };
     for (const Case& c : cases) {
         envoy->SetOrder(c.code);
