@@ -35,6 +35,8 @@ const BackgroundSize kBackgrounds[] = {
     {552, 628, 388}, {549, 416, 224}, {550, 720, 440}, {3001, 500, 268},
     // The plot dialog and the court dialog.
     {537, 200, 136}, {538, 200, 104},
+    // The diplomacy dialogs; the marriage tie's and the gift's have a third row.
+    {547, 200, 136}, {548, 232, 168},
 };
 
 // Picture buttons: the size of the control that shows them and what they do.
@@ -67,6 +69,7 @@ const SampleButtonLook kButtons[] = {
     {307, 24, 24, "全"},
     {306, 24, 24, "消"},
     {327, 48, 24, "目標"},
+    {286, 48, 24, "家寶"},
     {322, 32, 24, "移動"},
     {262, 56, 24, "城"},
     {258, 56, 24, "武將"},
@@ -197,6 +200,8 @@ const TitleLook kTitles[] = {
     {92, "開發"},     {93, "開發部隊"},   {102, "建設部隊"},
     {115, "內應"},    {114, "策反"},      {117, "謠言"},     {77, "變心"},     {50, "暗殺"},
     {106, "施計"},    {95, "官位"},       {58, "詔令"},      {119, "赦免"},
+    {66, "同盟"},     {105, "婚姻"},      {133, "收編"},     {98, "勸告"},     {112, "餽贈"},
+    {132, "毀約"},    {68, "求援"},
 };
 
 const TitleLook* FindTitle(int id)
