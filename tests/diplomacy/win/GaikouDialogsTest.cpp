@@ -80,12 +80,17 @@ protected:
         frame->doc = doc.get();
         ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
         AfxGetApp()->m_pMainWnd = frame;
+        RegisterDiplomacyDialogWindows();
+        BuildWorld();
+    }
+    // A fresh world with one general of the command castle free to go.
+    void BuildWorld()
+    {
+        b.reset();  // the old world goes before the new one is built
         b.reset(new WorldBuilder);
         b->BuildStandard();
         b->oda->SetPlayer();
         GetCountryTables().Build();
-        RegisterDiplomacyDialogWindows();
-        // Only one general of the command castle is free to go.
         CBushouList idle;
         b->odaMain->GetIdleGenerals(idle);
         for (POSITION pos = idle.GetHeadPosition(); pos;) {
@@ -125,7 +130,7 @@ protected:
     }
     CShiroHandle AddIndependentCastle()
     {
-        CShiroHandle castle = b->AddCastle(2, "犬山", 56, 58);
+        CShiroHandle castle = b->AddCastle(2, "犬山", 100, 30);  // beyond a month's journey
         CBushouHandle lord = b->AddGeneral(40, "織田", "信清", BUSHOU_INDEPENDENT, castle);
         lord->SetAffinity(10);
         return castle;
@@ -204,7 +209,6 @@ TEST_F(GaikouDialogs, EachDialogOnThePlotFrameShowsItsCaptionsAndCancelsWithNoth
 TEST_F(GaikouDialogs, AHouseIsPickedInTheClanListTheEnvoySpeaksOfHisChanceAndSetsOff)
 {
     ScopedTestMessages messages({}, {{1237, "1237:[variant]"}, {1243, "1243:[variant]"}, {1247, "1247:[variant]"}});
-    b->takeda->SetFriendship(b->oda, 60);
     struct Case {
         int kind;
         bool allied;
@@ -217,12 +221,10 @@ TEST_F(GaikouDialogs, AHouseIsPickedInTheClanListTheEnvoySpeaksOfHisChanceAndSet
         {7, true, ORDER_HELP, 1247},
     };
     for (const Case& c : cases) {
+        BuildWorld();  // the envoy of the last case is on his way
+        b->takeda->SetFriendship(b->oda, 60);
         if (c.allied)
             b->oda->SetAlliance(b->takeda);
-        else
-            b->oda->BreakAlliance(b->takeda);
-        envoy->SetOrder(ORDER_NONE);
-        envoy->ClearActed();
         sink.portraits.clear();
         CDialogScript script;
         script.Add(kBouryakuTargetButton, [](HWND d) { return GaikouClick(d, kBouryakuTargetButton); });
