@@ -73,6 +73,7 @@ std::string SampleGaikouMessages()
         "[} else {]這份禮恐怕入不了[person2.0]的眼。[}]」[$]\n"
         "@1247\n[person0.0]：「[person1.0]大人，[if variant >= 60 {][person2.0]多半會答應出兵。"
         "[} elif variant >= 30 {]能否請得援軍，只有一半的把握。[} else {]現在恐怕請不到援軍。[}]」[$]\n"
+        "@1264\n[person0.0]：「[person1.0]大人與[person2.0]雖已決裂，在下仍願留在本家效命。」[$]\n"
         // Why a diplomacy item cannot be used now.
         "@3163\n已經沒有其他大名了。[$]\n"
         "@8014\n沒有可以同盟的大名。[$]\n"
