@@ -4,11 +4,15 @@
 // nothing changed; a house is picked in the middle map's clan list (a castle
 // for absorption), the envoy speaks of his chance and sets off on execute;
 // the marriage tie and the gift choose their bride and treasure in their
-// lists and set them aside only once the envoy leaves.
+// lists and set them aside only once the envoy leaves. A negotiation with
+// the player's house plays its scene, read line by line with the mouse.
 #include "commands/OrderCodes.h"
 #include "commands/PlayerDiplomacyCommand.h"
 #include "dialogs/win/ListDlg.h"
+#include "diplomacy/GaikouAllianceCommand.h"
+#include "diplomacy/GaikouHelpCommand.h"
 #include "diplomacy/win/GaikouDialogs.h"
+#include "messages/win/SceneDlg.h"
 #include "map/win/MiddleMapDlg.h"
 #include "records/CountryDistance.h"
 #include "records/Daimyou.h"
@@ -65,6 +69,33 @@ bool GaikouClickRow(HWND dialog, int listId, int row)
     ::GetClientRect(list, &shown);
     const int x = std::min((r.left + r.right) / 2, (shown.left + shown.right) / 2);
     return static_cast<bool>(ScriptClick(list, x, (r.top + r.bottom) / 2));
+}
+
+// The scene on screen, and the clicks the player gave it while it waited.
+int g_sceneClicks = 0;
+DWORD g_sceneTicks = 0;
+BOOL CALLBACK FindGaikouScene(HWND w, LPARAM found)
+{
+    if (::IsWindowVisible(w) && ::GetDlgItem(w, IDC_SCENE_VIEW)) {
+        *reinterpret_cast<HWND*>(found) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+void CALLBACK ReadGaikouScene(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND shown = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), &FindGaikouScene, reinterpret_cast<LPARAM>(&shown));
+    auto* scene = shown ? static_cast<CSceneDlg*>(CWnd::FromHandlePermanent(shown)) : nullptr;
+    if (!scene || !::IsWindowEnabled(shown))
+        return;
+    if (++g_sceneTicks > 1500) {  // three minutes: the scene is stuck
+        scene->EndScene();
+        return;
+    }
+    if (scene->GetStateFlags() & (CSceneDlg::kWaitBalloons | CSceneDlg::kWaitNarration))
+        if (ScriptClick(::GetDlgItem(shown, IDC_SCENE_VIEW)))
+            ++g_sceneClicks;
 }
 
 class GaikouDialogs : public ::testing::Test {
@@ -347,6 +378,43 @@ TEST_F(GaikouDialogs, TheGiftShowsTheTreasuresNameAndGradeAndTakesItAlong)
     EXPECT_EQ(ORDER_GIFT, envoy->GetOrder());
     EXPECT_TRUE(envoy->GetOrderGift().IsEqual(chosen));
     EXPECT_TRUE(chosen->IsPromised());
+}
+
+TEST_F(GaikouDialogs, ANegotiationWithThePlayersHousePlaysItsSceneToTheAnswerGiven)
+{
+    ScopedTestMessages messages({5000, 5001, 5005, 5008, 5014, 5017, 5018, 5020, 5021, 5023, 5047, 5048, 5049, 5050,
+                                 5051, 5022, 5039, 8071, 5015});
+    frame->ShowWindow(SW_SHOW);
+    // The player's envoy asks a house that shares his enemy: certain.
+    b->oda->SetEnemy(b->takeda);
+    ASSERT_EQ(100, GetAllianceChance(envoy, b->takeda));
+    g_sceneClicks = 0;
+    g_sceneTicks = 0;
+    UINT_PTR timer = ::SetTimer(nullptr, 0, 120, &ReadGaikouScene);
+    CGaikouAllianceCommand alliance(nullptr, envoy, b->takeda);
+    alliance.Negotiate();
+    ::KillTimer(nullptr, timer);
+    EXPECT_LT(g_sceneTicks, 1500u) << "the scene ended by itself";
+    // The opening's narration, three greetings, the request, the answer and the thanks.
+    EXPECT_GE(g_sceneClicks, 7);
+    EXPECT_TRUE(b->oda->IsAllied(b->takeda));
+
+    // The player asked for help answers No himself; the computer's envoy
+    // leaves after the answer.
+    BuildWorld();
+    b->oda->SetAlliance(b->takeda);
+    b->takedaHead->SetPrestigeStanceBase(0);
+    sink.yesNoAnswers.assign(1, false);
+    g_sceneClicks = 0;
+    g_sceneTicks = 0;
+    timer = ::SetTimer(nullptr, 0, 120, &ReadGaikouScene);
+    CGaikouHelpCommand help(nullptr, b->takedaRetainer, b->oda);
+    help.Negotiate();
+    ::KillTimer(nullptr, timer);
+    EXPECT_LT(g_sceneTicks, 1500u);
+    EXPECT_EQ(1u, sink.questions.size()) << "asked once, outside the scene";
+    EXPECT_GE(g_sceneClicks, 5);
+    EXPECT_FALSE(b->takeda->IsHelpedBy(b->oda));
 }
 
 }  // namespace
