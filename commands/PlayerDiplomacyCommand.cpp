@@ -7,6 +7,7 @@
 #include "diplomacy/GaikouAllianceCommand.h"
 #include "diplomacy/GaikouBreakAllianceCommand.h"
 #include "diplomacy/GaikouGiftCommand.h"
+#include "diplomacy/GaikouHelpCommand.h"
 #include "diplomacy/GaikouMarriageCommand.h"
 #include "commands/MarriageCommand.h"
 #include "messages/MessageManager.h"
@@ -47,9 +48,13 @@ CGaikouCommand* MakeBreakAlliance(CProcess* p, CBushouHandle e, CDaimyouHandle t
     return new CGaikouBreakAllianceCommand(p, e, t);
 }
 
-// The help request comes with the corps' reinforcements and registers itself.
+CGaikouCommand* MakeHelp(CProcess* p, CBushouHandle e, CDaimyouHandle t, CShiroHandle)
+{
+    return new CGaikouHelpCommand(p, e, t);
+}
+
 DiplomacyCommandFactory g_diplomacyCommands[kDiplomacyKinds] = {
-    MakeAlliance, MakeMarriage, MakeAbsorb, MakeAdvise, MakeGift, MakeBreakAlliance, nullptr,
+    MakeAlliance, MakeMarriage, MakeAbsorb, MakeAdvise, MakeGift, MakeBreakAlliance, MakeHelp,
 };
 
 bool IsKnownDiplomacyKind(int kind) { return kind >= 1 && kind <= kDiplomacyKinds; }

@@ -39,7 +39,7 @@ struct CDiplomacyOffer {
 // Runs the kind's dialog modally; answers 1 when the player confirmed.
 using DiplomacyDialogRunner = int (*)(int kind, const CDiplomacyOffer& offer, CDiplomacyChoice& choice);
 DiplomacyDialogRunner RegisterDiplomacyDialog(DiplomacyDialogRunner runner);
-// Builds the kind's diplomacy command; kinds 1-6 have theirs from the start.
+// Builds the kind's diplomacy command; every kind has its own from the start.
 using DiplomacyCommandFactory = CGaikouCommand* (*)(CProcess* parent, CBushouHandle envoy, CDaimyouHandle target,
                                                     CShiroHandle castle);
 DiplomacyCommandFactory RegisterDiplomacyCommand(int kind, DiplomacyCommandFactory factory);

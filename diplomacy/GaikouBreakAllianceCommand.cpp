@@ -3,6 +3,7 @@
 #include "commands/OrderCodes.h"
 #include "messages/MessageManager.h"
 #include "records/Daimyou.h"
+#include "records/Hime.h"
 #include "records/Shiro.h"
 #include "runtime/UiSink.h"
 #include "shell/GameProcess.h"
@@ -90,6 +91,7 @@ void CGaikouBreakAllianceCommand::Negotiate()
     }
     if (IsValidBushou(envoy))
         envoy->AddMerit(5);
+    DissolveCrossMarriages(d, t);
     if (t->IsHelpedBy(d)) {
         t->RemoveHelper(d);
         if (IsPlayerInNegotiation()) {
@@ -102,6 +104,61 @@ void CGaikouBreakAllianceCommand::Negotiate()
         }
     }
     RestoreSmallMap();
+}
+
+bool SettleGeneralInHouse(CBushouHandle general, CBushouHandle lord, CDaimyouHandle house)
+{
+    if (!IsValidBushou(general) || !IsValidDaimyou(house))
+        return false;
+    const CShiroHandle hq = house->GetHeadquarters();
+    CShiroList castles;
+    house->GetCastles(castles);
+    for (POSITION pos = castles.GetHeadPosition(); pos;) {
+        const CShiroHandle c = castles.GetNext(pos);
+        if (!IsValidShiro(c) || c.IsEqual(hq) || c->IsMainCastle())
+            continue;
+        if (!general->GetCastle().IsEqual(c))
+            c->MoveGeneralIn(general, 1);
+        general->SetServedLord(lord);
+        return true;
+    }
+    return false;
+}
+
+void DissolveCrossMarriages(CDaimyouHandle a, CDaimyouHandle b)
+{
+    if (!IsValidDaimyou(a) || !IsValidDaimyou(b))
+        return;
+    CHimeList princesses;
+    princesses.CollectAll();
+    for (POSITION pos = princesses.GetHeadPosition(); pos;) {
+        const CHimeHandle p = princesses.GetNext(pos);
+        if (!IsValidHime(p))
+            continue;
+        const CBushouHandle m = p->GetHusband();
+        if (!IsValidBushou(m))
+            continue;
+        bool ends = false;
+        if (p->GetDaimyou().IsEqual(b)) {
+            const bool linkedToA = m->GetLinkedDaimyou().IsEqual(a);
+            if ((m->IsRetired() || m->IsNotYetActive()) && linkedToA) {
+                ends = true;
+            } else if (m->IsInClan() && m->GetDaimyou().IsEqual(a)) {
+                if (m->IsDaimyou() || !SettleGeneralInHouse(m, a->GetGeneral(), a)) {
+                    ends = true;
+                } else if (a->IsPlayer() || b->IsPlayer()) {
+                    ShowBushouFaceMessage(m, GetMessageText(1264, 3, m, a->GetGeneral(), b->GetGeneral()), 58);
+                    ShowGameMessageText(GetMessageText(1021, 1, m), 58);
+                }
+            }
+        } else if (p->GetDaimyou().IsEqual(a)) {
+            const bool linkedToB = m->GetLinkedDaimyou().IsEqual(b);
+            ends = ((m->IsRetired() || m->IsNotYetActive()) && linkedToB) ||
+                   (m->IsInClan() && m->GetDaimyou().IsEqual(b));
+        }
+        if (ends)
+            p->EndMarriage(0, 0);
+    }
 }
 
 void CGaikouBreakAllianceCommand::Execute()

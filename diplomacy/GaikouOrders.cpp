@@ -6,6 +6,7 @@
 #include "diplomacy/GaikouAllianceCommand.h"
 #include "diplomacy/GaikouBreakAllianceCommand.h"
 #include "diplomacy/GaikouGiftCommand.h"
+#include "diplomacy/GaikouHelpCommand.h"
 #include "diplomacy/GaikouMarriageCommand.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
@@ -33,6 +34,8 @@ CCommand* BuildGaikouOrder(const COrderRequest& request)
         return new CGaikouGiftCommand(request.phase, envoy, house);
     case ORDER_BREAK_TREATY:
         return new CGaikouBreakAllianceCommand(request.phase, envoy, house);
+    case ORDER_HELP:
+        return new CGaikouHelpCommand(request.phase, envoy, house);
     default:
         return nullptr;
     }
@@ -42,5 +45,5 @@ CCommand* BuildGaikouOrder(const COrderRequest& request)
 
 void RegisterGaikouOrders()
 {
-    RegisterOrderBuilder(ORDER_FACTORY_BUSHOU, ORDER_ALLIANCE, ORDER_BREAK_TREATY, BuildGaikouOrder);
+    RegisterOrderBuilder(ORDER_FACTORY_BUSHOU, ORDER_ALLIANCE, ORDER_HELP, BuildGaikouOrder);
 }

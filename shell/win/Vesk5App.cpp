@@ -17,6 +17,7 @@
 #include "diplomacy/PlotCommands.h"
 #include "diplomacy/win/CourtDialogs.h"
 #include "diplomacy/win/PlotDialogs.h"
+#include "diplomacy/win/GaikouDialogs.h"
 #include "dialogs/InfoWindows.h"
 #include "dialogs/win/CastleDialogs.h"
 #include "dialogs/win/CommandBushouListDlg.h"
@@ -706,6 +707,7 @@ int CVesk5App::ProcessCommandLine()
     RegisterPlayerCourtCommand();
     RegisterCourtCommands();
     RegisterCourtDialogWindows();
+    RegisterDiplomacyDialogWindows();
     RegisterCastleDialogs();
     RegisterFrameInfoBar();
     RegisterEventWindows();

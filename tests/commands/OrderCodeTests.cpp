@@ -80,7 +80,7 @@ int BuiltType(int factory, const COrderRequest& request)
 }
 
 // The families built so far for a general: his move (39), the envoys'
-// negotiations (24-29), and the journey
+// negotiations (24-30), and the journey
 // home for no order or order 40. The corps families need a corps, which
 // these requests do not name.
 int BuiltFamilyType(int factory, int code)
@@ -89,7 +89,7 @@ int BuiltFamilyType(int factory, int code)
         return -1;
     if (code == ORDER_MOVE)
         return code;
-    if (code >= ORDER_ALLIANCE && code <= ORDER_BREAK_TREATY)
+    if (code >= ORDER_ALLIANCE && code <= ORDER_HELP)
         return code;
     return code == ORDER_NONE || code == ORDER_RETURN ? ORDER_RETURN : -1;
 }

@@ -10,6 +10,7 @@
 #include "records/Country.h"
 #include "records/Daimyou.h"
 #include "records/GundanUnit.h"
+#include "records/Hime.h"
 #include "records/Item.h"
 #include "records/Shiro.h"
 #include "runtime/Random.h"
@@ -292,7 +293,7 @@ TEST_F(Gaikou, AnEnvoyOnHisWayGetsHisNegotiationBackFromHisStoredOrder)
         bool castleTarget;
     } cases[] = {
         {ORDER_ALLIANCE, false}, {ORDER_MARRIAGE, false}, {ORDER_ABSORB, true},
-        {ORDER_ADVISE, false}, {ORDER_GIFT, false}, {ORDER_BREAK_TREATY, false},
+        {ORDER_ADVISE, false}, {ORDER_GIFT, false}, {ORDER_BREAK_TREATY, false}, {ORDER_HELP, false},
     };
     for (const Case& c : cases) {
         envoy->SetOrder(c.code);
@@ -397,6 +398,40 @@ TEST_F(BreakAlliance, PledgesEndBothWaysAndAnEnemyIsReplacedOnlyWhenLessLiked)
     CGaikouBreakAllianceCommand again(nullptr, envoy, b.takeda);
     again.Negotiate();
     EXPECT_TRUE(b.takeda->GetEnemy().IsEqual(b.oda));
+}
+
+TEST_F(BreakAlliance, CrossMarriagesEndUnlessTheHusbandCanStayWithTheBreaker)
+{
+    b.oda->SetPlayer();
+    auto princess = [](int id, CBushouHandle father, CDaimyouHandle clan, CBushouHandle husband) {
+        const uint8_t record[6] = {static_cast<uint8_t>(id), 0, static_cast<uint8_t>(1530 - 1450), 100, 5, 30};
+        CHimeHandle p(id);
+        p->Create(record, father, clan);
+        p->SetHusband(husband);
+        return p;
+    };
+    // The breaker's officer keeps the other house's princess: he is settled
+    // in the branch castle, neither headquarters nor a province's main castle.
+    const CHimeHandle kept = princess(0, b.takedaHead, b.takeda, b.odaOfficer);
+    // The breaker's own princess married across, and the other house's
+    // princess married to the breaker's head, lose their husbands.
+    const CHimeHandle toTheirs = princess(1, b.odaHead, b.oda, b.takedaRetainer);
+    const CHimeHandle toHead = princess(2, b.takedaHead, b.takeda, b.odaHead);
+    ASSERT_TRUE(kept->GetHusband().IsEqual(b.odaOfficer));
+    CGaikouBreakAllianceCommand cmd(nullptr, envoy, b.takeda);
+    cmd.Negotiate();
+    EXPECT_TRUE(kept->GetHusband().IsEqual(b.odaOfficer));
+    EXPECT_TRUE(b.odaOfficer->GetCastle().IsEqual(b.odaBranch));
+    EXPECT_TRUE(b.odaOfficer->GetDaimyou().IsEqual(b.oda));
+    EXPECT_FALSE(IsValidBushou(toTheirs->GetHusband()));
+    EXPECT_FALSE(IsValidBushou(toHead->GetHusband()));
+    const bool told = std::any_of(sink.portraits.begin(), sink.portraits.end(),
+                                  [&](const auto& m) { return m.id == b.odaOfficer->GetId(); });
+    EXPECT_TRUE(told) << "the officer says he stays";
+
+    // A house with no castle to spare cannot keep him.
+    b.oda->SetAlliance(b.takeda);
+    EXPECT_FALSE(SettleGeneralInHouse(b.takedaRetainer, b.takedaHead, b.takeda)) << "its only castle is its seat";
 }
 
 struct Absorb : Gaikou {

@@ -37,6 +37,8 @@ const BackgroundSize kBackgrounds[] = {
     {537, 200, 136}, {538, 200, 104},
     // The court's petitions naming another house, and the tribute.
     {539, 200, 136}, {540, 232, 160},
+    // The diplomacy dialogs; the marriage tie's and the gift's have a third row.
+    {547, 200, 136}, {548, 232, 168},
 };
 
 // Picture buttons: the size of the control that shows them and what they do.
@@ -70,6 +72,7 @@ const SampleButtonLook kButtons[] = {
     {306, 24, 24, "消"},
     {327, 48, 24, "目標"},
     {233, 48, 24, "大名"},
+    {286, 48, 24, "家寶"},
     {322, 32, 24, "移動"},
     {262, 56, 24, "城"},
     {258, 56, 24, "武將"},
@@ -201,6 +204,8 @@ const TitleLook kTitles[] = {
     {115, "內應"},    {114, "策反"},      {117, "謠言"},     {77, "變心"},     {50, "暗殺"},
     {106, "施計"},    {95, "官位"},       {58, "詔令"},      {119, "赦免"},
     {134, "討伐"},    {59, "亂臣"},       {130, "推薦"},     {143, "讒言"},    {100, "進貢"},
+    {66, "同盟"},     {105, "婚姻"},      {133, "收編"},     {98, "勸告"},     {112, "餽贈"},
+    {132, "毀約"},    {68, "求援"},
 };
 
 const TitleLook* FindTitle(int id)

@@ -66,7 +66,10 @@ CPlotTestApp theApp;
 
 const int kPlotBackgroundIndex = Cube(1, 2, 1);
 
-void InitPlotApp()
+}  // namespace
+
+// The one start-up of the folder's window tests (the diplomacy dialogs' too).
+void InitDiplomacyWindowTests()
 {
     static bool done = [] {
         AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
@@ -85,7 +88,12 @@ void InitPlotApp()
             pics[title] = Solid(40, 24, Cube(2, 2, 2));
         pics[576] = Solid(624, 524, Cube(1, 1, 1));  // the middle map dialog and its map
         pics[952] = Solid(608, 340, Cube(0, 1, 0));
-        for (int button : {334, 226, 151, 327, 233})
+        // The diplomacy dialogs: the family's, the marriage tie's and the gift's.
+        pics[547] = Solid(200, 136, Cube(1, 1, 2));
+        pics[548] = Solid(232, 168, Cube(2, 1, 1));
+        for (int title : {66, 68, 98, 132, 133, 105, 112})
+            pics[title] = Solid(40, 24, Cube(2, 2, 2));
+        for (int button : {334, 226, 151, 327, 233, 248, 286})
             pics[button] = Frames(48, 24, {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
         StartTestPictures(pics);
         RegisterCustomSliderClass();
@@ -93,6 +101,10 @@ void InitPlotApp()
     }();
     (void)done;
 }
+
+namespace {
+
+void InitPlotApp() { InitDiplomacyWindowTests(); }
 
 // A click of the left button in the middle of a control (or at a point of
 // its client area), through the system's input queue. Only a control the

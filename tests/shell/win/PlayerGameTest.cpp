@@ -375,6 +375,21 @@ TEST_F(PlayerGame, FromTheTitleThroughAMonthASaveAndALoadToTheEnd)
     ASSERT_TRUE(ClickOn(list, ::IsWindowVisible(::GetDlgItem(list, IDOK)) ? IDOK : 8));
     EXPECT_TRUE(WaitFor([&] { return !::IsWindow(list) || !::IsWindowVisible(list); }, 10000));
 
+    // The command panel's diplomacy row: its alliance item opens the
+    // alliance dialog, waiting for a house to be picked; cancel gives no order.
+    ASSERT_TRUE(WaitFor([&] { return Ready() && WhyNotClickable(::GetDlgItem(panel, 2415)).empty(); }, 10000));
+    ASSERT_TRUE(ClickOn(panel, 2415));
+    ASSERT_TRUE(WaitFor([&] { return WhyNotClickable(::GetDlgItem(panel, 2421)).empty(); }, 10000)) << "the row";
+    ASSERT_TRUE(ClickOn(panel, 2421));
+    HWND alliance = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (alliance = FindDialogWith(game, 5106)) != nullptr; }, 10000))
+        << "the alliance dialog\n"
+        << Tree(main, 0);
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(alliance, IDOK))) << "no house picked yet";
+    EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(alliance, 5105))) << "the envoy's button";
+    ASSERT_TRUE(ClickOn(alliance, IDCANCEL));
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindow(alliance) || !::IsWindowVisible(alliance); }, 10000));
+
     // The turn ends; the other clans play, the month changes and the
     // player's turn comes again in June.
     ASSERT_TRUE(AskToEndTurn(true, 10000));

@@ -13,6 +13,7 @@
 #include "dialogs/win/RecordListDlgs.h"
 #include "dialogs/win/TargetCancelDlg.h"
 #include "diplomacy/win/CourtDialogs.h"
+#include "diplomacy/win/GaikouDialogs.h"
 #include "diplomacy/win/PlotDialogs.h"
 #include "runtime/win/CustomSlider.h"
 #include "map/win/MiddleMapDlg.h"
@@ -387,6 +388,26 @@ TEST_F(SampleWindows, ThePlotAndCourtDialogsShowEveryControlAndPicture)
     CheckCreated(new CSlanderDlg(executors, houses, frame), "slander");
     RegisterCustomSliderClass();  // the game registers the slider's class at start-up
     CheckCreated(new CTributeDlg(executors, 500, frame), "tribute");
+}
+
+TEST_F(SampleWindows, TheDiplomacyDialogsShowEveryControlAndPicture)
+{
+    CBushouList executors;
+    executors.AddTail(world->odaRetainer);
+    CDaimyouList houses;
+    houses.AddTail(world->takeda);
+    CShiroList castles;
+    castles.AddTail(world->takedaMain);
+    CHimeList brides;
+    CItemList treasures;
+    const CDiplomacyOffer offer{executors, houses, castles, brides, treasures};
+    CheckCreated(new CGaikouAllianceDlg(offer, frame), "alliance");
+    CheckCreated(new CGaikouAbsorbDlg(offer, frame), "absorption");
+    CheckCreated(new CGaikouAdviseDlg(offer, frame), "demand for surrender");
+    CheckCreated(new CGaikouBreakAllianceDlg(offer, frame), "breaking an alliance");
+    CheckCreated(new CGaikouHelpDlg(offer, frame), "help request");
+    CheckCreated(new CGaikouMarriageDlg(offer, frame), "marriage tie");
+    CheckCreated(new CGaikouGiftDlg(offer, frame), "gift");
 }
 
 }  // namespace
