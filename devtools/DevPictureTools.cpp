@@ -12,7 +12,7 @@ const char kDevPictureUnreadable[] = "無法讀取這個圖片檔案。";
 const char kDevPictureEmpty[] = "這個圖片沒有內容。";
 const char kDevPictureNot8Bit[] = "只能處理256色的圖片。";
 const char kDevPictureBadSize[] = "圖片的寬度和高度必須在1到2000之間。";
-const char kDevPictureFolder[] = "請選擇放置旗幟圖片的資料夾。";
+const char kDevPictureFolder[] = "請選擇一張旗幟圖片（如Hata_fuk.bmp），在它所在的資料夾中讀寫。";
 
 namespace {
 
