@@ -15,6 +15,7 @@
 #include "framework/win/VOCtrl.h"
 #include "tests/runtime/TempDir.h"
 #include "tools/kit/Bmp.h"
+#include "tools/kit/SampleWindowPictures.h"
 #include "world/Bushou.h"
 #include "dialogs/win/CastleDialogs.h"
 #include "dialogs/win/ListDlg.h"
@@ -68,6 +69,14 @@ void InitDevToolApp()
         pics[226] = Frames(24, 16, {Cube(3, 0, 0), Cube(4, 0, 0), Cube(5, 0, 0), Cube(1, 1, 1)});
         pics[586] = Solid(248, 104, Cube(1, 1, 2));  // the castle naming dialog
         pics[124] = Solid(40, 24, Cube(2, 2, 2));
+        // The backgrounds of the game dialogs the menu opens, at the sample set's sizes.
+        for (int id : {536}) {
+            uint32_t w = 0, h = 0;
+            if (vkkit::SampleWindowPictureSize(id, w, h))
+                pics[size_t(id)] = Solid(w, h, Cube(1, 1, 2));
+        }
+        pics[530] = Solid(424, 320, Cube(1, 1, 2));  // the trade dialog
+        pics[592] = Solid(424, 472, Cube(1, 1, 2));  // the reward dialog
         StartTestPictures(pics);
         return true;
     }();
@@ -1042,6 +1051,48 @@ TEST_F(DevToolDialogs, MenuOpensTheGeneralEditorThePictureToolsAndSaysTheSmallMa
     EXPECT_TRUE(tile);
     EXPECT_TRUE(anime);
     EXPECT_TRUE(before == SnapshotWorld(b->World()));
+}
+
+// The first row of the shown list dialog, clicked.
+bool ClickFirstListRow(CDevScript& script, HWND d)
+{
+    HWND list = ::GetDlgItem(d, kListRows);
+    if (::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) < 1)
+        return false;
+    const POINT p = DevRowPoint(list, 0);
+    return ClickAt(script, list, p.x, p.y);
+}
+
+TEST_F(DevToolDialogs, MenuOpensTheBiographyTradeAndRewardOnTheCampaignChangingNothing)
+{
+    const std::vector<uint8_t> before = SnapshotWorld(b->World());
+    std::vector<int> opened;
+    CDevScript script;
+    ShowMenuItem(script, 4);
+    script.Add(kListRows, [&](HWND d) { return ClickFirstListRow(script, d); });
+    script.Add(5101, [&](HWND d) {
+        opened.push_back(4);
+        return Click(script, ::GetDlgItem(d, IDOK));
+    });
+    ShowMenuItem(script, 14);
+    script.Add(kListRows, [&](HWND d) { return ClickFirstListRow(script, d); });
+    script.Add(5310, [&](HWND d) {
+        opened.push_back(14);
+        return Click(script, ::GetDlgItem(d, IDCANCEL));
+    });
+    ShowMenuItem(script, 20);
+    script.Add(kListRows, [&](HWND d) { return ClickFirstListRow(script, d); });
+    script.Add(5500, [&](HWND d) {
+        opened.push_back(20);
+        return Click(script, ::GetDlgItem(d, IDCANCEL));
+    });
+    script.Add(kDevMenuList, [&](HWND d) { return Click(script, ::GetDlgItem(d, IDOK)); });
+    script.Start();
+    CDebugMenuDlg dlg(doc.get(), nullptr);
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ("", script.failure);
+    EXPECT_EQ((std::vector<int>{4, 14, 20}), opened);
+    EXPECT_TRUE(before == SnapshotWorld(b->World())) << "closed without a choice, the test dialogs change nothing";
 }
 
 }  // namespace
