@@ -393,6 +393,7 @@ void CDebugMenuDlg::RunItem(int item)
         CBushouList all;
         all.CollectAll();
         CBushouListDlg list(all, choices, this);
+        list.SwapOption(&IsPoliticsBelow50);
         list.DoModal();
         return;
     }

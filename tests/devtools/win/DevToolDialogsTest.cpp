@@ -70,13 +70,14 @@ void InitDevToolApp()
         pics[586] = Solid(248, 104, Cube(1, 1, 2));  // the castle naming dialog
         pics[124] = Solid(40, 24, Cube(2, 2, 2));
         // The backgrounds of the game dialogs the menu opens, at the sample set's sizes.
-        for (int id : {536}) {
+        for (int id : {536, 532}) {
             uint32_t w = 0, h = 0;
             if (vkkit::SampleWindowPictureSize(id, w, h))
                 pics[size_t(id)] = Solid(w, h, Cube(1, 1, 2));
         }
         pics[530] = Solid(424, 320, Cube(1, 1, 2));  // the trade dialog
         pics[592] = Solid(424, 472, Cube(1, 1, 2));  // the reward dialog
+        pics[597] = Solid(336, 272, Cube(1, 1, 2));  // the recruitment
         StartTestPictures(pics);
         return true;
     }();
@@ -1093,6 +1094,32 @@ TEST_F(DevToolDialogs, MenuOpensTheBiographyTradeAndRewardOnTheCampaignChangingN
     EXPECT_EQ("", script.failure);
     EXPECT_EQ((std::vector<int>{4, 14, 20}), opened);
     EXPECT_TRUE(before == SnapshotWorld(b->World())) << "closed without a choice, the test dialogs change nothing";
+}
+
+TEST_F(DevToolDialogs, MenuOpensTheGeneralInformationAndTheRecruitmentChangingNothing)
+{
+    const std::vector<uint8_t> before = SnapshotWorld(b->World());
+    std::vector<int> opened;
+    CDevScript script;
+    ShowMenuItem(script, 10);
+    script.Add(kListRows, [&](HWND d) { return ClickFirstListRow(script, d); });
+    script.Add(6056, [&](HWND d) {
+        opened.push_back(10);
+        return Click(script, ::GetDlgItem(d, 6056));
+    });
+    ShowMenuItem(script, 16);
+    script.Add(kListRows, [&](HWND d) { return ClickFirstListRow(script, d); });
+    script.Add(5230, [&](HWND d) {
+        opened.push_back(16);
+        return Click(script, ::GetDlgItem(d, IDCANCEL));
+    });
+    script.Add(kDevMenuList, [&](HWND d) { return Click(script, ::GetDlgItem(d, IDOK)); });
+    script.Start();
+    CDebugMenuDlg dlg(doc.get(), nullptr);
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ("", script.failure);
+    EXPECT_EQ((std::vector<int>{10, 16}), opened);
+    EXPECT_TRUE(before == SnapshotWorld(b->World())) << "a recruitment only shown recruits nobody";
 }
 
 }  // namespace
