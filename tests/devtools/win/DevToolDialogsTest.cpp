@@ -11,6 +11,7 @@
 #include "devtools/win/DevRecordDialogs.h"
 #include "devtools/win/DevTestDialogs.h"
 #include "devtools/win/DevToolDialogs.h"
+#include "commands/win/MoveBushouDlg.h"
 #include "framework/DIB.h"
 #include "framework/win/VOCtrl.h"
 #include "tests/runtime/TempDir.h"
@@ -64,7 +65,7 @@ void InitDevToolApp()
         theApp.SetRegistryKey("Vesk5DevToolTests");  // no window places left by other programs
         RegisterCustomSliderClass();
         CVOCtrl::RegisterVOCtrlClass();  // the editor's face and the animation's view
-        std::vector<PictureEntry> pics = GameDlgPictures(600);
+        std::vector<PictureEntry> pics = GameDlgPictures(1000);
         pics[334] = Frames(24, 16, {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
         pics[226] = Frames(24, 16, {Cube(3, 0, 0), Cube(4, 0, 0), Cube(5, 0, 0), Cube(1, 1, 1)});
         pics[586] = Solid(248, 104, Cube(1, 1, 2));  // the castle naming dialog
@@ -78,6 +79,8 @@ void InitDevToolApp()
         pics[530] = Solid(424, 320, Cube(1, 1, 2));  // the trade dialog
         pics[592] = Solid(424, 472, Cube(1, 1, 2));  // the reward dialog
         pics[597] = Solid(336, 272, Cube(1, 1, 2));  // the recruitment
+        pics[593] = Solid(624, 548, Cube(1, 1, 1));  // the summon
+        pics[952] = Solid(608, 340, Cube(0, 1, 0));  // its middle map
         StartTestPictures(pics);
         return true;
     }();
@@ -1120,6 +1123,67 @@ TEST_F(DevToolDialogs, MenuOpensTheGeneralInformationAndTheRecruitmentChangingNo
     EXPECT_EQ("", script.failure);
     EXPECT_EQ((std::vector<int>{10, 16}), opened);
     EXPECT_TRUE(before == SnapshotWorld(b->World())) << "a recruitment only shown recruits nobody";
+}
+
+// The summon test on the first castle: the branch lord is marked and OK
+// applies his move; then the menu asks whether the move stays.
+void SummonTheBranchLord(CDevScript& script, int answer, std::vector<std::string>& boxes)
+{
+    ShowMenuItem(script, 12);
+    script.Add(kListRows, [&script](HWND d) { return ClickFirstListRow(script, d); });
+    script.Add(kMoveList, [&script](HWND d) {
+        HWND rows = ::GetDlgItem(d, kMoveList);
+        if (::SendMessageA(rows, LVM_GETITEMCOUNT, 0, 0) < 1)
+            return false;
+        const POINT p = DevRowPoint(rows, 0);
+        return ClickAt(script, rows, p.x, p.y);
+    });
+    script.Add(kMoveList, [&script](HWND d) {
+        if (!::IsWindowEnabled(::GetDlgItem(d, IDOK)))
+            return false;  // the mark is on its way
+        return Click(script, ::GetDlgItem(d, IDOK));
+    });
+    script.Add(kBoxText, [&script, answer, &boxes](HWND box) { return AnswerBox(script, box, answer, boxes); });
+    script.Add(kDevMenuList, [&script](HWND d) { return Click(script, ::GetDlgItem(d, IDOK)); });
+}
+
+TEST_F(DevToolDialogs, MenuSummonKeepsTheMoveItAppliedOnlyWhenConfirmed)
+{
+    RegisterMoveBushouDialogWindow();
+    CBushouList branch;
+    b->odaBranch->GetGenerals(branch);
+    const CBushouHandle lord = branch.GetHead();
+    const int order = lord->GetOrder();
+    const int targetKind = lord->GetOrderTargetKind();
+    const unsigned targetId = lord->GetOrderTargetId();
+    {
+        std::vector<std::string> boxes;
+        CDevScript script;
+        SummonTheBranchLord(script, IDNO, boxes);
+        script.Start();
+        CDebugMenuDlg dlg(doc.get(), nullptr);
+        EXPECT_EQ(IDOK, dlg.DoModal());
+        EXPECT_EQ("", script.failure);
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(std::string(kDevKeepMoves), boxes[0]);
+        EXPECT_EQ(order, lord->GetOrder()) << "No puts his order back";
+        EXPECT_EQ(targetKind, lord->GetOrderTargetKind());
+        EXPECT_EQ(targetId, lord->GetOrderTargetId());
+    }
+    {
+        std::vector<std::string> boxes;
+        CDevScript script;
+        SummonTheBranchLord(script, IDYES, boxes);
+        script.Start();
+        CDebugMenuDlg dlg(doc.get(), nullptr);
+        EXPECT_EQ(IDOK, dlg.DoModal());
+        EXPECT_EQ("", script.failure);
+        EXPECT_EQ(1u, boxes.size());
+        EXPECT_EQ(ORDER_MOVE, lord->GetOrder()) << "Yes keeps the move";
+        EXPECT_TRUE(lord->GetOrderTargetCastle().IsEqual(b->odaMain));
+    }
+    EXPECT_EQ("", CheckWorldInvariants(b->World()));
+    RegisterMoveBushouDialog(nullptr);
 }
 
 }  // namespace
