@@ -993,9 +993,14 @@ TEST_F(DevToolDialogs, ObjectSearchListsMatchingLinesKeepsThemWhenAskedAndCloses
     CKensakuDlg* modeless = new CKensakuDlg(doc.get(), nullptr);
     ASSERT_TRUE(modeless->CreateModeless(nullptr));
     HWND window = modeless->m_hWnd;
-    ::PostMessageA(window, WM_COMMAND, kDevSearchClose, 0);
+    modeless->ShowWindow(SW_SHOW);
     wintest::Pump();
-    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_EQ("", gameprogram::ClickControl(::GetDlgItem(window, kDevSearchClose)));
+    for (int i = 0; i < 50 && ::IsWindow(window); ++i) {
+        ::Sleep(20);
+        wintest::Pump();
+    }
+    EXPECT_FALSE(::IsWindow(window)) << "its close button destroys it, and the window's end deletes it";
 }
 
 // The menu's item, clicked in the list, then "顯示".
