@@ -1191,4 +1191,28 @@ TEST_F(DevToolDialogs, MenuSummonKeepsTheMoveItAppliedOnlyWhenConfirmed)
     RegisterMoveBushouDialog(nullptr);
 }
 
+TEST_F(DevToolDialogs, MenuShowsTheNarrationAndPortraitTestPopups)
+{
+    std::vector<int> shown;
+    CDevScript script;
+    ShowMenuItem(script, 18);
+    script.Add(2900, [&](HWND) {
+        shown.push_back(18);
+        gameprogram::TypeKeys({VK_ESCAPE});
+        return true;
+    });
+    ShowMenuItem(script, 19);
+    script.Add(5110, [&](HWND) {
+        shown.push_back(19);
+        gameprogram::TypeKeys({VK_ESCAPE});
+        return true;
+    });
+    script.Add(kDevMenuList, [&](HWND d) { return Click(script, ::GetDlgItem(d, IDOK)); });
+    script.Start();
+    CDebugMenuDlg dlg(doc.get(), nullptr);
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ("", script.failure);
+    EXPECT_EQ((std::vector<int>{18, 19}), shown);
+}
+
 }  // namespace
