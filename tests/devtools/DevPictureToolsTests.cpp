@@ -113,7 +113,7 @@ TEST_F(DevPictureTools, FlagJobWritesOnlyInsideTheChosenFolderAndAsksBeforeRepla
     std::filesystem::create_directories(folder + "/Hata_fuk");
     WriteSource(folder + "/Hata_fuk.bmp", 4, 3);
     WriteSource(folder + "/Hata_gun.bmp", 4, 3);  // its folder is missing
-    EXPECT_EQ(folder + "/Hata_fuk/Hata_fuk07.bmp", std::string(DevFlagOutputPath(folder.c_str(), "Hata_fuk", 7)));
+    EXPECT_EQ("/x/Hata_fuk/Hata_fuk07.bmp", std::string(DevFlagOutputPath("/x", "Hata_fuk", 7)));
     EXPECT_EQ("C:\\x\\Hata_fuk\\Hata_fuk64.bmp", std::string(DevFlagOutputPath("C:\\x", "Hata_fuk", 64)));
 
     EXPECT_EQ(kDevFlagColours, RunDevFlagRecolour(folder.c_str()));
