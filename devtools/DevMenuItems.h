@@ -15,6 +15,8 @@ const char* DevMenuLabel(int item);
 const char* DevMenuBoxText(int order);
 int DevMenuBoxType(int order);
 
+extern const char kDevNarrationTest[];  // item 18's popup: "ナレーションのテスト"
+extern const char kDevPortraitTest[];   // item 19's: "武將メッセージのテスト\n…………"
 extern const char kDevTimingQuestion[];  // "計測を開始しますか？"
 extern const char kDevTimingFailed[];    // "測定に失敗しました！"
 

@@ -1,6 +1,18 @@
 #include "devtools/win/DevToolDialogs.h"
 
 #include "devtools/DevMenuItems.h"
+#include "devtools/win/BushouEditDlg.h"
+#include "devtools/win/DevTestDialogs.h"
+#include "commands/win/MoveBushouDlg.h"
+#include "commands/win/RecruitDlg.h"
+#include "commands/win/RewardDlg.h"
+#include "commands/win/TradeDlg.h"
+#include "commands/RewardChoice.h"
+#include "dialogs/win/BushouInfoDlg.h"
+#include "dialogs/win/InfoSheetDlgs.h"
+#include "map/win/MiddleMapDlg.h"
+#include "messages/win/MessagePopupDlg.h"
+#include "world/Bushou.h"
 #include "dialogs/CastleNaming.h"
 #include "dialogs/win/CastleDialogs.h"
 #include "dialogs/win/RecordListDlgs.h"
@@ -20,7 +32,33 @@ enum : int { kDevOkPicture = 334, kDevCancelPicture = 226, kDevBoxFrame = 145 };
 
 uint32_t DevTickCount() { return ::GetTickCount(); }
 
+DevWarSmallMapOpener g_devWarSmallMap = nullptr;
+
+// The general list's row test: politics with the treasures' part below 50.
+bool IsPoliticsBelow50(const CDataObject* record)
+{
+    const CBushou* g = dynamic_cast<const CBushou*>(record);
+    return g && g->GetPolitics() < 50;
+}
+
+// What the move dialog's Apply writes on a general, to put it back.
+struct DevMoveOrder {
+    int code;
+    int targetKind;
+    unsigned targetId;
+};
+
 }  // namespace
+
+const char kDevNotAvailable[] = "這個功能目前無法使用。";
+const char kDevKeepMoves[] = "要保留剛才指示的武將移動嗎？";
+
+DevWarSmallMapOpener RegisterDevWarSmallMap(DevWarSmallMapOpener opener)
+{
+    const DevWarSmallMapOpener previous = g_devWarSmallMap;
+    g_devWarSmallMap = opener;
+    return previous;
+}
 
 // ---- the value dialog
 
@@ -278,6 +316,52 @@ CShiroHandle CDebugMenuDlg::ChooseCastle()
     return CShiroHandle();
 }
 
+CBushouHandle CDebugMenuDlg::ChooseGeneral()
+{
+    CBushouList all;
+    all.CollectAll();
+    CBushouListDlg list(all, 1, this);
+    list.SwapOption(&IsPoliticsBelow50);
+    if (list.DoModal() != IDOK)
+        return CBushouHandle();
+    CBushouList chosen;
+    list.GetSelection(chosen);
+    for (POSITION pos = chosen.GetHeadPosition(); pos;) {
+        const CBushouHandle g = chosen.GetNext(pos);
+        if (IsValidBushou(g))
+            return g;
+    }
+    return CBushouHandle();
+}
+
+void CDebugMenuDlg::TestMoveDialog(int mode)
+{
+    const CShiroHandle castle = ChooseCastle();
+    if (!IsValidShiro(castle))
+        return;
+    CBushouList everyone;
+    everyone.CollectAll();
+    std::vector<std::pair<CBushouHandle, DevMoveOrder>> before;
+    for (POSITION pos = everyone.GetHeadPosition(); pos;) {
+        const CBushouHandle g = everyone.GetNext(pos);
+        before.push_back({g, DevMoveOrder{g->GetOrder(), g->GetOrderTargetKind(), g->GetOrderTargetId()}});
+    }
+    CMoveBushouChoice choice(mode, castle);
+    {
+        CMoveBushouDlg dlg(this, choice);
+        dlg.DoModal();
+    }
+    // No command follows a test: what Apply ordered stays only when the developer says so.
+    if (choice.GetApplied().IsEmpty() || AfxMessageBox(kDevKeepMoves, MB_YESNO) == IDYES)
+        return;
+    for (const auto& b : before) {
+        if (!choice.GetApplied().FindPosition(b.first, nullptr, nullptr))
+            continue;
+        b.first->SetOrder(b.second.code);
+        b.first->SetOrderTargetRaw(b.second.targetKind, b.second.targetId);
+    }
+}
+
 void CDebugMenuDlg::ShowTestBoxes()
 {
     const POINT anywhere = {-1, -1};
@@ -309,6 +393,7 @@ void CDebugMenuDlg::RunItem(int item)
         CBushouList all;
         all.CollectAll();
         CBushouListDlg list(all, choices, this);
+        list.SwapOption(&IsPoliticsBelow50);
         list.DoModal();
         return;
     }
@@ -333,6 +418,14 @@ void CDebugMenuDlg::RunItem(int item)
         value.DoModal();
         return;
     }
+    case 4: {
+        const CBushouHandle general = ChooseGeneral();
+        if (IsValidBushou(general)) {
+            CBushouRetsudenDlg biography(this, general);
+            biography.DoModal();
+        }
+        return;
+    }
     case 5: {
         CSettingsDlg settings(this);
         settings.DoModal();
@@ -347,6 +440,85 @@ void CDebugMenuDlg::RunItem(int item)
             CShiroEditDlg editor(this, castle);
             editor.DoModal();
         }
+        return;
+    }
+    case 8: {
+        const CBushouHandle general = ChooseGeneral();
+        if (IsValidBushou(general)) {
+            CBushouEditDlg editor(this, general);
+            editor.DoModal();
+        }
+        return;
+    }
+    case 9: {
+        CMiddleMapDlg map(this, 0);
+        map.DoModal();
+        return;
+    }
+    case 10: {
+        const CBushouHandle general = ChooseGeneral();
+        if (IsValidBushou(general)) {
+            CBushouInfoDlg info(this, general, 0);
+            info.DoModal();
+        }
+        return;
+    }
+    case 11:
+        TestMoveDialog(kMoveDispatch);
+        return;
+    case 12:
+        TestMoveDialog(kMoveSummon);
+        return;
+    case 13:
+        if (g_devWarSmallMap)
+            g_devWarSmallMap(this);
+        else
+            AfxMessageBox(kDevNotAvailable, MB_OK);
+        return;
+    case 14: {
+        // The trade is only shown: no command carries it out.
+        const CShiroHandle castle = ChooseCastle();
+        if (IsValidShiro(castle)) {
+            CTradeChoice choice(castle, CBushouHandle());
+            CTradeDlg trade(this, choice);
+            trade.DoModal();
+        }
+        return;
+    }
+    case 16: {
+        // The recruitment is only shown: no command carries it out.
+        const CShiroHandle castle = ChooseCastle();
+        if (IsValidShiro(castle)) {
+            CRecruitChoice choice(castle);
+            CRecruitDlg recruit(this, 597, choice);
+            recruit.DoModal();
+        }
+        return;
+    }
+    case 18: {
+        CMessagePopupDlg popup(kDevNarrationTest, 35, this);
+        popup.DoModal();
+        return;
+    }
+    case 19: {
+        CPortraitMessageDlg popup(CBushouHandle(0), kDevPortraitTest, 35, this);
+        popup.DoModal();
+        return;
+    }
+    case 20: {
+        CDaimyouList all;
+        all.CollectAll();
+        CDaimyouListDlg list(all, 1, this);
+        if (list.DoModal() != IDOK)
+            return;
+        CDaimyouList chosen;
+        list.GetSelection(chosen);
+        if (chosen.IsEmpty() || !IsValidDaimyou(chosen.GetHead()))
+            return;
+        // Its changes are the dialog's own, each confirmed there.
+        CRewardChoice choice(chosen.GetHead(), nullptr);
+        CRewardDlg reward(this, choice);
+        reward.DoModal();
         return;
     }
     case 21:
@@ -366,8 +538,18 @@ void CDebugMenuDlg::RunItem(int item)
         }
         return;
     }
+    case 24: {
+        CTileToDibDlg tool(this);
+        tool.DoModal();
+        return;
+    }
+    case 25: {
+        CDebugAnimeDlg animation(this);
+        animation.DoModal();
+        return;
+    }
     default:
-        // 15 and 17 have nothing to open; the others' dialogs are not wired here yet.
+        // 15 and 17 have nothing to open.
         return;
     }
 }

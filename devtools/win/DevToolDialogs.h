@@ -13,6 +13,14 @@
 
 class CVesk5Doc;
 
+// The battle interface's small map, which the menu's item 13 opens: the
+// battle view fills this in when it is built; until then the item says the
+// dialog is not available.
+using DevWarSmallMapOpener = void (*)(CWnd* parent);
+DevWarSmallMapOpener RegisterDevWarSmallMap(DevWarSmallMapOpener opener);
+extern const char kDevNotAvailable[];
+extern const char kDevKeepMoves[];
+
 enum DevDlgId : int {
     kDevMenuTemplate = 152,
     kDevMenuList = 1020,
@@ -121,6 +129,11 @@ protected:
 
     // The first chosen castle of every valid castle, or the null castle.
     CShiroHandle ChooseCastle();
+    // The first chosen general of every valid general (politics below 50
+    // locked), or the null general.
+    CBushouHandle ChooseGeneral();
+    // The move dialog in its mode; orders it applied stay only when confirmed.
+    void TestMoveDialog(int mode);
     void ShowTestBoxes();
     void TimeRouteSearch();
 

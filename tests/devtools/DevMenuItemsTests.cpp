@@ -44,6 +44,11 @@ TEST(DevMenuTexts, LabelsAndBoxesAreWholeBig5)
         EXPECT_EQ("", Big5Fault(DevMenuBoxText(order))) << order;
     EXPECT_EQ("", Big5Fault(kDevTimingQuestion));
     EXPECT_EQ("", Big5Fault(kDevTimingFailed));
+    // The popup tests' texts: "ナレーション…" starts with the kana C7 C6, the portrait's ends in four "…".
+    EXPECT_EQ("", Big5Fault(kDevNarrationTest));
+    EXPECT_EQ(0, std::memcmp(kDevNarrationTest, "\xC7\xC6\xC7\xE8", 4));
+    EXPECT_EQ("", Big5Fault(kDevPortraitTest));
+    EXPECT_NE(nullptr, std::strstr(kDevPortraitTest, "\n\xA1K\xA1K\xA1K\xA1K"));
     const int types[kDevMenuBoxes] = {0, 5, 1, 3, 2, 4, 5};
     for (int order = 0; order < kDevMenuBoxes; ++order)
         EXPECT_EQ(types[order], DevMenuBoxType(order)) << order;

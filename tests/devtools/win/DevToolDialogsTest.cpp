@@ -6,7 +6,18 @@
 // the ticked boxes; the castle editor writes only what was changed, asks
 // about a clashing name and stays open when told to.
 #include "devtools/DevMenuItems.h"
+#include "devtools/DevPictureTools.h"
+#include "devtools/win/BushouEditDlg.h"
+#include "devtools/win/DevRecordDialogs.h"
+#include "devtools/win/DevTestDialogs.h"
 #include "devtools/win/DevToolDialogs.h"
+#include "commands/win/MoveBushouDlg.h"
+#include "framework/DIB.h"
+#include "framework/win/VOCtrl.h"
+#include "tests/runtime/TempDir.h"
+#include "tools/kit/Bmp.h"
+#include "tools/kit/SampleWindowPictures.h"
+#include "world/Bushou.h"
 #include "dialogs/win/CastleDialogs.h"
 #include "dialogs/win/ListDlg.h"
 #include "records/Daimyou.h"
@@ -27,8 +38,11 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <cstdio>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,11 +64,23 @@ void InitDevToolApp()
         AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
         theApp.SetRegistryKey("Vesk5DevToolTests");  // no window places left by other programs
         RegisterCustomSliderClass();
-        std::vector<PictureEntry> pics = GameDlgPictures(600);
+        CVOCtrl::RegisterVOCtrlClass();  // the editor's face and the animation's view
+        std::vector<PictureEntry> pics = GameDlgPictures(1000);
         pics[334] = Frames(24, 16, {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
         pics[226] = Frames(24, 16, {Cube(3, 0, 0), Cube(4, 0, 0), Cube(5, 0, 0), Cube(1, 1, 1)});
         pics[586] = Solid(248, 104, Cube(1, 1, 2));  // the castle naming dialog
         pics[124] = Solid(40, 24, Cube(2, 2, 2));
+        // The backgrounds of the game dialogs the menu opens, at the sample set's sizes.
+        for (int id : {536, 532}) {
+            uint32_t w = 0, h = 0;
+            if (vkkit::SampleWindowPictureSize(id, w, h))
+                pics[size_t(id)] = Solid(w, h, Cube(1, 1, 2));
+        }
+        pics[530] = Solid(424, 320, Cube(1, 1, 2));  // the trade dialog
+        pics[592] = Solid(424, 472, Cube(1, 1, 2));  // the reward dialog
+        pics[597] = Solid(336, 272, Cube(1, 1, 2));  // the recruitment
+        pics[593] = Solid(624, 548, Cube(1, 1, 1));  // the summon
+        pics[952] = Solid(608, 340, Cube(0, 1, 0));  // its middle map
         StartTestPictures(pics);
         return true;
     }();
@@ -530,6 +556,663 @@ TEST_F(DevToolDialogs, CastleEditorWritesOnlyWhatChangedAndAsksAboutAClash)
     EXPECT_EQ(60000, castle->GetGold()) << "untouched, not clamped to the slider";
     EXPECT_STREQ("abcdefgh", castle->GetName()) << "eight bytes";
     EXPECT_EQ("", CheckWorldInvariants(b->World()));
+}
+
+// ---- the dialogs that came later: general editor, test battle, pictures, records
+
+// Text typed as characters through the system's input queue (a path, a number).
+void TypeText(const std::string& text)
+{
+    for (char c : text) {
+        INPUT in[2] = {};
+        for (INPUT& i : in) {
+            i.type = INPUT_KEYBOARD;
+            i.ki.wScan = static_cast<WORD>(static_cast<unsigned char>(c));
+            i.ki.dwFlags = KEYEVENTF_UNICODE;
+        }
+        in[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+        ::SendInput(2, in, sizeof(INPUT));
+        ::Sleep(15);
+    }
+}
+
+// A field emptied with the keyboard and typed into.
+void Retype(CDevScript& script, HWND dialog, int id, const std::string& text)
+{
+    Click(script, ::GetDlgItem(dialog, id));
+    gameprogram::TypeKeys({VK_END});
+    for (int i = 0; i < 12; ++i)
+        gameprogram::TypeKeys({VK_BACK});
+    TypeText(text);
+}
+
+// The file name field of the system's open-file box.
+const int kFileBoxName = 1148;
+// A path typed into the open-file box, then Enter.
+bool AnswerFileBox(const std::string& path)
+{
+    TypeText(path);
+    gameprogram::TypeKeys({VK_RETURN});
+    return true;
+}
+
+// An 8-bit BMP of frames cut w x h, frame f filled with index 20 + f.
+std::string WriteFrames(const std::string& path, int columns, int rows, int w, int h)
+{
+    vkkit::Image image = vkkit::MakeImage(columns * w, rows * h, vkkit::SampleColourTable());
+    for (int y = 0; y < rows * h; ++y)
+        for (int x = 0; x < columns * w; ++x)
+            image.pixels[size_t(y * image.RowBytes() + x)] = uint8_t(20 + (y / h) * columns + x / w);
+    EXPECT_TRUE(vkkit::WriteBmp(path, image));
+    return path;
+}
+
+TEST_F(DevToolDialogs, GeneralEditorWritesWhatWasEditedAndKeepsTheRankTitleAbove300)
+{
+    CBushouHandle g = b->odaRetainer;
+    g->SetMerit(299);
+    g->SetInfantryAptitude(2);
+    g->ClearSpecialSkillNinja();
+    const int politics = g->GetPolitics(1), battle = g->GetBattle(1);
+    CDevScript script;
+    std::string titleAt299, titleAfter;
+    int shownAptitude = -1;
+    script.Add(kBushouEditSurname, [&](HWND d) {
+        titleAt299 = ItemText(d, kBushouEditRankTitle);
+        shownAptitude = ::IsDlgButtonChecked(d, kBushouEditFirstRadio + 2) == BST_CHECKED ? 2 : -1;
+        ClickSliderRight(script, ::GetDlgItem(d, kBushouEditFirstSlider + kDevBushouPolitics));
+        ClickSliderRight(script, ::GetDlgItem(d, kBushouEditFirstSlider + kDevBushouMerit));
+        Click(script, ::GetDlgItem(d, kBushouEditFirstCheck));                // ninja
+        Click(script, ::GetDlgItem(d, kBushouEditFirstRadio + 5));            // infantry S
+        return true;
+    });
+    script.Add(kBushouEditSurname, [&](HWND d) {
+        if (::IsDlgButtonChecked(d, kBushouEditFirstRadio + 5) != BST_CHECKED)
+            return false;  // the clicks are on their way
+        titleAfter = ItemText(d, kBushouEditRankTitle);
+        return Click(script, ::GetDlgItem(d, IDOK));
+    });
+    script.Start();
+    CBushouEditDlg dlg(nullptr, g);
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ("", script.failure);
+    EXPECT_EQ(2u, script.Done());
+    EXPECT_EQ(2, shownAptitude);
+    EXPECT_EQ("宿老", titleAt299);
+    EXPECT_EQ("宿老", titleAfter) << "merit 300 keeps the last title";
+    EXPECT_EQ(politics + 1, g->GetPolitics(1));
+    EXPECT_EQ(battle, g->GetBattle(1)) << "untouched";
+    EXPECT_EQ(300, g->GetMerit());
+    EXPECT_EQ(5, g->GetRawInfantryAptitude());
+    EXPECT_NE(0, g->GetSpecialSkillNinja());
+    EXPECT_EQ("", CheckWorldInvariants(b->World()));
+}
+
+TEST_F(DevToolDialogs, GeneralEditorWithoutADocumentOffersNoOk)
+{
+    frame->doc = nullptr;
+    const std::vector<uint8_t> before = SnapshotWorld(b->World());
+    CDevScript script;
+    bool okEnabled = true;
+    script.Add(kBushouEditSurname, [&](HWND d) {
+        okEnabled = ::IsWindowEnabled(::GetDlgItem(d, IDOK)) != 0;
+        return Click(script, ::GetDlgItem(d, IDCANCEL));
+    });
+    script.Start();
+    CBushouEditDlg dlg(nullptr, b->odaRetainer);
+    dlg.DoModal();
+    frame->doc = doc.get();
+    EXPECT_EQ("", script.failure);
+    EXPECT_FALSE(okEnabled) << "nothing was read, so nothing may be written";
+    EXPECT_TRUE(before == SnapshotWorld(b->World()));
+}
+
+TEST_F(DevToolDialogs, WarSetupAcceptsOneToTwentySoldiersAndThePickerListsTheMaps)
+{
+    std::vector<std::string> boxes;
+    CDevScript script;
+    script.Add(kDevWarSetupAttackers, [&](HWND d) { return Click(script, ::GetDlgItem(d, IDOK)); });  // 0 and 0
+    script.Add(kBoxText, [&](HWND box) { return AnswerBox(script, box, IDOK, boxes); });
+    script.Add(kDevWarSetupAttackers, [&](HWND d) {
+        Retype(script, d, kDevWarSetupAttackers, "20");
+        Retype(script, d, kDevWarSetupDefenders, "21");
+        Click(script, ::GetDlgItem(d, 1269));  // 攻城
+        return Click(script, ::GetDlgItem(d, IDOK));
+    });
+    script.Add(kBoxText, [&](HWND box) { return AnswerBox(script, box, IDOK, boxes); });
+    script.Add(kDevWarSetupAttackers, [&](HWND d) {
+        Retype(script, d, kDevWarSetupDefenders, "1");
+        return Click(script, ::GetDlgItem(d, IDOK));
+    });
+    script.Start();
+    CDebugWarSetupDlg setup(nullptr);
+    EXPECT_EQ(IDOK, setup.DoModal());
+    EXPECT_EQ("", script.failure);
+    EXPECT_EQ(2u, boxes.size()) << "0 and 21 are refused";
+    EXPECT_EQ(20, setup.m_attackers);
+    EXPECT_EQ(1, setup.m_defenders);
+    EXPECT_EQ(2, setup.m_battleKind);
+    EXPECT_EQ(-1, setup.m_castleLevel);
+
+    CDevScript picker;
+    int entries = 0;
+    std::string first, last;
+    picker.Add(kDevWarMapList, [&](HWND d) {
+        HWND list = ::GetDlgItem(d, kDevWarMapList);
+        entries = static_cast<int>(::SendMessageA(list, CB_GETCOUNT, 0, 0));
+        char text[16] = "";
+        ::SendMessageA(list, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+        first = text;
+        ::SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(entries - 1), reinterpret_cast<LPARAM>(text));
+        last = text;
+        return Click(picker, ::GetDlgItem(d, IDOK));
+    });
+    picker.Start();
+    CWarMapSelectDlg maps(nullptr);
+    EXPECT_EQ(IDOK, maps.DoModal());
+    EXPECT_EQ(129, entries);
+    EXPECT_EQ("001", first);
+    EXPECT_EQ("129", last);
+    EXPECT_EQ(-1, maps.m_chosen) << "OK without a choice";
+
+    CDevScript chooser;
+    chooser.Add(kDevWarMapList, [&](HWND d) {
+        Click(chooser, ::GetDlgItem(d, kDevWarMapList));  // the list drops down
+        gameprogram::TypeKeys({VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+        return true;
+    });
+    chooser.Add(kDevWarMapList, [&](HWND d) {
+        if (::SendDlgItemMessageA(d, kDevWarMapList, CB_GETCURSEL, 0, 0) < 0)
+            return false;
+        return Click(chooser, ::GetDlgItem(d, IDOK));
+    });
+    chooser.Start();
+    CWarMapSelectDlg chosen(nullptr);
+    EXPECT_EQ(IDOK, chosen.DoModal());
+    EXPECT_EQ("", chooser.failure);
+    EXPECT_GE(chosen.m_chosen, 0);
+    EXPECT_LE(chosen.m_chosen, 128);
+}
+
+TEST_F(DevToolDialogs, AnimationTestRefusesAShortIntervalAndPlaysItsFramesToTheEnd)
+{
+    TempDir dir;
+    const std::string sheet = WriteFrames(dir.Path("frames.bmp"), 4, 2, 8, 8);
+    std::vector<std::string> boxes;
+    bool ranAfterOk = false;
+    int objects = -1;
+    CDebugAnimeDlg* shown = nullptr;
+    CDevScript script;
+    script.Add(kDevAnimeChoose, [&](HWND d) { return Click(script, ::GetDlgItem(d, kDevAnimeChoose)); });
+    script.Add(kFileBoxName, [&](HWND) { return AnswerFileBox(sheet); });
+    script.Add(kDevAnimeChoose, [&](HWND d) {
+        if (ItemText(d, kDevAnimeName) != "frames.bmp")
+            return false;
+        Retype(script, d, kDevAnimeColumns, "4");
+        Retype(script, d, kDevAnimeRows, "2");
+        Retype(script, d, kDevAnimeInterval, "5");
+        return Click(script, ::GetDlgItem(d, IDOK));
+    });
+    script.Add(kBoxText, [&](HWND box) { return AnswerBox(script, box, IDOK, boxes); });
+    script.Add(kDevAnimeChoose, [&](HWND d) {
+        Retype(script, d, kDevAnimeInterval, "20");
+        return Click(script, ::GetDlgItem(d, IDOK));
+    });
+    script.Add(kDevAnimeChoose, [&](HWND) {
+        ranAfterOk = ranAfterOk || shown->IsRunning();
+        return !shown->IsRunning();  // eight frames at 20 ms, then the run ends
+    });
+    script.Add(kDevAnimeChoose, [&](HWND d) {
+        if (CVisualObjectList* list = doc->FindObjectList(kDevAnimeView))
+            objects = static_cast<int>(list->GetCount());
+        return Click(script, ::GetDlgItem(d, IDCANCEL));
+    });
+    script.Start();
+    CDebugAnimeDlg dlg(nullptr);
+    shown = &dlg;
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    EXPECT_EQ("", script.failure);
+    EXPECT_EQ(7u, script.Done());
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("Interval\xC6\xF2\xA4\xA3\xA5\xBF\xC7N\xC7@", boxes[0]) << "an interval below 10";
+    EXPECT_TRUE(ranAfterOk);
+    EXPECT_EQ(1, objects) << "the animation stays shown on its last frame";
+    EXPECT_FALSE(dlg.IsRunning());
+}
+
+TEST_F(DevToolDialogs, TileToolWritesTheChosenFileAndAsksBeforeReplacingIt)
+{
+    TempDir dir;
+    const std::string source = WriteFrames(dir.Path("tile.bmp"), 1, 1, 4, 4);
+    const std::string out = dir.Path("out.bmp");
+    std::vector<std::string> boxes;
+    CDevScript script;
+    script.Add(kDevTileChoose, [&](HWND d) { return Click(script, ::GetDlgItem(d, IDOK)); });  // no source yet
+    script.Add(kBoxText, [&](HWND box) { return AnswerBox(script, box, IDOK, boxes); });
+    script.Add(kDevTileChoose, [&](HWND d) { return Click(script, ::GetDlgItem(d, kDevTileChoose)); });
+    script.Add(kFileBoxName, [&](HWND) { return AnswerFileBox(source); });
+    script.Add(kDevTileChoose, [&](HWND d) {
+        if (ItemText(d, kDevTileSourceName) != "tile.bmp")
+            return false;
+        Retype(script, d, kDevTileX, "10");
+        Retype(script, d, kDevTileY, "5");
+        Click(script, ::GetDlgItem(d, kDevTileOutput));
+        gameprogram::TypeKeys({VK_END});
+        for (int i = 0; i < 12; ++i)
+            gameprogram::TypeKeys({VK_BACK});
+        TypeText(out);
+        return Click(script, ::GetDlgItem(d, IDOK));
+    });
+    script.Start();
+    CTileToDibDlg dlg(nullptr);
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ("", script.failure);
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("請指定檔案名稱。", boxes[0]);
+    CDIB written;
+    ASSERT_EQ(1, written.LoadFile(out.c_str()));
+    EXPECT_EQ(12, written.GetWidth());
+    EXPECT_EQ(5, written.GetHeight());
+    const auto stamp = std::filesystem::last_write_time(out);
+
+    // Again over the same file: the developer is asked, and No writes nothing.
+    sink.answers.push_back(IDNO);
+    CDevScript again;
+    again.Add(kDevTileChoose, [&](HWND d) { return Click(again, ::GetDlgItem(d, kDevTileChoose)); });
+    again.Add(kFileBoxName, [&](HWND) { return AnswerFileBox(source); });
+    again.Add(kDevTileChoose, [&](HWND d) {
+        if (ItemText(d, kDevTileSourceName) != "tile.bmp")
+            return false;
+        Click(again, ::GetDlgItem(d, kDevTileOutput));
+        gameprogram::TypeKeys({VK_END});
+        for (int i = 0; i < 12; ++i)
+            gameprogram::TypeKeys({VK_BACK});
+        TypeText(out);
+        return Click(again, ::GetDlgItem(d, IDOK));
+    });
+    bool stayedOpen = false;
+    again.Add(kDevTileChoose, [&](HWND d) {
+        if (sink.messages.empty())
+            return false;
+        stayedOpen = true;
+        return Click(again, ::GetDlgItem(d, IDCANCEL));
+    });
+    again.Start();
+    CTileToDibDlg second(nullptr);
+    EXPECT_EQ(IDCANCEL, second.DoModal());
+    EXPECT_EQ("", again.failure);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(1u, sink.messages.size());
+    EXPECT_NE(std::string::npos, sink.messages[0].text.find(kDevPictureOverwrite));
+    EXPECT_EQ(stamp, std::filesystem::last_write_time(out));
+}
+
+TEST_F(DevToolDialogs, FlagToolRecoloursInsideTheFolderOfThePictureChosen)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.Root() / "Hata_fuk");
+    const std::string source = WriteFrames(dir.Path("Hata_fuk.bmp"), 1, 1, 4, 4);
+    CDevScript script;
+    script.Add(IDOK, [&](HWND d) { return Click(script, ::GetDlgItem(d, IDOK)); });
+    script.Add(kFileBoxName, [&](HWND) { return AnswerFileBox(source); });
+    script.Start();
+    CFlagColorDlg dlg(nullptr);
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ("", script.failure);
+    EXPECT_EQ(kDevFlagColours, dlg.GetWritten());
+    size_t files = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.Root()))
+        files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(size_t(1 + kDevFlagColours), files) << "nothing but the flag's own copies";
+    EXPECT_TRUE(std::filesystem::exists(dir.Root() / "Hata_fuk" / "Hata_fuk07.bmp"));
+}
+
+// The middle of a tree item, to click it.
+POINT TreeItemPoint(HWND tree, HTREEITEM item)
+{
+    RECT r = {};
+    *reinterpret_cast<HTREEITEM*>(&r) = item;
+    ::SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r));
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+TEST_F(DevToolDialogs, KinshipCheckBuildsTheTreeOfTheGeneralChosenAndListsHisTests)
+{
+    CBushouHandle son = b->AddGeneral(31, "甲", "子", 1);
+    son->SetFather(b->odaRetainer);
+    const std::vector<uint8_t> before = SnapshotWorld(b->World());
+    CDevScript script;
+    std::string picked;
+    int rootChildren = 0, lines = 0;
+    std::string firstLine;
+    script.Add(kDevKinChoose, [&](HWND d) { return Click(script, ::GetDlgItem(d, kDevKinChoose)); });
+    script.Add(kListRows, [&](HWND d) {
+        HWND list = ::GetDlgItem(d, kListRows);
+        const int rows = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+        for (int row = 0; row < rows; ++row) {
+            LVITEMA item = {};
+            item.mask = LVIF_PARAM;
+            item.iItem = row;
+            ::SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+            if (reinterpret_cast<CDataObject*>(item.lParam) == son.Get()) {
+                ::SendMessageA(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+                const POINT p = DevRowPoint(list, row);
+                return ClickAt(script, list, p.x, p.y);
+            }
+        }
+        return false;
+    });
+    script.Add(kDevKinTree, [&](HWND d) {
+        picked = ItemText(d, kDevKinPickedName);
+        HWND tree = ::GetDlgItem(d, kDevKinTree);
+        HTREEITEM root = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+        if (!root)
+            return false;
+        for (HTREEITEM c = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD,
+                                                                      reinterpret_cast<LPARAM>(root)));
+             c; c = reinterpret_cast<HTREEITEM>(
+                    ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(c))))
+            ++rootChildren;
+        const POINT p = TreeItemPoint(tree, root);
+        return ClickAt(script, tree, p.x, p.y);  // himself
+    });
+    script.Add(kDevKinTree, [&](HWND d) {
+        HWND list = ::GetDlgItem(d, kDevKinResults);
+        lines = static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0));
+        if (lines == 0)
+            return false;
+        char text[128] = "";
+        ::SendMessageA(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+        firstLine = text;
+        return Click(script, ::GetDlgItem(d, IDOK));
+    });
+    script.Start();
+    CKetsuenCheckDlg dlg(nullptr);
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ("", script.failure);
+    EXPECT_EQ(std::string(son->GetFullName()), picked);
+    EXPECT_EQ(2, rootChildren) << "his father and his brothers (himself)";
+    EXPECT_EQ(26, lines) << "the tests against a general";
+    EXPECT_EQ(std::string("一門眾？") + std::string(22, ' ') + " : 1", firstLine);
+    EXPECT_TRUE(before == SnapshotWorld(b->World())) << "the check changes nothing";
+}
+
+TEST_F(DevToolDialogs, ObjectSearchListsMatchingLinesKeepsThemWhenAskedAndClosesOnEscape)
+{
+    CDevScript script;
+    int first = 0, second = 0, kept = 0;
+    script.Add(kDevSearchText, [&](HWND d) {
+        Click(script, ::GetDlgItem(d, kDevSearchText));
+        TypeText("[");
+        return true;
+    });
+    script.Add(kDevSearchText, [&](HWND d) {
+        if (ItemText(d, kDevSearchText).empty())
+            return false;
+        return Click(script, ::GetDlgItem(d, kDevSearchRun));
+    });
+    script.Add(kDevSearchText, [&](HWND d) {
+        first = static_cast<int>(::SendDlgItemMessageA(d, kDevSearchResults, LB_GETCOUNT, 0, 0));
+        if (first == 0)
+            return false;
+        Click(script, ::GetDlgItem(d, kDevSearchRun));
+        return true;
+    });
+    script.Add(kDevSearchText, [&](HWND d) {
+        second = static_cast<int>(::SendDlgItemMessageA(d, kDevSearchResults, LB_GETCOUNT, 0, 0));
+        Click(script, ::GetDlgItem(d, kDevSearchKeep));
+        return true;
+    });
+    script.Add(kDevSearchText, [&](HWND d) {
+        if (!::IsDlgButtonChecked(d, kDevSearchKeep))
+            return false;
+        return Click(script, ::GetDlgItem(d, kDevSearchRun));
+    });
+    script.Add(kDevSearchText, [&](HWND d) {
+        kept = static_cast<int>(::SendDlgItemMessageA(d, kDevSearchResults, LB_GETCOUNT, 0, 0));
+        if (kept == second)
+            return false;
+        HWND list = ::GetDlgItem(d, kDevSearchResults);
+        ClickRow(script, list, 0);
+        Click(script, ::GetDlgItem(d, kDevSearchMove));  // no main view here: nothing moves
+        gameprogram::TypeKeys({VK_ESCAPE});
+        return true;
+    });
+    script.Start();
+    CKensakuDlg dlg(doc.get(), nullptr);
+    EXPECT_EQ(IDOK, dlg.DoModal()) << "Escape closes as the close button does";
+    EXPECT_EQ("", script.failure);
+    EXPECT_EQ(6u, script.Done());
+    // "[" is on every line: every record of every kind.
+    std::vector<DevSearchHit> all;
+    EXPECT_EQ(int(RunDevSearch("", 0, all)), first);
+    EXPECT_EQ(first, second) << "without the keep box the list starts again";
+    EXPECT_EQ(2 * first, kept);
+
+    // Modeless, the dialog is its window's: closing it deletes it.
+    CKensakuDlg* modeless = new CKensakuDlg(doc.get(), nullptr);
+    ASSERT_TRUE(modeless->CreateModeless(nullptr));
+    HWND window = modeless->m_hWnd;
+    modeless->ShowWindow(SW_SHOW);
+    wintest::Pump();
+    EXPECT_EQ("", gameprogram::ClickControl(::GetDlgItem(window, kDevSearchClose)));
+    for (int i = 0; i < 50 && ::IsWindow(window); ++i) {
+        ::Sleep(20);
+        wintest::Pump();
+    }
+    EXPECT_FALSE(::IsWindow(window)) << "its close button destroys it, and the window's end deletes it";
+}
+
+// The menu's item, clicked in the list, then "顯示".
+void ShowMenuItem(CDevScript& script, int item)
+{
+    script.Add(kDevMenuList, [&script, item](HWND d) {
+        HWND list = ::GetDlgItem(d, kDevMenuList);
+        return ClickRow(script, list, RowOfItem(list, item));
+    });
+    script.Add(kDevMenuList, [&script, item](HWND d) {
+        HWND list = ::GetDlgItem(d, kDevMenuList);
+        if (::SendMessageA(list, LB_GETCURSEL, 0, 0) != RowOfItem(list, item))
+            return false;
+        return Click(script, ::GetDlgItem(d, kDevMenuShow));
+    });
+}
+
+TEST_F(DevToolDialogs, MenuOpensTheGeneralEditorThePictureToolsAndSaysTheSmallMapIsMissing)
+{
+    const std::vector<uint8_t> before = SnapshotWorld(b->World());
+    std::vector<std::string> boxes;
+    bool editor = false, tile = false, anime = false;
+    CDevScript script;
+    ShowMenuItem(script, 8);
+    script.Add(kListRows, [&](HWND d) {
+        HWND list = ::GetDlgItem(d, kListRows);
+        if (::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) < 1)
+            return false;
+        const POINT p = DevRowPoint(list, 0);
+        return ClickAt(script, list, p.x, p.y);
+    });
+    script.Add(kBushouEditSurname, [&](HWND d) {
+        editor = true;
+        return Click(script, ::GetDlgItem(d, IDCANCEL));
+    });
+    ShowMenuItem(script, 13);
+    script.Add(kBoxText, [&](HWND box) { return AnswerBox(script, box, IDOK, boxes); });
+    ShowMenuItem(script, 24);
+    script.Add(kDevTileChoose, [&](HWND d) {
+        tile = true;
+        return Click(script, ::GetDlgItem(d, IDCANCEL));
+    });
+    ShowMenuItem(script, 25);
+    script.Add(kDevAnimeChoose, [&](HWND d) {
+        anime = true;
+        return Click(script, ::GetDlgItem(d, IDCANCEL));
+    });
+    script.Add(kDevMenuList, [&](HWND d) { return Click(script, ::GetDlgItem(d, IDOK)); });
+    script.Start();
+    CDebugMenuDlg dlg(doc.get(), nullptr);
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ("", script.failure);
+    EXPECT_EQ(14u, script.Done());
+    EXPECT_TRUE(editor);
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(std::string(kDevNotAvailable), boxes[0]) << "the battle small map is not built into this program";
+    EXPECT_TRUE(tile);
+    EXPECT_TRUE(anime);
+    EXPECT_TRUE(before == SnapshotWorld(b->World()));
+}
+
+// The first row of the shown list dialog, clicked.
+bool ClickFirstListRow(CDevScript& script, HWND d)
+{
+    HWND list = ::GetDlgItem(d, kListRows);
+    if (::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) < 1)
+        return false;
+    const POINT p = DevRowPoint(list, 0);
+    return ClickAt(script, list, p.x, p.y);
+}
+
+TEST_F(DevToolDialogs, MenuOpensTheBiographyTradeAndRewardOnTheCampaignChangingNothing)
+{
+    const std::vector<uint8_t> before = SnapshotWorld(b->World());
+    std::vector<int> opened;
+    CDevScript script;
+    ShowMenuItem(script, 4);
+    script.Add(kListRows, [&](HWND d) { return ClickFirstListRow(script, d); });
+    script.Add(5101, [&](HWND d) {
+        opened.push_back(4);
+        return Click(script, ::GetDlgItem(d, IDOK));
+    });
+    ShowMenuItem(script, 14);
+    script.Add(kListRows, [&](HWND d) { return ClickFirstListRow(script, d); });
+    script.Add(5310, [&](HWND d) {
+        opened.push_back(14);
+        return Click(script, ::GetDlgItem(d, IDCANCEL));
+    });
+    ShowMenuItem(script, 20);
+    script.Add(kListRows, [&](HWND d) { return ClickFirstListRow(script, d); });
+    script.Add(5500, [&](HWND d) {
+        opened.push_back(20);
+        return Click(script, ::GetDlgItem(d, IDCANCEL));
+    });
+    script.Add(kDevMenuList, [&](HWND d) { return Click(script, ::GetDlgItem(d, IDOK)); });
+    script.Start();
+    CDebugMenuDlg dlg(doc.get(), nullptr);
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ("", script.failure);
+    EXPECT_EQ((std::vector<int>{4, 14, 20}), opened);
+    EXPECT_TRUE(before == SnapshotWorld(b->World())) << "closed without a choice, the test dialogs change nothing";
+}
+
+TEST_F(DevToolDialogs, MenuOpensTheGeneralInformationAndTheRecruitmentChangingNothing)
+{
+    const std::vector<uint8_t> before = SnapshotWorld(b->World());
+    std::vector<int> opened;
+    CDevScript script;
+    ShowMenuItem(script, 10);
+    script.Add(kListRows, [&](HWND d) { return ClickFirstListRow(script, d); });
+    script.Add(6056, [&](HWND d) {
+        opened.push_back(10);
+        return Click(script, ::GetDlgItem(d, 6056));
+    });
+    ShowMenuItem(script, 16);
+    script.Add(kListRows, [&](HWND d) { return ClickFirstListRow(script, d); });
+    script.Add(5230, [&](HWND d) {
+        opened.push_back(16);
+        return Click(script, ::GetDlgItem(d, IDCANCEL));
+    });
+    script.Add(kDevMenuList, [&](HWND d) { return Click(script, ::GetDlgItem(d, IDOK)); });
+    script.Start();
+    CDebugMenuDlg dlg(doc.get(), nullptr);
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ("", script.failure);
+    EXPECT_EQ((std::vector<int>{10, 16}), opened);
+    EXPECT_TRUE(before == SnapshotWorld(b->World())) << "a recruitment only shown recruits nobody";
+}
+
+// The summon test on the first castle: the branch lord is marked and OK
+// applies his move; then the menu asks whether the move stays.
+void SummonTheBranchLord(CDevScript& script, int answer, std::vector<std::string>& boxes)
+{
+    ShowMenuItem(script, 12);
+    script.Add(kListRows, [&script](HWND d) { return ClickFirstListRow(script, d); });
+    script.Add(kMoveList, [&script](HWND d) {
+        HWND rows = ::GetDlgItem(d, kMoveList);
+        if (::SendMessageA(rows, LVM_GETITEMCOUNT, 0, 0) < 1)
+            return false;
+        const POINT p = DevRowPoint(rows, 0);
+        return ClickAt(script, rows, p.x, p.y);
+    });
+    script.Add(kMoveList, [&script](HWND d) {
+        if (!::IsWindowEnabled(::GetDlgItem(d, IDOK)))
+            return false;  // the mark is on its way
+        return Click(script, ::GetDlgItem(d, IDOK));
+    });
+    script.Add(kBoxText, [&script, answer, &boxes](HWND box) { return AnswerBox(script, box, answer, boxes); });
+    script.Add(kDevMenuList, [&script](HWND d) { return Click(script, ::GetDlgItem(d, IDOK)); });
+}
+
+TEST_F(DevToolDialogs, MenuSummonKeepsTheMoveItAppliedOnlyWhenConfirmed)
+{
+    RegisterMoveBushouDialogWindow();
+    CBushouList branch;
+    b->odaBranch->GetGenerals(branch);
+    const CBushouHandle lord = branch.GetHead();
+    const int order = lord->GetOrder();
+    const int targetKind = lord->GetOrderTargetKind();
+    const unsigned targetId = lord->GetOrderTargetId();
+    {
+        std::vector<std::string> boxes;
+        CDevScript script;
+        SummonTheBranchLord(script, IDNO, boxes);
+        script.Start();
+        CDebugMenuDlg dlg(doc.get(), nullptr);
+        EXPECT_EQ(IDOK, dlg.DoModal());
+        EXPECT_EQ("", script.failure);
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(std::string(kDevKeepMoves), boxes[0]);
+        EXPECT_EQ(order, lord->GetOrder()) << "No puts his order back";
+        EXPECT_EQ(targetKind, lord->GetOrderTargetKind());
+        EXPECT_EQ(targetId, lord->GetOrderTargetId());
+    }
+    {
+        std::vector<std::string> boxes;
+        CDevScript script;
+        SummonTheBranchLord(script, IDYES, boxes);
+        script.Start();
+        CDebugMenuDlg dlg(doc.get(), nullptr);
+        EXPECT_EQ(IDOK, dlg.DoModal());
+        EXPECT_EQ("", script.failure);
+        EXPECT_EQ(1u, boxes.size());
+        EXPECT_EQ(ORDER_MOVE, lord->GetOrder()) << "Yes keeps the move";
+        EXPECT_TRUE(lord->GetOrderTargetCastle().IsEqual(b->odaMain));
+    }
+    EXPECT_EQ("", CheckWorldInvariants(b->World()));
+    RegisterMoveBushouDialog(nullptr);
+}
+
+TEST_F(DevToolDialogs, MenuShowsTheNarrationAndPortraitTestPopups)
+{
+    std::vector<int> shown;
+    CDevScript script;
+    ShowMenuItem(script, 18);
+    script.Add(2900, [&](HWND) {
+        shown.push_back(18);
+        gameprogram::TypeKeys({VK_ESCAPE});
+        return true;
+    });
+    ShowMenuItem(script, 19);
+    script.Add(5110, [&](HWND) {
+        shown.push_back(19);
+        gameprogram::TypeKeys({VK_ESCAPE});
+        return true;
+    });
+    script.Add(kDevMenuList, [&](HWND d) { return Click(script, ::GetDlgItem(d, IDOK)); });
+    script.Start();
+    CDebugMenuDlg dlg(doc.get(), nullptr);
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ("", script.failure);
+    EXPECT_EQ((std::vector<int>{18, 19}), shown);
 }
 
 }  // namespace
