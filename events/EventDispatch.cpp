@@ -6,6 +6,7 @@
 #include "events/EventGroup4.h"
 #include "events/EventGroup7.h"
 #include "events/EventGroup5.h"
+#include "events/EventGroup6.h"
 #include "shell/GameFlow.h"
 
 namespace {
@@ -60,7 +61,7 @@ void RegisterEventFlowStep()
     const struct {
         int group;
         int (*list)(const EventFactory** events);
-    } kStories[] = {{2, &GetGroup2Events}, {3, &GetGroup3Events}, {7, &GetGroup7Events}, {4, &GetGroup4Events}};
+    } kStories[] = {{2, &GetGroup2Events}, {3, &GetGroup3Events}, {7, &GetGroup7Events}, {4, &GetGroup4Events}, {6, &GetGroup6Events}};
     for (const auto& story : kStories) {
         const EventFactory* events = nullptr;
         const int count = story.list(&events);

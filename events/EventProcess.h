@@ -64,6 +64,17 @@ enum EventSceneId {
     kSceneRetainerCounsel,
     kScenePostInheritance,
     kSceneAllianceAfterDeath,
+    // The sixth group.
+    kSceneLordDeath,
+    kSceneRetainerTakeover,
+    kSceneRetainerSlain,
+    kSceneRetainerTale,
+    kScenePrincessMarriage,
+    kSceneHeirSuccession,
+    kSceneLordDownfall,
+    kSceneRetainerLeavesWinter,
+    kSceneRetainerLeavesSummer,
+    kSceneTreasureGift,
     kSceneCount
 };
 

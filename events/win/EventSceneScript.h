@@ -57,6 +57,7 @@ enum Op {
     kDissolve,   // the portrait at the corner vanishes
     kSplit,      // the portrait at the corner is cut down
     kFadeTo,     // the scene fades out, shows the picture, fades in
+    kBackground, // the scene's background picture
 };
 
 struct Row {
@@ -159,6 +160,7 @@ inline bool Play(CSceneDlg* s, CEventProcess* e, const Cast& cast, const Row* ro
             break;
         case kDissolve: s->DissolveCorner(r.corner); break;
         case kSplit: s->VanishAtCorner(r.corner); break;
+        case kBackground: s->ShowBackground(static_cast<int>(r.id)); break;
         case kFadeTo:
             s->FadeOut(16, 50);
             s->ClearPictures();

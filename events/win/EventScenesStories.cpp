@@ -4,6 +4,7 @@
 #include "events/EventGroup2.h"
 #include "events/EventGroup3.h"
 #include "events/EventGroup4.h"
+#include "events/EventGroup6.h"
 #include "events/EventGroup7.h"
 #include "events/win/EventSceneScript.h"
 #include "events/win/EventWindows.h"
@@ -427,6 +428,315 @@ int AfterDeathScene(CSceneDlg* s, CProcess* owner, int& step)
     return StoryScene(s, e, step, cast.castle[7], 22, cast, kAfterDeathRows);
 }
 
+
+// ---- the sixth group
+
+// 0 general 799, 1 45, 2 808, 3 and 4 the visitors of the pair
+const Row kLordDeathFirst[] = {
+    {kTell, 0, 0, 14000, "01"}, {kTell, 0, 0, 14001, "0"},  {kPicture, 0, 0, 2186, ""}, {kSay, 0, 0, 14002, "01"},
+    {kSay, 2, 2, 14003, "01"},  {kSay, 0, 0, 14004, "01"},  {kSay, 2, 2, 14005, ""},    {kSay, 0, 0, 14006, ""},
+    {kClear, 0, 0, 0, "2"},
+};
+const Row kLordDeathSecond[] = {
+    {kPicture, 0, 0, 2145, ""}, {kSay, 0, 0, 14007, "01"}, {kSay, 3, 2, 14008, ""}, {kSay, 0, 0, 14009, "01"},
+    {kSay, 4, 3, 14010, "01"},
+};
+const Row kLordDeathThird[] = {
+    {kSay, 3, 1, 14011, "0"},   {kSay, 0, 0, 14012, "0"},    {kCorners, 0, 0, 0, "3"},   {kSay, 4, 3, 14013, ""},
+    {kCorners, 0, 0, 0, "123"}, {kSay, 0, 0, 14014, "012"},  {kClear, 0, 0, 0, "0"},     {kTell, 0, 0, 14015, "0"},
+    {kPicture, 0, 0, 2130, ""}, {kSay, 4, 3, 14016, ""},     {kSay, 3, 1, 14017, ""},    {kClear, 0, 0, 0, "13"},
+    {kTell, 0, 0, 14018, ""},   {kPicture, 0, 0, 2161, ""},  {kSay, 0, 0, 14019, ""},    {kSay, 3, 1, 14020, ""},
+    {kSay, 0, 0, 14021, ""},    {kSay, 4, 3, 14022, ""},     {kSound, 0, 0, 23, ""},     {kSay, 0, 0, 14023, ""},
+    {kClear, 0, 0, 0, "013"},   {kTell, 0, 0, 14024, "0"},   {kTell, 0, 0, 14025, "01"}, {kPicture, 0, 0, 2170, ""},
+    {kSay, 1, 2, 14026, ""},    {kSay, 0, 0, 14027, "01"},   {kSay, 0, 0, 14028, "0"},   {kSay, 1, 2, 14029, "0"},
+    {kSay, 0, 0, 14030, "01"},  {kSay, 1, 2, 14031, ""},     {kClear, 0, 0, 0, "02"},    {kTell, 0, 0, 14032, "012"},
+};
+
+int LordDeathScene(CSceneDlg* s, CProcess* owner, int& step)
+{
+    auto* e = static_cast<CEventLordDeath*>(owner);
+    CBushouHandle lord(CEventLordDeath::kLord);
+    if (step == 0) {
+        eventscene::Open(s, e, lord->GetDaimyou()->GetHeadquarters(), 22);
+        return step;
+    }
+    Cast cast;
+    cast.G(0, lord).G(1, CBushouHandle(CEventLordDeath::kHeir)).G(2, CBushouHandle(CEventLordDeath::kCompanion));
+    bool on = Play(s, e, cast, kLordDeathFirst);
+    if (on) {
+        e->MakeVisitors(0);
+        cast.G(3, e->GetVisitor(0)).G(4, e->GetVisitor(1));
+        on = Play(s, e, cast, kLordDeathSecond);
+    }
+    if (on) {
+        e->MakeVisitors(1);
+        cast.G(3, e->GetVisitor(0)).G(4, e->GetVisitor(1));
+        Play(s, e, cast, kLordDeathThird);
+    }
+    eventscene::Close(s, e);
+    return step;
+}
+
+// 0 general 125, 1 31, 2 the rival head, 3 A, 4 B, 5 the temporary speaker
+const Row kTakeoverRows[] = {
+    {kTell, 0, 0, 14033, "012"},    {kTell, 0, 0, 14034, "0"},     {kPicture, 0, 0, 2130, ""},  {kSay, 3, 1, 14035, "01234"},
+    {kSay, 4, 3, 14036, "012"},     {kSay, 3, 1, 14037, "01"},     {kClear, 0, 0, 0, "13"},     {kTell, 0, 0, 14038, "01234"},
+    {kPicture, 0, 0, 2145, ""},     {kSay, 3, 1, 14039, "012"},    {kSay, 4, 3, 14040, "01"},   {kSay, 1, 0, 14041, "0"},
+    {kSay, 1, 0, 14042, ""},        {kSayNoWait, 4, 3, 14043, ""}, {kSay, 3, 1, 14043, ""},     {kClear, 0, 0, 0, "31"},
+    {kSay, 1, 0, 14044, ""},        {kPicture, 0, 0, 2144, ""},    {kSay, 5, 3, 14045, ""},     {kSay, 1, 0, 14046, "012"},
+    {kSay, 5, 3, 14047, ""},        {kSay, 1, 0, 14048, ""},       {kSay, 1, 0, 14049, "012"},  {kSay, 1, 0, 14050, ""},
+    {kSay, 5, 3, 14051, "01"},      {kSay, 1, 0, 14052, ""},       {kClear, 0, 0, 0, "03"},     {kTell, 0, 0, 14053, "01"},
+    {kPicture, 0, 0, 2186, ""},     {kSay, 0, 0, 14054, "012"},    {kSay, 1, 2, 14055, ""},     {kSay, 0, 0, 14056, "01"},
+    {kSay, 1, 2, 14057, "012"},     {kSay, 0, 0, 14058, ""},       {kSay, 1, 2, 14059, ""},     {kSay, 0, 0, 14060, ""},
+    {kClear, 0, 0, 0, "02"},        {kTell, 0, 0, 14061, "012"},
+};
+
+int TakeoverScene(CSceneDlg* s, CProcess* owner, int& step)
+{
+    auto* e = static_cast<CEventRetainerTakeover*>(owner);
+    CBushouHandle lord(CEventRetainerTakeover::kLord);
+    Cast cast;
+    cast.G(0, lord).G(1, CBushouHandle(CEventRetainerTakeover::kSuccessor));
+    cast.G(2, CEventProcess::FindDaimyouByValue(CEventRetainerTakeover::kRivalLine)->GetGeneral());
+    cast.G(3, e->GetSpeaker(0)).G(4, e->GetSpeaker(1)).G(5, e->GetSpeaker(2));
+    return StoryScene(s, e, step, lord->GetCastle(), -2, cast, kTakeoverRows);
+}
+
+// 0 general 675, 1 34, 2 269, 3 676, 4 678; castles 5 of 269, 6 of 675, 7 of 676, 8 of 678
+const Row kSlainRows[] = {
+    {kTell, 0, 0, 14062, "01"},     {kTell, 0, 0, 14063, "012"},   {kMove, 5, 0, 0, ""},       {kPicture, 0, 0, 2130, ""},
+    {kSay, 3, 2, 14064, ""},        {kSay, 2, 0, 14065, "0"},      {kSay, 3, 2, 14066, "0"},   {kSay, 2, 0, 14067, "0"},
+    {kClear, 0, 0, 0, "02"},        {kMove, 6, 0, 0, ""},          {kPicture, 0, 0, 2186, ""}, {kSay, 2, 3, 14068, "012"},
+    {kSay, 0, 0, 14069, ""},        {kSay, 2, 3, 14070, ""},       {kPicture, 0, 0, 2177, ""}, {kSay, 0, 0, 14071, ""},
+    {kSound, 0, 0, 23, ""},         {kSay, 2, 3, 14072, ""},       {kSay, 0, 0, 14073, ""},    {kSound, 0, 0, 23, ""},
+    {kSay, 2, 3, 14074, "0"},       {kSplit, 0, 3, 0, ""},         {kClear, 0, 0, 0, "03"},    {kTell, 0, 0, 14075, "012"},
+    {kMove, 7, 0, 0, ""},           {kPicture, 0, 0, 2174, ""},    {kSay, 3, 2, 14076, "0"},   {kSay, 3, 2, 14077, "0"},
+    {kClear, 0, 0, 0, "2"},         {kTell, 0, 0, 14078, "0123"},  {kMove, 8, 0, 0, ""},       {kTell, 0, 0, 14079, "01234"},
+    {kPicture, 0, 0, 2130, ""},     {kSay, 0, 0, 14080, "01234"},  {kSay, 4, 2, 14081, ""},    {kSay, 0, 0, 14082, ""},
+    {kSay, 4, 2, 14083, ""},        {kSay, 0, 0, 14084, "01234"},  {kSay, 4, 2, 14085, "0"},   {kClear, 0, 0, 0, "02"},
+    {kTell, 0, 0, 14086, "01234"},  {kTell, 0, 0, 14087, "0"},
+};
+
+int SlainScene(CSceneDlg* s, CProcess* owner, int& step)
+{
+    auto* e = static_cast<CEventRetainerSlain*>(owner);
+    Cast cast;
+    const int ids[] = {CEventRetainerSlain::kHead, CEventRetainerSlain::kElder, CEventRetainerSlain::kSlain,
+                       CEventRetainerSlain::kWitness, CEventRetainerSlain::kAway};
+    for (int i = 0; i < 5; ++i)
+        cast.G(i, CBushouHandle(ids[i]));
+    cast.C(5, cast.general[2]->GetCastle()).C(6, cast.general[0]->GetCastle());
+    cast.C(7, cast.general[3]->GetCastle()).C(8, cast.general[4]->GetCastle());
+    return StoryScene(s, e, step, cast.castle[6], 22, cast, kSlainRows);
+}
+
+// 0 general 55, 1 189, 2 191, 3 V1, 4 V2
+const Row kTaleRows[] = {
+    {kTell, 0, 0, 14088, "01"},  {kTell, 0, 0, 14089, "012"}, {kPicture, 0, 0, 2130, ""}, {kSay, 0, 2, 14090, "012"},
+    {kSay, 2, 0, 14091, "01"},   {kSay, 0, 2, 14092, "01"},   {kSay, 2, 0, 14093, ""},    {kSay, 3, 3, 14094, ""},
+    {kSay, 2, 0, 14095, "01"},   {kSay, 3, 3, 14096, ""},     {kSay, 2, 0, 14097, "0"},   {kSay, 0, 2, 14098, ""},
+    {kSay, 2, 0, 14099, "0"},    {kClear, 0, 0, 0, "023"},    {kMusic, 0, 0, 10, ""},     {kTell, 0, 0, 14100, "01"},
+    {kPicture, 0, 0, 2182, ""},  {kSay, 0, 0, 14101, "0"},    {kSay, 4, 2, 14102, ""},    {kSay, 0, 0, 14103, ""},
+    {kSound, 0, 0, 10, ""},      {kSay, 4, 2, 14104, ""},     {kCorners, 0, 0, 0, "2"},   {kSay, 0, 0, 14105, ""},
+    {kSay, 0, 0, 14106, "01"},   {kSound, 0, 0, 54, ""},      {kSay, 3, 2, 14107, ""},    {kSay, 3, 1, 14107, ""},
+    {kSay, 3, 3, 14107, ""},     {kClear, 0, 0, 0, "0123"},   {kTell, 0, 0, 14108, "01"}, {kPicture, 0, 0, 2161, ""},
+    {kSay, 1, 0, 14109, ""},     {kSay, 0, 2, 14110, "0"},    {kSay, 1, 0, 14111, ""},    {kSay, 0, 2, 14112, ""},
+    {kSay, 1, 0, 14113, ""},     {kSay, 0, 2, 14114, ""},     {kSay, 1, 0, 14115, ""},    {kSay, 0, 2, 14116, ""},
+    {kSay, 1, 0, 14117, ""},     {kClear, 0, 0, 0, "02"},     {kTell, 0, 0, 14118, "01"}, {kTell, 0, 0, 14119, "0"},
+};
+
+int TaleScene(CSceneDlg* s, CProcess* owner, int& step)
+{
+    auto* e = static_cast<CEventRetainerTale*>(owner);
+    Cast cast;
+    cast.G(0, CBushouHandle(CEventRetainerTale::kHero)).G(1, CBushouHandle(CEventRetainerTale::kHead));
+    cast.G(2, CBushouHandle(CEventRetainerTale::kFriend)).G(3, e->GetVisitor(0)).G(4, e->GetVisitor(1));
+    return StoryScene(s, e, step, cast.general[2]->GetCastle(), 22, cast, kTaleRows);
+}
+
+// 0 general 0, 1 princess 1, 2 general 31, 3 the retainer, 4 general 32;
+// castles 5 house 31's seat, 6 house 0's seat
+const Row kPrincessOpening[] = {
+    {kTell, 0, 0, 14120, "012"}, {kTell, 0, 0, 14121, "01"},  {kPicture, 0, 0, 2138, ""}, {kSay, 1, 3, 14122, ""},
+    {kSay, 0, 0, 14123, "01"},   {kSay, 1, 3, 14124, ""},     {kSay, 0, 0, 14125, "012"}, {kSay, 0, 0, 14126, "01"},
+    {kSay, 1, 3, 14127, "012"},  {kSay, 0, 0, 14128, ""},     {kClear, 0, 0, 0, "03"},    {kMove, 5, 0, 0, ""},
+    {kPicture, 0, 0, 2186, ""},  {kSay, 2, 0, 14129, "0123"}, {kSay, 3, 3, 14130, "012"},
+};
+const Row kPrincessAccepted[] = {
+    {kSay, 2, 0, 14132, "0123"}, {kSay, 3, 3, 14133, "01234"}, {kSay, 2, 0, 14134, "0"},   {kSay, 2, 0, 14135, ""},
+    {kSay, 2, 0, 14136, "0123"}, {kSay, 3, 3, 14137, ""},      {kClear, 0, 0, 0, "03"},    {kMove, 6, 0, 0, ""},
+    {kSay, 0, 0, 14138, "012"},  {kCorners, 0, 0, 0, "0"},     {kTell, 0, 0, 14139, "012"},
+};
+const Row kPrincessRefused[] = {
+    {kPicture, 0, 0, 2186, ""},    {kSay, 2, 0, 14140, "0123"}, {kSay, 2, 0, 14141, "01234"}, {kSay, 2, 0, 14142, "01234"},
+    {kSay, 3, 3, 14143, ""},       {kClear, 0, 0, 0, "03"},     {kMove, 6, 0, 0, ""},         {kSay, 0, 0, 14144, "01234"},
+    {kCorners, 0, 0, 0, "0"},      {kTell, 0, 0, 14145, "01"},
+};
+
+int PrincessScene(CSceneDlg* s, CProcess* owner, int& step)
+{
+    auto* e = static_cast<CEventPrincessMarriage*>(owner);
+    CBushouHandle giver(CEventPrincessMarriage::kGiver), groom(CEventPrincessMarriage::kGroom);
+    if (step == 0) {
+        eventscene::Open(s, e, giver->GetDaimyou()->GetHeadquarters(), 23);
+        return step;
+    }
+    Cast cast;
+    cast.G(0, giver).H(1, CHimeHandle(CEventPrincessMarriage::kPrincess)).G(2, groom).G(3, e->GetRetainer());
+    cast.G(4, CBushouHandle(CEventPrincessMarriage::kRival));
+    cast.C(5, groom->GetDaimyou()->GetHeadquarters()).C(6, giver->GetDaimyou()->GetHeadquarters());
+    if (Play(s, e, cast, kPrincessOpening)) {
+        const bool asks = groom->GetDaimyou()->IsPlayer() != 0;
+        if (asks)
+            s->ClearPictures();
+        e->AskAcceptance();
+        if (e->GetResult() != 0) {
+            if (asks)
+                s->ShowPicture(2186);
+            Play(s, e, cast, kPrincessAccepted);
+        } else {
+            Play(s, e, cast, kPrincessRefused);
+        }
+    }
+    eventscene::Close(s, e);
+    return step;
+}
+
+// 0 general 12, 1 112, 2 402, 3 general 112's castle
+const Row kSuccessionRows[] = {
+    {kTell, 0, 0, 14146, "01"},   {kTell, 0, 0, 14147, "01"},  {kTell, 0, 0, 14148, "0"},    {kPicture, 0, 0, 2169, ""},
+    {kSay, 0, 2, 14149, "01"},    {kSay, 0, 2, 14150, "01"},   {kClear, 0, 0, 0, "2"},       {kTell, 0, 0, 14151, "01"},
+    {kSound, 0, 0, 54, ""},       {kPicture, 0, 0, 2174, ""},  {kSay, 2, 3, 14152, "01"},    {kSay, 0, 0, 14153, ""},
+    {kSay, 2, 3, 14154, "01"},    {kSay, 0, 0, 14155, ""},     {kSay, 2, 3, 14156, "01"},    {kSay, 0, 0, 14157, ""},
+    {kSay, 2, 3, 14158, "012"},   {kSay, 0, 0, 14159, ""},     {kClear, 0, 0, 0, "03"},      {kMove, 3, 0, 0, ""},
+    {kTell, 0, 0, 14160, "012"},  {kPicture, 0, 0, 2186, ""},  {kSay, 1, 0, 14161, "012"},   {kSay, 2, 3, 14162, ""},
+    {kSay, 1, 0, 14163, "0"},     {kSay, 2, 3, 14164, ""},     {kSay, 2, 3, 14165, ""},      {kSay, 2, 3, 14166, "01"},
+    {kSay, 1, 0, 14167, ""},      {kClear, 0, 0, 0, "03"},     {kTell, 0, 0, 14168, "012"},
+};
+
+int SuccessionScene(CSceneDlg* s, CProcess* owner, int& step)
+{
+    auto* e = static_cast<CEventHeirSuccession*>(owner);
+    Cast cast;
+    cast.G(0, CBushouHandle(CEventHeirSuccession::kHeir)).G(1, CBushouHandle(CEventHeirSuccession::kHead));
+    cast.G(2, CBushouHandle(CEventHeirSuccession::kElder)).C(3, cast.general[1]->GetCastle());
+    return StoryScene(s, e, step, cast.general[0]->GetCastle(), 22, cast, kSuccessionRows);
+}
+
+// 0 general 110, 1 10, 2 58, 3 188, 4 377, 5 the temporary speaker
+const Row kDownfallRows[] = {
+    {kTell, 0, 0, 14169, "01234"}, {kTell, 0, 0, 14170, "01234"}, {kPicture, 0, 0, 2145, ""},   {kSay, 2, 3, 14171, "0123"},
+    {kSay, 1, 0, 14172, "0123"},   {kSay, 2, 3, 14173, ""},       {kSay, 1, 0, 14174, "01234"}, {kSay, 0, 2, 14175, "0123"},
+    {kSay, 1, 0, 14176, ""},       {kSay, 0, 2, 14177, "0123"},   {kSay, 1, 0, 14178, ""},      {kClear, 0, 0, 0, "023"},
+    {kMusic, 0, 0, 23, ""},        {kTell, 0, 0, 14179, "0123"},  {kPicture, 0, 0, 2186, ""},   {kSay, 3, 3, 14180, "0123"},
+    {kSay, 0, 0, 14181, ""},       {kClear, 0, 0, 0, "03"},       {kTell, 0, 0, 14182, ""},     {kPicture, 0, 0, 2130, ""},
+    {kSay, 5, 3, 14183, ""},       {kSay, 3, 1, 14184, ""},       {kSay, 5, 3, 14185, "01"},    {kSay, 3, 1, 14186, "01"},
+    {kClear, 0, 0, 0, "13"},       {kTell, 0, 0, 14187, "0123"},  {kMusic, 0, 0, 10, ""},       {kPicture, 0, 0, 2165, ""},
+    {kSay, 3, 3, 14188, "01"},     {kSay, 0, 0, 14189, ""},       {kSay, 3, 3, 14190, "0123"},  {kClear, 0, 0, 0, "03"},
+    {kBackground, 0, 0, 546, ""},  {kTell, 0, 0, 14191, "0123"},  {kPicture, 0, 0, 2165, ""},   {kSay, 3, 0, 14192, "0123"},
+    {kSoundWait, 0, 0, 25, ""},    {kSoundWait, 0, 0, 32, ""},    {kSay, 1, 3, 14193, ""},      {kSay, 0, 1, 14194, "01"},
+    {kSay, 1, 3, 14195, ""},       {kSay, 2, 2, 14196, ""},       {kClear, 0, 0, 0, ""},
+};
+const Row kDownfallRefused[] = {
+    {kPicture, 0, 0, 2148, ""}, {kSay, 0, 1, 14198, "01"}, {kSay, 1, 3, 14206, ""},  {kSay, 2, 2, 14207, "0123"},
+    {kSay, 1, 3, 14208, ""},    {kSay, 0, 1, 14209, "01"}, {kSay, 3, 0, 14210, "01"}, {kSay, 1, 3, 14204, ""},
+    {kClear, 0, 0, 0, "0123"},  {kTell, 0, 0, 14211, "0123"},
+};
+const Row kDownfallStruck[] = {
+    {kPicture, 0, 0, 2148, ""},  {kSay, 0, 1, 14198, "01"},  {kSay, 3, 0, 14199, ""},  {kSay, 1, 3, 14200, ""},
+    {kSoundWait, 0, 0, 24, ""},  {kSay, 1, 3, 14201, ""},    {kSoundWait, 0, 0, 34, ""}, {kSay, 3, 0, 14202, "0"},
+    {kSound, 0, 0, 23, ""},      {kSay, 0, 1, 14203, ""},    {kSplit, 0, 1, 0, ""},    {kSay, 1, 3, 14204, ""},
+    {kClear, 0, 0, 0, "0123"},   {kTell, 0, 0, 14205, "0123"},
+};
+
+int DownfallScene(CSceneDlg* s, CProcess* owner, int& step)
+{
+    auto* e = static_cast<CEventLordDownfall*>(owner);
+    CDaimyouHandle house = CBushouHandle(CEventLordDownfall::kSon)->GetDaimyou();
+    if (step == 0) {
+        eventscene::Open(s, e, house->GetHeadquarters(), 10);
+        return step;
+    }
+    Cast cast;
+    const int ids[] = {CEventLordDownfall::kFallen, CEventLordDownfall::kSon, CEventLordDownfall::kElder,
+                       CEventLordDownfall::kStriker, CEventLordDownfall::kStrikerFriend};
+    for (int i = 0; i < 5; ++i)
+        cast.G(i, CBushouHandle(ids[i]));
+    cast.G(5, e->GetGuard());
+    if (Play(s, e, cast, kDownfallRows)) {
+        e->AskStrike();
+        if (e->GetResult() != 0)
+            Play(s, e, cast, kDownfallStruck);
+        else
+            Play(s, e, cast, kDownfallRefused);
+    }
+    eventscene::Close(s, e);
+    return step;
+}
+
+// 0 the lord, 1 general 161
+const Row kLeavesWinterAsk[] = {{kSay, 0, 0, 14212, "1"}, {kSay, 1, 3, 14213, ""}};
+const Row kLeavesSummerAsk[] = {
+    {kSay, 0, 0, 14230, "1"}, {kSay, 1, 3, 14231, ""}, {kSay, 0, 0, 14232, ""}, {kSay, 1, 3, 14233, ""},
+};
+const Row kLeavesStays[] = {{kSay, 0, 0, 14228, ""}, {kSay, 1, 3, 14229, ""}};
+const Row kLeavesWinterGoes[] = {
+    {kSay, 0, 0, 14215, ""},   {kSay, 1, 3, 14216, ""},    {kPicture, 0, 0, 2159, ""}, {kSay, 0, 0, 14217, ""},
+    {kSay, 1, 3, 14218, ""},   {kSay, 0, 0, 14219, ""},    {kSay, 1, 3, 14220, ""},    {kSay, 0, 0, 14221, "1"},
+    {kSay, 1, 3, 14222, ""},   {kSay, 0, 0, 14223, ""},    {kClear, 0, 0, 0, ""},      {kSound, 0, 0, 11, ""},
+    {kPicture, 0, 0, 2160, ""}, {kSay, 0, 0, 14224, "1"},  {kSay, 1, 3, 14225, ""},
+};
+const Row kLeavesSummerGoes[] = {
+    {kSay, 0, 0, 14234, ""},    {kSay, 1, 3, 14235, ""},   {kFadeTo, 0, 0, 2152, ""}, {kSay, 1, 3, 14236, ""},
+    {kSay, 0, 0, 14237, ""},    {kSound, 0, 0, 10, ""},    {kSay, 1, 3, 14238, ""},   {kSay, 0, 0, 14239, ""},
+    {kFadeTo, 0, 0, 2152, ""},  {kSay, 0, 0, 14240, "1"},  {kSay, 1, 3, 14241, ""},   {kSay, 0, 0, 14242, ""},
+    {kSay, 1, 3, 14243, ""},    {kSound, 0, 0, 10, ""},    {kSay, 0, 0, 14244, "1"},  {kSay, 1, 3, 14245, ""},
+};
+const Row kLeavesEnd[] = {{kClear, 0, 0, 0, "03"}, {kTell, 0, 0, 14227, "10"}};
+
+int LeavesScene(CSceneDlg* s, CProcess* owner, int& step)
+{
+    auto* e = static_cast<CEventRetainerLeaves*>(owner);
+    CBushouHandle leaver(CEventRetainerLeaves::kLeaver);
+    CBushouHandle lord = leaver->GetLordBushou();
+    if (step == 0) {
+        eventscene::Open(s, e, lord->GetCastle(), -2);
+        return step;
+    }
+    Cast cast;
+    cast.G(0, lord).G(1, leaver);
+    const bool summer = e->IsSummer();
+    if (summer ? Play(s, e, cast, kLeavesSummerAsk) : Play(s, e, cast, kLeavesWinterAsk)) {
+        e->AskLeave();
+        if (e->GetResult() == 0)
+            Play(s, e, cast, kLeavesStays);
+        else if (summer ? Play(s, e, cast, kLeavesSummerGoes) : Play(s, e, cast, kLeavesWinterGoes))
+            Play(s, e, cast, kLeavesEnd);
+    }
+    eventscene::Close(s, e);
+    return step;
+}
+
+// 0 general 321, 1 the head
+const Row kGiftRows[] = {
+    {kTell, 0, 0, 14246, "01"}, {kPicture, 0, 0, 2141, ""}, {kSay, 1, 0, 14247, "0"}, {kSay, 0, 3, 14248, ""},
+    {kSay, 1, 0, 14249, ""},    {kSay, 0, 3, 14250, ""},    {kSay, 1, 0, 14251, ""},  {kSay, 1, 0, 14252, "0"},
+    {kSay, 0, 3, 14253, ""},    {kSay, 1, 0, 14254, "0"},   {kSay, 0, 3, 14255, ""},  {kSay, 1, 0, 14256, ""},
+    {kSay, 0, 3, 14257, ""},    {kSay, 1, 0, 14258, ""},    {kSay, 0, 3, 14259, ""},  {kSay, 0, 3, 14260, ""},
+    {kSay, 1, 0, 14261, "0"},   {kSay, 0, 3, 14262, ""},    {kClear, 0, 0, 0, "03"},  {kTell, 0, 0, 14263, "0"},
+    {kTell, 0, 0, 14264, "0"},
+};
+
+int GiftScene(CSceneDlg* s, CProcess* owner, int& step)
+{
+    auto* e = static_cast<CEventTreasureGift*>(owner);
+    CBushouHandle g(CEventTreasureGift::kRetainer);
+    CBushouHandle head = g->GetDaimyou()->GetGeneral();
+    Cast cast;
+    cast.G(0, g).G(1, head);
+    return StoryScene(s, e, step, head->GetCastle(), -2, cast, kGiftRows);
+}
+
 }  // namespace
 
 SceneFunction GetStorySceneFunction(int sceneId)
@@ -447,6 +757,16 @@ SceneFunction GetStorySceneFunction(int sceneId)
     case kSceneRetainerCounsel: return &CounselScene;
     case kScenePostInheritance: return &PostInheritanceScene;
     case kSceneAllianceAfterDeath: return &AfterDeathScene;
+    case kSceneLordDeath: return &LordDeathScene;
+    case kSceneRetainerTakeover: return &TakeoverScene;
+    case kSceneRetainerSlain: return &SlainScene;
+    case kSceneRetainerTale: return &TaleScene;
+    case kScenePrincessMarriage: return &PrincessScene;
+    case kSceneHeirSuccession: return &SuccessionScene;
+    case kSceneLordDownfall: return &DownfallScene;
+    case kSceneRetainerLeavesWinter:
+    case kSceneRetainerLeavesSummer: return &LeavesScene;
+    case kSceneTreasureGift: return &GiftScene;
     default: return nullptr;
     }
 }

@@ -4,6 +4,8 @@
 #include "events/win/EventPortraitDlg.h"
 #include "events/EventGroup2.h"
 #include "events/EventGroup3.h"
+#include "events/EventGroup4.h"
+#include "events/EventGroup6.h"
 #include "events/EventGroup5.h"
 #include "events/win/EventWindows.h"
 #include "tests/events/EventTestWorld.h"
@@ -463,4 +465,62 @@ TEST_F(EventPortrait, TheHeirExecutionSceneMovesBetweenCastlesToTheObedienceAndF
     EXPECT_TRUE(s.sink.questions.empty());
     EXPECT_FALSE(IsValidBushou(executioner));
     EXPECT_TRUE(IsValidBushou(CBushouHandle(kGeneralFounderHeir))) << "the scene changes no record";
+}
+
+TEST_F(EventPortrait, ThePostCounselVisitsTheHouseOfValue13AndComesHome)
+{
+    EventWorld w;
+    SinkScope s;
+    w.House(0, kGeneralCounselHead, {100}, 0);
+    w.b.AddGeneral(kGeneralPostCounsellor, "辛", "臣", 2, CShiroHandle(100));
+    CDaimyouHandle adviser = w.House(1, 13, {200}, 0);
+    adviser->GetGeneral()->SetBloodline(13);
+    adviser->SetCrest(13);
+    w.b.AddPost(kPostInherited, "管領", 20);
+    CGameStateHandle(0)->SetDate(1561, 3);
+    CEventPostInheritance e(nullptr);
+    ASSERT_TRUE(e.CanStart());
+    EXPECT_LT(PlayToTheEnd(kScenePostInheritance, e, frame), 90000u);
+    EXPECT_GT(g_clicks, 10) << "the player read the scene line by line";
+    EXPECT_TRUE(s.sink.questions.empty());
+}
+
+TEST_F(EventPortrait, TheLordsDeathPlaysItsTwoPairsOfVisitorsAndLeavesBothSlotsFree)
+{
+    EventWorld w;
+    SinkScope s;
+    w.House(0, CEventLordDeath::kLord, {100}, 0);
+    for (int id : {int(CEventLordDeath::kHeir), int(CEventLordDeath::kCompanion)})
+        w.b.AddGeneral(id, "癸", "臣", 2, CShiroHandle(100));
+    CGameStateHandle(0)->SetDate(1550, 2);
+    CEventLordDeath e(nullptr);
+    ASSERT_TRUE(e.CanStart());
+    EXPECT_LT(PlayToTheEnd(kSceneLordDeath, e, frame), 120000u);
+    EXPECT_GT(g_clicks, 30) << "the player read the scene line by line";
+    e.ClearTemporarySpeakers();
+    EXPECT_TRUE(SpecialSlotsFree(w.b.World()));
+    EXPECT_TRUE(IsValidBushou(CBushouHandle(CEventLordDeath::kLord))) << "the scene changes no record";
+}
+
+TEST_F(EventPortrait, TheDownfallAsksThePlayerOnceAndPlaysTheRefusal)
+{
+    EventWorld w;
+    SinkScope s;
+    CDaimyouHandle house = w.House(0, CEventLordDownfall::kFallen, {100}, 0);
+    for (int id : {int(CEventLordDownfall::kSon), int(CEventLordDownfall::kElder)})
+        w.b.AddGeneral(id, "癸", "臣", 2, CShiroHandle(100));
+    w.House(1, 300, {200}, 0);
+    for (int id : {int(CEventLordDownfall::kStriker), int(CEventLordDownfall::kStrikerFriend)})
+        w.b.AddGeneral(id, "壬", "臣", 2, CShiroHandle(200));
+    CGameStateHandle(0)->SetDate(1585, 1);
+    house->SetPlayer();
+    s.sink.yesNoAnswers.push_back(false);
+    CEventLordDownfall e(nullptr);
+    ASSERT_TRUE(e.CanStart());
+    e.RunScene();
+    const CBushouHandle guard = e.GetGuard();
+    EXPECT_EQ(e.GetResult(), 0);
+    EXPECT_LT(PlayToTheEnd(kSceneLordDownfall, e, frame), 120000u);
+    EXPECT_EQ(s.sink.questions.size(), 1u) << "the question is asked once";
+    EXPECT_FALSE(IsValidBushou(guard));
 }
