@@ -7,7 +7,7 @@
 #include "world/Bushou.h"
 #include "world/World.h"
 
-const CEventName kPostInheritanceNames[3] = {{26, "義昭", "細谷"}, {632, "藤孝", "細谷"}, {27, "忠興", "細谷"}};
+const CEventName kPostInheritanceNames[3] = {{26, "義遠", "高瀨"}, {632, "藤明", "高瀨"}, {27, "忠光", "高瀨"}};
 
 namespace {
 

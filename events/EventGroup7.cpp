@@ -70,7 +70,7 @@ bool CEventLordBecomesMonk::CanStart()
 
 void CEventLordBecomesMonk::RunScene()
 {
-    m_abbot = MakeTemporarySpeaker("快川", "和尚", kMonkAbbotId);
+    m_abbot = MakeTemporarySpeaker("雲海", "和尚", kMonkAbbotId);
     PlayEventScene(kSceneLordBecomesMonk, this);
 }
 
