@@ -1,7 +1,12 @@
 #include "events/EventDispatch.h"
 
 #include "events/EventGroup1.h"
+#include "events/EventGroup2.h"
+#include "events/EventGroup3.h"
+#include "events/EventGroup4.h"
+#include "events/EventGroup7.h"
 #include "events/EventGroup5.h"
+#include "events/EventGroup6.h"
 #include "shell/GameFlow.h"
 
 namespace {
@@ -52,6 +57,16 @@ void RegisterEventFlowStep()
     const EventFactory* group5 = nullptr;
     const int group5Count = GetGroup5Events(&group5);
     RegisterGroupEvents(5, group5, group5Count);
+    // The houses' stories.
+    const struct {
+        int group;
+        int (*list)(const EventFactory** events);
+    } kStories[] = {{2, &GetGroup2Events}, {3, &GetGroup3Events}, {7, &GetGroup7Events}, {4, &GetGroup4Events}, {6, &GetGroup6Events}};
+    for (const auto& story : kStories) {
+        const EventFactory* events = nullptr;
+        const int count = story.list(&events);
+        RegisterGroupEvents(story.group, events, count);
+    }
     RegisterFlowStep(FlowStep::Events, [](CProcess* parent, const CFlowStepArgs&) -> CProcess* {
         return new CEventMasterProcess(parent);
     });

@@ -45,6 +45,36 @@ enum EventSceneId {
     kSceneAllianceSummit,
     kSceneAllyHeadSlain,
     kSceneMuhon,
+    // The second group.
+    kSceneRetainerWinterDeed,
+    kSceneRetainerSummerDeed,
+    kSceneNewSurname,
+    kSceneRoninJoins,
+    kSceneGrandCastle,
+    // The third group.
+    kSceneRetainerMarriage,
+    kSceneIndependence,
+    kSceneHeirMarriage,
+    kSceneHeirExecution,
+    // The seventh group.
+    kSceneLordBecomesMonk,
+    kSceneAllianceBreak,
+    kSceneSurnameGrant,
+    // The fourth group.
+    kSceneRetainerCounsel,
+    kScenePostInheritance,
+    kSceneAllianceAfterDeath,
+    // The sixth group.
+    kSceneLordDeath,
+    kSceneRetainerTakeover,
+    kSceneRetainerSlain,
+    kSceneRetainerTale,
+    kScenePrincessMarriage,
+    kSceneHeirSuccession,
+    kSceneLordDownfall,
+    kSceneRetainerLeavesWinter,
+    kSceneRetainerLeavesSummer,
+    kSceneTreasureGift,
     kSceneCount
 };
 

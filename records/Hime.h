@@ -90,6 +90,9 @@ public:
     void SetHusband(CBushouHandle husband);
     // Her marriage ends: her husband died (or retired), or he left his house.
     void EndMarriage(int died, int quiet);
+    // Her marriage is dissolved and she stays with her own house: no draw
+    // decides, as it does when a husband leaves.
+    void Divorce(int quiet) { ReturnHome(quiet); }
 
     static int GetAttrWidth(int column);
     static const char* GetAttrName(int column);

@@ -291,7 +291,10 @@ SceneFunction GetEventSceneFunction(int sceneId)
     case kSceneHeirloomClaim: return &HeirloomScene;
     case kSceneShogunOffer: return &ShogunOfferScene;
     case kSceneRegionalPostGrant: return &RegionalPostScene;
-    default: return GetGroup5SceneFunction(sceneId);
+    default: {
+        SceneFunction group5 = GetGroup5SceneFunction(sceneId);
+        return group5 ? group5 : GetStorySceneFunction(sceneId);
+    }
     }
 }
 
@@ -304,6 +307,6 @@ void RegisterEventScenes()
     RegisterEventScene(kSceneHeirloomClaim, &PlayScene<kSceneHeirloomClaim>);
     RegisterEventScene(kSceneShogunOffer, &PlayScene<kSceneShogunOffer>);
     RegisterEventScene(kSceneRegionalPostGrant, &PlayScene<kSceneRegionalPostGrant>);
-    for (int id = kSceneAzuchiPlan; id <= kSceneMuhon; ++id)
+    for (int id = kSceneAzuchiPlan; id < kSceneCount; ++id)
         RegisterEventScene(id, &PlayOwnScene);
 }

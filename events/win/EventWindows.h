@@ -6,5 +6,7 @@
 SceneFunction GetEventSceneFunction(int sceneId);
 // The fifth group's scripts (events/win/EventScenesGroup5.cpp).
 SceneFunction GetGroup5SceneFunction(int sceneId);
+// The houses' stories, groups 2, 3, 4, 6 and 7 (events/win/EventScenesStories.cpp).
+SceneFunction GetStorySceneFunction(int sceneId);
 void RegisterEventScenes();
 void RegisterEventWindows();

@@ -94,8 +94,10 @@ TEST_F(DispatchFixture, GroupsRunInTheirOrderAndTheHouseLoopsSkipRemovedHouses)
     // The flow's step registers the game's own groups; the logged ones come back over them.
     RegisterEventFlowStep();
     EXPECT_TRUE(RegisterGroup1Events(&kLoggedGroup1) == &GetGameGroup1Events());
-    const EventFactory loggedGroup5 = Logged<kG5>;
-    RegisterGroupEvents(5, &loggedGroup5, 1);
+    const std::pair<int, EventFactory> logged[] = {{2, Logged<kG2>}, {3, Logged<kG3>}, {4, Logged<kG4>},
+                                                   {5, Logged<kG5>}, {6, Logged<kG6>}, {7, Logged<kG7>}};
+    for (const auto& g : logged)
+        RegisterGroupEvents(g.first, &g.second, 1);
     CFlowStepArgs args;
     CProcess* master = MakeFlowStep(FlowStep::Events, &root, args);
     ASSERT_NE(master, nullptr);

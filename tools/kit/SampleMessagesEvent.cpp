@@ -3,6 +3,7 @@
 namespace kit {
 
 std::string SampleEventGroup5Messages();
+std::string SampleEventStoryMessages();
 
 // Message source (UTF-8 here, compiled to Big5): "@<id>" lines, as in MessageTool.cpp.
 // The first event group, 11000-11099: the foreign visitor, the offer of
@@ -117,7 +118,7 @@ std::string SampleEventMessages()
         "@11097\n屬下明白了。[$]\n"
         "@11098\n[person0.0]暫緩了樂市樂座。[$]\n"
         "@11099\n[person0.0]實行了樂市樂座。[$]\n"
-        + SampleEventGroup5Messages();
+        + SampleEventGroup5Messages() + SampleEventStoryMessages();
 }
 
 } // namespace kit

@@ -2,6 +2,10 @@
 // text in a frame of the content's size, the picture's own pixels on
 // screen), and the first group's scenes played to their end by clicks.
 #include "events/win/EventPortraitDlg.h"
+#include "events/EventGroup2.h"
+#include "events/EventGroup3.h"
+#include "events/EventGroup4.h"
+#include "events/EventGroup6.h"
 #include "events/EventGroup5.h"
 #include "events/win/EventWindows.h"
 #include "tests/events/EventTestWorld.h"
@@ -389,4 +393,134 @@ TEST_F(EventPortrait, TheRevoltScenePlaysItsPassagesAndLeavesNoSoldierBehind)
     EXPECT_GT(g_clicks, 40) << "the player read the scene line by line";
     EXPECT_FALSE(IsValidBushou(soldier));
     EXPECT_TRUE(house->GetGeneral().IsEqual(CBushouHandle(kGeneralLord))) << "the scene changes no record";
+}
+
+// ---- the houses' stories
+
+TEST_F(EventPortrait, TheSummerDeedAwaitsItsSoundsAndFreesItsSpeaker)
+{
+    EventWorld w;
+    SinkScope s;
+    w.House(0, kGeneralRiserLord, {100}, 6);
+    CBushouHandle(kGeneralRiser)->SetStatus(4);
+    CGameStateHandle(0)->SetDate(1561, 7);
+    CEventRetainerSummerDeed e(nullptr);
+    ASSERT_TRUE(e.CanStart());
+    e.RunScene();
+    const CBushouHandle foe = e.GetSpeaker();
+    ASSERT_TRUE(IsValidBushou(foe));
+    EXPECT_LT(PlayToTheEnd(kSceneRetainerSummerDeed, e, frame), 120000u);
+    EXPECT_GT(g_clicks, 15) << "the player read the scene line by line";
+    EXPECT_FALSE(IsValidBushou(foe));
+    EXPECT_TRUE(SpecialSlotsFree(w.b.World()));
+}
+
+TEST_F(EventPortrait, TheIndependenceSceneRenamesGeneral8AndPlaysTheRefusalOnce)
+{
+    EventWorld w;
+    SinkScope s;
+    CDaimyouHandle a = w.House(0, kGeneralOverlord, {kOverlordCastle}, 0);
+    w.House(1, kGeneralFounderLord, {240, kFounderCastle}, 0);
+    w.b.AddGeneral(kGeneralFounder, "丁", "八", 2, CShiroHandle(kFounderCastle));
+    CGameStateHandle(0)->SetDate(1562, 1);
+    a->SetPlayer();
+    s.sink.yesNoAnswers.push_back(false);
+    CEventIndependence e(nullptr);
+    ASSERT_TRUE(e.CanStart());
+    e.RunScene();
+    EXPECT_STREQ(CBushouHandle(kGeneralFounder)->GetSurname(), kFounderSurname);
+    EXPECT_LT(PlayToTheEnd(kSceneIndependence, e, frame), 90000u);
+    EXPECT_GT(g_clicks, 5);
+    EXPECT_EQ(s.sink.questions.size(), 1u) << "the question is asked once";
+    EXPECT_EQ(e.GetResult(), 0);
+}
+
+TEST_F(EventPortrait, TheHeirExecutionSceneMovesBetweenCastlesToTheObedienceAndFreesItsSpeaker)
+{
+    EventWorld w;
+    SinkScope s;
+    CDaimyouHandle a = w.House(0, kGeneralOverlord, {kOverlordCastle}, 0);
+    CDaimyouHandle b = w.House(1, kGeneralFounder, {kFounderCastle, 231}, 0);
+    w.House(2, kGeneralThirdHead, {80}, 0);
+    w.b.AddGeneral(kGeneralFounderHeir, "丁", "嗣", 3, CShiroHandle(231));
+    for (int id : {int(kGeneralFounderRetainerA), int(kGeneralFounderRetainerB)})
+        w.b.AddGeneral(id, "丁", "臣", 3, CShiroHandle(kFounderCastle));
+    const uint8_t templ[6] = {7, 0, 90, 100, 10, 20};
+    CHimeHandle(kPrincessFounderWife)->Create(templ, CBushouHandle(), b);
+    CHimeHandle(kPrincessFounderWife)->SetStatus(8);
+    CHimeHandle(kPrincessFounderWife)->SetHusband(CBushouHandle(kGeneralFounder));
+    CHimeHandle(kPrincessHeirWife)->Create(templ, CBushouHandle(kGeneralOverlord), a);
+    CHimeHandle(kPrincessHeirWife)->SetStatus(8);
+    CHimeHandle(kPrincessHeirWife)->SetHusband(CBushouHandle(kGeneralFounderHeir));
+    a->SetAlliance(b);
+    CGameStateHandle(0)->SetDate(1579, 9);
+    CEventHeirExecution e(nullptr);
+    ASSERT_TRUE(e.CanStart());
+    e.RunScene();
+    const CBushouHandle executioner = e.GetExecutioner();
+    ASSERT_TRUE(IsValidBushou(executioner));
+    EXPECT_EQ(e.GetResult(), 1) << "a computer house obeys";
+    EXPECT_LT(PlayToTheEnd(kSceneHeirExecution, e, frame), 240000u);
+    EXPECT_GT(g_clicks, 50) << "the player read the scene line by line";
+    EXPECT_TRUE(s.sink.questions.empty());
+    EXPECT_FALSE(IsValidBushou(executioner));
+    EXPECT_TRUE(IsValidBushou(CBushouHandle(kGeneralFounderHeir))) << "the scene changes no record";
+}
+
+TEST_F(EventPortrait, ThePostCounselVisitsTheHouseOfValue13AndComesHome)
+{
+    EventWorld w;
+    SinkScope s;
+    w.House(0, kGeneralCounselHead, {100}, 0);
+    w.b.AddGeneral(kGeneralPostCounsellor, "辛", "臣", 2, CShiroHandle(100));
+    CDaimyouHandle adviser = w.House(1, 13, {200}, 0);
+    adviser->GetGeneral()->SetBloodline(13);
+    adviser->SetCrest(13);
+    w.b.AddPost(kPostInherited, "管領", 20);
+    CGameStateHandle(0)->SetDate(1561, 3);
+    CEventPostInheritance e(nullptr);
+    ASSERT_TRUE(e.CanStart());
+    EXPECT_LT(PlayToTheEnd(kScenePostInheritance, e, frame), 90000u);
+    EXPECT_GT(g_clicks, 10) << "the player read the scene line by line";
+    EXPECT_TRUE(s.sink.questions.empty());
+}
+
+TEST_F(EventPortrait, TheLordsDeathPlaysItsTwoPairsOfVisitorsAndLeavesBothSlotsFree)
+{
+    EventWorld w;
+    SinkScope s;
+    w.House(0, CEventLordDeath::kLord, {100}, 0);
+    for (int id : {int(CEventLordDeath::kHeir), int(CEventLordDeath::kCompanion)})
+        w.b.AddGeneral(id, "癸", "臣", 2, CShiroHandle(100));
+    CGameStateHandle(0)->SetDate(1550, 2);
+    CEventLordDeath e(nullptr);
+    ASSERT_TRUE(e.CanStart());
+    EXPECT_LT(PlayToTheEnd(kSceneLordDeath, e, frame), 120000u);
+    EXPECT_GT(g_clicks, 30) << "the player read the scene line by line";
+    e.ClearTemporarySpeakers();
+    EXPECT_TRUE(SpecialSlotsFree(w.b.World()));
+    EXPECT_TRUE(IsValidBushou(CBushouHandle(CEventLordDeath::kLord))) << "the scene changes no record";
+}
+
+TEST_F(EventPortrait, TheDownfallAsksThePlayerOnceAndPlaysTheRefusal)
+{
+    EventWorld w;
+    SinkScope s;
+    CDaimyouHandle house = w.House(0, CEventLordDownfall::kFallen, {100}, 0);
+    for (int id : {int(CEventLordDownfall::kSon), int(CEventLordDownfall::kElder)})
+        w.b.AddGeneral(id, "癸", "臣", 2, CShiroHandle(100));
+    w.House(1, 300, {200}, 0);
+    for (int id : {int(CEventLordDownfall::kStriker), int(CEventLordDownfall::kStrikerFriend)})
+        w.b.AddGeneral(id, "壬", "臣", 2, CShiroHandle(200));
+    CGameStateHandle(0)->SetDate(1585, 1);
+    house->SetPlayer();
+    s.sink.yesNoAnswers.push_back(false);
+    CEventLordDownfall e(nullptr);
+    ASSERT_TRUE(e.CanStart());
+    e.RunScene();
+    const CBushouHandle guard = e.GetGuard();
+    EXPECT_EQ(e.GetResult(), 0);
+    EXPECT_LT(PlayToTheEnd(kSceneLordDownfall, e, frame), 120000u);
+    EXPECT_EQ(s.sink.questions.size(), 1u) << "the question is asked once";
+    EXPECT_FALSE(IsValidBushou(guard));
 }
