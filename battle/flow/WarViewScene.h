@@ -33,6 +33,11 @@ public:
     virtual void RefreshPanels() {}
     virtual void CloseButaiPanel() {}
     virtual void RefreshGundanPanel() {}
+    virtual void ShowButaiPanel(CWarButai* unit, int pin)
+    {
+        (void)unit;
+        (void)pin;
+    }
     virtual void ChooseFromButaiList(const CWarButaiPtrList& candidates, CWarButaiPtrList& chosen)
     {
         (void)candidates;
@@ -110,6 +115,8 @@ public:
     void RefreshInfo() override { m_host.RefreshPanels(); }
     void CloseButaiInfo() override { m_host.CloseButaiPanel(); }
     void RefreshGundanInfo() override { m_host.RefreshGundanPanel(); }
+    // The unit information window on the unit; pinned there while pin is set.
+    void ShowButaiInfo(CWarButai* unit, int pin) { m_host.ShowButaiPanel(unit, pin); }
     void ChooseButai(const CWarButaiPtrList& candidates, CWarButaiPtrList& chosen) override
     {
         m_host.ChooseFromButaiList(candidates, chosen);

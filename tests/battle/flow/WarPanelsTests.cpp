@@ -11,6 +11,7 @@
 #include "tests/battle/flow/WarFlowSupport.h"
 #include "tests/battle/model/WarTestSupport.h"
 #include "tests/support/RecordingSink.h"
+#include "tests/support/TestMessages.h"
 #include "world/Bushou.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +230,7 @@ TEST(WarMenu, WatchAsksTheCommanderAndClosesTheInput)
 {
     RecordingSink sink;
     ScopedSink scoped(sink);
+    ScopedTestMessages messages({}, {{6062, "[person0.0]"}});
     CorpsBattle t;
     ASSERT_TRUE(t.SetUpBattle(t.Corps(0, 2, 10, 5), t.Corps(1, 2, 11, 6), false));
     t.SortieAll();
@@ -242,6 +244,8 @@ TEST(WarMenu, WatchAsksTheCommanderAndClosesTheInput)
     EXPECT_FALSE(WarWatchPhase(view)) << "cancelled";
     ASSERT_EQ(1u, sink.messages.size());
     EXPECT_EQ(0x801u, sink.messages[0].type);
+    EXPECT_EQ(std::string(t.Army(0)->GetShushou()->GetBushou()->GetFullName()), sink.messages[0].text)
+        << "the commander-in-chief asks";
     EXPECT_EQ(1, t.manager->IsCommandInputOpen());
     EXPECT_TRUE(view.handlers.empty()) << "the handler stack is untouched";
     EXPECT_FALSE(t.manager->HasQueuedState());
