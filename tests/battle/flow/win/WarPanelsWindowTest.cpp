@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -82,7 +84,13 @@ protected:
         ASSERT_TRUE(vkkit::WriteSampleWarMapPictures(folder.Root().string(), error)) << error;
         t.reset(new CorpsBattle(mapNumber, sizeCode, castle));
         ASSERT_NE(nullptr, t->map);
-        ASSERT_TRUE(t->SetUpBattle(t->Corps(0, 3, 10, 5), t->Corps(1, 3, 11, 6), castle));
+        // Each general with his own number of soldiers, so that the list sorts them.
+        int soldiers = 350;
+        auto corps = [&](int side) {
+            return t->FormCorps(side, 3, [&]() { return t->General(side, soldiers += 137 * (side + 1) % 400); });
+        };
+        const CGundanUnitHandle first = corps(0), second = corps(1);
+        ASSERT_TRUE(t->SetUpBattle(first, second, castle));
         t->SortieAll();
         SetUiSink(&sink);
         ASSERT_TRUE(CVOWindow::RegisterViewClass());
@@ -335,9 +343,13 @@ TEST_F(WarPanelsWindowTest, TurningTheMapAndTheSmallMapThatScrollsTheView)
     for (CWarButai* unit : {own, enemy}) {
         CVisualObject* marker = map.FindMarker(unit);
         ASSERT_NE(nullptr, marker);
-        const BYTE* want = marker->GetPicture()->PixelAddress(1, 1);
+        CDIB* picture = marker->GetPicture();
+        const bool loaded = picture->LoadBits() != 0;
+        const BYTE* want = picture->PixelAddress(1, 1);
         ASSERT_NE(nullptr, want);
-        const RGBQUAD q = marker->GetPicture()->GetInfo()->bmiColors[*want];
+        const RGBQUAD q = picture->GetInfo()->bmiColors[*want];
+        if (loaded)
+            picture->UnloadBits();
         const COLORREF seen = gameprogram::ScreenPixel(map.m_hWnd, marker->GetX() + 1, marker->GetY() + 1);
         EXPECT_TRUE(gameprogram::Near(seen, q.rgbRed, q.rgbGreen, q.rgbBlue)) << "marker of " << unit->GetFullName();
     }
@@ -345,8 +357,15 @@ TEST_F(WarPanelsWindowTest, TurningTheMapAndTheSmallMapThatScrollsTheView)
     // The green frame around the part of the map in view.
     const RECT frameRect = map.GetFrameRect();
     ASSERT_LT(frameRect.left, frameRect.right);
+    CObList frames;
+    ASSERT_TRUE(map.GetObjectList()->CollectByFlags(&frames, 1, 1));
+    CDIB* frameSprite = static_cast<CVisualObject*>(frames.GetHead())->GetPicture();
+    ASSERT_NE(nullptr, frameSprite);
+    EXPECT_EQ(frameRect.right - frameRect.left, frameSprite->GetWidth());
+    const RGBQUAD green = frameSprite->GetInfo()->bmiColors[*frameSprite->PixelAddress(0, 2)];
+    EXPECT_GT(green.rgbGreen, green.rgbRed + 40) << "a green border";
     EXPECT_TRUE(gameprogram::Near(gameprogram::ScreenPixel(map.m_hWnd, frameRect.left, (frameRect.top + frameRect.bottom) / 2),
-                                  104, 184, 56));
+                                  green.rgbRed, green.rgbGreen, green.rgbBlue));
     // A click scrolls the view so that the clicked point lies in its middle.
     const POINT click = {40, 90};
     const POINT field = map.GetGeometry().ClickToField(click);
@@ -401,17 +420,43 @@ TEST_F(WarPanelsWindowTest, TheUnitListScrollsToAPickedUnitSortsAndChoosesSevera
         ADD_FAILURE() << "the unit is not listed";
         return true;
     });
-    // The troops column sorts the rows.
+    // The troops column sorts the rows; the list is scrolled to it first, as
+    // a player does with the scroll bar's arrow.
     script.Add([&](HWND dialog) {
         HWND list = ::GetDlgItem(dialog, kListRows);
         HWND header = ListView_GetHeader(list);
-        RECT r;
+        RECT r, shown;
         Header_GetItemRect(header, 4, &r);  // 名, 所屬大名, 任務, 行動, 兵數
-        EXPECT_TRUE(ScriptClick(header, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        POINT left = {r.left, 0}, right = {r.right, 0};
+        ::MapWindowPoints(header, list, &left, 1);
+        ::MapWindowPoints(header, list, &right, 1);
+        ::GetClientRect(list, &shown);
+        if (right.x > shown.right || left.x < 0) {
+            SCROLLBARINFO bar = {};
+            bar.cbSize = sizeof bar;
+            if (!::GetScrollBarInfo(list, OBJID_HSCROLL, &bar) || (bar.rgstate[0] & STATE_SYSTEM_INVISIBLE)) {
+                ADD_FAILURE() << "the column cannot be reached";
+                return true;
+            }
+            const int arrow = ::GetSystemMetrics(SM_CXHSCROLL);
+            gameprogram::ClickScreen(POINT{bar.rcScrollBar.right - arrow / 2,
+                                           (bar.rcScrollBar.top + bar.rcScrollBar.bottom) / 2});
+            return false;
+        }
+        POINT mid = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        EXPECT_TRUE(ScriptClick(header, mid.x, mid.y));
         return true;
     });
+    std::string caption;
     script.Add([&](HWND dialog) {
         HWND list = ::GetDlgItem(dialog, kListRows);
+        char name[32] = "";
+        HDITEMA column = {};
+        column.mask = HDI_TEXT;
+        column.pszText = name;
+        column.cchTextMax = sizeof name;
+        Header_GetItem(ListView_GetHeader(list), 4, &column);
+        caption = name;
         for (int row = 0; row < ListView_GetItemCount(list); ++row) {
             LVITEMA item = {};
             item.mask = LVIF_PARAM;
@@ -419,7 +464,7 @@ TEST_F(WarPanelsWindowTest, TheUnitListScrollsToAPickedUnitSortsAndChoosesSevera
             ListView_GetItem(list, &item);
             sortedTroops.push_back(reinterpret_cast<CWarButai*>(item.lParam)->GetTroops());
         }
-        EXPECT_TRUE(ScriptClick(::GetDlgItem(dialog, IDCANCEL)));
+        EXPECT_TRUE(ScriptClick(::GetDlgItem(dialog, kCloseButtonId)));
         return true;
     });
     script.Start();
@@ -430,10 +475,15 @@ TEST_F(WarPanelsWindowTest, TheUnitListScrollsToAPickedUnitSortsAndChoosesSevera
     EXPECT_EQ(unit->GetCell(), view->GetScene().GetCellAtClient(CPoint(
                                    Manager().GetCellTop(unit->GetCell().x, unit->GetCell().y, true).x - after.x,
                                    Manager().GetCellTop(unit->GetCell().x, unit->GetCell().y, true).y - after.y + 24)));
-    ASSERT_GE(sortedTroops.size(), 4u);
-    for (size_t i = 1; i < sortedTroops.size(); ++i)
-        EXPECT_TRUE(sortedTroops[i - 1] <= sortedTroops[i] || sortedTroops[i - 1] >= sortedTroops.back())
-            << "sorted by troops";
+    ASSERT_EQ(6u, sortedTroops.size());
+    EXPECT_EQ("兵數", caption);
+    std::string seen;
+    for (int n : sortedTroops)
+        seen += std::to_string(n) + " ";
+    // The lists' first click on a column puts the largest first.
+    EXPECT_TRUE(std::is_sorted(sortedTroops.begin(), sortedTroops.end(), std::greater<int>()))
+        << "sorted by troops: " << seen;
+    EXPECT_GT(sortedTroops.front(), sortedTroops.back());
 
     // The battle's own choice among several units: all of them chosen.
     CWarButaiPtrList offered, chosen;
