@@ -568,6 +568,7 @@ CWarSmallMapDlg::CWarSmallMapDlg(CWnd* parent)
     : CVesk5Dlg(3015, 48, kGameDlgTitleStrip | kGameDlgCloseButton, kWarSmallMapTemplate, parent)
 {
     SetFramePictures(33, 34, 35, 36);
+    CVOCtrl::RegisterVOCtrlClass();
 }
 
 CWarSmallMapDlg::~CWarSmallMapDlg() = default;
