@@ -283,6 +283,13 @@ TEST_F(WarPanelsWindowTest, TheInformationWindowsOpenCloseAndFollowThePointer)
     EXPECT_EQ(std::string(unit->GetFullName()), TextOf(::GetDlgItem(info->m_hWnd, 1405)));
     PointAt(unit->GetCell());
     EXPECT_EQ(loads, info->GetPortraitLoads()) << "the same unit again: the portrait is not reloaded";
+    // Its general's button opens the general's own window.
+    EXPECT_EQ("", gameprogram::ClickControl(::GetDlgItem(info->m_hWnd, kWarButaiInfoBushouButton)));
+    PumpFor(300);
+    ASSERT_NE(nullptr, view->GetBushouInfoDlg());
+    EXPECT_TRUE(view->GetBushouInfoDlg()->m_hWnd && ::IsWindowVisible(view->GetBushouInfoDlg()->m_hWnd));
+    view->CloseBushouInfo();
+    PumpFor(100);
     EXPECT_EQ("", Click(33021));
     EXPECT_EQ(nullptr, info->m_hWnd) << "the second use closes the window";
     EXPECT_EQ(0, view->IsButaiInfoShown());
