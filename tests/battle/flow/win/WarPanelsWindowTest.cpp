@@ -14,6 +14,7 @@
 #include "battle/model/WarManager.h"
 #include "battle/model/WarMap.h"
 #include "battle/model/WarState.h"
+#include "dialogs/win/BushouInfoDlg.h"
 #include "framework/DIB.h"
 #include "framework/GameApp.h"
 #include "framework/GameDoc.h"
@@ -296,6 +297,14 @@ TEST_F(WarPanelsWindowTest, TheInformationWindowsOpenCloseAndFollowThePointer)
     EXPECT_EQ("", Click(33021));
     EXPECT_EQ(info, view->GetButaiInfoDlg()) << "the third opens it again from the same object";
     EXPECT_TRUE(::IsWindowVisible(info->m_hWnd));
+    // A unit pinned by the battle: an empty cell under the pointer shows it again.
+    CWarButai* pinned = FieldUnit(0);
+    ASSERT_NE(nullptr, pinned);
+    view->ShowButaiInfo(pinned, 1);
+    PointAt(unit->GetCell());
+    EXPECT_EQ(std::string(unit->GetFullName()), TextOf(::GetDlgItem(info->m_hWnd, 1405)));
+    PointAt(empty);
+    EXPECT_EQ(std::string(pinned->GetFullName()), TextOf(::GetDlgItem(info->m_hWnd, 1405)));
     // Its own close button clears the view's flag.
     EXPECT_EQ("", gameprogram::ClickControl(::GetDlgItem(info->m_hWnd, kCloseButtonId)));
     PumpFor(200);
