@@ -10,6 +10,8 @@
 #include "runtime/GraphicManager.h"
 #include "world/Validity.h"
 
+#include <cstring>
+
 namespace {
 
 const COLORREF kPanelWhite = RGB(255, 255, 255);
@@ -148,9 +150,8 @@ BOOL CWarButaiInfoDlg::OnInitDialog()
 
 void CWarButaiInfoDlg::Show(int id, bool on) { ShowControl(this, id, on); }
 
-void CWarButaiInfoDlg::SetField(int id, int cache, const std::string& text)
+void CWarButaiInfoDlg::SetField(int cache, const std::string& text)
 {
-    (void)id;
     SetCachedText(m_texts[cache], m_cache[cache], text);
 }
 
@@ -193,9 +194,9 @@ void CWarButaiInfoDlg::UpdateBushou(const CWarButaiInfoTexts& t)
         ++m_portraitLoads;
         m_lastShown = m_unit;
     }
-    SetField(1405, kFieldName, t.name);
+    SetField(kFieldName, t.name);
     if (IsValidDaimyou(t.house)) {
-        SetField(1531, kFieldClan, t.clan);
+        SetField(kFieldClan, t.clan);
         if (!t.house.IsEqual(m_crestHouse)) {
             m_crest.SetImage(CreateGraphicDIB(t.house->GetCrestPicture()), 5);
             ++m_crestLoads;
@@ -207,19 +208,19 @@ void CWarButaiInfoDlg::UpdateBushou(const CWarButaiInfoTexts& t)
         m_cache[kFieldClan].clear();
         Show(1530, false);
     }
-    SetField(1532, kFieldRole, t.role);
-    SetField(1406, kFieldBattle, t.battle);
-    SetField(1407, kFieldCommand, t.command);
-    SetField(1408, kFieldIntelligence, t.intelligence);
-    SetField(1409, kFieldPolitics, t.politics);
+    SetField(kFieldRole, t.role);
+    SetField(kFieldBattle, t.battle);
+    SetField(kFieldCommand, t.command);
+    SetField(kFieldIntelligence, t.intelligence);
+    SetField(kFieldPolitics, t.politics);
     m_bushouButton.EnableWindow(t.canOpenBushou);
 }
 
 void CWarButaiInfoDlg::UpdateRest(const CWarButaiInfoTexts& t)
 {
-    SetField(1412, kFieldTroops, t.troops);
+    SetField(kFieldTroops, t.troops);
     if (t.hasHayauma) {
-        SetField(1410, kFieldHayauma, t.hayauma);
+        SetField(kFieldHayauma, t.hayauma);
         for (int id : {1410, 4584, 4570})
             Show(id, true);
     } else {
@@ -235,31 +236,31 @@ void CWarButaiInfoDlg::UpdateRest(const CWarButaiInfoTexts& t)
     } else if (t.policyMode == 1) {
         Show(4579, true);
         Show(4581, true);
-        SetField(4580, kFieldPolicy, t.policy);
+        SetField(kFieldPolicy, t.policy);
         Show(4580, true);
         if (t.showJoin) {
             Show(4585, true);
-            SetField(4583, kFieldJoin, t.joinName);
+            SetField(kFieldJoin, t.joinName);
             Show(4583, true);
         } else {
             Show(4583, false);
             Show(4585, false);
         }
     }
-    SetField(1413, kFieldKind, t.kind);
+    SetField(kFieldKind, t.kind);
     if (t.showFormation) {
-        SetField(1411, kFieldFormation, t.formation);
+        SetField(kFieldFormation, t.formation);
         for (int id : {1411, 4571, 4572, 4573, 4574, 4576, 4578, 4575, 4577})
             Show(id, true);
-        SetField(4575, kFieldStrong, t.strong);
-        SetField(4577, kFieldWeak, t.weak);
+        SetField(kFieldStrong, t.strong);
+        SetField(kFieldWeak, t.weak);
     } else {
         for (int id : {1411, 4571, 4573, 4576, 4574, 4572, 4578, 4575, 4577})
             Show(id, false);
     }
-    SetField(1416, kFieldStatus, t.status);
-    SetField(1415, kFieldActed, t.acted);
-    SetField(1414, kFieldMorale, t.morale);
+    SetField(kFieldStatus, t.status);
+    SetField(kFieldActed, t.acted);
+    SetField(kFieldMorale, t.morale);
 }
 
 void CWarButaiInfoDlg::OnShowBushou()

@@ -56,7 +56,7 @@ protected:
     void UpdateBushou(const CWarButaiInfoTexts& t);
     void UpdateRest(const CWarButaiInfoTexts& t);
     void Show(int id, bool on);
-    void SetField(int id, int cache, const std::string& text);
+    void SetField(int cache, const std::string& text);
     void DoDataExchange(CDataExchange* pDX) override;
     afx_msg void OnShowBushou();
     afx_msg void OnDestroy();
