@@ -25,9 +25,9 @@
 
 namespace {
 
-const uint32_t kWatchQuestion = 6062;
-const unsigned kOkCancelBox = 0x801;
-const int kAnswerCancel = 2;
+const uint32_t kWatchQuestionMessage = 6062;
+const unsigned kWatchBoxType = 0x801;
+const int kWatchCancelAnswer = 2;
 
 std::string PanelNumber(int value)
 {
@@ -301,8 +301,8 @@ bool WarWatchPhase(CWarBattleView& view)
     CWarGundan* active = manager->GetActiveGundan();
     const CBushouHandle commander = CommanderGeneralOf(active);
     if (active && active->GetShushou()) {
-        const char* text = GetMessageText(kWatchQuestion, 1, commander);
-        if (GetUiSink().ShowMessage(text, kOkCancelBox) == kAnswerCancel)
+        const char* text = GetMessageText(kWatchQuestionMessage, 1, commander);
+        if (GetUiSink().ShowMessage(text, kWatchBoxType) == kWatchCancelAnswer)
             return false;
     }
     manager->SetCommandInputOpen(0);
