@@ -249,6 +249,14 @@ void CWarCouncil::CheckMainFormation()
         m_mainFormation = 0;
 }
 
+int CWarCouncil::GetFormationChoiceMask(int slot) const
+{
+    auto known = [](CBushouHandle g) { return IsValidBushou(g) ? static_cast<int>(g->GetFormationBits()) << 1 : 0; };
+    if (slot == 3)
+        return 1 | known(m_commander) | known(m_strategist);
+    return 1 | (slot >= 0 && slot < 3 ? known(GetViceCommander(slot)) : 0);
+}
+
 void CWarCouncil::GetSortieChoices(CBushouList& out) const
 {
     out.Copy(m_members);

@@ -46,6 +46,10 @@ public:
     void SetMainFormation(int kind);
     // A main formation neither the commander nor the strategist knows is none.
     void CheckMainFormation();
+    // The formations a slot's chooser offers, bit k for kind k (bit 0, no
+    // formation, always): a vice-commander's own (slots 0..2), or what the
+    // commander or the strategist knows (slot 3, the main formation).
+    int GetFormationChoiceMask(int slot) const;
 
     // What the lists offer, in their order.
     void GetSortieChoices(CBushouList& out) const;     // the members by soldiers, commander aside

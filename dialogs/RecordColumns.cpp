@@ -1,5 +1,6 @@
 #include "dialogs/RecordColumns.h"
 
+#include "battle/model/WarButai.h"
 #include "records/Country.h"
 #include "records/Daimyou.h"
 #include "records/Hime.h"
@@ -84,6 +85,12 @@ const ColumnSet kItemSets[] = {Set(kItemInfo, "家寶一覽")};
 const uint8_t kKaniInfo[] = {1, 2};
 const ColumnSet kKaniSets[] = {Set(kKaniInfo, "官位情報")};
 
+const uint8_t kWarButaiInfo[] = {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+const uint8_t kWarButaiSkill[] = {18, 19, 20, 21, 22, 23};
+const uint8_t kWarButaiFormation[] = {24, 25, 26, 27, 28, 29, 30, 31};
+const ColumnSet kWarButaiSets[] = {
+    Set(kWarButaiInfo, "情報"), Set(kWarButaiSkill, "技能"), Set(kWarButaiFormation, "陣形"),
+};
 const uint8_t kBushouCorps[] = {7, 12, 14, 16, 102, 90, 105, 106, 107, 108};
 
 const RecordListKind kKinds[] = {
@@ -96,6 +103,7 @@ const RecordListKind kKinds[] = {
     {{GetHimeAttrName, GetHimeAttrWidth, AlignmentByType<GetHimeAttrType>}, Table(kHimeSets)},
     {{GetItemAttrName, GetItemAttrWidth, AlignmentByType<GetItemAttrType>}, Table(kItemSets)},
     {{CKani::GetAttrName, CKani::GetAttrWidth, CKani::GetAttrAlignment}, Table(kKaniSets)},
+    {{GetButaiFieldName, GetButaiFieldWidth, GetButaiFieldAlign}, Table(kWarButaiSets)},
 };
 
 }  // namespace

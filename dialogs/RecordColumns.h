@@ -19,7 +19,7 @@ struct AttrColumns {
 int ColumnPixelWidth(const AttrColumns& columns, int attribute);
 
 // The record kinds that have lists.
-enum class ListKind { Bushou, Shiro, Unit, Yakushoku, Daimyou, Country, Hime, Item, Kani };
+enum class ListKind { Bushou, Shiro, Unit, Yakushoku, Daimyou, Country, Hime, Item, Kani, WarButai };
 
 struct RecordListKind {
     AttrColumns columns;

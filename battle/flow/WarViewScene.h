@@ -28,6 +28,21 @@ public:
     virtual SIZE GetDisplaySize() = 0;
     // The scroll bars follow the view's origin.
     virtual void OnScrollOrigin(POINT origin) { (void)origin; }
+    // The battle's requests to the view's bar and modeless windows.
+    virtual void ClosePanels() {}
+    virtual void RefreshPanels() {}
+    virtual void CloseButaiPanel() {}
+    virtual void RefreshGundanPanel() {}
+    virtual void ShowButaiPanel(CWarButai* unit, int pin)
+    {
+        (void)unit;
+        (void)pin;
+    }
+    virtual void ChooseFromButaiList(const CWarButaiPtrList& candidates, CWarButaiPtrList& chosen)
+    {
+        (void)candidates;
+        (void)chosen;
+    }
 
 protected:
     ~CWarViewHost() = default;
@@ -95,6 +110,17 @@ public:
     void SetButaiMapValue(CWarButai* unit) override;
     // The handler stack's idle entry, then one tick of the animations.
     void OnIdle() override;
+    // The bar and the modeless windows, through the window around the scene.
+    void Refresh() override { m_host.ClosePanels(); }
+    void RefreshInfo() override { m_host.RefreshPanels(); }
+    void CloseButaiInfo() override { m_host.CloseButaiPanel(); }
+    void RefreshGundanInfo() override { m_host.RefreshGundanPanel(); }
+    // The unit information window on the unit; pinned there while pin is set.
+    void ShowButaiInfo(CWarButai* unit, int pin) { m_host.ShowButaiPanel(unit, pin); }
+    void ChooseButai(const CWarButaiPtrList& candidates, CWarButaiPtrList& chosen) override
+    {
+        m_host.ChooseFromButaiList(candidates, chosen);
+    }
 
 private:
     CVOSurface& m_surface;

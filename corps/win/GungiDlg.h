@@ -23,10 +23,12 @@ enum GungiDlgId : int {
     kGungiSortieButton = 5961,
 };
 
-// The formation dialog of the battle view, for a unit's present formation:
-// the formation chosen, or -1 when the player keeps it. Until the battle view
-// registers it, no formation can be chosen in the council.
-using CouncilFormationChooser = int (*)(CWnd* parent, int current);
+// The formation dialog of the battle view, for a unit's present formation
+// and the formations its general knows (bit k for kind k, as
+// CWarCouncil::GetFormationChoiceMask gives them): the formation chosen, or
+// -1 when the player keeps it. Until the battle view registers it, no
+// formation can be chosen in the council.
+using CouncilFormationChooser = int (*)(CWnd* parent, int current, int knownMask);
 CouncilFormationChooser RegisterCouncilFormationChooser(CouncilFormationChooser chooser);
 
 class CGungiDlg : public CVesk5Dlg {

@@ -59,7 +59,7 @@ BOOL CMainFrame::OnHelpInfo(HELPINFO*)
     return TRUE;
 }
 
-CMainFrame::CMainFrame() : m_battleBar(-1) { m_strTitle = kTitle; }
+CMainFrame::CMainFrame() { m_strTitle = kTitle; }
 
 CMainFrame::~CMainFrame() = default;
 
@@ -90,7 +90,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     if (CGameFrame::OnCreate(lpcs) == -1)
         return -1;
     if (!m_mainBar.Create(this, MAKEINTRESOURCEA(IDD_MAIN_BAR), CBRS_TOP, IDD_MAIN_BAR) ||
-        !m_battleBar.Create(this, MAKEINTRESOURCEA(IDD_BATTLE_BAR), CBRS_TOP, IDD_BATTLE_BAR))
+        !m_battleBar.Create(this, MAKEINTRESOURCEA(IDD_BATTLE_BAR), CBRS_BOTTOM, IDD_BATTLE_BAR))
         return -1;
     if (!m_mainMenu.LoadMenu(IDR_MAIN_MENU))
         return -1;

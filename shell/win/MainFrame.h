@@ -3,6 +3,7 @@
 // the place where the screens change (a view of another class with a fade,
 // with the bars and the menu of that view). It keeps its place in the
 // profile, on the work area.
+#include "battle/flow/win/WarInfoBar.h"
 #include "framework/GameFrame.h"
 #include "runtime/win/GameDlg.h"
 #include "shell/win/MainInfoBar.h"
@@ -30,6 +31,7 @@ public:
     CControlBar* GetMainBar() { return &m_mainBar; }
     CMainInfoBar* GetInfoBar() { return &m_mainBar; }
     CControlBar* GetBattleBar() { return &m_battleBar; }
+    CWarInfoBar* GetWarInfoBar() { return &m_battleBar; }
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
@@ -45,7 +47,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     CMainInfoBar m_mainBar;
-    CVesk5DialogBar m_battleBar;
+    CWarInfoBar m_battleBar;
     CMenu m_battleMenu;
     CMenu m_mainMenu;
     CMenu m_startupMenu;

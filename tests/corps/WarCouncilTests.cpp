@@ -175,3 +175,25 @@ TEST_F(Council, AMainFormationOnlyTheOldStrategistKnewIsDropped)
     EXPECT_EQ(0, council.GetMainFormation());
     EXPECT_EQ(276, CWarCouncil::GetFormationPicture(council.GetMainFormation()));
 }
+
+TEST_F(Council, TheFormationChoosersOfferWhatTheSlotsGeneralsKnow)
+{
+    CGundanUnitHandle corps = Corps(8, 95);
+    CWarCouncil council(Request(corps, 1, false));
+    council.Start();
+    const CBushouHandle commander = council.GetCommander(), vice = Member(corps, 2), wise = Member(corps, 3);
+    EXPECT_EQ(1, council.GetFormationChoiceMask(0)) << "an empty slot offers no formation only";
+    vice->SetFormationGyorin();  // kind 2
+    vice->SetFormationHoushi();  // kind 7
+    CBushouList chosen;
+    chosen.AddTail(vice);
+    council.ChooseViceCommanders(chosen);
+    EXPECT_EQ(1 | 1 << 2 | 1 << 7, council.GetFormationChoiceMask(0));
+    EXPECT_EQ(1, council.GetFormationChoiceMask(1));
+    commander->SetFormationKakuyoku();  // kind 1
+    wise->SetFormationHouen();          // kind 8
+    EXPECT_EQ(1 | 1 << 1, council.GetFormationChoiceMask(3));
+    council.ChooseStrategist(wise);
+    EXPECT_EQ(1 | 1 << 1 | 1 << 8, council.GetFormationChoiceMask(3)) << "the strategist's formations join the commander's";
+    EXPECT_EQ(1, council.GetFormationChoiceMask(4));
+}

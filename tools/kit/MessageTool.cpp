@@ -525,8 +525,8 @@ bool WriteSampleMessageFiles(const std::string& folder, std::string& error)
                              kit::SampleBattleFlowMessages() + kit::SampleEventMessages() +
                              kit::SampleToolMessages() +
                              kit::SampleExpeditionMessages() +
-                             kit::SampleGaikouMessages() +
-                             kit::SampleCourtMessages();
+                             kit::SampleGaikouMessages() + kit::SampleCourtMessages() +
+                             kit::SampleBattlePanelMessages();
     return WriteSample(folder, "MESSAGE.VRD", main.c_str(), 15, error) &&
            WriteSample(folder, "BFILEMSG.VRD", kit::SampleBattleMessageSource().c_str(), 19, error);
 }

@@ -17,5 +17,6 @@ std::string SampleToolMessages();        // developer tools
 std::string SampleExpeditionMessages();  // the attack and the expedition
 std::string SampleGaikouMessages();      // negotiations between houses
 std::string SampleCourtMessages();       // the court's petitions and tribute
+std::string SampleBattlePanelMessages(); // the battle view's menu and information windows
 
 } // namespace kit

@@ -1,8 +1,13 @@
 #include "battle/flow/win/Vesk5WarView.h"
 
+#include "battle/flow/WarPanels.h"
 #include "battle/flow/WarViewLayers.h"
+#include "battle/flow/win/WarButaiListDlg.h"
+#include "battle/flow/win/WarInfoBar.h"
+#include "battle/model/WarButai.h"
 #include "battle/model/WarManager.h"
 #include "battle/model/WarMap.h"
+#include "dialogs/win/BushouInfoDlg.h"
 #include "framework/DIB.h"
 #include "framework/GameDoc.h"
 
@@ -25,12 +30,26 @@ BEGIN_MESSAGE_MAP(CVesk5WarView, CVesk5View)
     ON_WM_CHAR()
     ON_WM_SIZE()
     ON_WM_DESTROY()
+    ON_COMMAND(ID_WAR_BUTAI_INFO, OnButaiInfo)
+    ON_UPDATE_COMMAND_UI(ID_WAR_BUTAI_INFO, OnUpdateButaiInfo)
+    ON_COMMAND(ID_WAR_GUNDAN_INFO, OnGundanInfo)
+    ON_UPDATE_COMMAND_UI(ID_WAR_GUNDAN_INFO, OnUpdateGundanInfo)
+    ON_COMMAND(ID_WAR_BUTAI_LIST, OnButaiList)
+    ON_COMMAND(ID_WAR_SMALL_MAP, OnSmallMap)
+    ON_UPDATE_COMMAND_UI(ID_WAR_SMALL_MAP, OnUpdateSmallMap)
+    ON_COMMAND(ID_WAR_ROTATE_RIGHT, OnRotateRight)
+    ON_COMMAND(ID_WAR_ROTATE_LEFT, OnRotateLeft)
+    ON_COMMAND(ID_WAR_WATCH, OnWatch)
+    ON_UPDATE_COMMAND_UI(ID_WAR_WATCH, OnUpdateWatch)
+    ON_COMMAND(ID_WAR_DELEGATE, OnDelegate)
+    ON_COMMAND(ID_WAR_UNDELEGATE, OnUndelegate)
 END_MESSAGE_MAP()
 
 CVesk5WarView::CVesk5WarView() : m_scene(*this, m_animations, *this) {}
 
 CVesk5WarView::~CVesk5WarView()
 {
+    DestroyPanels();
     m_scene.Hide();
     m_scene.Detach();
 }
@@ -38,6 +57,7 @@ CVesk5WarView::~CVesk5WarView()
 void CVesk5WarView::AttachBattleMap(int active)
 {
     if (!active) {
+        DestroyPanels();
         m_scene.Hide();
         m_scene.Detach();
         if (CGameDoc* doc = GetGameDocument())
@@ -172,8 +192,14 @@ void CVesk5WarView::OnRButtonUp(UINT flags, CPoint point)
 
 void CVesk5WarView::OnMouseMove(UINT flags, CPoint point)
 {
-    if (!IsFadingNow())
-        m_scene.GetHandlerStack().OnMouseMove(flags, point);
+    if (IsFadingNow())
+        return;
+    if (m_scene.GetLayerManager()) {
+        const CPoint cell = m_scene.GetCellAtClient(point);
+        UpdateInfoBarCell(cell);
+        UpdateButaiInfoCell(cell);
+    }
+    m_scene.GetHandlerStack().OnMouseMove(flags, point);
 }
 
 void CVesk5WarView::OnChar(UINT character, UINT, UINT)
@@ -194,6 +220,248 @@ void CVesk5WarView::OnSize(UINT type, int cx, int cy)
 
 void CVesk5WarView::OnDestroy()
 {
+    DestroyPanels();
     m_scene.Hide();
     CVesk5View::OnDestroy();
 }
+
+// ---- the modeless windows
+
+namespace {
+
+template <class Dlg>
+void CloseOwnedDialog(Dlg*& dialog)
+{
+    Dlg* d = dialog;
+    dialog = nullptr;
+    if (!d)
+        return;
+    if (d->m_hWnd)
+        d->DestroyWindow();
+    delete d;
+}
+
+template <class Dlg>
+bool IsOpen(const Dlg* dialog)
+{
+    return dialog && dialog->m_hWnd;
+}
+
+CWnd* MainWindow() { return AfxGetMainWnd(); }
+
+}  // namespace
+
+void CVesk5WarView::DestroyPanels()
+{
+    CloseButaiInfo();
+    CloseBushouInfo();
+    CloseGundanInfo();
+    CloseSmallMap();
+}
+
+void CVesk5WarView::OnPanelClosed(int which)
+{
+    switch (which) {
+    case ButaiInfo: m_butaiInfoShown = 0; break;
+    case GundanInfo: m_gundanInfoShown = 0; break;
+    case SmallMap: m_smallMapShown = 0; break;
+    default: break;
+    }
+}
+
+void CVesk5WarView::ClosePanels()
+{
+    CloseButaiInfo();
+    CloseBushouInfo();
+    CloseGundanInfo();
+    CloseSmallMap();
+}
+
+void CVesk5WarView::RefreshPanels()
+{
+    if (CWarInfoBar* bar = FindInfoBar())
+        bar->Refresh();
+    RefreshGundanInfo();
+    RefreshButaiInfo();
+}
+
+CWarInfoBar* CVesk5WarView::FindInfoBar()
+{
+    CWnd* main = MainWindow();
+    HWND bar = main && main->m_hWnd ? ::GetDlgItem(main->m_hWnd, 226) : nullptr;
+    return bar ? dynamic_cast<CWarInfoBar*>(CWnd::FromHandlePermanent(bar)) : nullptr;
+}
+
+int CVesk5WarView::RefreshInfoBar()
+{
+    CWarInfoBar* bar = FindInfoBar();
+    return bar ? bar->Refresh() : 0;
+}
+
+void CVesk5WarView::UpdateInfoBarCell(CPoint cell)
+{
+    if (cell == CPoint(-1, -1))
+        return;
+    if (cell != m_lastInfoBarCell)
+        if (CWarInfoBar* bar = FindInfoBar())
+            bar->ShowCellInfo(cell);
+    m_lastInfoBarCell = cell;
+}
+
+void CVesk5WarView::UpdateButaiInfoCell(CPoint cell)
+{
+    if (cell == CPoint(-1, -1) || !IsOpen(m_butaiInfo) || cell == m_lastButaiInfoCell)
+        return;
+    m_lastButaiInfoCell = cell;
+    m_butaiInfo->SetButai(CWarManager::Exists() ? CWarManager::Get()->GetButaiAt(cell) : nullptr);
+    m_butaiInfo->Refresh();
+}
+
+void CVesk5WarView::ShowButaiInfo(CWarButai* unit, int pin)
+{
+    if (m_butaiInfo) {
+        m_butaiInfo->SetButai(unit);
+    } else {
+        m_butaiInfo = new CWarButaiInfoDlg(unit);
+        m_butaiInfo->SetOwnerView(this, this);
+    }
+    m_butaiInfo->SetPinnedButai(pin, unit);
+    if (!m_butaiInfo->m_hWnd && m_butaiInfo->CreateModeless(MainWindow()))
+        m_butaiInfo->ShowWindow(SW_SHOW);
+}
+
+void CVesk5WarView::CloseButaiInfo() { CloseOwnedDialog(m_butaiInfo); }
+
+void CVesk5WarView::RefreshButaiInfo()
+{
+    if (IsOpen(m_butaiInfo))
+        m_butaiInfo->Refresh();
+}
+
+void CVesk5WarView::ShowBushouInfo(CWarButai* unit)
+{
+    if (!unit)
+        return;
+    const CBushouHandle general = unit->GetBushou();
+    if (!m_bushouInfo)
+        m_bushouInfo = new CBushouInfoDlg(this, general, 1);
+    if (!m_bushouInfo->m_hWnd && !m_bushouInfo->Create(253, nullptr))
+        return;
+    m_bushouInfo->SetBushou(general);
+    m_bushouInfo->ShowWindow(SW_SHOW);
+}
+
+void CVesk5WarView::CloseBushouInfo() { CloseOwnedDialog(m_bushouInfo); }
+void CVesk5WarView::CloseGundanInfo() { CloseOwnedDialog(m_gundanInfo); }
+
+void CVesk5WarView::RefreshGundanInfo()
+{
+    if (IsOpen(m_gundanInfo))
+        m_gundanInfo->Refresh();
+}
+
+void CVesk5WarView::CloseSmallMap() { CloseOwnedDialog(m_smallMap); }
+
+void CVesk5WarView::ChooseFromButaiList(const CWarButaiPtrList& candidates, CWarButaiPtrList& chosen)
+{
+    // Every unit offered may be chosen.
+    CWarButaiListDlg dlg(candidates, static_cast<int>(candidates.GetCount()), this);
+    if (dlg.DoModal() == IDOK)
+        dlg.SetList(chosen);
+}
+
+// ---- the battle menu and the bar's buttons
+
+void CVesk5WarView::OnButaiInfo()
+{
+    const int wasShown = m_butaiInfoShown;
+    m_butaiInfoShown = !wasShown;
+    if (!wasShown) {
+        if (!m_butaiInfo) {
+            m_butaiInfo = new CWarButaiInfoDlg(nullptr);
+            m_butaiInfo->SetOwnerView(this, this);
+        }
+        m_butaiInfo->SetPinnedButai(0, nullptr);
+        if (!m_butaiInfo->m_hWnd && m_butaiInfo->CreateModeless(MainWindow()))
+            m_butaiInfo->ShowWindow(SW_SHOW);
+        m_lastButaiInfoCell = CPoint(-1, -1);
+    } else if (IsOpen(m_butaiInfo)) {
+        m_butaiInfo->DestroyWindow();
+    }
+}
+
+void CVesk5WarView::OnUpdateButaiInfo(CCmdUI* ui) { ui->SetCheck(m_butaiInfoShown ? 1 : 0); }
+
+void CVesk5WarView::OnGundanInfo()
+{
+    const int wasShown = m_gundanInfoShown;
+    m_gundanInfoShown = !wasShown;
+    if (!wasShown) {
+        if (!m_gundanInfo) {
+            m_gundanInfo = new CWarGundanInfoDlg(nullptr);
+            m_gundanInfo->SetOwner(this);
+        }
+        if (!m_gundanInfo->m_hWnd && m_gundanInfo->CreateModeless(MainWindow()))
+            m_gundanInfo->ShowWindow(SW_SHOW);
+    } else if (IsOpen(m_gundanInfo)) {
+        m_gundanInfo->DestroyWindow();
+    }
+}
+
+void CVesk5WarView::OnUpdateGundanInfo(CCmdUI* ui) { ui->SetCheck(m_gundanInfoShown ? 1 : 0); }
+
+void CVesk5WarView::OnButaiList()
+{
+    CWarButaiPtrList units;
+    if (!CollectWarButaiListUnits(units))
+        return;
+    CWarButaiListDlg dlg(units, 1, this);
+    dlg.SetPickCallback([this](const CWarButaiPtrList& picked) { CenterOnPickedButai(&m_scene, picked); });
+    dlg.DoModal();
+}
+
+void CVesk5WarView::OnSmallMap()
+{
+    const int wasShown = m_smallMapShown;
+    m_smallMapShown = !wasShown;
+    if (!wasShown) {
+        if (!m_smallMap) {
+            m_smallMap = new CWarSmallMapDlg(nullptr);
+            m_smallMap->SetOwnerView(this, this);
+        }
+        if (!m_smallMap->m_hWnd && m_smallMap->CreateModeless(nullptr))
+            m_smallMap->ShowWindow(SW_SHOW);
+    } else if (IsOpen(m_smallMap)) {
+        m_smallMap->DestroyWindow();
+    }
+}
+
+void CVesk5WarView::OnUpdateSmallMap(CCmdUI* ui)
+{
+    const CWarMap* map = CWarMap::Get();
+    const bool small = !map || map->GetSizeCode() == 0;
+    ui->Enable(!small);
+    ui->SetCheck(!small && m_smallMapShown ? 1 : 0);
+}
+
+void CVesk5WarView::Turn(int q)
+{
+    if (CWarManager::Exists() && CWarManager::Get()->GetTurnFlag() == 0)
+        return;
+    if (!m_scene.Rotate(q))
+        return;
+    RefreshInfoBar();
+}
+
+void CVesk5WarView::OnRotateRight() { Turn(1); }
+void CVesk5WarView::OnRotateLeft() { Turn(3); }
+
+void CVesk5WarView::OnWatch() { WarWatchPhase(m_scene); }
+
+void CVesk5WarView::OnUpdateWatch(CCmdUI* ui)
+{
+    ui->Enable(CWarManager::Exists() && CWarManager::Get()->IsCommandInputOpen());
+}
+
+void CVesk5WarView::OnDelegate() { WarDelegatePhase(m_scene); }
+void CVesk5WarView::OnUndelegate() { WarEndDelegation(); }

@@ -6,9 +6,13 @@
 // the scene's handler stack; while a battle state waits in the queue, presses
 // and characters are dropped.
 #include "battle/flow/WarViewScene.h"
+#include "battle/flow/win/WarPanelDlgs.h"
 #include "shell/win/Vesk5View.h"
 
-class CVesk5WarView : public CVesk5View, public CWarViewHost {
+class CBushouInfoDlg;
+class CWarInfoBar;
+
+class CVesk5WarView : public CVesk5View, public CWarViewHost, public CWarPanelOwner {
     DECLARE_DYNCREATE(CVesk5WarView)
 public:
     CVesk5WarView();
@@ -31,6 +35,39 @@ public:
     SIZE GetDisplaySize() override;
     void OnScrollOrigin(POINT origin) override;
 
+    // The modeless windows and the bar.
+    void ClosePanels() override;
+    void RefreshPanels() override;
+    void CloseButaiPanel() override { CloseButaiInfo(); }
+    void RefreshGundanPanel() override { RefreshGundanInfo(); }
+    void ShowButaiPanel(CWarButai* unit, int pin) override { ShowButaiInfo(unit, pin); }
+    void ChooseFromButaiList(const CWarButaiPtrList& candidates, CWarButaiPtrList& chosen) override;
+    void OnPanelClosed(int which) override;
+    void ShowButaiInfo(CWarButai* unit, int pin);
+    void CloseButaiInfo();
+    void RefreshButaiInfo();
+    void ShowBushouInfo(CWarButai* unit);
+    void CloseBushouInfo();
+    void CloseGundanInfo();
+    void RefreshGundanInfo();
+    void CloseSmallMap();
+    int RefreshInfoBar();
+    void SetButaiInfoShown(int flag) { m_butaiInfoShown = flag; }
+    void SetGundanInfoShown(int flag) { m_gundanInfoShown = flag; }
+    void SetSmallMapShown(int flag) { m_smallMapShown = flag; }
+    int IsButaiInfoShown() const { return m_butaiInfoShown; }
+    int IsGundanInfoShown() const { return m_gundanInfoShown; }
+    int IsSmallMapShown() const { return m_smallMapShown; }
+    CWarButaiInfoDlg* GetButaiInfoDlg() const { return m_butaiInfo; }
+    CWarGundanInfoDlg* GetGundanInfoDlg() const { return m_gundanInfo; }
+    CWarSmallMapDlg* GetSmallMapDlg() const { return m_smallMap; }
+    CBushouInfoDlg* GetBushouInfoDlg() const { return m_bushouInfo; }
+    // The main window's battle bar, when it has one.
+    static CWarInfoBar* FindInfoBar();
+    // The pointer tracking's steps for the cell under the pointer.
+    void UpdateInfoBarCell(CPoint cell);
+    void UpdateButaiInfoCell(CPoint cell);
+
 protected:
     bool IsInputBlocked() const;
 
@@ -44,7 +81,32 @@ protected:
     afx_msg void OnChar(UINT character, UINT repeat, UINT flags);
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnDestroy();
+    afx_msg void OnButaiInfo();
+    afx_msg void OnUpdateButaiInfo(CCmdUI* ui);
+    afx_msg void OnGundanInfo();
+    afx_msg void OnUpdateGundanInfo(CCmdUI* ui);
+    afx_msg void OnButaiList();
+    afx_msg void OnSmallMap();
+    afx_msg void OnUpdateSmallMap(CCmdUI* ui);
+    afx_msg void OnRotateRight();
+    afx_msg void OnRotateLeft();
+    afx_msg void OnWatch();
+    afx_msg void OnUpdateWatch(CCmdUI* ui);
+    afx_msg void OnDelegate();
+    afx_msg void OnUndelegate();
     DECLARE_MESSAGE_MAP()
 
+    void Turn(int q);
+    void DestroyPanels();
+
     CWarViewScene m_scene;
+    CWarButaiInfoDlg* m_butaiInfo = nullptr;
+    CWarGundanInfoDlg* m_gundanInfo = nullptr;
+    CBushouInfoDlg* m_bushouInfo = nullptr;
+    CWarSmallMapDlg* m_smallMap = nullptr;
+    int m_butaiInfoShown = 0;
+    int m_gundanInfoShown = 0;
+    int m_smallMapShown = 0;
+    CPoint m_lastButaiInfoCell = CPoint(-1, -1);
+    CPoint m_lastInfoBarCell = CPoint(-1, -1);
 };

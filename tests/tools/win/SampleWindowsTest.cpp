@@ -2,6 +2,8 @@
 // turn: each shown control lies wholly inside its window's client area, the
 // window lies on the screen, every shown picture button shows a picture read
 // back from the screen, and every drop-down list opens to a usable height.
+#include "battle/flow/win/WarInfoBar.h"
+#include "battle/flow/win/WarPanelDlgs.h"
 #include "commands/win/ExileNamingDlgs.h"
 #include "commands/win/FamilyDlgs.h"
 #include "corps/win/GungiDlg.h"
@@ -408,6 +410,19 @@ TEST_F(SampleWindows, TheDiplomacyDialogsShowEveryControlAndPicture)
     CheckCreated(new CGaikouHelpDlg(offer, frame), "help request");
     CheckCreated(new CGaikouMarriageDlg(offer, frame), "marriage tie");
     CheckCreated(new CGaikouGiftDlg(offer, frame), "gift");
+}
+
+TEST_F(SampleWindows, TheBattleWindowsShowEveryControlAndPicture)
+{
+    CheckCreated(new CWarButaiInfoDlg(nullptr, frame), "battle unit information");
+    CheckCreated(new CWarGundanInfoDlg(frame), "army information");
+    CheckCreated(new CWarSmallMapDlg(frame), "battle small map");
+    // The battle's bar along the bottom of the main window.
+    CWarInfoBar bar;
+    ASSERT_TRUE(bar.Create(frame, MAKEINTRESOURCEA(IDD_BATTLE_BAR), CBRS_BOTTOM, IDD_BATTLE_BAR));
+    frame->RecalcLayout();
+    Check(&bar, "battle bar");
+    bar.DestroyWindow();
 }
 
 }  // namespace

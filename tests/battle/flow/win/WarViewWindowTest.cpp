@@ -14,6 +14,7 @@
 #include "framework/win/VOWindow.h"
 #include "platform/win/WinApp.h"
 #include "shell/win/Vesk5App.h"
+#include "tests/battle/flow/win/WarWindowSupport.h"
 #include "tests/battle/model/WarTestSupport.h"
 #include "tests/map/MainMapSurface.h"
 #include "tests/runtime/TempDir.h"
@@ -29,30 +30,8 @@
 
 namespace {
 
+// The program's one application object (WarWindowSupport.h).
 CVesk5App theApp;
-
-void StartBattleTestApp()
-{
-    static bool done = [] {
-        AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
-        theApp.SetRegistryKey("Vesk5Tests");
-        return true;
-    }();
-    (void)done;
-}
-
-void PumpFor(DWORD ms)
-{
-    const DWORD start = ::GetTickCount();
-    do {
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-        ::Sleep(10);
-    } while (::GetTickCount() - start < ms);
-}
 
 // A unit that keeps its drawn unit, as the battle units do.
 class WindowTestButai : public TestButai {
