@@ -525,7 +525,7 @@ bool WriteSampleMessageFiles(const std::string& folder, std::string& error)
                              kit::SampleBattleFlowMessages() + kit::SampleEventMessages() +
                              kit::SampleToolMessages() +
                              kit::SampleExpeditionMessages() +
-                             kit::SampleGaikouMessages();
+                             kit::SampleGaikouMessages() + kit::SampleDomestic2Messages();
     return WriteSample(folder, "MESSAGE.VRD", main.c_str(), 15, error) &&
            WriteSample(folder, "BFILEMSG.VRD", kit::SampleBattleMessageSource().c_str(), 19, error);
 }

@@ -16,5 +16,6 @@ std::string SampleEventMessages();       // historical events
 std::string SampleToolMessages();        // developer tools
 std::string SampleExpeditionMessages();  // the attack and the expedition
 std::string SampleGaikouMessages();      // negotiations between houses
+std::string SampleDomestic2Messages();   // construction units and their work window
 
 } // namespace kit
