@@ -12,6 +12,7 @@
 #include "map/RouteFinder.h"
 #include "records/Daimyou.h"
 #include "records/GameState.h"
+#include "shell/MainViewProcess.h"
 #include "records/NaiseiUnit.h"
 #include "records/Shiro.h"
 #include "records/UnitList.h"
@@ -520,6 +521,150 @@ TEST_F(KensetsuTest, TheLinePickersDrawAndRefuseTheirLines)
         Notify(3);
         issuer.RunPasses(5);
         EXPECT_FALSE(dynamic_cast<CNaiseiRouteSelectProcess*>(issuer.GetInnermost()));
+    }
+}
+
+// The staffing window's rules: the one in charge, the switches and counts.
+TEST_F(KensetsuTest, TheStaffingKeepsItsLeaderInFront)
+{
+    CBushouList candidates;
+    castle->GetIdleGenerals(candidates);
+    CNaiseiStaffChoice choice(candidates, CBushouList());
+    ASSERT_TRUE(choice.Open());
+    NaiseiStaffView v;
+    choice.Describe(v);
+    EXPECT_FALSE(v.okEnabled) << "nobody chosen";
+    EXPECT_TRUE(v.memberCount.IsEmpty());
+
+    world.takedaRetainer->SetConstructionSkill();
+    CBushouList one;
+    one.AddTail(world.takedaRetainer);
+    choice.TakeChosenMembers(one);
+    choice.Describe(v);
+    EXPECT_TRUE(choice.GetLeader().IsEqual(world.takedaRetainer));
+    EXPECT_FALSE(v.leaderEnabled) << "one member is in charge by himself";
+    EXPECT_TRUE(v.okEnabled);
+    EXPECT_STREQ("1", v.memberCount);
+    EXPECT_STREQ("1", v.constructionCount);
+
+    // The daimyo with the higher merit comes first and takes charge.
+    world.takedaHead->SetMerit(900);
+    world.takedaRetainer->SetMerit(100);
+    CBushouList both;
+    both.AddTail(world.takedaRetainer);
+    both.AddTail(world.takedaHead);
+    choice.TakeChosenMembers(both);
+    choice.Describe(v);
+    EXPECT_TRUE(choice.GetLeader().IsEqual(world.takedaHead));
+    EXPECT_FALSE(v.leaderEnabled) << "the daimyo in charge";
+    ASSERT_EQ(2u, v.names.size());
+    EXPECT_STREQ(world.takedaHead->GetFullName(), v.names[0]);
+
+    CNaiseiStaffChoice none{CBushouList(), CBushouList()};
+    sink.popups.clear();
+    EXPECT_FALSE(none.Open());
+    ASSERT_FALSE(sink.popups.empty());
+    EXPECT_EQ("沒有武將", sink.popups.back().text);
+}
+
+// A volunteer comes forward when the castle's fixed roll says so: refused he
+// loses righteousness, accepted and kept in charge he gains it on OK.
+TEST_F(KensetsuTest, AVolunteerForTheChargeIsPleasedOrSlighted)
+{
+    CBushouList members;
+    members.AddTail(world.takedaRetainer);
+    for (int i = 0; i < 8; ++i)
+        members.AddTail(world.AddGeneral(40 + i, "武", "士", 3, castle));
+    int count = 0;
+    for (int n = 2; n <= 9 && count == 0; ++n)
+        if (FixedChance(25, castle->GetId(), n))
+            count = n;
+    ASSERT_GT(count, 0) << "some staff size brings a volunteer";
+    while (static_cast<int>(members.GetCount()) > count)
+        members.RemoveTail();
+    CBushouHandle keen = members.GetTail();
+    keen->SetAgricultureSkill();
+    keen->SetCommerceSkill();
+    for (bool accept : {false, true}) {
+        CNaiseiStaffChoice choice(members, members);
+        keen->SetMaxRighteousnessBase(100);
+        keen->SetRighteousness(20);
+        const int before = keen->GetRighteousness();
+        const size_t questions = sink.questions.size();
+        sink.yesNoAnswers = {accept};
+        choice.ChooseLeader(nullptr, nullptr);
+        ASSERT_EQ(questions + 1, sink.questions.size()) << "he asks";
+        if (!accept) {
+            EXPECT_GE(before - keen->GetRighteousness(), 5);
+            EXPECT_LE(before - keen->GetRighteousness(), 15);
+            EXPECT_TRUE(choice.GetLeader().IsEqual(members.GetHead())) << "the old one stays in charge";
+            continue;
+        }
+        EXPECT_TRUE(choice.GetLeader().IsEqual(keen));
+        choice.Confirm();
+        EXPECT_GE(keen->GetRighteousness() - before, 10);
+        EXPECT_LE(keen->GetRighteousness() - before, 20);
+        // He comes forward once per window.
+        sink.yesNoAnswers = {true};
+        const size_t asked = sink.questions.size();
+        choice.ChooseLeader(nullptr, nullptr);
+        EXPECT_EQ(asked, sink.questions.size());
+    }
+}
+
+// The work window's rules: 鋪路 is always there; 移動 onto its own cell is no
+// work; a unit at work elsewhere asks before it changes, and a refusal leaves
+// its order; Cancel puts the order back; no work power gives no time.
+TEST_F(KensetsuTest, TheWorkWindowAsksBeforeAUnitLeavesItsWork)
+{
+    const CMapPoint at = Away(4);
+    CNaiseiUnitHandle unit = world.AddWorkUnit(castle, {world.takedaRetainer}, at.x, at.y);
+    CPlayerKensetsuUnitProcess owner(&issuer, unit);
+    {
+        CNaiseiCommandChoice here(unit, at, &owner);
+        NaiseiCommandView v;
+        here.Describe(v);
+        EXPECT_TRUE(v.enabled[3]) << "鋪路";
+        EXPECT_EQ(285, v.movePicture);
+        EXPECT_TRUE(here.ClickWork(kNaiseiCmdMove));
+        EXPECT_EQ(ORDER_NONE, here.GetChosenWork()) << "moving onto its own cell";
+    }
+    // At work on its own cell: demolishing, say.
+    unit->SetMembersOrder(ORDER_DEMOLISH);
+    unit->SetMembersCellTarget(at.x, at.y);
+    unit->SetOrderCounter(12);
+    ASSERT_TRUE(unit->IsAtWorkSite());
+    const CMapPoint other = Away(6);
+    {
+        CNaiseiCommandChoice elsewhere(unit, other, &owner);
+        sink.yesNoAnswers = {false};
+        EXPECT_FALSE(elsewhere.ClickWork(kNaiseiCmdRoad));
+        EXPECT_EQ(ORDER_DEMOLISH, unit->GetOrderCode());
+        EXPECT_TRUE(unit->GetTarget() == at);
+        EXPECT_EQ(12, unit->GetOrderCounter());
+        sink.yesNoAnswers = {true};
+        EXPECT_TRUE(elsewhere.ClickWork(kNaiseiCmdRoad));
+        EXPECT_EQ(ORDER_PAVE_ROAD, elsewhere.GetChosenWork());
+        EXPECT_EQ(ORDER_NONE, unit->GetOrderCode()) << "the old work is given up";
+    }
+    unit->SetMembersOrder(ORDER_MOVE);
+    unit->SetMembersCellTarget(other.x, other.y);
+    {
+        CNaiseiCommandChoice cancelled(unit, Away(8), &owner);
+        unit->SetMembersOrder(ORDER_REPAIR);
+        cancelled.Cancel();
+        EXPECT_EQ(ORDER_MOVE, cancelled.GetChosenWork());
+        EXPECT_EQ(ORDER_MOVE, unit->GetOrderCode());
+        EXPECT_TRUE(unit->GetTarget() == other);
+    }
+    {
+        // 築城 asks first, with the time and against the castle's gold.
+        CNaiseiCommandChoice build(unit, Away(10), &owner);
+        sink.yesNoAnswers = {false};
+        const size_t asked = sink.questions.size();
+        EXPECT_FALSE(build.ClickWork(kNaiseiCmdBuild));
+        EXPECT_EQ(asked + 1, sink.questions.size());
+        EXPECT_EQ(ORDER_MOVE, unit->GetOrderCode()) << "declined: nothing changes";
     }
 }
 
