@@ -668,4 +668,65 @@ TEST_F(KensetsuTest, TheWorkWindowAsksBeforeAUnitLeavesItsWork)
     }
 }
 
+// A road half paved goes on exactly after a save and a load: its line and the
+// work left on the current cell live in the commander's records.
+TEST_F(KensetsuTest, ARoadHalfPavedGoesOnAfterASaveAndALoad)
+{
+    const CMapPoint at = Away(2), start = Away(3), end = Away(12);
+    CNaiseiUnitHandle unit = world.AddWorkUnit(castle, {world.takedaRetainer}, at.x, at.y);
+    work.buttons = {kNaiseiCmdRoad};
+    issuer.Push(new CPlayerKensetsuUnitProcess(&issuer, unit));
+    ASSERT_TRUE(RunToCellChoice());
+    Notify(0x8001, start);
+    ASSERT_TRUE(RunToPicker());
+    Notify(0x8001, end);
+    issuer.RunPasses(1);
+    Notify(2);
+    issuer.RunPasses(50);
+    ASSERT_EQ(ORDER_PAVE_ROAD, unit->GetOrderCode());
+
+    CMapPointList route(50);
+    CRouteFinder finder;
+    finder.FindReach(route, start, end);
+    auto finish = [&route](CNaiseiUnitHandle u, TestIssuer& root, CShiroHandle own) {
+        for (int turn = 0; turn < 60 && u->GetOrderCode() == ORDER_PAVE_ROAD; ++turn) {
+            u->ClearMembersActed();
+            root.Push(new CNaiseiRoadCommand(&root, u));
+            root.RunPasses(200);
+        }
+        std::vector<int> out{own->GetGold()};
+        for (POSITION pos = route.GetHeadPosition(); pos;)
+            out.push_back(CMapCellHandle(route.GetNext(pos))->HasRoad());
+        return out;
+    };
+    unit->ClearMembersActed();
+    issuer.Push(new CNaiseiRoadCommand(&issuer, unit));
+    issuer.RunPasses(200);
+    ASSERT_EQ(ORDER_PAVE_ROAD, unit->GetOrderCode()) << "still under way";
+    const WorldBlocks saved = SaveWorld(world.World());
+    SetRandomSeed(91);
+    const std::vector<int> wentOn = finish(unit, issuer, castle);
+
+    WorldBuilder again;
+    again.BuildStandard();
+    ASSERT_EQ(0, LoadWorld(again.World(), saved));
+    CNaiseiUnitHandle loaded;
+    CUnitList units;
+    units.CollectAll();
+    for (POSITION pos = units.GetHeadPosition(); pos;) {
+        CUnitHandle u = units.GetNext(pos);
+        if (u->IsNaiseiUnit() && u->GetCommander().IsEqual(again.takedaRetainer))
+            loaded = ToNaiseiUnitHandle(u);
+    }
+    ASSERT_TRUE(IsValidNaiseiUnit(loaded)) << "the unit is rebuilt on load";
+    EXPECT_TRUE(loaded->GetStartCell().IsValid());
+    EXPECT_TRUE(loaded->GetEndCell() == end);
+    std::vector<std::string> l;
+    TestIssuer root{l};
+    SetRandomSeed(91);
+    EXPECT_EQ(wentOn, finish(loaded, root, again.takedaMain));
+    for (size_t i = 1; i < wentOn.size(); ++i)
+        EXPECT_EQ(1, wentOn[i]) << "cell " << i << " paved";
+}
+
 }  // namespace
