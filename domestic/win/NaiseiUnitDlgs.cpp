@@ -13,6 +13,9 @@
 
 #include <windows.h>
 
+IMPLEMENT_DYNAMIC(CNaiseiStaffDlg, CVesk5Dlg)
+IMPLEMENT_DYNAMIC(CNaiseiCommandDlg, CVesk5Dlg)
+
 namespace {
 
 const UINT kUnitDlgFramed = kGameDlgTitleStrip | kGameDlgCloseButton;

@@ -20,7 +20,10 @@ enum : UINT {
     kNaiseiCommandPosition = 3400,
 };
 
+// Each has a runtime class of its own, so that its place on the screen is kept
+// under its own name.
 class CNaiseiStaffDlg : public CVesk5Dlg {
+    DECLARE_DYNAMIC(CNaiseiStaffDlg)
 public:
     CNaiseiStaffDlg(CNaiseiStaffChoice& choice, CWnd* parent);
 
@@ -45,6 +48,7 @@ protected:
 };
 
 class CNaiseiCommandDlg : public CVesk5Dlg {
+    DECLARE_DYNAMIC(CNaiseiCommandDlg)
 public:
     // Takes over the caller's reference to the area picture.
     CNaiseiCommandDlg(CNaiseiCommandChoice& choice, CDIB* area, CWnd* parent);
