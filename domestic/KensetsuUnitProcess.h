@@ -59,6 +59,7 @@ public:
     // Clicks (0x8001) while a cell is awaited; an abort (3, 0x8002) only until
     // the work is issued.
     void OnNotify(int32_t code, int32_t a, int32_t b) override;
+    bool IsWaitingForInput() const override { return m_state == StateWaitCell; }
 
     virtual void ComputeReach();
     // The computer: a cell of the reach and one of the five works, at random.
