@@ -3,10 +3,13 @@
 #include "domestic/NaiseiPlanEdit.h"
 #include "domestic/win/NaiseiInfoDlg.h"
 #include "domestic/win/NaiseiPlanDlg.h"
+#include "domestic/win/NaiseiUnitDlgs.h"
 
 void RegisterDomesticDialogs()
 {
     RegisterPlayerDevelopCommand();
     RegisterNaiseiPlanDialogWindow();
     RegisterNaiseiInfoWindow();
+    RegisterPlayerNaiseiUnitCommands();
+    RegisterNaiseiUnitWindows();
 }

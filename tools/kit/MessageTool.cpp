@@ -526,7 +526,7 @@ bool WriteSampleMessageFiles(const std::string& folder, std::string& error)
                              kit::SampleToolMessages() +
                              kit::SampleExpeditionMessages() +
                              kit::SampleGaikouMessages() + kit::SampleCourtMessages() +
-                             kit::SampleBattlePanelMessages();
+                             kit::SampleBattlePanelMessages() + kit::SampleDomestic2Messages();
     return WriteSample(folder, "MESSAGE.VRD", main.c_str(), 15, error) &&
            WriteSample(folder, "BFILEMSG.VRD", kit::SampleBattleMessageSource().c_str(), 19, error);
 }

@@ -18,5 +18,6 @@ std::string SampleExpeditionMessages();  // the attack and the expedition
 std::string SampleGaikouMessages();      // negotiations between houses
 std::string SampleCourtMessages();       // the court's petitions and tribute
 std::string SampleBattlePanelMessages(); // the battle view's menu and information windows
+std::string SampleDomestic2Messages();   // construction units and their work window
 
 } // namespace kit

@@ -31,6 +31,8 @@ const BackgroundSize kBackgrounds[] = {
     {3002, 484, 180},
     // The development plan and the domestic-work unit's window.
     {567, 568, 312}, {571, 216, 200},
+    // The construction unit's work window and its staffing.
+    {570, 416, 226}, {572, 204, 296},
     // The corps dialogs: forming, commanding and organising a corps.
     {552, 628, 388}, {549, 416, 224}, {550, 720, 440}, {3001, 500, 268},
     // The plot dialog and the court dialog.
@@ -205,6 +207,14 @@ const SampleButtonLook kButtons[] = {
     {3010, 24, 24, "覽"},
     {3009, 24, 24, "軍"},
     {3013, 48, 24, "靜觀"},
+    // The construction unit's works.
+    {229, 40, 40, "築城"},
+    {290, 40, 40, "修建"},
+    {230, 40, 40, "治水"},
+    {324, 40, 40, "鋪路"},
+    {243, 40, 40, "廢除"},
+    {280, 40, 40, "移動"},
+    {285, 40, 40, "待命"},
 };
 
 struct TitleLook {
@@ -220,6 +230,7 @@ const TitleLook kTitles[] = {
     {41, "部隊情報"}, {42, "部隊一覽"},   {44, "軍團情報"},  {48, "小地圖"},
     {45, "軍議"},
     {92, "開發"},     {93, "開發部隊"},   {102, "建設部隊"},
+    {101, "建設部隊"}, {103, "編組"},     {111, "鋪路"},     {113, "選擇目標"},
     {115, "內應"},    {114, "策反"},      {117, "謠言"},     {77, "變心"},     {50, "暗殺"},
     {106, "施計"},    {95, "官位"},       {58, "詔令"},      {119, "赦免"},
     {134, "討伐"},    {59, "亂臣"},       {130, "推薦"},     {143, "讒言"},    {100, "進貢"},

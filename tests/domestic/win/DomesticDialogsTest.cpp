@@ -1,15 +1,21 @@
 // The domestic windows under Wine, answered with real mouse input: the
-// unit's window shows its commander, house and order and closes on 關閉.
+// unit's window shows its commander, house and order and closes on 關閉; a
+// construction unit is staffed and sent to its work in its two windows.
 #include "domestic/NaiseiDevelopCommand.h"
 #include "domestic/NaiseiPlanEdit.h"
 #include "domestic/win/NaiseiInfoDlg.h"
 #include "domestic/win/NaiseiPlanDlg.h"
+#include "domestic/win/NaiseiUnitDlgs.h"
+#include "dialogs/win/ListDlg.h"
+#include "commands/OrderCodes.h"
+#include "records/GameState.h"
 #include "map/MapChipGrid.h"
 #include "map/MapCell.h"
 #include "framework/win/VOCtrl.h"
 #include "records/Daimyou.h"
 #include "records/NaiseiUnit.h"
 #include "records/Shiro.h"
+#include "records/UnitList.h"
 #include "runtime/win/WindowAppHost.h"
 #include "shell/win/Vesk5Doc.h"
 #include "tests/support/DialogScript.h"
@@ -54,7 +60,9 @@ void InitApp()
         pics[862].pixels[0] = 0;
         pics[815] = Solid(8, 8, Cube(0, 5, 0));       // the first of the work order
         pics[815].pixels[0] = 0;
-        for (int id : {375, 321, 377, 328, 291, 339, 378, 386})
+        pics[570] = Solid(416, 226, Cube(1, 0, 1));  // the unit's work window
+        pics[572] = Solid(204, 296, Cube(1, 1, 0));  // the staffing window
+        for (int id : {375, 321, 377, 328, 291, 339, 378, 386, 229, 290, 230, 324, 243, 280, 285})
             pics[size_t(id)] = Frames(40, 40, {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
         for (int id : {334, 226, 332, 149, 151, 232, 258})
             pics[size_t(id)] = Frames(48, 24, {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
@@ -296,6 +304,131 @@ TEST_F(DomesticDialogs, TheUnitsWindowShowsItsCommanderAndOrderAndCloses)
     EXPECT_EQ(std::string("正在執行") + b->takedaRetainer->GetAttrText(91), order);
     EXPECT_EQ(std::string(b->takeda->GetClanName()), house);
     EXPECT_EQ(2910u, dlg.GetHelpId()) << "a development unit";
+}
+
+}  // namespace
+
+namespace {
+
+// The middle of a list's row, in the list's client area.
+POINT UnitRowCentre(HWND list, int row)
+{
+    RECT r = {LVIR_BOUNDS, 0, 0, 0};
+    ::SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+int32_t PackedCell(const CMapPoint& p)
+{
+    return static_cast<int32_t>((static_cast<uint32_t>(p.x) & 0xFFFFu) | (static_cast<uint32_t>(p.y) << 16));
+}
+
+// 建設 with the mouse: 武將 offers the castle's generals, one is chosen and
+// shown in charge, 決定 forms the unit; a cell is clicked on the map and 移動
+// in the work window sends the unit there. The work buttons show their
+// pictures, the area control is the document's only while the window is open.
+TEST_F(DomesticDialogs, AConstructionUnitIsStaffedAndSentWithTheMouse)
+{
+    ScopedTestMessages messages({1131, 1148, 1149, 1150, 1151, 1152, 3048, 3156, 3157, 3158, 3159, 3160, 3161,
+                                 7088, 7089});
+    RegisterPlayerNaiseiUnitCommands();
+    RegisterNaiseiUnitWindows();
+    CDaimyouList order;
+    order.AddTail(b->takeda);
+    CGameStateHandle(0)->SetTurnOrder(order);
+
+    bool okBefore = true, okAfter = false, leaderAfter = true, roadEnabled = false;
+    std::string leaderName, members, commander, castleName;
+    COLORREF moveButton = 0;
+    bool areaRegistered = false;
+    CDomesticScript script(3201);
+    script.Add([&](HWND d) {
+        okBefore = ::IsWindowEnabled(::GetDlgItem(d, IDOK)) != 0;
+        return static_cast<bool>(RealMouse(::GetDlgItem(d, 3201), -1, -1, true));
+    });
+    script.Add(kListRows, [&](HWND d) {
+        HWND rows = ::GetDlgItem(d, kListRows);
+        if (::SendMessageA(rows, LVM_GETITEMCOUNT, 0, 0) < 2)
+            return false;
+        // The daimyo heads the offer; the second row is his retainer.
+        const POINT p = UnitRowCentre(rows, 1);
+        return static_cast<bool>(RealMouse(rows, p.x, p.y, true));
+    });
+    script.Add(kListRows, [&](HWND d) {
+        return ::IsWindowEnabled(::GetDlgItem(d, IDOK)) && RealMouse(::GetDlgItem(d, IDOK), -1, -1, true);
+    });
+    script.Add([&](HWND d) {
+        leaderName = Text(d, 3202);
+        members = Text(d, 3204);
+        if (leaderName.empty())
+            return false;
+        okAfter = ::IsWindowEnabled(::GetDlgItem(d, IDOK)) != 0;
+        leaderAfter = ::IsWindowEnabled(::GetDlgItem(d, 3200)) != 0;
+        return static_cast<bool>(RealMouse(::GetDlgItem(d, IDOK), -1, -1, true));
+    });
+    script.Add(kNaiseiCmdMove, [&](HWND d) {
+        commander = Text(d, 3432);
+        castleName = Text(d, 3435);
+        roadEnabled = ::IsWindowEnabled(::GetDlgItem(d, kNaiseiCmdRoad)) != 0;
+        moveButton = ClientPixel(::GetDlgItem(d, kNaiseiCmdMove), 20, 20);
+        areaRegistered = doc->GetWindow(kNaiseiCommandArea) != nullptr;
+        return static_cast<bool>(RealMouse(::GetDlgItem(d, kNaiseiCmdMove), -1, -1, true));
+    });
+    script.Start();
+    issuer.Push(new CPlayerNaiseiUnitFormCommand(&issuer, castle));
+    issuer.RunPasses(10);
+    ASSERT_EQ(4u, script.Done());
+    CMapPoint target = castle->GetPosition();
+    target.Step(30, 0);  // beyond one turn's walk
+    issuer.PostNotify(0x8001, PackedCell(target), 0);
+    issuer.RunPasses(20);
+    ASSERT_EQ(5u, script.Done());
+    EXPECT_FALSE(okBefore) << "nobody chosen yet";
+    EXPECT_EQ(std::string(b->takedaRetainer->GetFullName()), leaderName);
+    EXPECT_EQ("1", members);
+    EXPECT_TRUE(okAfter);
+    EXPECT_FALSE(leaderAfter) << "one member is in charge by himself";
+    EXPECT_EQ(std::string(b->takedaRetainer->GetFullName()), commander);
+    EXPECT_EQ(std::string(castle->GetFullName()), castleName);
+    EXPECT_TRUE(roadEnabled) << "鋪路 is always offered";
+    EXPECT_EQ(Hex(CubeColour(0, 3, 0)), Hex(moveButton)) << "移動 shows its picture";
+    EXPECT_TRUE(areaRegistered);
+    EXPECT_EQ(nullptr, doc->GetWindow(kNaiseiCommandArea)) << "taken away when the window closed";
+    CNaiseiUnitHandle unit;
+    CUnitList units;
+    units.CollectAll();
+    for (POSITION pos = units.GetHeadPosition(); pos;) {
+        CUnitHandle u = units.GetNext(pos);
+        if (u->IsNaiseiUnit() && u->HasMember(b->takedaRetainer))
+            unit = ToNaiseiUnitHandle(u);
+    }
+    ASSERT_TRUE(IsValidNaiseiUnit(unit));
+    EXPECT_TRUE(unit->IsConstructionUnit());
+    EXPECT_EQ(ORDER_MOVE, unit->GetOrderCode());
+    EXPECT_TRUE(unit->GetTarget() == target);
+    EXPECT_TRUE(unit->HasActed()) << "it set off this turn";
+    RegisterNaiseiStaffDialog(nullptr);
+    RegisterNaiseiCommandChoiceDialog(nullptr);
+}
+
+// 中止 in the staffing window forms nothing and leaves the generals at home.
+TEST_F(DomesticDialogs, CancellingTheStaffingFormsNothing)
+{
+    ScopedTestMessages messages({1131, 1149, 1150, 1151});
+    RegisterNaiseiUnitWindows();
+    CDaimyouList order;
+    order.AddTail(b->takeda);
+    CGameStateHandle(0)->SetTurnOrder(order);
+    CDomesticScript script(3201);
+    script.Add([&](HWND d) { return static_cast<bool>(RealMouse(::GetDlgItem(d, IDCANCEL), -1, -1, true)); });
+    script.Start();
+    issuer.Push(new CPlayerNaiseiUnitFormCommand(&issuer, castle));
+    issuer.RunPasses(10);
+    ASSERT_EQ(1u, script.Done());
+    EXPECT_TRUE(castle->HasGeneral(b->takedaRetainer));
+    EXPECT_EQ("parent", issuer.RunPasses(1));
+    RegisterNaiseiStaffDialog(nullptr);
+    RegisterNaiseiCommandChoiceDialog(nullptr);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -434,3 +435,138 @@ TEST_F(PlayerGame, FromTheTitleThroughAMonthASaveAndALoadToTheEnd)
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kBuildCategory = 2413;  // the panel's third category: 建設
+constexpr int kStaffMembers = 3201, kStaffList = 3203, kPromptText = 2400;
+constexpr int kWorkRoad = 3444;
+
+int StaffCount(HWND staff)
+{
+    return static_cast<int>(::SendMessageA(::GetDlgItem(staff, kStaffList), LB_GETCOUNT, 0, 0));
+}
+
+// How many points of a square round the point show another colour than before.
+int ChangedAround(HWND window, POINT p, const std::vector<COLORREF>& before)
+{
+    int changed = 0, i = 0;
+    for (int dy = -6; dy <= 6; dy += 3)
+        for (int dx = -12; dx <= 12; dx += 3, ++i)
+            changed += ScreenPixel(window, p.x + dx, p.y + dy) != before[size_t(i)] ? 1 : 0;
+    return changed;
+}
+std::vector<COLORREF> ColoursAround(HWND window, POINT p)
+{
+    std::vector<COLORREF> out;
+    for (int dy = -6; dy <= 6; dy += 3)
+        for (int dx = -12; dx <= 12; dx += 3)
+            out.push_back(ScreenPixel(window, p.x + dx, p.y + dy));
+    return out;
+}
+
+}  // namespace
+
+// 建設 from the command panel: the staffing window offers the castle's
+// generals, one is chosen and the unit formed; a click on the map opens the
+// unit's work window, 鋪路 starts the route picker and a second click draws
+// the route on the map (read back from the screen). Aborting the picker asks
+// for the work again; cancelling it disbands the unit and offers the staff
+// again, and cancelling that ends the command.
+TEST_F(PlayerGame, AConstructionUnitIsFormedAndItsRoutePickedOnTheMap)
+{
+    POINT marker = {};
+    ASSERT_TRUE(ClanMarker(data.Path("SCEDA01.VRD"), marker));
+    HWND view = StartToView(game, data.Root().string(), &main);
+    ASSERT_NE(view, nullptr) << "exit " << game.Wait(0);
+    HWND scenarios = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (HWND pane = Pane()) {
+                if ((scenarios = PanelWith(pane, 5300)) != nullptr)
+                    return true;
+                RECT r;
+                ::GetClientRect(pane, &r);
+                ClickInside(pane, r.right / 2, r.bottom / 2);
+            }
+            ::Sleep(400);
+            return false;
+        },
+        30000));
+    ASSERT_TRUE(ClickOn(scenarios, 5300));
+    HWND players = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return Pane() && (players = PanelWith(Pane(), 5851)) != nullptr; }, 20000));
+    ASSERT_EQ(ClickInside(::GetDlgItem(players, 5180), marker.x, marker.y), "");
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(::GetDlgItem(players, 5850)) != FALSE; }, 10000));
+    ASSERT_TRUE(ClickOn(players, IDOK));
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(Bar()) != FALSE; }, 30000));
+    ASSERT_TRUE(AskToEndTurn(false, 60000)) << "the player's turn";
+
+    HWND panel = FindDialogWith(game, kCommandPanelView);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(ClickOn(panel, kBuildCategory));
+    HWND staff = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (staff = FindDialogWith(game, kStaffMembers)) != nullptr; }, 10000))
+        << "the staffing window";
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(staff, IDOK))) << "nobody chosen";
+    ASSERT_TRUE(ClickOn(staff, kStaffMembers));
+    HWND list = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (list = FindDialogWith(game, kListRows)) != nullptr; }, 10000));
+    HWND rows = ::GetDlgItem(list, kListRows);
+    ASSERT_TRUE(WaitFor([&] { return ::SendMessageA(rows, LVM_GETITEMCOUNT, 0, 0) > 0; }, 5000));
+    // The first row lies just under the list's header (a row's rectangle
+    // cannot be asked of another process).
+    RECT listRect, header = {0, 0, 0, 0};
+    ::GetClientRect(rows, &listRect);
+    if (HWND h = reinterpret_cast<HWND>(::SendMessageA(rows, LVM_GETHEADER, 0, 0)))
+        ::GetClientRect(h, &header);
+    ASSERT_EQ(ClickInside(rows, listRect.right / 3, header.bottom + 8), "");
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(list, IDOK)) != FALSE; }, 5000));
+    ASSERT_TRUE(ClickOn(list, IDOK));
+    ASSERT_TRUE(WaitFor([&] { return StaffCount(staff) == 1; }, 5000))
+        << "the chosen general listed";
+    ASSERT_TRUE(ClickOn(staff, IDOK));
+
+    // The reach is marked and the prompt asks for a cell.
+    HWND prompt = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (prompt = FindDialogWith(game, kPromptText)) != nullptr; }, 10000))
+        << "the prompt";
+    HWND pane = Pane();
+    RECT client;
+    ::GetClientRect(pane, &client);
+    const POINT first = {client.right / 2 - 96, client.bottom / 2 + 40};
+    const POINT second = {first.x + 192, first.y};
+    HWND work = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if ((work = FindDialogWith(game, kWorkRoad)) != nullptr)
+                return true;
+            ClickInside(pane, first.x, first.y);
+            return WaitFor([&] { return (work = FindDialogWith(game, kWorkRoad)) != nullptr; }, 3000);
+        },
+        15000))
+        << "the unit's work window";
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(work, kWorkRoad))) << "鋪路 is always offered";
+    ASSERT_TRUE(ClickOn(work, kWorkRoad));
+
+    // The route picker: a second click draws the route to it.
+    ASSERT_TRUE(WaitFor([&] { return (prompt = FindDialogWith(game, kPromptText)) != nullptr && Ready(); }, 10000));
+    ::Sleep(500);
+    const std::vector<COLORREF> before = ColoursAround(pane, second);
+    ASSERT_EQ(ClickInside(pane, second.x, second.y), "");
+    EXPECT_TRUE(WaitFor([&] { return ChangedAround(pane, second, before) > 4; }, 5000))
+        << "the route's markers on the clicked cell";
+
+    // Abort: the work is asked again; cancelled, the staff is offered again.
+    prompt = FindDialogWith(game, kPromptText);
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_TRUE(ClickOn(prompt, IDCANCEL));
+    ASSERT_TRUE(WaitFor([&] { return (work = FindDialogWith(game, kWorkRoad)) != nullptr; }, 10000))
+        << "the work window again";
+    ASSERT_TRUE(ClickOn(work, IDCANCEL));
+    ASSERT_TRUE(WaitFor([&] { return (staff = FindDialogWith(game, kStaffMembers)) != nullptr; }, 10000))
+        << "the staffing again";
+    EXPECT_EQ(1, StaffCount(staff)) << "with the same staff";
+    ASSERT_TRUE(ClickOn(staff, IDCANCEL));
+    ASSERT_TRUE(AskToEndTurn(false, 20000)) << "back in the turn";
+}

@@ -8,6 +8,7 @@
 #include "commands/win/FamilyDlgs.h"
 #include "corps/win/GungiDlg.h"
 #include "dialogs/win/BushouInfoDlg.h"
+#include "domestic/win/NaiseiUnitDlgs.h"
 #include "dialogs/win/CastleDialogs.h"
 #include "dialogs/win/CommandBushouListDlg.h"
 #include "dialogs/win/InfoSheetDlgs.h"
@@ -365,6 +366,20 @@ TEST_F(SampleWindows, ThePanelsAndDialogsShowEveryControlAndPicture)
     frame->RecalcLayout();
     Check(&bar, "information bar");
     bar.DestroyWindow();
+}
+
+TEST_F(SampleWindows, TheConstructionUnitWindowsShowEveryControlAndPicture)
+{
+    CBushouList generals;
+    generals.AddTail(world->odaRetainer);
+    generals.AddTail(world->odaOfficer);
+    CNaiseiStaffChoice staff(generals, generals);
+    CheckCreated(new CNaiseiStaffDlg(staff, frame), "construction unit's staffing");
+    const CMapPoint at = world->odaMain->GetPosition();
+    CNaiseiUnitHandle unit = world->AddWorkUnit(world->odaMain, {world->odaOfficer}, at.x, at.y);
+    CNaiseiCommandChoice work(unit, CMapPoint(at.x + 2, at.y), nullptr);
+    CheckCreated(new CNaiseiCommandDlg(work, CreateSolidDIB(64, 48, RGB(255, 255, 255)), frame),
+                 "construction unit's work");
 }
 
 TEST_F(SampleWindows, ThePlotAndCourtDialogsShowEveryControlAndPicture)
