@@ -28,6 +28,30 @@ public:
     virtual SIZE GetDisplaySize() = 0;
     // The scroll bars follow the view's origin.
     virtual void OnScrollOrigin(POINT origin) { (void)origin; }
+    // The player's command menus (0 the main one, 1 the attack kinds) for
+    // the unit at a client point; show 0 closes the menu.
+    virtual void ShowCommandMenu(int which, int show, POINT client, CWarButai* unit)
+    {
+        (void)which;
+        (void)show;
+        (void)client;
+        (void)unit;
+    }
+    // The command prompt's two lines; null texts close it.
+    virtual void ShowCommandPrompt(const char* first, const char* second)
+    {
+        (void)first;
+        (void)second;
+    }
+    // The formation dialog: false when cancelled.
+    virtual bool ChooseJinkei(CWarButai* unit, int current, int& kind, int& facing)
+    {
+        (void)unit;
+        (void)current;
+        (void)kind;
+        (void)facing;
+        return false;
+    }
 
 protected:
     ~CWarViewHost() = default;
@@ -95,6 +119,25 @@ public:
     void SetButaiMapValue(CWarButai* unit) override;
     // The handler stack's idle entry, then one tick of the animations.
     void OnIdle() override;
+
+    // The player's commands: the menus and the prompt through the host, the
+    // input modes on the handler stack.
+    void ShowCommandMenu(int which, int show, CPoint client, CWarButai* unit);
+    void ShowPrompt(int firstMessage, int secondMessage);
+    void HidePrompt();
+    void PushCommandHandler() override;
+    void ShowMainCommandDlg(int show, CPoint cell, CWarButai* unit) override;
+    void ShowAttackCommandDlg(int show, CPoint cell, CWarButai* unit) override;
+    bool PushSelectButai(const CWarButaiPtrList& candidates, CWarState* state) override;
+    bool PushSelectDirection(int mask, CWarState* state, int firstPrompt, int secondPrompt) override;
+    bool PushAttackPoint(CWarButai* unit) override;
+    bool PushCommandMode(int mode) override;
+    bool PushShutsujin(CWarButai* reserve) override;
+    void CancelInput() override { m_stack->Cancel(); }
+    bool IsCommandMainActive() const override;
+    bool ChooseJinkei(CWarButai* unit, int current, int& kind, int& facing) override;
+    void BringCellIntoView(CPoint cell) override { ScrollCellIntoView(cell); }
+    void ChooseButai(const CWarButaiPtrList& candidates, CWarButaiPtrList& chosen) override;
 
 private:
     CVOSurface& m_surface;

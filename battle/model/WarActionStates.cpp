@@ -58,6 +58,20 @@ void CWarButaiMovingState::Effect(CWarManager& manager, CWarStateMachine* sm)
         unit->AutoAct(sm);
 }
 
+int CWarButaiMovingState::Exit(CWarStateMachine& sm)
+{
+    CWarManager* manager = CWarManager::Exists() ? CWarManager::Get() : nullptr;
+    CWarButai* unit = GetButai();
+    CWarBattleView* view = manager ? manager->GetView() : nullptr;
+    if (!view || !unit || unit->IsActing() || !manager->IsOnField(unit) || !manager->IsFirstActingButaiPlayer()
+        || manager->IsBattleOver() || unit->HasActed())
+        return CWarButaiActionState::Exit(sm);
+    manager->SetSelectedButai(nullptr);
+    if (!view->PushAttackPoint(unit))
+        view->PushCommandHandler();
+    return 1;
+}
+
 void CWarAttackState::Set(CWarAttackPattern* pattern, CWarButai* attacker, CPoint target)
 {
     m_pattern = pattern;

@@ -522,7 +522,8 @@ bool WriteSampleMessageFiles(const std::string& folder, std::string& error)
     const std::string main = std::string(kSampleMain) + kit::SamplePersonnelMessages() +
                              kit::SampleDomesticMessages() + kit::SampleCorpsMessages() +
                              kit::SampleDiplomacyMessages() + kit::SampleComputerMessages() +
-                             kit::SampleBattleFlowMessages() + kit::SampleEventMessages() +
+                             kit::SampleBattleFlowMessages() + kit::SampleBattleCommandMessages() +
+                             kit::SampleEventMessages() +
                              kit::SampleToolMessages() +
                              kit::SampleExpeditionMessages() +
                              kit::SampleGaikouMessages();

@@ -12,6 +12,7 @@ std::string SampleCorpsMessages();       // corps, their orders and expeditions
 std::string SampleDiplomacyMessages();   // diplomacy, court and plots
 std::string SampleComputerMessages();    // the computer players
 std::string SampleBattleFlowMessages();  // the battle's flow, view and aftermath
+std::string SampleBattleCommandMessages();  // the player's battle commands
 std::string SampleEventMessages();       // historical events
 std::string SampleToolMessages();        // developer tools
 std::string SampleExpeditionMessages();  // the attack and the expedition
