@@ -1,6 +1,10 @@
 #include "battle/flow/win/Vesk5WarView.h"
 
 #include "battle/flow/WarViewLayers.h"
+#include "battle/flow/win/WarCommandDlg.h"
+#include "battle/model/WarCommandStates.h"
+#include "battle/model/WarStateMachine.h"
+#include "shell/win/Vesk5Doc.h"
 #include "battle/model/WarManager.h"
 #include "battle/model/WarMap.h"
 #include "framework/DIB.h"
@@ -25,12 +29,15 @@ BEGIN_MESSAGE_MAP(CVesk5WarView, CVesk5View)
     ON_WM_CHAR()
     ON_WM_SIZE()
     ON_WM_DESTROY()
+    ON_COMMAND_RANGE(4000, 4041, OnBattleCommand)
+    ON_MESSAGE(kWarPromptCancelMessage, OnPromptCancel)
 END_MESSAGE_MAP()
 
 CVesk5WarView::CVesk5WarView() : m_scene(*this, m_animations, *this) {}
 
 CVesk5WarView::~CVesk5WarView()
 {
+    CloseCommandWindows();
     m_scene.Hide();
     m_scene.Detach();
 }
@@ -194,6 +201,102 @@ void CVesk5WarView::OnSize(UINT type, int cx, int cy)
 
 void CVesk5WarView::OnDestroy()
 {
+    CloseCommandWindows();
     m_scene.Hide();
     CVesk5View::OnDestroy();
+}
+
+void CVesk5WarView::CloseCommandWindows()
+{
+    for (auto& menu : m_menus) {
+        if (menu && menu->m_hWnd)
+            menu->DestroyWindow();
+        menu.reset();
+    }
+    if (m_prompt && m_prompt->m_hWnd)
+        m_prompt->DestroyWindow();
+    m_prompt.reset();
+}
+
+void CVesk5WarView::ShowCommandMenu(int which, int show, POINT client, CWarButai* unit)
+{
+    std::unique_ptr<CWarCommandDlg>& menu = m_menus[which & 1];
+    if (!show || !m_hWnd) {
+        if (menu && menu->m_hWnd)
+            menu->DestroyWindow();
+        menu.reset();
+        return;
+    }
+    if (menu && menu->m_hWnd)
+        return;
+    if (which & 1) {
+        CWarAttackCommandDlg* attack = new CWarAttackCommandDlg(this);
+        // The kinds the attack choice now running offers.
+        const CWarStateMachine* machine = CWarManager::Exists() ? CWarManager::Get()->GetStateMachine() : nullptr;
+        attack->SetOfferedKinds(GetWarOfferedPatternKinds(machine ? machine->GetCurrent() : nullptr));
+        menu.reset(attack);
+    } else {
+        menu.reset(new CWarMainCommandDlg(this));
+    }
+    menu->SetButai(unit, CPoint(-1, -1));
+    // Beside the pointer, kept on the screen by the dialog.
+    POINT at = client;
+    ::ClientToScreen(m_hWnd, &at);
+    const CRect place(at.x + 16, at.y + 16, at.x + 16, at.y + 16);
+    if (!menu->CreateModeless(this, &place)) {
+        menu.reset();
+        return;
+    }
+    CRect r;
+    menu->GetWindowRect(&r);
+    const int sx = ::GetSystemMetrics(SM_CXSCREEN), sy = ::GetSystemMetrics(SM_CYSCREEN);
+    const int x = std::max(0, std::min(static_cast<int>(place.left), sx - r.Width()));
+    const int y = std::max(0, std::min(static_cast<int>(place.top), sy - r.Height()));
+    menu->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    menu->ShowWindow(SW_SHOWNOACTIVATE);
+}
+
+void CVesk5WarView::ShowCommandPrompt(const char* first, const char* second)
+{
+    if (!first || !m_hWnd) {
+        if (m_prompt && m_prompt->m_hWnd)
+            m_prompt->DestroyWindow();
+        m_prompt.reset();
+        return;
+    }
+    if (!m_prompt)
+        m_prompt.reset(new CWarDirCancelDlg(this));
+    m_prompt->SetTexts(first, second);
+    if (!m_prompt->m_hWnd) {
+        RECT client;
+        ::GetClientRect(m_hWnd, &client);
+        POINT at = {8, client.bottom - 120};
+        ::ClientToScreen(m_hWnd, &at);
+        const CRect place(at.x, at.y, at.x, at.y);
+        if (!m_prompt->CreateModeless(this, &place)) {
+            m_prompt.reset();
+            return;
+        }
+    }
+    m_prompt->ShowWindow(SW_SHOWNOACTIVATE);
+}
+
+void CVesk5WarView::ForwardBattleCommand(UINT id)
+{
+    if (CVesk5Doc* doc = dynamic_cast<CVesk5Doc*>(GetGameDocument()))
+        doc->PostCommand(id);
+}
+
+void CVesk5WarView::OnBattleCommand(UINT id)
+{
+    if (IsInputBlocked())
+        return;
+    ForwardBattleCommand(id);
+}
+
+LRESULT CVesk5WarView::OnPromptCancel(WPARAM, LPARAM)
+{
+    if (!IsInputBlocked())
+        m_scene.OnCancel();
+    return 0;
 }

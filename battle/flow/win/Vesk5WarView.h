@@ -8,6 +8,11 @@
 #include "battle/flow/WarViewScene.h"
 #include "shell/win/Vesk5View.h"
 
+#include <memory>
+
+class CWarCommandDlg;
+class CWarDirCancelDlg;
+
 class CVesk5WarView : public CVesk5View, public CWarViewHost {
     DECLARE_DYNCREATE(CVesk5WarView)
 public:
@@ -30,6 +35,14 @@ public:
     void InstallBackground(CDIB* picture) override;
     SIZE GetDisplaySize() override;
     void OnScrollOrigin(POINT origin) override;
+    // The player's command menus and the command prompt, one of each at most,
+    // made afresh for every showing.
+    void ShowCommandMenu(int which, int show, POINT client, CWarButai* unit) override;
+    void ShowCommandPrompt(const char* first, const char* second) override;
+    CWarCommandDlg* GetCommandMenu(int which) const { return m_menus[which & 1].get(); }
+    CWarDirCancelDlg* GetPrompt() const { return m_prompt.get(); }
+    // A command chosen in a menu goes to the battle through the document.
+    virtual void ForwardBattleCommand(UINT id);
 
 protected:
     bool IsInputBlocked() const;
@@ -44,7 +57,13 @@ protected:
     afx_msg void OnChar(UINT character, UINT repeat, UINT flags);
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnDestroy();
+    afx_msg void OnBattleCommand(UINT id);
+    afx_msg LRESULT OnPromptCancel(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
+
+    void CloseCommandWindows();
+    std::unique_ptr<CWarCommandDlg> m_menus[2];
+    std::unique_ptr<CWarDirCancelDlg> m_prompt;
 
     CWarViewScene m_scene;
 };
