@@ -7,6 +7,8 @@
 #include "battle/flow/WarPlaceMouseHandler.h"
 #include "battle/flow/WarResultProcess.h"
 #include "battle/model/WarActionStates.h"
+#include "battle/model/WarCommandStates.h"
+#include "battle/model/WarDefs.h"
 #include "battle/model/WarState.h"
 #include "battle/model/WarStateMachine.h"
 #include "tests/battle/flow/WarFlowSupport.h"
@@ -70,6 +72,14 @@ public:
         t.SortieAll();
         root.Push(new CWarController(&root));
     }
+    // A battle left unfinished lets go of the view before its units go.
+    ~PlayerBattle()
+    {
+        if (sink.scene)
+            sink.scene->Hide();
+    }
+    PlayerBattle(const PlayerBattle&) = delete;
+    PlayerBattle& operator=(const PlayerBattle&) = delete;
     // One idle pass: the process chain, then the view's animations.
     void Pass()
     {
@@ -127,6 +137,20 @@ public:
             controller && controller->GetStateMachine() ? controller->GetStateMachine()->GetCurrent() : nullptr;
         return current && current->GetStateKind() == kWarStateCommand && !t.manager->HasQueuedState()
                && Scene().IsCommandMainActive();
+    }
+
+    // The deployment clicked through: every free cell of the zone in turn.
+    bool Deploy()
+    {
+        if (!RunUntil([&] { return sink.scene && dynamic_cast<CWarPlaceMouseHandler*>(Top()); }))
+            return false;
+        CWarMouseHandler* place = Top();
+        const int facing = t.manager->GetPlacementFacing();
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 7; ++x)
+                if (Top() == place && t.map->GetDeployFacing(x, y) == facing && Clickable(CPoint(x, y)))
+                    Click(CellPoint(CPoint(x, y)));
+        return Top() != place;
     }
 
     SamplePictureManager pictures;
@@ -274,4 +298,55 @@ TEST(WarPlayerCommands, ThePlayerDeploysMovesTakesAMoveBackEndsHisPhaseAndFights
     ASSERT_TRUE(over) << "the battle reached its outcome";
     EXPECT_GE(p.t.manager->GetOutcome(), 1);
     EXPECT_GT(phases, 1);
+}
+
+TEST(WarPlayerCommands, AClickOnAnEnemyInReachAttacksItWithTheOnlyKindOrTheKindChosenInTheMenu)
+{
+    int attacked = 0;
+    for (bool choose : {false, true}) {
+        PlayerBattle p;
+        ASSERT_TRUE(p.pictures.IsReady());
+        ASSERT_TRUE(p.ok);
+        ASSERT_TRUE(p.Deploy());
+        ASSERT_TRUE(p.RunUntil([&] { return p.InPlayersCommand(); }));
+        CWarButai* unit = p.t.manager->GetActingList().GetHead();
+        CWarButai* enemy = p.t.Army(1)->GetFieldList().GetHead();
+        // Beside the unit the enemy is reached in more than one way; two cells off
+        // only a bow unit's arrows reach it.
+        const CPoint at = unit->GetCell();
+        const int distance = choose ? 1 : 2;
+        CPoint spot(-1, -1);
+        for (int d = 0; d < 4 && spot.x < 0; ++d) {
+            const CPoint o = GetDirectionOffset(d);
+            const CPoint c(at.x + o.x * distance, at.y + o.y * distance);
+            const CPoint between(at.x + o.x, at.y + o.y);
+            if (p.t.map->IsValidCell(c) && !p.t.manager->IsAnyButaiAt(c) && !p.t.manager->IsAnyButaiAt(between))
+                spot = c;
+        }
+        ASSERT_GE(spot.x, 0);
+        enemy->SetCell(spot.x, spot.y);
+        if (!choose)
+            unit->ChangeKind(2);
+        p.Scene().RedrawVisible();
+        std::vector<CWarAttackPattern*> usable;
+        const int kinds = CollectWarPatternsFor(unit, spot, -1, usable);
+        ASSERT_EQ(choose, kinds > 1) << "kinds " << kinds;
+        ASSERT_GE(kinds, 1);
+        const int troops = enemy->GetTroops();
+        p.Click(p.UnitPoint(unit));
+        p.Pass();
+        ASSERT_NE(nullptr, dynamic_cast<CWarMovePointMouseHandler*>(p.Top()));
+        p.Click(p.UnitPoint(enemy));
+        if (kinds > 1) {
+            ASSERT_TRUE(p.RunUntil([&] { return p.sink.surface.menuShown[1] == 1; }, 50)) << "the attack kinds are offered";
+            EXPECT_NE(nullptr, dynamic_cast<CWarCommandMouseHandler*>(p.Top()));
+            p.root.PostCommand(4034);
+            EXPECT_EQ(0, p.sink.surface.menuShown[1]) << "the choice closes the menu";
+        }
+        ASSERT_TRUE(p.RunUntil([&] { return unit->HasActed() && p.InPlayersCommand(); }, 3000)) << "the attack was made";
+        EXPECT_LT(enemy->GetTroops(), troops) << "and struck";
+        EXPECT_EQ(at, unit->GetCell());
+        ++attacked;
+    }
+    EXPECT_EQ(2, attacked) << "both ways of attacking were tried";
 }
