@@ -2,6 +2,7 @@
 
 #include "battle/flow/WarViewLayers.h"
 #include "battle/flow/win/WarCommandDlg.h"
+#include "battle/flow/win/WarJinkeiDlg.h"
 #include "battle/model/WarCommandStates.h"
 #include "battle/model/WarStateMachine.h"
 #include "shell/win/Vesk5Doc.h"
@@ -299,4 +300,15 @@ LRESULT CVesk5WarView::OnPromptCancel(WPARAM, LPARAM)
     if (!IsInputBlocked())
         m_scene.OnCancel();
     return 0;
+}
+
+bool CVesk5WarView::ChooseJinkei(CWarButai* unit, int current, int& kind, int& facing)
+{
+    CWarJinkeiDlg dialog;
+    dialog.Init(unit, current);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    kind = dialog.GetSelectedJinkei();
+    facing = dialog.GetJinkeiDirection();
+    return true;
 }

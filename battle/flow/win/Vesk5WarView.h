@@ -39,6 +39,8 @@ public:
     // made afresh for every showing.
     void ShowCommandMenu(int which, int show, POINT client, CWarButai* unit) override;
     void ShowCommandPrompt(const char* first, const char* second) override;
+    // The formation change of a leader, run modally.
+    bool ChooseJinkei(CWarButai* unit, int current, int& kind, int& facing) override;
     CWarCommandDlg* GetCommandMenu(int which) const { return m_menus[which & 1].get(); }
     CWarDirCancelDlg* GetPrompt() const { return m_prompt.get(); }
     // A command chosen in a menu goes to the battle through the document.
