@@ -35,6 +35,8 @@ const BackgroundSize kBackgrounds[] = {
     {552, 628, 388}, {549, 416, 224}, {550, 720, 440}, {3001, 500, 268},
     // The plot dialog and the court dialog.
     {537, 200, 136}, {538, 200, 104},
+    // The battle's formation change and command prompt.
+    {3003, 400, 464}, {3006, 152, 88},
 };
 
 // Picture buttons: the size of the control that shows them and what they do.

@@ -9,6 +9,7 @@
 #include "battle/flow/WarViewLayers.h"
 #include "battle/flow/win/Vesk5WarView.h"
 #include "battle/flow/win/WarCommandDlg.h"
+#include "battle/model/WarButaiChain.h"
 #include "battle/model/WarCommandTable.h"
 #include "battle/model/WarManager.h"
 #include "battle/model/WarMap.h"
@@ -22,6 +23,7 @@
 #include "tests/battle/model/WarTestSupport.h"
 #include "tests/map/MainMapSurface.h"
 #include "tests/runtime/TempDir.h"
+#include "tests/support/DialogScript.h"
 #include "tests/support/GameProgram.h"
 #include "tests/support/ProcessHarness.h"
 #include "tests/support/RecordingSink.h"
@@ -103,16 +105,19 @@ protected:
     HWND parent = nullptr;
     CommandTestView* view = nullptr;
 
-    void SetUp() override
+    void SetUp() override {}
+    void Open(int sizeCode, bool formations)
     {
         ASSERT_TRUE(pictures.IsReady());
         std::string error;
         ASSERT_TRUE(vkkit::WriteSampleWarMapPictures(folder.Root().string(), error)) << error;
         scoped.reset(new ScopedSink(sink));
         seed.reset(new CRandomSeedScope(31));
-        t.reset(new CorpsBattle(100, 0, false));
+        t.reset(new CorpsBattle(sizeCode ? 110 : 100, sizeCode, false));
         t->clans[0]->SetPlayer();
         CGundanUnitHandle a = t->Corps(0, 4, 10, 5, 600);
+        if (formations)
+            a->GetCommander()->SetFormationGyorin();
         CGundanUnitHandle b = t->Corps(1, 3, 11, 6, 300);
         ASSERT_TRUE(t->SetUpBattle(a, b, false));
         t->SortieAll();
@@ -134,6 +139,8 @@ protected:
     }
     void TearDown() override
     {
+        if (!view)
+            return;
         root.reset();
         if (view && view->m_hWnd) {
             view->AttachBattleMap(0);
@@ -203,6 +210,9 @@ protected:
 
 TEST_F(WarCommandWindowTest, ThePlayerDeploysMovesAUnitCommandsThroughTheMenuAndEndsHisPhase)
 {
+    Open(0, false);
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(PumpUntil([&] { return Scene().GetLayerManager() && dynamic_cast<CWarPlaceMouseHandler*>(Scene().GetHandlerStack().GetTop()); }, 5000))
         << "the deployment waits for the player's clicks";
     const int facing = t->manager->GetPlacementFacing();
@@ -316,4 +326,72 @@ TEST_F(WarCommandWindowTest, ThePlayerDeploysMovesAUnitCommandsThroughTheMenuAnd
     RightClickScreen(screen);
     ASSERT_TRUE(PumpUntil([&] { return !InPlayersCommand(); }, 3000));
     EXPECT_EQ(1u, sink.messages.size());
+}
+
+TEST_F(WarCommandWindowTest, TheCommanderChangesHisFormationAndFacingInTheFormationDialog)
+{
+    Open(1, true);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(PumpUntil([&] { return Scene().GetLayerManager() && dynamic_cast<CWarPlaceMouseHandler*>(Scene().GetHandlerStack().GetTop()); }, 5000));
+    const int side = t->map->GetSize().cx;
+    const int facing = t->manager->GetPlacementFacing();
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            if (!dynamic_cast<CWarPlaceMouseHandler*>(Scene().GetHandlerStack().GetTop())
+                || t->map->GetDeployFacing(x, y) != facing || t->manager->IsAnyButaiAt(CPoint(x, y)))
+                continue;
+            Scene().CenterOnCell(CPoint(x, y));
+            PumpUntil(nullptr, 50);
+            if (!Clickable(CPoint(x, y)))
+                continue;
+            ASSERT_EQ("", Click(CellPoint(CPoint(x, y))));
+            PumpUntil(nullptr, 150);
+        }
+    ASSERT_TRUE(PumpUntil([&] { return InPlayersCommand(); }, 10000)) << "the player's phase begins";
+    CWarButai* commander = t->Army(0)->FindShushou();
+    ASSERT_NE(nullptr, commander);
+    CWarJinkeiButai* leader = dynamic_cast<CWarJinkeiButai*>(commander->GetJinkeiButai());
+    ASSERT_NE(nullptr, leader);
+    const int horses = commander->GetHayaumaCount();
+    const int oldFacing = leader->GetJinkeiDirection();
+    Scene().CenterOnCell(commander->GetCell());
+    PumpUntil(nullptr, 100);
+    ASSERT_EQ("", Click(UnitPoint(commander)));
+    ASSERT_TRUE(PumpUntil([&] { return MenuButton(4509) && ::IsWindowVisible(MenuButton(4509)); }, 2000));
+    ASSERT_TRUE(::IsWindowEnabled(MenuButton(4509))) << "the messengers' group";
+    ASSERT_EQ("", gameprogram::ClickControl(MenuButton(4509)));
+    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(MenuButton(4510)); }, 2000));
+    // The dialog runs modally: the script plays it.
+    int kindShown = -1;
+    COLORREF range = CLR_INVALID;
+    CDialogScript script(4432);
+    std::string why;
+    script.Add([&](HWND dlg) {
+        why = gameprogram::WhyNotClickable(::GetDlgItem(dlg, 4449));
+        RECT r;
+        ::GetWindowRect(dlg, &r);
+        why += " dialog " + std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+               std::to_string(r.bottom);
+        return ScriptClick(::GetDlgItem(dlg, 4449));
+    });
+    script.Add([&](HWND dlg) {
+        kindShown = static_cast<int>(::SendDlgItemMessageA(dlg, 4432, CB_GETCURSEL, 0, 0));
+        return ScriptClick(::GetDlgItem(dlg, 4431));
+    });
+    script.Add([&](HWND dlg) {
+        HWND picture = ::GetDlgItem(dlg, 4450);
+        RECT r;
+        ::GetClientRect(picture, &r);
+        range = gameprogram::ScreenPixel(picture, r.right / 2, r.bottom / 2);
+        return ScriptClick(::GetDlgItem(dlg, IDOK));
+    });
+    script.Start();
+    ASSERT_EQ("", gameprogram::ClickControl(MenuButton(4510))) << "change the formation";
+    ASSERT_TRUE(PumpUntil([&] { return script.Done() == 3 && InPlayersCommand(); }, 15000)) << why;
+    EXPECT_EQ(1, kindShown) << "the next kind the commander knows; " << why;
+    EXPECT_NE(CLR_INVALID, range) << "the command range was drawn";
+    EXPECT_EQ(2, leader->GetJinkeiKind()) << "the commander takes it";
+    EXPECT_EQ((oldFacing + 1) & 3, leader->GetJinkeiDirection()) << "turned once clockwise";
+    EXPECT_EQ(horses - 1, commander->GetHayaumaCount()) << "a messenger was spent";
 }
