@@ -350,3 +350,46 @@ TEST(WarPlayerCommands, AClickOnAnEnemyInReachAttacksItWithTheOnlyKindOrTheKindC
     }
     EXPECT_EQ(2, attacked) << "both ways of attacking were tried";
 }
+
+TEST(WarPlayerCommands, APickedTargetGoesToTheStateOnceAndAMissCallsTheCommandOff)
+{
+    PlayerBattle p;
+    ASSERT_TRUE(p.pictures.IsReady());
+    ASSERT_TRUE(p.ok);
+    ASSERT_TRUE(p.Deploy());
+    ASSERT_TRUE(p.RunUntil([&] { return p.InPlayersCommand(); }));
+    CWarButai* unit = p.t.manager->GetActingList().GetHead();
+    CWarButai* enemy = p.t.Army(1)->GetFieldList().GetHead();
+    CWarButai* other = p.t.Army(1)->GetFieldList().GetTail();
+    ASSERT_NE(enemy, other);
+    CWarButaiPtrList candidates;
+    candidates.AddTail(enemy);
+    CWarMouseHandler* resting = p.Top();
+
+    // A miss: the state is dropped and the resting mode is back on top.
+    p.t.manager->SetSelectedButai(unit);
+    ASSERT_TRUE(p.Scene().PushSelectButai(candidates, new CWarKonranState));
+    ASSERT_NE(nullptr, dynamic_cast<CWarSelectButaiMouseHandler*>(p.Top()));
+    p.Click(p.UnitPoint(other));
+    EXPECT_EQ(resting, p.Top());
+    EXPECT_FALSE(p.t.manager->HasQueuedState());
+    EXPECT_EQ(nullptr, p.t.manager->GetSelectedButai());
+
+    // A pick: the state gets the target and is queued; input waits; a later
+    // cancel of the picker leaves the queued state alone.
+    p.t.manager->SetSelectedButai(unit);
+    ASSERT_TRUE(p.Scene().PushSelectButai(candidates, new CWarKonranState));
+    CWarMouseHandler* picker = p.Top();
+    p.Click(p.UnitPoint(enemy));
+    ASSERT_TRUE(p.t.manager->HasQueuedState());
+    EXPECT_EQ(nullptr, p.Top()) << "input waits for the state";
+    p.Scene().GetHandlerStack().Pop();
+    EXPECT_EQ(picker, p.Top());
+    p.Scene().CancelInput();
+    CWarState* queued = p.t.manager->TakeQueuedState();
+    CWarKonranState* konran = dynamic_cast<CWarKonranState*>(queued);
+    ASSERT_NE(nullptr, konran) << "still queued after the picker was called off";
+    EXPECT_EQ(enemy, konran->GetTarget());
+    EXPECT_EQ(unit, konran->GetButai());
+    delete queued;
+}
