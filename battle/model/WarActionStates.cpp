@@ -6,6 +6,7 @@
 #include "battle/model/WarManager.h"
 #include "battle/model/WarMap.h"
 #include "battle/model/WarViewManager.h"
+#include "runtime/Random.h"
 
 CWarButaiActionState::CWarButaiActionState()
     : m_unit(CWarManager::Exists() ? CWarManager::Get()->GetSelectedButai() : nullptr)
@@ -153,8 +154,13 @@ void CWarHayaumaKobuState::Effect(CWarManager& manager, CWarStateMachine* sm)
 void CWarHayaumaKouyuuState::Effect(CWarManager& manager, CWarStateMachine* sm)
 {
     (void)sm;
-    if (OnField(manager, GetButai()))
-        GetButai()->DoKouyuu();
+    CWarButai* unit = GetButai();
+    if (!OnField(manager, unit))
+        return;
+    CWarGundan* enemy = unit->GetEnemyGundan();
+    // Nobody won over: the refusal heartens the enemy.
+    if (!unit->DoKouyuu() && enemy)
+        enemy->AddMorale(10);
 }
 
 void CWarKousakuHakaiState::Effect(CWarManager& manager, CWarStateMachine* sm)
@@ -167,8 +173,13 @@ void CWarKousakuHakaiState::Effect(CWarManager& manager, CWarStateMachine* sm)
 void CWarKousakuKabegoeState::Effect(CWarManager& manager, CWarStateMachine* sm)
 {
     (void)sm;
-    if (OnField(manager, GetButai()) && GetDirection() >= 0 && GetDirection() < 4)
-        GetButai()->DoKabegoe(GetDirection());
+    CWarButai* unit = GetButai();
+    if (!OnField(manager, unit) || GetDirection() < 0 || GetDirection() >= 4 || unit->DoKabegoe(GetDirection()))
+        return;
+    // A failed climb: seven times in ten the unit only slides back, else it
+    // falls and loses a sixth of its troops, keeping at least one.
+    if (!PercentChance(70))
+        unit->LoseTroopsTo(unit->GetTroops() / 6, 1);
 }
 
 void CWarHayaumaShutsujinState::Effect(CWarManager& manager, CWarStateMachine* sm)

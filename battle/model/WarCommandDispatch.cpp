@@ -6,6 +6,7 @@
 #include "battle/model/WarButaiKind.h"
 #include "battle/model/WarCommandStates.h"
 #include "battle/model/WarCommandTable.h"
+#include "battle/model/WarDefs.h"
 #include "battle/model/WarGundan.h"
 #include "battle/model/WarGundanStaff.h"
 #include "battle/model/WarManager.h"
@@ -337,8 +338,19 @@ void CWarHoukaState::Effect(CWarManager& manager, CWarStateMachine* sm)
 {
     (void)sm;
     CWarButai* unit = GetButai();
-    if (unit && manager.IsOnField(unit) && GetDirection() >= 0 && GetDirection() < 4)
-        unit->DoHouka(GetDirection());
+    if (!unit || !manager.IsOnField(unit) || GetDirection() < 0 || GetDirection() >= 4)
+        return;
+    const CPoint o = GetDirectionOffset(GetDirection());
+    const CPoint cell(unit->GetCell().x + o.x, unit->GetCell().y + o.y);
+    if (!unit->DoHouka(GetDirection()))
+        return;
+    // A unit burnt out of all its troops leaves the field.
+    CWarButai* burnt = manager.GetButaiAt(cell);
+    CWarGundan* army = burnt ? burnt->GetOwnGundan() : nullptr;
+    if (army && burnt->GetTroops() <= 0) {
+        CWarBattleViewBatch batch(manager.GetView());
+        army->RetreatButai(burnt);
+    }
 }
 
 void CWarKeiryakuDoushiuchiState::Effect(CWarManager& manager, CWarStateMachine* sm)

@@ -5,6 +5,7 @@
 #include "battle/model/WarCommandStates.h"
 #include "battle/model/WarCommandTable.h"
 #include "battle/model/WarViewManager.h"
+#include "runtime/Random.h"
 #include "tests/battle/model/WarTestSupport.h"
 #include "tests/support/RecordingSink.h"
 
@@ -390,5 +391,111 @@ TEST(WarCommandState, TheEndOfThePhaseIsAskedOnceEveryUnitHasActedWhileResting)
             EXPECT_EQ(1u, sink.messages.size()) << "and the question is not asked again in the phase";
         }
         delete queued;
+    }
+}
+
+namespace {
+
+// A unit whose stratagem and order outcomes the test decides.
+class RuleButai : public TestButai {
+public:
+    RuleButai(CWarGundan* army, CPoint cell) : TestButai(army, cell) {}
+    bool DoKouyuu() override { return wonOver; }
+    bool DoKabegoe(int d) override
+    {
+        (void)d;
+        return climbs;
+    }
+    bool DoHouka(int d) override
+    {
+        (void)d;
+        if (burnt)
+            burnt->troops = burntTo;
+        return burnt != nullptr;
+    }
+    int LoseTroopsTo(int n, int floor) override
+    {
+        troops = std::max(troops - n, floor);
+        return troops;
+    }
+    bool wonOver = false;
+    bool climbs = false;
+    TestButai* burnt = nullptr;
+    int burntTo = 0;
+};
+
+} // namespace
+
+TEST(WarCommandRules, ARefusedPersuasionHeartensTheEnemyUpToItsLimit)
+{
+    struct Case {
+        bool wonOver;
+        int before, after;
+    };
+    for (const Case& c : {Case{false, 50, 60}, Case{false, 115, 120}, Case{false, 120, 120}, Case{true, 50, 50}}) {
+        WarBattle t;
+        RuleButai* unit = new RuleButai(t.manager->GetGundan(0), CPoint(1, 1));
+        t.manager->GetGundan(0)->GetFieldList().AddTail(unit);
+        unit->wonOver = c.wonOver;
+        t.manager->GetGundan(1)->SetMorale(c.before);
+        CWarHayaumaKouyuuState state;
+        state.SetButai(unit);
+        state.Apply(*t.manager, nullptr);
+        EXPECT_EQ(c.after, t.manager->GetGundan(1)->GetMorale()) << c.wonOver << " " << c.before;
+    }
+}
+
+TEST(WarCommandRules, AFailedClimbFallsThreeTimesInTenAndCostsASixthOfTheTroops)
+{
+    int falls = 0, slides = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        bool slidesBack;
+        {
+            CRandomSeedScope replay(seed);
+            slidesBack = PercentChance(70);
+        }
+        CRandomSeedScope scope(seed);
+        WarBattle t;
+        RuleButai* unit = new RuleButai(t.manager->GetGundan(0), CPoint(1, 1));
+        t.manager->GetGundan(0)->GetFieldList().AddTail(unit);
+        unit->troops = 601;
+        CWarKousakuKabegoeState state;
+        state.SetButai(unit);
+        state.SelectDirection(1);
+        state.Apply(*t.manager, nullptr);
+        EXPECT_EQ(slidesBack ? 601 : 501, unit->troops) << seed;
+        (slidesBack ? slides : falls)++;
+    }
+    EXPECT_GT(falls, 0);
+    EXPECT_GT(slides, falls);
+    // A unit that climbs loses nothing.
+    WarBattle t;
+    RuleButai* unit = new RuleButai(t.manager->GetGundan(0), CPoint(1, 1));
+    t.manager->GetGundan(0)->GetFieldList().AddTail(unit);
+    unit->climbs = true;
+    unit->troops = 600;
+    CWarKousakuKabegoeState state;
+    state.SetButai(unit);
+    state.SelectDirection(1);
+    state.Apply(*t.manager, nullptr);
+    EXPECT_EQ(600, unit->troops);
+}
+
+TEST(WarCommandRules, AUnitBurntOutOfItsTroopsLeavesTheField)
+{
+    for (int left : {0, 40}) {
+        WarBattle t;
+        RuleButai* unit = new RuleButai(t.manager->GetGundan(0), CPoint(1, 1));
+        t.manager->GetGundan(0)->GetFieldList().AddTail(unit);
+        TestButai* enemy = t.Add(1, CPoint(2, 1));
+        enemy->troops = 300;
+        unit->burnt = enemy;
+        unit->burntTo = left;
+        CWarHoukaState state;
+        state.SetButai(unit);
+        state.SelectDirection(1);
+        state.Apply(*t.manager, nullptr);
+        EXPECT_EQ(left == 0, t.manager->IsRetreatedButai(enemy)) << left;
+        EXPECT_EQ(left != 0, t.manager->IsOnField(enemy)) << left;
     }
 }
