@@ -63,7 +63,7 @@ public:
 
 class PlayerBattle {
 public:
-    PlayerBattle() : scoped(sink), seed(31), t(100, 0, false)
+    explicit PlayerBattle(int sizeCode = 0) : scoped(sink), seed(31), t(sizeCode == 2 ? 120 : 100, sizeCode, false)
     {
         t.clans[0]->SetPlayer();
         a = t.Corps(0, 4, 10, 5, 600);
@@ -146,10 +146,15 @@ public:
             return false;
         CWarMouseHandler* place = Top();
         const int facing = t.manager->GetPlacementFacing();
-        for (int y = 0; y < 7; ++y)
-            for (int x = 0; x < 7; ++x)
-                if (Top() == place && t.map->GetDeployFacing(x, y) == facing && Clickable(CPoint(x, y)))
+        const int side = t.map->GetSize().cx;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                if (Top() != place || t.map->GetDeployFacing(x, y) != facing || t.manager->IsAnyButaiAt(CPoint(x, y)))
+                    continue;
+                Scene().CenterOnCell(CPoint(x, y));
+                if (Clickable(CPoint(x, y)))
                     Click(CellPoint(CPoint(x, y)));
+            }
         return Top() != place;
     }
 
@@ -392,4 +397,40 @@ TEST(WarPlayerCommands, APickedTargetGoesToTheStateOnceAndAMissCallsTheCommandOf
     EXPECT_EQ(enemy, konran->GetTarget());
     EXPECT_EQ(unit, konran->GetButai());
     delete queued;
+}
+
+TEST(WarPlayerCommands, UpperCaseKeysGiveEveryActingUnitThePolicyTheCommanderExcepted)
+{
+    PlayerBattle p(2);
+    ASSERT_TRUE(p.pictures.IsReady());
+    ASSERT_TRUE(p.ok);
+    ASSERT_TRUE(p.Deploy());
+    ASSERT_TRUE(p.RunUntil([&] { return p.InPlayersCommand(); }));
+    std::vector<CWarButai*> acting;
+    for (POSITION pos = p.t.manager->GetActingList().GetHeadPosition(); pos;)
+        acting.push_back(p.t.manager->GetActingList().GetNext(pos));
+    ASSERT_GE(acting.size(), 2u);
+    std::vector<int> before;
+    for (CWarButai* u : acting)
+        before.push_back(u->GetOrderType());
+    p.Scene().GetHandlerStack().OnChar('k');
+    for (size_t i = 0; i < acting.size(); ++i)
+        EXPECT_EQ(before[i], acting[i]->GetOrderType()) << "a lower-case key does nothing";
+    p.Scene().GetHandlerStack().OnChar('K');
+    int ordered = 0;
+    for (size_t i = 0; i < acting.size(); ++i) {
+        if (acting[i]->IsShushou()) {
+            EXPECT_EQ(before[i], acting[i]->GetOrderType()) << "the commander keeps his own";
+        } else if (acting[i]->CanOrderAttack(0)) {
+            EXPECT_EQ(9, acting[i]->GetOrderType());
+            ++ordered;
+        }
+    }
+    EXPECT_GT(ordered, 0);
+    p.Scene().GetHandlerStack().OnChar('B');
+    for (CWarButai* u : acting) {
+        if (!u->IsShushou() && u->CanOrderDefend(0)) {
+            EXPECT_EQ(10, u->GetOrderType());
+        }
+    }
 }
