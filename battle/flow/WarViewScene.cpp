@@ -1,5 +1,7 @@
 #include "battle/flow/WarViewScene.h"
 
+#include "battle/flow/WarCommandHandlers.h"
+
 #include "battle/flow/WarViewButai.h"
 #include "battle/flow/WarViewLayers.h"
 #include "battle/model/WarButai.h"
@@ -13,9 +15,14 @@
 #include "platform/core/File.h"
 #include "runtime/AnimationVO.h"
 #include "runtime/GraphicManager.h"
+#include "messages/MessageManager.h"
+#include "runtime/UiSink.h"
+#include "world/Bushou.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 const int kNoPointerPosition = 0x7FFFFFFF;
@@ -350,4 +357,98 @@ void CWarViewScene::OnIdle()
     BeginUpdate();
     m_objects.Tick();
     EndUpdate();
+}
+
+// The player's commands.
+
+void CWarViewScene::ShowCommandMenu(int which, int show, CPoint client, CWarButai* unit)
+{
+    m_host.ShowCommandMenu(which, show, POINT{client.x, client.y}, show ? unit : nullptr);
+}
+
+void CWarViewScene::ShowPrompt(int firstMessage, int secondMessage)
+{
+    const char* first = GetMessageText(static_cast<uint32_t>(firstMessage), 0);
+    const std::string kept = first ? first : "";
+    const char* second = GetMessageText(static_cast<uint32_t>(secondMessage), 0);
+    m_host.ShowCommandPrompt(kept.c_str(), second ? second : "");
+}
+
+void CWarViewScene::HidePrompt() { m_host.ShowCommandPrompt(nullptr, nullptr); }
+
+void CWarViewScene::PushCommandHandler() { m_stack->PushLater(new CWarCommandMainMouseHandler); }
+
+void CWarViewScene::ShowMainCommandDlg(int show, CPoint cell, CWarButai* unit)
+{
+    (void)cell;
+    ShowCommandMenu(0, show, m_stack->GetPoint(), unit);
+}
+
+void CWarViewScene::ShowAttackCommandDlg(int show, CPoint cell, CWarButai* unit)
+{
+    (void)cell;
+    ShowCommandMenu(1, show, m_stack->GetPoint(), unit);
+}
+
+bool CWarViewScene::PushSelectButai(const CWarButaiPtrList& candidates, CWarState* state)
+{
+    m_stack->Push(new CWarSelectButaiMouseHandler(candidates, nullptr, state));
+    return true;
+}
+
+bool CWarViewScene::PushSelectDirection(int mask, CWarState* state, int firstPrompt, int secondPrompt)
+{
+    m_stack->Push(new CWarSelectDirMouseHandler(mask, nullptr, state, firstPrompt, secondPrompt));
+    return true;
+}
+
+bool CWarViewScene::PushAttackPoint(CWarButai* unit)
+{
+    if (!unit)
+        return false;
+    m_stack->Push(new CWarAttackPointMouseHandler(unit));
+    return true;
+}
+
+bool CWarViewScene::PushCommandMode(int mode)
+{
+    m_stack->Push(new CWarCommandMouseHandler(mode));
+    return true;
+}
+
+bool CWarViewScene::PushShutsujin(CWarButai* reserve)
+{
+    if (!reserve)
+        return false;
+    m_stack->Push(new CWarShutsujinMouseHandler(reserve));
+    return true;
+}
+
+bool CWarViewScene::IsCommandMainActive() const
+{
+    return !m_stack->HasPending() && dynamic_cast<CWarCommandMainMouseHandler*>(m_stack->GetTop()) != nullptr;
+}
+
+bool CWarViewScene::ChooseJinkei(CWarButai* unit, int current, int& kind, int& facing)
+{
+    return m_host.ChooseJinkei(unit, current, kind, facing);
+}
+
+void CWarViewScene::ChooseButai(const CWarButaiPtrList& candidates, CWarButaiPtrList& chosen)
+{
+    if (m_host.ChooseFromButaiList(candidates, chosen))
+        return;
+    std::vector<CWarButai*> units;
+    std::vector<int> ids;
+    for (POSITION pos = candidates.GetHeadPosition(); pos;) {
+        CWarButai* unit = candidates.GetNext(pos);
+        const CBushouHandle g = unit->GetBushou();
+        units.push_back(unit);
+        ids.push_back(IsValidBushou(g) ? g->GetId() : -1);
+    }
+    if (units.empty())
+        return;
+    const int i = GetUiSink().ChooseWarButai(ids.data(), static_cast<int>(ids.size()));
+    if (i >= 0 && i < static_cast<int>(units.size()))
+        chosen.AddTail(units[static_cast<size_t>(i)]);
 }

@@ -38,10 +38,37 @@ public:
         (void)unit;
         (void)pin;
     }
-    virtual void ChooseFromButaiList(const CWarButaiPtrList& candidates, CWarButaiPtrList& chosen)
+    // The unit list's choice among candidates; false where the host has no
+    // list to show (the game's sink answers then).
+    virtual bool ChooseFromButaiList(const CWarButaiPtrList& candidates, CWarButaiPtrList& chosen)
     {
         (void)candidates;
         (void)chosen;
+        return false;
+    }
+    // The player's command menus (0 the main one, 1 the attack kinds) for
+    // the unit at a client point; show 0 closes the menu.
+    virtual void ShowCommandMenu(int which, int show, POINT client, CWarButai* unit)
+    {
+        (void)which;
+        (void)show;
+        (void)client;
+        (void)unit;
+    }
+    // The command prompt's two lines; null texts close it.
+    virtual void ShowCommandPrompt(const char* first, const char* second)
+    {
+        (void)first;
+        (void)second;
+    }
+    // The formation dialog: false when cancelled.
+    virtual bool ChooseJinkei(CWarButai* unit, int current, int& kind, int& facing)
+    {
+        (void)unit;
+        (void)current;
+        (void)kind;
+        (void)facing;
+        return false;
     }
 
 protected:
@@ -117,10 +144,25 @@ public:
     void RefreshGundanInfo() override { m_host.RefreshGundanPanel(); }
     // The unit information window on the unit; pinned there while pin is set.
     void ShowButaiInfo(CWarButai* unit, int pin) { m_host.ShowButaiPanel(unit, pin); }
-    void ChooseButai(const CWarButaiPtrList& candidates, CWarButaiPtrList& chosen) override
-    {
-        m_host.ChooseFromButaiList(candidates, chosen);
-    }
+
+    // The player's commands: the menus and the prompt through the host, the
+    // input modes on the handler stack.
+    void ShowCommandMenu(int which, int show, CPoint client, CWarButai* unit);
+    void ShowPrompt(int firstMessage, int secondMessage);
+    void HidePrompt();
+    void PushCommandHandler() override;
+    void ShowMainCommandDlg(int show, CPoint cell, CWarButai* unit) override;
+    void ShowAttackCommandDlg(int show, CPoint cell, CWarButai* unit) override;
+    bool PushSelectButai(const CWarButaiPtrList& candidates, CWarState* state) override;
+    bool PushSelectDirection(int mask, CWarState* state, int firstPrompt, int secondPrompt) override;
+    bool PushAttackPoint(CWarButai* unit) override;
+    bool PushCommandMode(int mode) override;
+    bool PushShutsujin(CWarButai* reserve) override;
+    void CancelInput() override { m_stack->Cancel(); }
+    bool IsCommandMainActive() const override;
+    bool ChooseJinkei(CWarButai* unit, int current, int& kind, int& facing) override;
+    void BringCellIntoView(CPoint cell) override { ScrollCellIntoView(cell); }
+    void ChooseButai(const CWarButaiPtrList& candidates, CWarButaiPtrList& chosen) override;
 
 private:
     CVOSurface& m_surface;

@@ -6,6 +6,7 @@
 #include "battle/model/WarManager.h"
 #include "battle/model/WarMap.h"
 #include "battle/model/WarViewManager.h"
+#include "runtime/Random.h"
 
 CWarButaiActionState::CWarButaiActionState()
     : m_unit(CWarManager::Exists() ? CWarManager::Get()->GetSelectedButai() : nullptr)
@@ -56,6 +57,20 @@ void CWarButaiMovingState::Effect(CWarManager& manager, CWarStateMachine* sm)
     unit->EndMove(map ? map->GetViewManager() : nullptr);
     if (!manager.IsFirstActingButaiPlayer() || unit->IsActing())
         unit->AutoAct(sm);
+}
+
+int CWarButaiMovingState::Exit(CWarStateMachine& sm)
+{
+    CWarManager* manager = CWarManager::Exists() ? CWarManager::Get() : nullptr;
+    CWarButai* unit = GetButai();
+    CWarBattleView* view = manager ? manager->GetView() : nullptr;
+    if (!view || !unit || unit->IsActing() || !manager->IsOnField(unit) || !manager->IsFirstActingButaiPlayer()
+        || manager->IsBattleOver() || unit->HasActed())
+        return CWarButaiActionState::Exit(sm);
+    manager->SetSelectedButai(nullptr);
+    if (!view->PushAttackPoint(unit))
+        view->PushCommandHandler();
+    return 1;
 }
 
 void CWarAttackState::Set(CWarAttackPattern* pattern, CWarButai* attacker, CPoint target)
@@ -139,8 +154,13 @@ void CWarHayaumaKobuState::Effect(CWarManager& manager, CWarStateMachine* sm)
 void CWarHayaumaKouyuuState::Effect(CWarManager& manager, CWarStateMachine* sm)
 {
     (void)sm;
-    if (OnField(manager, GetButai()))
-        GetButai()->DoKouyuu();
+    CWarButai* unit = GetButai();
+    if (!OnField(manager, unit))
+        return;
+    CWarGundan* enemy = unit->GetEnemyGundan();
+    // Nobody won over: the refusal heartens the enemy.
+    if (!unit->DoKouyuu() && enemy)
+        enemy->AddMorale(10);
 }
 
 void CWarKousakuHakaiState::Effect(CWarManager& manager, CWarStateMachine* sm)
@@ -153,8 +173,13 @@ void CWarKousakuHakaiState::Effect(CWarManager& manager, CWarStateMachine* sm)
 void CWarKousakuKabegoeState::Effect(CWarManager& manager, CWarStateMachine* sm)
 {
     (void)sm;
-    if (OnField(manager, GetButai()) && GetDirection() >= 0 && GetDirection() < 4)
-        GetButai()->DoKabegoe(GetDirection());
+    CWarButai* unit = GetButai();
+    if (!OnField(manager, unit) || GetDirection() < 0 || GetDirection() >= 4 || unit->DoKabegoe(GetDirection()))
+        return;
+    // A failed climb: seven times in ten the unit only slides back, else it
+    // falls and loses a sixth of its troops, keeping at least one.
+    if (!PercentChance(70))
+        unit->LoseTroopsTo(unit->GetTroops() / 6, 1);
 }
 
 void CWarHayaumaShutsujinState::Effect(CWarManager& manager, CWarStateMachine* sm)

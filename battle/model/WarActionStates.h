@@ -57,6 +57,8 @@ public:
     int GetStateKind() const override { return kWarStateMoving; }
     void SetTarget(CPoint cell) { m_target = cell; }
     CPoint GetTarget() const { return m_target; }
+    // After a move of the player's own, the attack from the new cell is offered.
+    int Exit(CWarStateMachine& sm) override;
 
 protected:
     void Effect(CWarManager& manager, CWarStateMachine* sm) override;

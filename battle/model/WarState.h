@@ -49,6 +49,15 @@ public:
     // turn. Without a battle view nobody can give commands, so the phase
     // passes as if the player had ended the turn.
     int Update(CWarStateMachine& sm) override;
+    // A command of the player's menu for the selected unit (ids 4000-4033).
+    void Command(CWarStateMachine& sm, int id) override;
+
+    // The player's command input closes and the phase passes to the next unit.
+    static int QueueAfterCommand();
+    // Back to the resting command mode with nothing selected.
+    static void ReturnToMain();
+    // All the player's acting units have acted: he is asked whether to end the phase.
+    bool AskEndTurn(CWarManager& manager);
 };
 
 // A phase without the player's commands: the next unit that may act is given

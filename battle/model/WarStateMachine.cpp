@@ -154,7 +154,10 @@ int CWarCommandState::Update(CWarStateMachine& sm)
     if (!manager->GetView() && !manager->HasQueuedState() && !IsApplied()) {
         ApplyOnce(sm);
         manager->QueueState(new CWarAfterCommandState);
+        return 1;
     }
+    if (manager->GetView() && !manager->HasQueuedState() && AskEndTurn(*manager))
+        return QueueAfterCommand();
     return 1;
 }
 

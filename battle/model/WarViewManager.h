@@ -44,6 +44,7 @@ public:
 class CWarButai;
 class CWarMouseHandler;
 class CWarPointList;
+class CWarState;
 struct CWarAttackAnimation;
 
 // What the battle model asks of a drawn battle unit. The battle view binds one
@@ -111,6 +112,58 @@ public:
     }
     // The view's idle processing, which advances its animations.
     virtual void OnIdle() {}
+
+    // The player's commands. The battle decides; the view only shows the
+    // menus and installs the input modes that pick a target. Without a view
+    // (a battle fought headless) nothing is shown and nothing is picked.
+    // The main command menu or the attack-kind menu for the unit; 0 closes it.
+    virtual void ShowMainCommandDlg(int show, CPoint cell, CWarButai* unit)
+    {
+        (void)show;
+        (void)cell;
+        (void)unit;
+    }
+    virtual void ShowAttackCommandDlg(int show, CPoint cell, CWarButai* unit)
+    {
+        (void)show;
+        (void)cell;
+        (void)unit;
+    }
+    // Input modes pushed at once; each takes the state it queues on success
+    // (the view owns it from then on). False when no mode was installed; the
+    // state is then deleted.
+    virtual bool PushSelectButai(const CWarButaiPtrList& candidates, CWarState* state);
+    virtual bool PushSelectDirection(int mask, CWarState* state, int firstPrompt, int secondPrompt);
+    virtual bool PushAttackPoint(CWarButai* unit)
+    {
+        (void)unit;
+        return false;
+    }
+    // The attack-kind menu's input mode (mode 1) or the main menu's (mode 0).
+    virtual bool PushCommandMode(int mode)
+    {
+        (void)mode;
+        return false;
+    }
+    virtual bool PushShutsujin(CWarButai* reserve)
+    {
+        (void)reserve;
+        return false;
+    }
+    // The top input mode is called off.
+    virtual void CancelInput() {}
+    // The player's resting command mode is the top input mode.
+    virtual bool IsCommandMainActive() const { return false; }
+    // The formation dialog for the leader: false when cancelled, else the chosen kind and facing.
+    virtual bool ChooseJinkei(CWarButai* unit, int current, int& kind, int& facing)
+    {
+        (void)unit;
+        (void)current;
+        (void)kind;
+        (void)facing;
+        return false;
+    }
+    virtual void BringCellIntoView(CPoint cell) { (void)cell; }
 };
 
 // One drawing batch on a view or view manager that may be absent.

@@ -522,11 +522,12 @@ bool WriteSampleMessageFiles(const std::string& folder, std::string& error)
     const std::string main = std::string(kSampleMain) + kit::SamplePersonnelMessages() +
                              kit::SampleDomesticMessages() + kit::SampleCorpsMessages() +
                              kit::SampleDiplomacyMessages() + kit::SampleComputerMessages() +
-                             kit::SampleBattleFlowMessages() + kit::SampleEventMessages() +
+                             kit::SampleBattleFlowMessages() + kit::SampleBattleCommandMessages() +
+                             kit::SampleEventMessages() +
                              kit::SampleToolMessages() +
                              kit::SampleExpeditionMessages() +
                              kit::SampleGaikouMessages() + kit::SampleCourtMessages() +
-                             kit::SampleBattlePanelMessages() + kit::SampleDomestic2Messages();
+                             kit::SampleDomestic2Messages();
     return WriteSample(folder, "MESSAGE.VRD", main.c_str(), 15, error) &&
            WriteSample(folder, "BFILEMSG.VRD", kit::SampleBattleMessageSource().c_str(), 19, error);
 }

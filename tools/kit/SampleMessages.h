@@ -12,12 +12,12 @@ std::string SampleCorpsMessages();       // corps, their orders and expeditions
 std::string SampleDiplomacyMessages();   // diplomacy, court and plots
 std::string SampleComputerMessages();    // the computer players
 std::string SampleBattleFlowMessages();  // the battle's flow, view and aftermath
+std::string SampleBattleCommandMessages();  // the player's battle commands
 std::string SampleEventMessages();       // historical events
 std::string SampleToolMessages();        // developer tools
 std::string SampleExpeditionMessages();  // the attack and the expedition
 std::string SampleGaikouMessages();      // negotiations between houses
 std::string SampleCourtMessages();       // the court's petitions and tribute
-std::string SampleBattlePanelMessages(); // the battle view's menu and information windows
 std::string SampleDomestic2Messages();   // construction units and their work window
 
 } // namespace kit

@@ -47,6 +47,8 @@ const BackgroundSize kBackgrounds[] = {
     {2989, 32, 16}, {2990, 40, 20}, {2991, 32, 16}, {2992, 100, 20}, {2993, 32, 16}, {2994, 100, 20},
     {2995, 32, 16}, {2996, 40, 20}, {2997, 64, 16}, {2998, 40, 20}, {2999, 168, 20},
     {3017, 4, 4}, {3018, 4, 4}, {3020, 4, 4}, {3021, 4, 4},
+    // The battle's formation change and command prompt.
+    {3003, 400, 464}, {3006, 152, 88},
 };
 
 // Picture buttons: the size of the control that shows them and what they do.

@@ -5,6 +5,11 @@
 #include "battle/flow/win/WarButaiListDlg.h"
 #include "battle/flow/win/WarInfoBar.h"
 #include "battle/model/WarButai.h"
+#include "battle/flow/win/WarCommandDlg.h"
+#include "battle/flow/win/WarJinkeiDlg.h"
+#include "battle/model/WarCommandStates.h"
+#include "battle/model/WarStateMachine.h"
+#include "shell/win/Vesk5Doc.h"
 #include "battle/model/WarManager.h"
 #include "battle/model/WarMap.h"
 #include "dialogs/win/BushouInfoDlg.h"
@@ -43,6 +48,8 @@ BEGIN_MESSAGE_MAP(CVesk5WarView, CVesk5View)
     ON_UPDATE_COMMAND_UI(ID_WAR_WATCH, OnUpdateWatch)
     ON_COMMAND(ID_WAR_DELEGATE, OnDelegate)
     ON_COMMAND(ID_WAR_UNDELEGATE, OnUndelegate)
+    ON_COMMAND_RANGE(4000, 4041, OnBattleCommand)
+    ON_MESSAGE(kWarPromptCancelMessage, OnPromptCancel)
 END_MESSAGE_MAP()
 
 CVesk5WarView::CVesk5WarView() : m_scene(*this, m_animations, *this) {}
@@ -253,6 +260,7 @@ CWnd* MainWindow() { return AfxGetMainWnd(); }
 
 void CVesk5WarView::DestroyPanels()
 {
+    CloseCommandWindows();
     CloseButaiInfo();
     CloseBushouInfo();
     CloseGundanInfo();
@@ -271,6 +279,7 @@ void CVesk5WarView::OnPanelClosed(int which)
 
 void CVesk5WarView::ClosePanels()
 {
+    CloseCommandWindows();
     CloseButaiInfo();
     CloseBushouInfo();
     CloseGundanInfo();
@@ -362,12 +371,13 @@ void CVesk5WarView::RefreshGundanInfo()
 
 void CVesk5WarView::CloseSmallMap() { CloseOwnedDialog(m_smallMap); }
 
-void CVesk5WarView::ChooseFromButaiList(const CWarButaiPtrList& candidates, CWarButaiPtrList& chosen)
+bool CVesk5WarView::ChooseFromButaiList(const CWarButaiPtrList& candidates, CWarButaiPtrList& chosen)
 {
     // Every unit offered may be chosen.
     CWarButaiListDlg dlg(candidates, static_cast<int>(candidates.GetCount()), this);
     if (dlg.DoModal() == IDOK)
         dlg.SetList(chosen);
+    return true;
 }
 
 // ---- the battle menu and the bar's buttons
@@ -465,3 +475,108 @@ void CVesk5WarView::OnUpdateWatch(CCmdUI* ui)
 
 void CVesk5WarView::OnDelegate() { WarDelegatePhase(m_scene); }
 void CVesk5WarView::OnUndelegate() { WarEndDelegation(); }
+void CVesk5WarView::CloseCommandWindows()
+{
+    for (auto& menu : m_menus) {
+        if (menu && menu->m_hWnd)
+            menu->DestroyWindow();
+        menu.reset();
+    }
+    if (m_prompt && m_prompt->m_hWnd)
+        m_prompt->DestroyWindow();
+    m_prompt.reset();
+}
+
+void CVesk5WarView::ShowCommandMenu(int which, int show, POINT client, CWarButai* unit)
+{
+    std::unique_ptr<CWarCommandDlg>& menu = m_menus[which & 1];
+    if (!show || !m_hWnd) {
+        if (menu && menu->m_hWnd)
+            menu->DestroyWindow();
+        menu.reset();
+        return;
+    }
+    if (menu && menu->m_hWnd)
+        return;
+    if (which & 1) {
+        CWarAttackCommandDlg* attack = new CWarAttackCommandDlg(this);
+        // The kinds the attack choice now running offers.
+        const CWarStateMachine* machine = CWarManager::Exists() ? CWarManager::Get()->GetStateMachine() : nullptr;
+        attack->SetOfferedKinds(GetWarOfferedPatternKinds(machine ? machine->GetCurrent() : nullptr));
+        menu.reset(attack);
+    } else {
+        menu.reset(new CWarMainCommandDlg(this));
+    }
+    menu->SetButai(unit, CPoint(-1, -1));
+    // Beside the pointer, kept on the screen by the dialog.
+    POINT at = client;
+    ::ClientToScreen(m_hWnd, &at);
+    const CRect place(at.x + 16, at.y + 16, at.x + 16, at.y + 16);
+    if (!menu->CreateModeless(this, &place)) {
+        menu.reset();
+        return;
+    }
+    CRect r;
+    menu->GetWindowRect(&r);
+    const int sx = ::GetSystemMetrics(SM_CXSCREEN), sy = ::GetSystemMetrics(SM_CYSCREEN);
+    const int x = std::max(0, std::min(static_cast<int>(place.left), sx - r.Width()));
+    const int y = std::max(0, std::min(static_cast<int>(place.top), sy - r.Height()));
+    menu->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    menu->ShowWindow(SW_SHOWNOACTIVATE);
+}
+
+void CVesk5WarView::ShowCommandPrompt(const char* first, const char* second)
+{
+    if (!first || !m_hWnd) {
+        if (m_prompt && m_prompt->m_hWnd)
+            m_prompt->DestroyWindow();
+        m_prompt.reset();
+        return;
+    }
+    if (!m_prompt)
+        m_prompt.reset(new CWarDirCancelDlg(this));
+    m_prompt->SetTexts(first, second);
+    if (!m_prompt->m_hWnd) {
+        RECT client;
+        ::GetClientRect(m_hWnd, &client);
+        POINT at = {8, client.bottom - 120};
+        ::ClientToScreen(m_hWnd, &at);
+        const CRect place(at.x, at.y, at.x, at.y);
+        if (!m_prompt->CreateModeless(this, &place)) {
+            m_prompt.reset();
+            return;
+        }
+    }
+    m_prompt->ShowWindow(SW_SHOWNOACTIVATE);
+}
+
+void CVesk5WarView::ForwardBattleCommand(UINT id)
+{
+    if (CVesk5Doc* doc = dynamic_cast<CVesk5Doc*>(GetGameDocument()))
+        doc->PostCommand(id);
+}
+
+void CVesk5WarView::OnBattleCommand(UINT id)
+{
+    if (IsInputBlocked())
+        return;
+    ForwardBattleCommand(id);
+}
+
+LRESULT CVesk5WarView::OnPromptCancel(WPARAM, LPARAM)
+{
+    if (!IsInputBlocked())
+        m_scene.OnCancel();
+    return 0;
+}
+
+bool CVesk5WarView::ChooseJinkei(CWarButai* unit, int current, int& kind, int& facing)
+{
+    CWarJinkeiDlg dialog;
+    dialog.Init(unit, current);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    kind = dialog.GetSelectedJinkei();
+    facing = dialog.GetJinkeiDirection();
+    return true;
+}

@@ -9,8 +9,12 @@
 #include "battle/flow/win/WarPanelDlgs.h"
 #include "shell/win/Vesk5View.h"
 
+#include <memory>
+
 class CBushouInfoDlg;
 class CWarInfoBar;
+class CWarCommandDlg;
+class CWarDirCancelDlg;
 
 class CVesk5WarView : public CVesk5View, public CWarViewHost, public CWarPanelOwner {
     DECLARE_DYNCREATE(CVesk5WarView)
@@ -34,6 +38,16 @@ public:
     void InstallBackground(CDIB* picture) override;
     SIZE GetDisplaySize() override;
     void OnScrollOrigin(POINT origin) override;
+    // The player's command menus and the command prompt, one of each at most,
+    // made afresh for every showing.
+    void ShowCommandMenu(int which, int show, POINT client, CWarButai* unit) override;
+    void ShowCommandPrompt(const char* first, const char* second) override;
+    // The formation change of a leader, run modally.
+    bool ChooseJinkei(CWarButai* unit, int current, int& kind, int& facing) override;
+    CWarCommandDlg* GetCommandMenu(int which) const { return m_menus[which & 1].get(); }
+    CWarDirCancelDlg* GetPrompt() const { return m_prompt.get(); }
+    // A command chosen in a menu goes to the battle through the document.
+    virtual void ForwardBattleCommand(UINT id);
 
     // The modeless windows and the bar.
     void ClosePanels() override;
@@ -41,7 +55,7 @@ public:
     void CloseButaiPanel() override { CloseButaiInfo(); }
     void RefreshGundanPanel() override { RefreshGundanInfo(); }
     void ShowButaiPanel(CWarButai* unit, int pin) override { ShowButaiInfo(unit, pin); }
-    void ChooseFromButaiList(const CWarButaiPtrList& candidates, CWarButaiPtrList& chosen) override;
+    bool ChooseFromButaiList(const CWarButaiPtrList& candidates, CWarButaiPtrList& chosen) override;
     void OnPanelClosed(int which) override;
     void ShowButaiInfo(CWarButai* unit, int pin);
     void CloseButaiInfo();
@@ -94,10 +108,15 @@ protected:
     afx_msg void OnUpdateWatch(CCmdUI* ui);
     afx_msg void OnDelegate();
     afx_msg void OnUndelegate();
+    afx_msg void OnBattleCommand(UINT id);
+    afx_msg LRESULT OnPromptCancel(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
     void Turn(int q);
     void DestroyPanels();
+    void CloseCommandWindows();
+    std::unique_ptr<CWarCommandDlg> m_menus[2];
+    std::unique_ptr<CWarDirCancelDlg> m_prompt;
 
     CWarViewScene m_scene;
     CWarButaiInfoDlg* m_butaiInfo = nullptr;
