@@ -13,6 +13,7 @@
 #include "runtime/Random.h"
 #include "shell/CampaignRun.h"
 #include "shell/GameFlow.h"
+#include "tests/support/WorldBuilder.h"
 #include "tools/kit/SampleCampaign.h"
 #include "world/Bushou.h"
 #include "world/World.h"
@@ -64,6 +65,8 @@ struct Group5Game {
             ASSERT_TRUE(run.RunMonth());
         }
     }
+    // The world after the events needs no mending.
+    void ExpectClean() { EXPECT_EQ(-1, ConsistencyWalkRepairs(world)); }
     // Where each event's trigger first held, by the event's name.
     static std::map<std::string, std::string> s_fired;
     static std::string s_when;
@@ -141,6 +144,7 @@ TEST(SampleEvents5, TheMarriageAllianceInMarch1546)
     EXPECT_TRUE(StoryFlag(kFlagMarriageAlliance));
     EXPECT_TRUE(CHimeHandle(kPrincessBride)->IsMarriedTo(groom));
     EXPECT_TRUE(asking->GetDaimyou()->IsAllied(asked->GetDaimyou()));
+    game.ExpectClean();
     SetCurrentWorld(nullptr);
 }
 
@@ -166,6 +170,7 @@ TEST(SampleEvents5, TheSummitAndTheAllysDeathInMay1560)
     EXPECT_TRUE(CBushouHandle(kGeneralAllyRetainer)->GetDaimyou().IsEqual(allyHouse));
     EXPECT_TRUE(CBushouHandle(kGeneralAllyRetainer)->IsDaimyou());
     EXPECT_FALSE(lord->GetDaimyou()->IsAllied(allyHouse));
+    game.ExpectClean();
     SetCurrentWorld(nullptr);
 }
 
@@ -187,6 +192,7 @@ TEST(SampleEvents5, TheTempleAndTheAudienceInSeptember1570)
     EXPECT_TRUE(CBushouHandle(kGeneralLord)->GetDaimyou()->HasWesternMark());
     EXPECT_EQ(FiredWhen("castle name"), "-");
     EXPECT_EQ(FiredWhen("works plan"), "-");
+    game.ExpectClean();
     SetCurrentWorld(nullptr);
 }
 
@@ -206,7 +212,8 @@ TEST(SampleEvents5, TheCastleStoriesWhenGeneral0Moves)
         EXPECT_EQ(FiredWhen("castle name"), "1570/10");
         EXPECT_TRUE(StoryFlag(kFlagGifuRename));
         EXPECT_EQ(CBushouHandle(kGeneralLord)->GetDaimyou()->GetMerit(), merit + CEventGifuRename::kMerit);
-        SetCurrentWorld(nullptr);
+        game.ExpectClean();
+    SetCurrentWorld(nullptr);
     }
     {
         Group5Game::s_fired.clear();
@@ -223,7 +230,8 @@ TEST(SampleEvents5, TheCastleStoriesWhenGeneral0Moves)
         EXPECT_EQ(FiredWhen("works cancel"), "-");
         EXPECT_TRUE(StoryFlag(kFlagWorksClosed));
         EXPECT_STREQ(CShiroHandle(kWorksCastle)->GetName(), "安土");
-        SetCurrentWorld(nullptr);
+        game.ExpectClean();
+    SetCurrentWorld(nullptr);
     }
 }
 
@@ -249,5 +257,6 @@ TEST(SampleEvents5, TheVisitAndTheRevoltInMarch1582)
         EXPECT_TRUE(CBushouHandle(founder)->IsDaimyou()) << founder;
         EXPECT_FALSE(CBushouHandle(founder)->GetDaimyou().IsEqual(house)) << founder;
     }
+    game.ExpectClean();
     SetCurrentWorld(nullptr);
 }
