@@ -260,3 +260,33 @@ TEST(SampleEvents5, TheVisitAndTheRevoltInMarch1582)
     game.ExpectClean();
     SetCurrentWorld(nullptr);
 }
+
+// The map battle event is not built yet; the 1560 game holds its cast.
+TEST(SampleEvents5, The1560GameHoldsTheMapBattlesCast)
+{
+    Group5Game game(1);
+    ASSERT_TRUE(game.ok) << game.error;
+    CBushouHandle lord(kGeneralLord), invader(30), heir(124), retainer(5);
+    ASSERT_TRUE(lord->IsDaimyou());
+    ASSERT_TRUE(invader->IsDaimyou());
+    const CDaimyouHandle a = lord->GetDaimyou(), b = invader->GetDaimyou();
+    EXPECT_TRUE(a->GetHeadquarters() == CShiroHandle(kLordSeat));
+    for (int castle : {240, 235, 230})
+        EXPECT_TRUE(CShiroHandle(castle)->GetOwner().IsEqual(b)) << castle;
+    EXPECT_TRUE(b->GetHeadquarters() == CShiroHandle(240));
+    EXPECT_TRUE(retainer->GetDaimyou().IsEqual(a) && retainer->IsRetainer());
+    CBushouList generals;
+    a->GetGenerals(generals);
+    int others = 0;
+    for (POSITION pos = generals.GetHeadPosition(); pos;) {
+        const int id = generals.GetNext(pos)->GetId();
+        others += id != kGeneralLord && id != 5 && id != 161;
+    }
+    EXPECT_GE(others, 2);
+    EXPECT_TRUE(heir->GetDaimyou().IsEqual(b) && heir->IsRetainer());
+    EXPECT_TRUE(heir->GetCastle() == CShiroHandle(240));
+    EXPECT_FALSE(CBushouHandle(63)->GetDaimyou().IsEqual(b));
+    // The stories of the year go on as before.
+    EXPECT_TRUE(CShiroHandle(kGifuCastle)->GetOwner().IsEqual(CBushouHandle(kGeneralAlly)->GetDaimyou()));
+    game.ExpectClean();
+}

@@ -118,20 +118,23 @@ enum { kCapitalCastle = 145, kCapitalProvince = 29 };
 // one person everywhere; these rows only say where he stands in a scenario.
 // Rows apply in order, and a row never moves a person an earlier row placed.
 
-// The house holding province `province` also holds `with`'s (-1: the house
-// of the capital).
-struct CastProvince {
-    int scenario, province, with;
-};
-const CastProvince kCastProvinces[] = {
-    {2, 31, -1}, {2, 44, -1}, {2, 45, -1},
-    {3, 18, -1}, {3, 28, -1}, {3, 33, -1}, {3, 44, -1}, {3, 45, -1},
-};
 // Provinces that two houses hold apart.
 struct CastApart {
     int scenario, a, b;
 };
-const CastApart kCastApart[] = {{0, 44, 45}, {1, 44, 45}};
+const CastApart kCastApart[] = {{0, 44, 45}, {1, 44, 45}, {1, 45, 48}};
+
+// The house holding province `with` (-1: the capital's) also holds
+// `province`; a house whose last province that was takes one outside
+// `keepFrom`-`keepTo` first.
+struct CastProvince {
+    int scenario, province, with, keepFrom, keepTo;
+};
+const CastProvince kCastProvinces[] = {
+    {1, 46, 48, 44, 48}, {1, 47, 48, 44, 48},
+    {2, 31, -1, 14, 45}, {2, 44, -1, 14, 45}, {2, 45, -1, 14, 45},
+    {3, 18, -1, 14, 45}, {3, 28, -1, 14, 45}, {3, 33, -1, 14, 45}, {3, 44, -1, 14, 45}, {3, 45, -1, 14, 45},
+};
 
 // `general` heads the house holding `seat`, and rules from it.
 struct CastHead {
@@ -139,7 +142,7 @@ struct CastHead {
 };
 const CastHead kCastHeads[] = {
     {0, 539, 225}, {0, 7, 220},
-    {1, 0, 225},   {1, 7, 220},
+    {1, 0, 225},   {1, 7, 220},   {1, 30, 240},
     {2, 0, kCapitalCastle},
     {3, 0, kCapitalCastle},
 };
@@ -149,7 +152,7 @@ struct CastPlace {
 };
 const CastPlace kCastPlaces[] = {
     {0, 0, 225},   {0, 171, 225},
-    {1, 103, 220},
+    {1, 103, 220}, {1, 5, 225},   {1, 124, 240},
     {2, 3, kCapitalCastle},
     {3, 167, 145}, {3, 176, 145}, {3, 174, 145}, {3, 168, 225}, {3, 5, 90},
     {3, 3, 140},   {3, 501, 140}, {3, 456, 140}, {3, 1, 165},
@@ -315,9 +318,6 @@ struct Scenario {
 
     void CastProvinces()
     {
-        for (const CastProvince& r : kCastProvinces)
-            if (r.scenario == number)
-                GiveAll(r.province, clanOf[static_cast<size_t>(r.with < 0 ? int(kCapitalProvince) : r.with)], 14, 45);
         // The second province goes to a neighbour's house, or a house of the
         // far side of the land.
         for (const CastApart& r : kCastApart) {
@@ -334,6 +334,10 @@ struct Scenario {
                     to = clanOf[q];
             Give(r.b, to);
         }
+        for (const CastProvince& r : kCastProvinces)
+            if (r.scenario == number)
+                GiveAll(r.province, clanOf[static_cast<size_t>(r.with < 0 ? int(kCapitalProvince) : r.with)], r.keepFrom,
+                        r.keepTo);
     }
 
     int Draw(int id, int salt, int below) { return static_cast<int>(Mix(static_cast<unsigned>(number), static_cast<unsigned>(id), static_cast<unsigned>(salt)) % static_cast<unsigned>(below)); }
