@@ -796,3 +796,26 @@ TEST(EventMuhon, TheHouseSplitsIntoFourByProvinceAndThePlayerPicksOne)
         EXPECT_EQ(ConsistencyWalkRepairs(w.b.World()), -1) << (player ? "player" : "computer");
     }
 }
+
+TEST(EventMuhon, OnlyTheOldHousesDaughtersGoWithGeneral1)
+{
+    RevoltWorld w;
+    CDaimyouHandle outsider = w.House(20, 700, {60}, 0, false);
+    const uint8_t templ[6] = {7, 0, 90, 100, 10, 20};
+    // Princess 3 is the old house's, wed to the outsider's head; princess 4
+    // is the outsider's own.
+    CHimeHandle own(3), other(4);
+    own->Create(templ, w.lord, w.house);
+    own->SetStatus(8);
+    own->SetHusband(CBushouHandle(700));
+    w.house->SetMarriage(outsider);
+    other->Create(templ, CBushouHandle(700), outsider);
+    other->SetStatus(8);
+    SinkScope s;
+    ASSERT_TRUE(RunEvent(&Make5<CEventMuhon>));
+    CDaimyouHandle house1 = CBushouHandle(1)->GetDaimyou();
+    EXPECT_TRUE(own->GetDaimyou().IsEqual(house1));
+    EXPECT_TRUE(other->GetDaimyou().IsEqual(outsider));
+    EXPECT_TRUE(house1->IsMarried(outsider) && outsider->IsMarried(house1));
+    EXPECT_EQ(ConsistencyWalkRepairs(w.b.World()), -1);
+}

@@ -349,7 +349,12 @@ TEST(SampleScenarios, LaterScenariosHaveFewerLargerClansOnTheSameLand)
     for (const Expected& e : kScenarios) {
         SCOPED_TRACE(e.scenario);
         const kit::CampaignFile f = kit::SampleScenario(e.scenario);
-        EXPECT_TRUE(cellsOf(first) == cellsOf(f));
+        // The same land; the finished castle works show their own castle picture.
+        const std::vector<uint8_t> land = cellsOf(first), here = cellsOf(f);
+        for (size_t i = 0; i < land.size(); ++i)
+            if (land[i] != here[i]) {
+                ASSERT_TRUE(i % 10 == 7 && here[i] == 18) << "cell " << i / 10;
+            }
         EXPECT_EQ(e.scenario, f.Record(savefile::GameState, 0)[savefile::StateScenarioAt]);
         Loaded game(e.scenario);
         ASSERT_TRUE(game.ok) << game.error;

@@ -105,8 +105,8 @@ TEST(SampleEvents, OneIdIsOnePersonInEveryScenario)
 
 TEST(SampleEvents, TheCapitalsHouseHasTheCastTheEventsAskFor)
 {
-    {
-        Loaded game(2);
+    for (int scenario : {0, 2}) {
+        Loaded game(scenario);
         ASSERT_TRUE(game.ok);
         CDaimyouHandle d = CShiroHandle(145)->GetOwner();
         ASSERT_TRUE(IsValidDaimyou(d));

@@ -100,10 +100,111 @@ int BornYear(int id, bool son) { return son ? 118 + PersonDraw(id, 2, 20) : 50 +
 
 // The line of the general with this id: the first forty are the lines of
 // the houses (the sect's line 37 is no house's); the others have none.
-int LineOf(int id) { return id < 37 ? id : id < 40 ? id + 1 : 255; }
+// General 0 is of line 21, the line of the castle works, general 21 of line
+// 0; general 40 heads the line of the shogunate, 42.
+int LineOf(int id)
+{
+    if (id == 0 || id == 21)
+        return 21 - id;
+    if (id == 40)
+        return 42;
+    return id < 37 ? id : id < 40 ? id + 1 : 255;
+}
 
 // Castle 145, the capital, and the cast the historical events ask for there.
 enum { kCapitalCastle = 145, kCapitalProvince = 29 };
+
+// --- the historical events' cast, scenario by scenario. One general id is
+// one person everywhere; these rows only say where he stands in a scenario.
+// Rows apply in order, and a row never moves a person an earlier row placed.
+
+// Provinces that two houses hold apart.
+struct CastApart {
+    int scenario, a, b;
+};
+const CastApart kCastApart[] = {{0, 44, 45}, {1, 44, 45}, {1, 45, 48}};
+
+// The house holding province `with` (-1: the capital's) also holds
+// `province`; a house whose last province that was takes one outside
+// `keepFrom`-`keepTo` first.
+struct CastProvince {
+    int scenario, province, with, keepFrom, keepTo;
+};
+const CastProvince kCastProvinces[] = {
+    {1, 46, 48, 44, 48}, {1, 47, 48, 44, 48},
+    {2, 31, -1, 14, 45}, {2, 44, -1, 14, 45}, {2, 45, -1, 14, 45},
+    {3, 18, -1, 14, 45}, {3, 28, -1, 14, 45}, {3, 33, -1, 14, 45}, {3, 44, -1, 14, 45}, {3, 45, -1, 14, 45},
+};
+
+// `general` heads the house holding `seat`, and rules from it.
+struct CastHead {
+    int scenario, general, seat;
+};
+const CastHead kCastHeads[] = {
+    {0, 539, 225}, {0, 7, 220},
+    {1, 0, 225},   {1, 7, 220},   {1, 30, 240},
+    {2, 0, kCapitalCastle},
+    {3, 0, kCapitalCastle},
+};
+// `general` serves the house holding `castle` and stands in it.
+struct CastPlace {
+    int scenario, general, castle;
+};
+const CastPlace kCastPlaces[] = {
+    {0, 0, 225},   {0, 171, 225},
+    {1, 103, 220}, {1, 5, 225},   {1, 124, 240},
+    {2, 3, kCapitalCastle},
+    {3, 167, 145}, {3, 176, 145}, {3, 174, 145}, {3, 168, 225}, {3, 5, 90},
+    {3, 3, 140},   {3, 501, 140}, {3, 456, 140}, {3, 1, 165},
+};
+// Heads of the lines a scenario's events look for, each with a house of
+// its own (not the capital's) whose crest is its line.
+struct CastLine {
+    int scenario, general;
+};
+const CastLine kCastLines[] = {{2, 37}, {2, 39}, {2, 40}};
+
+// A princess by her father and husband (-1 none); she lives in her
+// husband's house, or else her father's.
+struct CastPrincess {
+    int scenario, princess, father, husband, born;
+};
+const CastPrincess kCastPrincesses[] = {
+    {0, 0, 7, -1, 82}, {1, 0, 7, 0, 82}, {2, 0, 7, 0, 82}, {3, 0, 7, 0, 82},
+    // General 0's daughters, who go with general 1 when the house splits.
+    {3, 1, 0, -1, 113}, {3, 3, 0, -1, 115}, {3, 4, 0, -1, 116}, {3, 5, 0, -1, 117},
+};
+// The houses of two heads: allied, bound by marriage, or neither.
+struct CastTie {
+    int scenario, headA, headB;
+    bool allied, married;
+};
+const CastTie kCastTies[] = {
+    {0, 539, 7, false, false},
+    {1, 0, 7, true, true},
+    {2, 0, 37, false, false}, {2, 0, 39, false, false}, {2, 0, 40, false, false},
+};
+// A treasure given to a general who holds none.
+struct CastTreasure {
+    int scenario, treasure, general;
+};
+const CastTreasure kCastTreasures[] = {{3, 320, 456}};
+// The story so far: the event flags a scenario starts with.
+struct CastFlags {
+    int scenario;
+    uint32_t flags;
+};
+const CastFlags kCastFlags[] = {
+    {1, 1u << 1 | 1u << 2},
+    {2, 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 6},
+    {3, 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 6 | 1u << 7 | 1u << 8 | 1u << 9 | 1u << 10 | 1u << 12},
+};
+// Castles renamed by the story before a scenario starts.
+struct CastName {
+    int scenario, castle;
+    const char* name;
+};
+const CastName kCastNames[] = {{2, 220, "岐阜"}, {3, 220, "岐阜"}, {3, 155, "安土"}};
 
 struct Scenario {
     int number;
@@ -155,13 +256,18 @@ struct Scenario {
             if (clanOf[p] < 0)
                 clanOf[p] = 0;
         Capital();
+        CastProvinces();
         for (const SampleLand::CastleSpot& s : land.castles)
             held[clanOf[s.id / 5]].push_back(s.id);
     }
 
-    // The house that holds the capital rules from it; the others from their first castle.
+    // A cast head's house rules from its seat; the house that holds the
+    // capital rules from it; the others from their first castle.
     int Seat(size_t c) const
     {
+        for (const CastHead& h : kCastHeads)
+            if (h.scenario == number && clanOf[static_cast<size_t>(h.seat / 5)] == static_cast<int>(c))
+                return h.seat;
         for (int id : held[c])
             if (id == kCapitalCastle)
                 return id;
@@ -182,28 +288,56 @@ struct Scenario {
         if (from != c && ProvincesOf(from) > 1)
             clanOf[p] = c;
     }
-    // September 1570: the capital's house holds castle 125's province too
-    // (the heirloom claim). March 1582: it rules the nine provinces of the
+    // Gives a province even when it is its house's last: that house takes
+    // another one first, outside provinces keepFrom-keepTo.
+    void GiveAll(int p, int c, int keepFrom, int keepTo)
+    {
+        const int from = clanOf[p];
+        for (int q = SampleLand::Provinces - 1; q >= 0 && from != c && ProvincesOf(from) == 1; --q)
+            if ((q < keepFrom || q > keepTo) && clanOf[q] != c && clanOf[q] != from && ProvincesOf(clanOf[q]) > 1)
+                clanOf[q] = from;
+        Give(p, c);
+    }
+    // March 1546: the capital's house holds castle 125's province too (the
+    // heirloom claim); September 1570 as well (the market right). March 1582: it rules the nine provinces of the
     // home region and twenty in all (the offer of post 0, the regional post).
     void Capital()
     {
         const int c = clanOf[kCapitalProvince];
-        if (number == 2)
-            Give(25, c);
+        if (number == 0 || number == 2)
+            GiveAll(25, c, 25, 29);
         if (number != 3)
             return;
-        for (int p = 23; p <= 31; ++p) {
-            // A house whose last province this is takes another one first.
-            const int from = clanOf[p];
-            for (int q = SampleLand::Provinces - 1; q >= 0 && from != c && ProvincesOf(from) == 1; --q)
-                if ((q < 23 || q > 31) && clanOf[q] != c && clanOf[q] != from && ProvincesOf(clanOf[q]) > 1)
-                    clanOf[q] = from;
-            Give(p, c);
-        }
+        for (int p = 23; p <= 31; ++p)
+            GiveAll(p, c, 23, 31);
         for (int d = 1; d < SampleLand::Provinces && ProvincesOf(c) < 20; ++d)
             for (int p : {23 - d, 31 + d})
                 if (p >= 0 && p < SampleLand::Provinces && ProvincesOf(c) < 20)
                     Give(p, c);
+    }
+
+    void CastProvinces()
+    {
+        // The second province goes to a neighbour's house, or a house of the
+        // far side of the land.
+        for (const CastApart& r : kCastApart) {
+            if (r.scenario != number || clanOf[r.a] != clanOf[r.b])
+                continue;
+            int to = -1;
+            for (int j = 0; j < SampleLand::MaxNeighbours && to < 0; ++j) {
+                const int q = land.neighbours[r.b][j];
+                if (q != 255 && clanOf[q] != clanOf[r.a])
+                    to = clanOf[q];
+            }
+            for (int q = 0; q < SampleLand::Provinces && to < 0; ++q)
+                if (clanOf[q] != clanOf[r.a])
+                    to = clanOf[q];
+            Give(r.b, to);
+        }
+        for (const CastProvince& r : kCastProvinces)
+            if (r.scenario == number)
+                GiveAll(r.province, clanOf[static_cast<size_t>(r.with < 0 ? int(kCapitalProvince) : r.with)], r.keepFrom,
+                        r.keepTo);
     }
 
     int Draw(int id, int salt, int below) { return static_cast<int>(Mix(static_cast<unsigned>(number), static_cast<unsigned>(id), static_cast<unsigned>(salt)) % static_cast<unsigned>(below)); }
@@ -247,6 +381,7 @@ struct Scenario {
             const int castle = spots[static_cast<size_t>(i * 7) % spots.size()].id;
             roninAt[castle].push_back(NewGeneral(7, castle).id);
         }
+        CastGenerals();
         // Sons of the first generals: minors who come of age in a few years,
         // and the unborn.
         for (int i = 0; static_cast<int>(generals.size()) < total; ++i) {
@@ -269,6 +404,97 @@ struct Scenario {
                 names[i].surname = names[static_cast<size_t>(fathers[i])].surname;
             }
     }
+    // Two people trade places: status, castle and house go with the place.
+    void SwapRoles(int a, int b)
+    {
+        if (a == b)
+            return;
+        General& x = generals[static_cast<size_t>(a)];
+        General& y = generals[static_cast<size_t>(b)];
+        std::swap(x.status, y.status);
+        std::swap(x.castle, y.castle);
+        std::swap(x.clan, y.clan);
+        auto swapIn = [a, b](std::vector<int>& ids) {
+            for (int& id : ids)
+                id = id == a ? b : id == b ? a : id;
+        };
+        for (std::vector<int>& at : generalsAt)
+            swapIn(at);
+        for (std::vector<int>& at : roninAt)
+            swapIn(at);
+        swapIn(head);
+    }
+
+    std::vector<bool> cast;
+    int ClanHolding(int castle) const { return clanOf[static_cast<size_t>(castle / 5)]; }
+
+    void CastGenerals()
+    {
+        cast.assign(generals.size(), false);
+        for (const CastHead& h : kCastHeads)
+            if (h.scenario == number) {
+                SwapRoles(h.general, head[static_cast<size_t>(ClanHolding(h.seat))]);
+                cast[static_cast<size_t>(h.general)] = true;
+            }
+        // A line's head takes the house of a head no row placed, from the last.
+        std::vector<bool> taken(held.size(), false);
+        taken[static_cast<size_t>(clanOf[kCapitalProvince])] = true;
+        for (size_t c = 0; c < held.size(); ++c)
+            taken[c] = taken[c] || cast[static_cast<size_t>(head[c])];
+        for (const CastLine& l : kCastLines) {
+            if (l.scenario != number)
+                continue;
+            size_t c = held.size();
+            while (c > 0 && taken[c - 1])
+                --c;
+            if (c == 0)
+                continue;
+            taken[c - 1] = true;
+            SwapRoles(l.general, head[c - 1]);
+            cast[static_cast<size_t>(l.general)] = true;
+        }
+        for (const CastPlace& p : kCastPlaces) {
+            if (p.scenario != number)
+                continue;
+            const General& g = generals[static_cast<size_t>(p.general)];
+            if (g.castle == p.castle && g.status >= 1 && g.status <= 5) {
+                cast[static_cast<size_t>(p.general)] = true;
+                continue;
+            }
+            for (int other : generalsAt[static_cast<size_t>(p.castle)]) {
+                const General& o = generals[static_cast<size_t>(other)];
+                if (!cast[static_cast<size_t>(other)] && o.status >= 1 && o.status <= 5) {
+                    SwapRoles(p.general, other);
+                    cast[static_cast<size_t>(p.general)] = true;
+                    break;
+                }
+            }
+            if (!cast[static_cast<size_t>(p.general)])
+                MoveRetainer(p.general, p.castle);
+        }
+    }
+
+    // A castle with no one left to trade places takes the retainer in
+    // besides; his own castle keeps its lord.
+    void MoveRetainer(int id, int castle)
+    {
+        const General& g = generals[static_cast<size_t>(id)];
+        if (g.status < 1 || g.status > 5 || g.castle < 0)
+            return;
+        std::vector<int>& from = generalsAt[static_cast<size_t>(g.castle)];
+        if (from.size() < 2)
+            return;
+        // The lord of his castle leaves its command to the next in it.
+        if (from.front() == id && !cast[static_cast<size_t>(from[1])])
+            SwapRoles(id, from[1]);
+        if (from.front() == id)
+            return;
+        from.erase(std::find(from.begin(), from.end(), id));
+        generalsAt[static_cast<size_t>(castle)].push_back(id);
+        generals[static_cast<size_t>(id)].castle = castle;
+        cast[static_cast<size_t>(id)] = true;
+    }
+
     // The line the sect's uprisings follow is no clan's.
     enum { kSectBloodline = 37 };
     std::vector<int> fathers;
@@ -316,6 +542,13 @@ struct Scenario {
                     owner.firstTreasure = i;
                 }
             }
+        }
+        for (const CastTreasure& t : kCastTreasures) {
+            General& owner = generals[static_cast<size_t>(t.general)];
+            if (t.scenario != number || owner.firstTreasure >= 0 || owner.status > 7)
+                continue;
+            Put16(f.Record(savefile::Items, t.treasure), 18, static_cast<unsigned>(owner.id));
+            owner.firstTreasure = t.treasure;
         }
     }
 
@@ -380,7 +613,10 @@ struct Scenario {
         for (size_t c = 0; c < held.size(); ++c)
             for (size_t i = 0; i < held[c].size(); ++i) {
                 const int id = held[c][i];
-                const std::string name = CastleName(id);
+                std::string name = CastleName(id);
+                for (const CastName& n : kCastNames)
+                    if (n.scenario == number && n.castle == id)
+                        name = n.name;
                 const SampleLand::CastleSpot* spot = nullptr;
                 for (const SampleLand::CastleSpot& s : land.castles)
                     if (s.id == id)
@@ -405,8 +641,25 @@ struct Scenario {
         for (int i = 0; i < 64; ++i)
             EmptyDaimyou(f.Record(savefile::Daimyou, i));
         const int clans = static_cast<int>(held.size());
+        // A house's crest is its head's line; a head of no line takes a
+        // crest no other house wears.
+        std::vector<int> crest(static_cast<size_t>(clans), -1);
+        std::vector<bool> worn(64, false);
+        for (int c = 0; c < clans; ++c) {
+            const int line = LineOf(head[static_cast<size_t>(c)]);
+            if (line < 64 && !worn[static_cast<size_t>(line)]) {
+                crest[static_cast<size_t>(c)] = line;
+                worn[static_cast<size_t>(line)] = true;
+            }
+        }
         for (int c = 0; c < clans; ++c)
-            WriteDaimyou(f.Record(savefile::Daimyou, c), 0, held[c][0], head[c], c % 64, c % 16);
+            for (int k = c % 64; crest[static_cast<size_t>(c)] < 0; k = (k + 1) % 64)
+                if (!worn[static_cast<size_t>(k)]) {
+                    crest[static_cast<size_t>(c)] = k;
+                    worn[static_cast<size_t>(k)] = true;
+                }
+        for (int c = 0; c < clans; ++c)
+            WriteDaimyou(f.Record(savefile::Daimyou, c), 0, held[c][0], head[c], crest[static_cast<size_t>(c)], c % 16);
         for (int a = 0; a < clans; ++a)
             for (int b = 0; b < clans; ++b) {
                 uint8_t* r = f.Record(savefile::Daimyou, a);
@@ -418,8 +671,35 @@ struct Scenario {
             const int bit = marriage ? 80 : 88;
             if (marriage)
                 married.push_back({a, b});
-            f.Record(savefile::Daimyou, a)[bit + b / 8] |= static_cast<uint8_t>(1 << (b % 8));
-            f.Record(savefile::Daimyou, b)[bit + a / 8] |= static_cast<uint8_t>(1 << (a % 8));
+            Tie(a, b, bit, true);
+        }
+        for (const CastTie& t : kCastTies) {
+            if (t.scenario != number)
+                continue;
+            const int a = generals[static_cast<size_t>(t.headA)].clan, b = generals[static_cast<size_t>(t.headB)].clan;
+            if (a < 0 || b < 0)
+                continue;
+            Tie(a, b, 88, t.allied);
+            Tie(a, b, 80, t.married);
+            for (size_t i = 0; i < married.size();)
+                if ((married[i].first == a && married[i].second == b) || (married[i].first == b && married[i].second == a))
+                    married.erase(married.begin() + static_cast<long>(i));
+                else
+                    ++i;
+        }
+    }
+
+    // Both houses alike.
+    void Tie(int a, int b, int bit, bool on)
+    {
+        uint8_t* ra = f.Record(savefile::Daimyou, a) + bit + b / 8;
+        uint8_t* rb = f.Record(savefile::Daimyou, b) + bit + a / 8;
+        if (on) {
+            *ra = static_cast<uint8_t>(*ra | 1 << (b % 8));
+            *rb = static_cast<uint8_t>(*rb | 1 << (a % 8));
+        } else {
+            *ra = static_cast<uint8_t>(*ra & ~(1 << (b % 8)));
+            *rb = static_cast<uint8_t>(*rb & ~(1 << (a % 8)));
         }
     }
 
@@ -448,6 +728,35 @@ struct Scenario {
             h[10] = static_cast<uint8_t>(year - 18 - Draw(m.first, 52, 6));
             h[11] = static_cast<uint8_t>(h[10] + 14);
         }
+        for (const CastPrincess& p : kCastPrincesses) {
+            if (p.scenario != number)
+                continue;
+            // The daughter who had the record moves to the first free one.
+            int free = -1;
+            for (int i = 63; i >= 0; --i)
+                if (Get16(f.Record(savefile::Hime, i), 2) == 0xFFFF)
+                    free = i;
+            uint8_t* h = f.Record(savefile::Hime, p.princess);
+            if (free >= 0 && Get16(h, 2) != 0xFFFF)
+                std::memcpy(f.Record(savefile::Hime, free), h, 26);
+            const int house = ClanOfPerson(p.husband >= 0 ? p.husband : p.father);
+            Put16(h, 2, static_cast<unsigned>(p.father));
+            Put16(h, 4, p.husband < 0 ? 0xFFFFu : static_cast<unsigned>(p.husband));
+            Put16(h, 6, static_cast<unsigned>(p.princess));
+            h[9] = 8;
+            h[10] = static_cast<uint8_t>(p.born);
+            h[11] = static_cast<uint8_t>(p.born + 14);
+            h[14] = static_cast<uint8_t>(house < 0 ? 255 : house);
+        }
+    }
+
+    // The house a general serves or heads, -1 for none.
+    int ClanOfPerson(int id) const
+    {
+        const General& g = generals[static_cast<size_t>(id)];
+        if (g.clan >= 0)
+            return g.clan;
+        return g.status >= 1 && g.status <= 5 ? ClanOfGeneral(id) : -1;
     }
 
     void Court()
@@ -487,6 +796,9 @@ struct Scenario {
             const unsigned defence = Get16(f.Record(savefile::Shiro, s.id), 42);
             f.Record(savefile::MapCells, s.x * SampleLand::Height + s.y)[7] =
                 static_cast<uint8_t>(defence >= 120 ? 17 : defence >= 60 ? 16 : 15);
+            // The finished castle works show their own picture.
+            if (s.id == 155 && (StoryFlags() & (1u << 9 | 1u << 10)) == (1u << 9 | 1u << 10))
+                f.Record(savefile::MapCells, s.x * SampleLand::Height + s.y)[7] = 18;
         }
         Villages();
         for (int p = 0; p < SampleLand::Provinces; ++p) {
@@ -538,6 +850,15 @@ struct Scenario {
         y += b;
     }
 
+    uint32_t StoryFlags() const
+    {
+        uint32_t flags = 0;
+        for (const CastFlags& c : kCastFlags)
+            if (c.scenario == number)
+                flags |= c.flags;
+        return flags;
+    }
+
     void State()
     {
         uint8_t* state = f.Record(savefile::GameState, 0);
@@ -556,6 +877,8 @@ struct Scenario {
         // The foreign visitor arrived in July 1549, before every later start.
         if (kStarts[number].year * 12 + kStarts[number].month > 99 * 12 + 7)
             state[192] |= 0x01;
+        for (int b = 0; b < 4; ++b)
+            state[192 + b] = static_cast<uint8_t>(state[192 + b] | StoryFlags() >> (8 * b));
     }
 
     CampaignFile Build()
