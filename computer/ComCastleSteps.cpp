@@ -71,21 +71,6 @@ int ComPlotterOk(CBushouHandle g, int32_t)
 }
 int32_t ComIntelligenceKey(CBushouHandle g, int32_t) { return g->GetIntelligence(); }
 
-int (*g_comPlotChance)(CBushouHandle, CBushouHandle) = nullptr;
-CBushouHandle g_comPlotTarget;
-CShiroHandle g_comRuseTarget;
-int g_comPlotLow = 20, g_comPlotHigh = 100;
-int ComPlotChance(CBushouHandle g)
-{
-    return g_comPlotChance ? g_comPlotChance(g, g_comPlotTarget) : GetRuseChance(g, g_comRuseTarget);
-}
-int ComPlotWindowFilter(CBushouHandle g, int32_t)
-{
-    const int c = ComPlotChance(g);
-    return c >= g_comPlotLow && c <= g_comPlotHigh;
-}
-int32_t ComPlotChanceKey(CBushouHandle g, int32_t) { return ComPlotChance(g); }
-
 int TransportStockTotal(CShiroHandle c)
 {
     CGundanGoods g;
@@ -532,8 +517,9 @@ void CComPlotStep::ChooseTarget()
         return;
     if (castle->IsPlayerCastle() && castle->IsDelegated())
         m_target = castle->GetTargetCastle();
-    else
-        m_target = castle->ChooseEnemyTarget();
+    else if (!castle->GetTargetCastleRaw().IsEqual(castle))
+        // The nearest enemy castle, as the castle sequence chose it when it began.
+        m_target = castle->GetTargetCastleRaw();
 }
 
 bool CComPlotStep::CanStart()
@@ -563,16 +549,20 @@ bool CComPlotStep::CanStart()
 bool CComPlotStep::FindPair(int (*chance)(CBushouHandle, CBushouHandle), int low, int high, CBushouHandle& plotter,
                             CBushouHandle& target)
 {
-    g_comPlotChance = chance;
-    g_comPlotLow = low;
-    g_comPlotHigh = high;
     for (POSITION pos = m_targets.GetHeadPosition(); pos;) {
         CBushouHandle t = m_targets.GetNext(pos);
-        g_comPlotTarget = t;
-        CBushouCandidateList found;
-        found.Select(ComPlotWindowFilter, ComPlotChanceKey, 0, 1, &m_plotters, 0);
-        if (!found.IsEmpty()) {
-            plotter = found.GetHead();
+        // The best chance within the window; the first of equals, as a
+        // stable sort by chance would put it.
+        int best = -1;
+        for (POSITION at = m_plotters.GetHeadPosition(); at;) {
+            CBushouHandle p = m_plotters.GetNext(at);
+            const int c = chance(p, t);
+            if (c >= low && c <= high && c > best) {
+                best = c;
+                plotter = p;
+            }
+        }
+        if (best >= 0) {
             target = t;
             return true;
         }
@@ -610,15 +600,18 @@ CCommand* CComPlotStep::PickAndCreate()
         }
         delete plot;
     }
-    g_comPlotChance = nullptr;
-    g_comRuseTarget = m_target;
-    g_comPlotLow = 20;
-    g_comPlotHigh = 255;
-    CBushouCandidateList found;
-    found.Select(ComPlotWindowFilter, ComPlotChanceKey, 0, 1, &m_plotters, 0);
-    if (found.IsEmpty())
+    CBushouHandle plotter;
+    int best = -1;
+    for (POSITION at = m_plotters.GetHeadPosition(); at;) {
+        CBushouHandle p = m_plotters.GetNext(at);
+        const int c = GetRuseChance(p, m_target);
+        if (c >= 20 && c <= 255 && c > best) {
+            best = c;
+            plotter = p;
+        }
+    }
+    if (best < 0)
         return nullptr;
-    CBushouHandle plotter = found.GetHead();
     CCommand* ruse = new (std::nothrow) CBouryakuRuseCommand(this, plotter, m_target);
     if (ruse && ruse->Check()) {
         m_plotters.RemoveHandle(plotter);
