@@ -438,6 +438,7 @@ public:
     void UnfixLoyalty() { m_loyaltyOverride = 255; }
     void FixKin() { m_kinOverride = static_cast<uint8_t>(IsLordsKin() ? 1 : 0); }
     void UnfixKin() { m_kinOverride = 255; }
+    int IsKinFixed() const { return m_kinOverride != 255; }
     void SetPrestigeStanceBase(int v);
     void SetPrestigeAdjust(int n);
     void SetMaxRighteousnessBase(int v) { m_righteousnessBase = static_cast<uint8_t>(v); }
