@@ -405,11 +405,11 @@ bool CComAdviseStep::IsAdviseTarget(CDaimyouHandle c) const
 
 int CComAdviseStep::BuildTargets(CDaimyouList& targets)
 {
-    CDaimyouListEx near;
-    near.SelectNearDaimyou(GetDaimyou(), 2);
+    CDaimyouListEx around;
+    around.SelectNearDaimyou(GetDaimyou(), 2);
     targets.RemoveAll();
-    for (POSITION pos = near.GetHeadPosition(); pos;) {
-        CDaimyouHandle c = near.GetNext(pos);
+    for (POSITION pos = around.GetHeadPosition(); pos;) {
+        CDaimyouHandle c = around.GetNext(pos);
         if (IsAdviseTarget(c))
             targets.AddTail(c);
     }
@@ -466,10 +466,10 @@ int CComAllianceStep::BuildTargets(CDaimyouList& targets)
         }
         return static_cast<int>(targets.GetCount());
     }
-    CDaimyouListEx near;
-    near.SelectNearDaimyou(own, 2);
-    for (POSITION pos = near.GetHeadPosition(); pos;) {
-        CDaimyouHandle c = near.GetNext(pos);
+    CDaimyouListEx around;
+    around.SelectNearDaimyou(own, 2);
+    for (POSITION pos = around.GetHeadPosition(); pos;) {
+        CDaimyouHandle c = around.GetNext(pos);
         if (IsAllianceTarget(c))
             targets.AddTail(c);
     }
@@ -498,17 +498,17 @@ int CComBreakAllianceStep::BuildTargets(CDaimyouList& targets)
 {
     const CDaimyouHandle own = GetDaimyou();
     targets.RemoveAll();
-    CDaimyouListEx near;
-    near.SelectNearDaimyou(own, 1);
-    near.RemoveHandle(own);
-    if (near.IsEmpty())
+    CDaimyouListEx around;
+    around.SelectNearDaimyou(own, 1);
+    around.RemoveHandle(own);
+    if (around.IsEmpty())
         return 0;
     bool allAllies = true;
-    for (POSITION pos = near.GetHeadPosition(); pos;)
-        if (!own->IsAllied(near.GetNext(pos)))
+    for (POSITION pos = around.GetHeadPosition(); pos;)
+        if (!own->IsAllied(around.GetNext(pos)))
             allAllies = false;
-    for (POSITION pos = near.GetHeadPosition(); pos;) {
-        CDaimyouHandle c = near.GetNext(pos);
+    for (POSITION pos = around.GetHeadPosition(); pos;) {
+        CDaimyouHandle c = around.GetNext(pos);
         if ((HoldsPost0() && allAllies) || IsBreakAllianceTarget(c))
             targets.AddTail(c);
     }
