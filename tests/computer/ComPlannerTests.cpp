@@ -427,3 +427,47 @@ TEST_F(ComPlanners, DelegatedCastlesTransportAsTheirPolicySays)
 }
 
 }  // namespace
+
+namespace {
+
+// A strong clan breaks with a weak ally it does not like, and sends its
+// least able general with the notice.
+TEST_F(ComPlanners, TheLeastAbleGeneralBreaksTheAlliance)
+{
+    b.SetMonthsPlayed(13, 1561, 4);
+    b.oda->SetMerit(600);
+    b.takeda->SetMerit(0);
+    b.oda->SetAlliance(b.takeda);
+    b.takeda->SetAlliance(b.oda);
+    b.oda->SetFriendship(b.takeda, 40);
+    b.oda->ClearPrestigeCache();
+    b.takeda->ClearPrestigeCache();
+    ASSERT_GE(b.oda->GetPrestige(), 100);
+    ASSERT_GE(b.oda->GetPrestige() - b.takeda->GetPrestige(), 20);
+    CBushouList generals;
+    b.odaMain->GetGenerals(generals);
+    for (POSITION pos = generals.GetHeadPosition(); pos;) {
+        CBushouHandle g = generals.GetNext(pos);
+        g->SetPolitics(80);
+        g->SetBattle(80);
+        g->SetCommand(80);
+        g->SetIntelligence(80);
+    }
+    CBushouHandle weak = Envoy(100, b.odaMain, 20);
+    weak->SetBattle(20);
+    weak->SetCommand(20);
+    b.odaMain->BuildProfile();
+    b.odaBranch->BuildProfile();
+    Run(new CComBreakAllianceStep(&issuer, b.oda, 1));
+    // The envoy is on his way with the notice; nobody else was sent.
+    EXPECT_EQ(29, weak->GetOrder()) << "the weakest carries the notice";
+    for (POSITION pos = generals.GetHeadPosition(); pos;)
+        EXPECT_NE(29, generals.GetNext(pos)->GetOrder());
+    b.oda->SetFriendship(b.takeda, 60);
+    b.oda->SetAlliance(b.takeda);
+    b.takeda->SetAlliance(b.oda);
+    CComBreakAllianceStep liked(nullptr, b.oda, 1);
+    EXPECT_FALSE(liked.CanStart()) << "an ally it likes is kept";
+}
+
+}  // namespace
