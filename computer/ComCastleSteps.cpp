@@ -551,11 +551,14 @@ bool CComPlotStep::FindPair(int (*chance)(CBushouHandle, CBushouHandle), int low
 {
     for (POSITION pos = m_targets.GetHeadPosition(); pos;) {
         CBushouHandle t = m_targets.GetNext(pos);
-        // Whether he is his lord's kin is asked for every plotter: worked
-        // out once while his plotters are weighed.
+        // His kinship to his lord and his loyalty are asked for every
+        // plotter: worked out once while his plotters are weighed.
         const bool kinFixed = t->IsKinFixed() != 0;
         if (!kinFixed)
             t->FixKin();
+        const bool loyaltyFixed = t->IsLoyaltyFixed() != 0;
+        if (!loyaltyFixed)
+            t->FixLoyalty();
         // The best chance within the window; the first of equals, as a
         // stable sort by chance would put it.
         int best = -1;
@@ -567,6 +570,8 @@ bool CComPlotStep::FindPair(int (*chance)(CBushouHandle, CBushouHandle), int low
                 plotter = p;
             }
         }
+        if (!loyaltyFixed)
+            t->UnfixLoyalty();
         if (!kinFixed)
             t->UnfixKin();
         if (best >= 0) {
