@@ -20,6 +20,7 @@
 #include "records/Daimyou.h"
 #include "records/GundanUnit.h"
 #include "records/Shiro.h"
+#include "shell/DaimyouWalkProcess.h"
 #include "runtime/Random.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
@@ -742,6 +743,9 @@ int CDelegatedShiroProcess::StepSub(int subState)
 
 void RegisterComCastleSteps()
 {
+    // The walk's housekeeping sends the work unit of an empty castle home
+    // when the castle has trading to do.
+    RegisterCastleNeedsDevelopment(HasTradeNeed);
     RegisterComCastleStep(ComCastleStep::Trade, [](CProcess* parent, CShiroHandle castle) -> CProcess* {
         return new (std::nothrow) CComTradeStep(parent, castle);
     });
