@@ -1,6 +1,8 @@
 #include "computer/ComDaimyouProcess.h"
 
 #include "commands/RewardPunishCommand.h"
+#include "computer/ComCastleSteps.h"
+#include "computer/ComDaimyouSteps.h"
 #include "computer/ComPlayerWalk.h"
 #include "computer/ComShiroProcess.h"
 #include "computer/GundanAutoCommand.h"
@@ -205,4 +207,6 @@ void RegisterComputerPlayers()
         return new (std::nothrow) CComPlayerWalkProcess(parent, daimyou);
     });
     RegisterComTroopSteps();
+    RegisterComDaimyouSteps();
+    RegisterComCastleSteps();
 }

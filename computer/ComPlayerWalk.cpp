@@ -13,6 +13,7 @@ namespace {
 DelegatedCastleFactory g_policies[4] = {};
 
 int32_t PlayerWalkCorpsSoldiersKey(CGundanUnitHandle corps, int32_t) { return corps->GetSoldiers(); }
+int32_t PlayerWalkCastleGeneralsKey(CShiroHandle castle, int32_t) { return castle->CountGenerals(); }
 }  // namespace
 
 DelegatedCastleFactory RegisterDelegatedCastlePolicy(int policy, DelegatedCastleFactory factory)
@@ -51,8 +52,8 @@ void CComPlayerWalkProcess::CollectUnits(CGundanUnitList& corps)
 
 void CComPlayerWalkProcess::OrderUnits(CGundanUnitList& corps)
 {
-    // The corps list's sort takes 1 for largest first.
-    corps.Sort(PlayerWalkCorpsSoldiersKey, 0, 0);
+    // Strongest first: the corps list's sort takes 1 for largest first.
+    corps.Sort(PlayerWalkCorpsSoldiersKey, 0, 1);
 }
 
 CProcess* CComPlayerWalkProcess::CreateUnitProcess(CGundanUnitHandle corps)
@@ -74,6 +75,12 @@ void CComPlayerWalkProcess::CollectCastles(CShiroListEx& castles)
         if (c->IsDelegated())
             castles.AddTail(c);
     }
+}
+
+void CComPlayerWalkProcess::OrderCastles(CShiroListEx& castles)
+{
+    // Most generals first.
+    castles.Sort(PlayerWalkCastleGeneralsKey, 0, 1);
 }
 
 CProcess* CComPlayerWalkProcess::CreateCastleProcess(CShiroHandle castle)

@@ -17,10 +17,11 @@ public:
 
     // The corps of delegated castles whose commander has not acted.
     void CollectUnits(CGundanUnitList& corps) override;
-    // Fewest soldiers first, as for a computer clan.
+    // Most soldiers first.
     void OrderUnits(CGundanUnitList& corps) override;
     CProcess* CreateUnitProcess(CGundanUnitHandle corps) override;
     // The delegated castles.
     void CollectCastles(CShiroListEx& castles) override;
+    void OrderCastles(CShiroListEx& castles) override;
     CProcess* CreateCastleProcess(CShiroHandle castle) override;
 };

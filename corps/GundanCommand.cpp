@@ -362,6 +362,10 @@ void CGundanCommand::OnBegin()
     CRouteFinder finder(GetWorld());
     CMapPointList route;
     finder.FindPathOfGundanUnit(route, m_gundan, m_gundan->GetTarget());
+    // A leg may pass a castle but never end on one that is not its target:
+    // no corps stands on a castle's cell.
+    while (!route.IsEmpty() && IsCastleCell(route.GetTail()) && !(route.GetTail() == m_gundan->GetTarget()))
+        route.RemoveTail();
     FaceAlongRoute(route);
     if (route.IsEmpty())
         return;

@@ -436,8 +436,10 @@ public:
     // Loyalty and kin fixed by events; 255 means computed on every call.
     void FixLoyalty() { m_loyaltyOverride = static_cast<uint8_t>(GetLoyalty()); }
     void UnfixLoyalty() { m_loyaltyOverride = 255; }
+    int IsLoyaltyFixed() const { return m_loyaltyOverride != 255; }
     void FixKin() { m_kinOverride = static_cast<uint8_t>(IsLordsKin() ? 1 : 0); }
     void UnfixKin() { m_kinOverride = 255; }
+    int IsKinFixed() const { return m_kinOverride != 255; }
     void SetPrestigeStanceBase(int v);
     void SetPrestigeAdjust(int n);
     void SetMaxRighteousnessBase(int v) { m_righteousnessBase = static_cast<uint8_t>(v); }

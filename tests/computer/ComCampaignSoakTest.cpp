@@ -3,7 +3,10 @@
 // consistent every month, and the same seed plays the same months.
 // VK_COM_SOAK_MONTHS plays longer.
 #include "commands/OrderCodes.h"
+#include "computer/ComCastleSteps.h"
 #include "computer/ComDaimyouProcess.h"
+#include "computer/ComDaimyouSteps.h"
+#include "computer/ComShiroProcess.h"
 #include "corps/GundanCommand.h"
 #include "map/MapPointList.h"
 #include "map/RouteFinder.h"
@@ -29,6 +32,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cxxabi.h>
+#include <typeinfo>
 #include <cstdio>
 #include <map>
 #include <cstdlib>
@@ -84,6 +89,107 @@ int CountComSoakLostGenerals()
     return lost;
 }
 
+// Generals listed in more than one place: two castles' lists, or a castle's
+// list and a unit, or two units.
+int CountComSoakDoubledGenerals()
+{
+    std::map<int, int> places;
+    CShiroList castles;
+    castles.CollectAll();
+    for (POSITION pos = castles.GetHeadPosition(); pos;) {
+        CShiroHandle c = castles.GetNext(pos);
+        CBushouList in, arrived, ronin;
+        c->GetGenerals(in);
+        c->GetArrivedGenerals(arrived);
+        c->GetRonin(ronin);
+        for (const CBushouList* l : {&in, &arrived, &ronin})
+            for (POSITION at = l->GetHeadPosition(); at;)
+                ++places[l->GetNext(at)->GetId()];
+    }
+    CUnitList units;
+    units.CollectAll();
+    for (POSITION pos = units.GetHeadPosition(); pos;) {
+        CBushouList members;
+        units.GetNext(pos)->GetMembers(members);
+        for (POSITION at = members.GetHeadPosition(); at;)
+            ++places[members.GetNext(at)->GetId()];
+    }
+    int doubled = 0;
+    for (const auto& p : places)
+        doubled += p.second > 1;
+    return doubled;
+}
+
+// The commands the computer's steps push, by class, and the trades done.
+std::map<std::string, int> g_comSoakIssued;
+
+void TallyComSoakIssue(CProcess* step)
+{
+    CProcess* pushed = step->GetPendingTarget();
+    if (!pushed || pushed == step || pushed == step->GetParent())
+        return;
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*pushed).name(), nullptr, nullptr, &status);
+    ++g_comSoakIssued[status == 0 && name ? name : typeid(*pushed).name()];
+    std::free(name);
+}
+
+template <class Base>
+class ComSoakCounted : public Base {
+public:
+    using Base::Base;
+    void Step() override
+    {
+        Base::Step();
+        TallyComSoakIssue(this);
+    }
+};
+
+class ComSoakCountedTrade : public CComTradeStep {
+public:
+    using CComTradeStep::CComTradeStep;
+    void Step() override
+    {
+        const int before = this->GetShiro()->GetGold();
+        CComTradeStep::Step();
+        if (this->GetShiro()->GetGold() != before)
+            ++g_comSoakIssued["merchant trade"];
+    }
+};
+
+template <class Base>
+CProcess* MakeComSoakDaimyouStep(CProcess* parent, CDaimyouHandle d, int attempts)
+{
+    return new ComSoakCounted<Base>(parent, d, attempts);
+}
+
+// Every step of this work counted where the game registers it.
+void RegisterComSoakCounters()
+{
+    RegisterComDaimyouStep(ComDaimyouStep::MoveLord, [](CProcess* parent, CDaimyouHandle d, int) -> CProcess* {
+        return new ComSoakCounted<CComMoveLordStep>(parent, d);
+    });
+    RegisterComDaimyouStep(ComDaimyouStep::BushouBalance, [](CProcess* parent, CDaimyouHandle d, int) -> CProcess* {
+        return new ComSoakCounted<CComBushouBalanceStep>(parent, d);
+    });
+    RegisterComDaimyouStep(ComDaimyouStep::Advise, MakeComSoakDaimyouStep<CComAdviseStep>);
+    RegisterComDaimyouStep(ComDaimyouStep::Alliance, MakeComSoakDaimyouStep<CComAllianceStep>);
+    RegisterComDaimyouStep(ComDaimyouStep::BreakAlliance, MakeComSoakDaimyouStep<CComBreakAllianceStep>);
+    RegisterComDaimyouStep(ComDaimyouStep::Choutei, MakeComSoakDaimyouStep<CComChouteiStep>);
+    RegisterComCastleStep(ComCastleStep::Trade, [](CProcess* parent, CShiroHandle c) -> CProcess* {
+        return new ComSoakCountedTrade(parent, c);
+    });
+    RegisterComCastleStep(ComCastleStep::Recruit, [](CProcess* parent, CShiroHandle c) -> CProcess* {
+        return new ComSoakCounted<CComRecruitStep>(parent, c, 1, 1);
+    });
+    RegisterComCastleStep(ComCastleStep::Transport, [](CProcess* parent, CShiroHandle c) -> CProcess* {
+        return new ComSoakCounted<CComTransportStep>(parent, c, 1);
+    });
+    RegisterComCastleStep(ComCastleStep::Plot, [](CProcess* parent, CShiroHandle c) -> CProcess* {
+        return new ComSoakCounted<CComPlotStep>(parent, c);
+    });
+}
+
 // Plays the months with the consistency walk after each; tallies the corps
 // in the field, whether those that keep a castle target get closer to it,
 // and the most corps one clan formed in one month.
@@ -99,6 +205,7 @@ void PlayComSoakMonths(ComSoakGame& game, int months, ComSoakTally& t)
         ASSERT_EQ(-1, mended) << "month " << month << ": " << DescribeWorldOffset(mended);
         ASSERT_EQ("", CheckWorldInvariants(game.world)) << "month " << month;
         ASSERT_EQ(0, CountComSoakLostGenerals()) << "month " << month;
+        ASSERT_EQ(0, CountComSoakDoubledGenerals()) << "month " << month;
         CGundanUnitList corps;
         corps.CollectAll();
         if (!corps.IsEmpty())
@@ -161,6 +268,36 @@ TEST(ComCampaignSoak, CorpsSentAgainstCastlesCloseInOnThem)
     // could in the worst case form 24 corps a month; far fewer is the sign of
     // a computer that keeps its corps at work instead of sending new ones.
     EXPECT_LE(t.mostNewPerClan, 8);
+}
+
+// Ten years with every planner and castle step counted: each kind of command
+// they issue is issued, and the world stays whole every month.
+TEST(ComCampaignSoak, TenYearsIssueEveryKindOfCommand)
+{
+    ScopedAttackOrder marching(BuildComMarchStandIn);
+    ComSoakGame game;
+    ASSERT_TRUE(game.ok) << game.error;
+    RegisterComSoakCounters();
+    g_comSoakIssued.clear();
+    SetRandomSeed(29);
+    ComSoakTally t;
+    int months = 120;
+    if (const char* env = std::getenv("VK_COM_SOAK_MONTHS"))
+        months = std::atoi(env) > 0 ? std::atoi(env) : months;
+    PlayComSoakMonths(game, months, t);
+    RegisterComputerPlayers();
+    for (const auto& issued : g_comSoakIssued)
+        std::printf("issued %-36s %d\n", issued.first.c_str(), issued.second);
+    // The court steps act only against a coalition's target, which a
+    // computer-only game never has; recruitment and absorbing need a castle
+    // of an independent lord, which the sample scenario has none of; the
+    // small worlds of the planner tests issue those.
+    const char* const kinds[] = {"CMoveBushouCommand", "CGaikouAllianceCommand", "CGaikouBreakAllianceCommand",
+                                 "merchant trade", "CGundanTransportCommand", "CBouryakuBetrayalCommand",
+                                 "CBouryakuInciteCommand", "CBouryakuRumourCommand", "CAssassinateCommand",
+                                 "CBouryakuRuseCommand"};
+    for (const char* kind : kinds)
+        EXPECT_GT(g_comSoakIssued[kind], 0) << kind;
 }
 
 // The saved body after every month, corps in the field included, is the
