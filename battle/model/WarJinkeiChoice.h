@@ -13,6 +13,8 @@ public:
     void AddKnown(CBushouHandle general);
     // The leader's own general, and the strategist's too for a commander-in-chief.
     void AddKnownOf(const CWarButai* leader);
+    // Kinds given as a mask (bit k for kind k), as the war council knows them.
+    void SetMask(int mask) { m_mask = (mask & 0x1FF) | 1; }
     int GetMask() const { return m_mask; }
     int GetCount() const;
     // The number of known kinds below the kind; a kind not known gives the next known one above.

@@ -1,5 +1,7 @@
 #include "corps/win/GungiDlg.h"
 
+#include "battle/flow/win/WarJinkeiDlg.h"
+
 #include "dialogs/win/RecordListDlgs.h"
 #include "messages/MessageManager.h"
 #include "shell/GameProcess.h"
@@ -43,6 +45,7 @@ void RegisterExpeditionDialogs()
     CExpeditionDialogs dialogs = GetExpeditionDialogs();
     dialogs.holdCouncil = RunCouncilDialog;
     SetExpeditionDialogs(dialogs);
+    RegisterCouncilFormationChooser(ChooseCouncilFormationInDialog);
 }
 
 CGungiDlg::CGungiDlg(const CWarCouncilRequest& request, CWnd* parent)

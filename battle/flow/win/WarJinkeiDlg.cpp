@@ -32,6 +32,24 @@ int CWarJinkeiDlg::Init(CWarButai* unit, int current)
     return m_index;
 }
 
+int CWarJinkeiDlg::InitKnown(int knownMask, int current)
+{
+    m_unit = nullptr;
+    m_facing = 0;
+    m_choice.SetMask(knownMask);
+    m_index = m_choice.IndexOf(current);
+    return m_index;
+}
+
+int ChooseCouncilFormationInDialog(CWnd* parent, int current, int knownMask)
+{
+    CWarJinkeiDlg dialog(0, parent);
+    dialog.InitKnown(knownMask, current);
+    if (dialog.DoModal() != IDOK)
+        return -1;
+    return dialog.GetSelectedJinkei();
+}
+
 int CWarJinkeiDlg::GetRangePicture() const
 {
     const CWarMap* map = CWarMap::Get();

@@ -10,6 +10,9 @@
 
 class CWarButai;
 
+// The war council's formation chooser: the dialog without its facing buttons.
+int ChooseCouncilFormationInDialog(CWnd* parent, int current, int knownMask);
+
 class CWarJinkeiDlg : public CVesk5Dlg {
 public:
     enum { Template = 193 };
@@ -18,6 +21,8 @@ public:
 
     // Before the dialog runs: the leader and its current kind; answers the list index.
     int Init(CWarButai* unit, int current);
+    // Before the dialog runs, without a unit (the war council): the kinds known.
+    int InitKnown(int knownMask, int current);
     int GetSelectedJinkei() const { return m_choice.KindAt(m_index); }
     int GetJinkeiDirection() const { return m_facing; }
     int GetListIndex() const { return m_index; }

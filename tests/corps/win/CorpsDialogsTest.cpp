@@ -73,7 +73,7 @@ void InitCorpsWindowTests()
         theApp.SetRegistryKey("Vesk5Tests");
         RegisterCustomSliderClass();
         // The council's pictures too: the program's window tests share one set.
-        std::vector<PictureEntry> pics = GameDlgPictures(3003);
+        std::vector<PictureEntry> pics = GameDlgPictures(3340);
         pics[552] = Solid(628, 388, Cube(1, 1, 2));  // the form
         pics[74] = Solid(40, 24, Cube(2, 2, 2));
         pics[550] = Solid(720, 440, Cube(1, 2, 1));  // the organise window

@@ -2,8 +2,11 @@
 // battle's council names the strategist picked from the general list and ends
 // on OK with the whole corps sortieing; a large field battle's council cannot
 // end before a supply general is named, and names one by default; a small
-// battle's council has nothing to decide and closes as it opens.
+// battle's council has nothing to decide and closes as it opens; the main
+// formation is chosen in the battle's formation dialog, among the kinds the
+// commander knows.
 #include "corps/win/GungiDlg.h"
+#include "battle/flow/win/WarJinkeiDlg.h"
 #include "dialogs/win/ListDlg.h"
 #include "records/GundanUnit.h"
 #include "records/Shiro.h"
@@ -37,6 +40,9 @@ void AddCouncilTestPictures(std::vector<dlgtest::PictureEntry>& pics)
     pics[334] = Frames(48, 24, {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
     for (int id : {242, 253, 238, 371, 276})
         pics[static_cast<size_t>(id)] = Frames(48, 24, {Cube(3, 0, 0), Cube(4, 0, 0), Cube(5, 0, 0), Cube(1, 1, 1)});
+    // The formation dialog the council's formation buttons open.
+    pics[3003] = Solid(400, 464, Cube(2, 1, 2));
+    pics[49] = Solid(40, 24, Cube(2, 2, 2));
 }
 
 namespace {
@@ -219,4 +225,39 @@ TEST_F(CouncilDialog, ASmallCouncilHasNothingToDecideAndClosesAtOnce)
     EXPECT_EQ(1, Hold(corps, 0, choice));
     EXPECT_EQ(4, choice.sortie.GetCount());
     EXPECT_FALSE(IsValidBushou(choice.strategist));
+}
+
+TEST_F(CouncilDialog, TheMainFormationIsChosenInTheFormationDialogAmongTheKindsTheCommanderKnows)
+{
+    CGundanUnitHandle corps = Corps(8);
+    corps->GetCommander()->SetFormationKakuyoku();  // kind 1
+    corps->GetCommander()->SetFormationGyorin();    // kind 2
+    RegisterCouncilFormationChooser(ChooseCouncilFormationInDialog);
+    CCouncilScript script;
+    bool mainOn = false, facingShown = true;
+    int kinds = 0, shown = -1;
+    script.Add(kGungiMainFormation, [&](HWND d) {
+        mainOn = IsOn(d, kGungiMainFormation);
+        return mainOn && CouncilClick(::GetDlgItem(d, kGungiMainFormation));
+    });
+    script.Add(4432, [&](HWND d) {
+        kinds = static_cast<int>(::SendDlgItemMessageA(d, 4432, CB_GETCOUNT, 0, 0));
+        facingShown = ::IsWindowVisible(::GetDlgItem(d, 4430)) || ::IsWindowVisible(::GetDlgItem(d, 4431));
+        return static_cast<bool>(CouncilClick(::GetDlgItem(d, 4449)));
+    });
+    script.Add(4432, [&](HWND d) {
+        shown = static_cast<int>(::SendDlgItemMessageA(d, 4432, CB_GETCURSEL, 0, 0));
+        return shown > 0 && CouncilClick(::GetDlgItem(d, IDOK));
+    });
+    script.Add(kGungiStrategistButton, [&](HWND d) { return static_cast<bool>(CouncilClick(::GetDlgItem(d, IDOK))); });
+    script.Start();
+    CWarCouncilChoice choice;
+    EXPECT_EQ(1, Hold(corps, 1, choice));
+    RegisterCouncilFormationChooser(nullptr);
+    EXPECT_EQ(4u, script.Done());
+    EXPECT_TRUE(mainOn);
+    EXPECT_EQ(3, kinds) << "none and the commander's two kinds";
+    EXPECT_FALSE(facingShown) << "the council sets no facing";
+    ASSERT_GT(shown, 0);
+    EXPECT_EQ(shown, choice.formations[3]) << "the next kind the commander knows";
 }
