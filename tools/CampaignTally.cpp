@@ -11,17 +11,26 @@
 #include "diplomacy/PlotCommands.h"
 #include "records/CountryDistance.h"
 #include "records/Daimyou.h"
+#include "map/MapCell.h"
 #include "records/GameState.h"
+#include "records/GundanUnit.h"
+#include "records/SaveFormat.h"
+#include "records/Unit.h"
+#include "records/UnitList.h"
 #include "records/Shiro.h"
 #include "records/Yakushoku.h"
 #include "runtime/Random.h"
 #include "shell/CampaignRun.h"
 #include "shell/GameFlow.h"
+#include "world/Bushou.h"
+#include "world/HandleLists.h"
 #include "world/Validity.h"
 #include "world/World.h"
+#include "world/WorldFile.h"
 
 #include <cinttypes>
 #include <cstdio>
+#include <set>
 
 namespace {
 
@@ -47,6 +56,62 @@ void RegisterCampaignParts()
 }
 
 void BuildCampaignTables() { GetCountryTables().Build(); }
+
+namespace {
+
+// The generals of corps standing on the cell of a castle not their own.
+std::set<int> CorpsParkedOnCastles(CWorld& world)
+{
+    std::set<int> generals;
+    CGundanUnitList corps;
+    corps.CollectAll();
+    for (POSITION pos = corps.GetHeadPosition(); pos;) {
+        CUnitHandle u = ToUnitHandle(corps.GetNext(pos));
+        CMapCellHandle cell;
+        world.GetMapCell(u->GetPosition(), cell);
+        if (!IsValidMapCell(cell) || !cell->IsCastle() || cell->GetCastle().IsEqual(u->GetShiro()))
+            continue;
+        CBushouList members;
+        u->GetMembers(members);
+        for (POSITION at = members.GetHeadPosition(); at;)
+            generals.insert(members.GetNext(at)->GetId());
+    }
+    return generals;
+}
+
+std::string DescribeBodyOffset(uint32_t offset)
+{
+    for (int k = savefile::BlockCount - 1; k >= 0; --k) {
+        const savefile::BlockLayout& b = savefile::kBlocks[k];
+        if (offset >= b.bodyOffset)
+            return std::string(b.name) + " " + std::to_string((offset - b.bodyOffset) / b.size) + " byte "
+                   + std::to_string((offset - b.bodyOffset) % b.size);
+    }
+    return "?";
+}
+
+}  // namespace
+
+std::string RunConsistencyWalk(CWorld& world, int& parked)
+{
+    const std::set<int> generals = CorpsParkedOnCastles(world);
+    parked += static_cast<int>(generals.size());
+    std::vector<uint8_t> before(savefile::BodySize, 0), after(savefile::BodySize, 0);
+    SaveWorldBody(world, before.data());
+    world.CheckConsistency();
+    SaveWorldBody(world, after.data());
+    const savefile::BlockLayout& records = savefile::kBlocks[savefile::Generals];
+    for (uint32_t i = 0; i < savefile::BodySize; ++i) {
+        if (before[i] == after[i])
+            continue;
+        // A general's record keeps his unit's place (79-81) under its checksum.
+        const uint32_t general = i / records.size, at = i % records.size;
+        const bool place = (at >= 79 && at <= 81) || at == uint32_t(records.checksumAt) || at == uint32_t(records.checksumAt + 1);
+        if (i >= records.records * uint32_t(records.size) || !place || !generals.count(static_cast<int>(general)))
+            return DescribeBodyOffset(i);
+    }
+    return "";
+}
 
 std::string FormatCampaignMonth(const CampaignMonth& m)
 {

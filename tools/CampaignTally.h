@@ -32,6 +32,13 @@ void RegisterCampaignParts();
 // a campaign (without writing its cache file).
 void BuildCampaignTables();
 
+// The game's monthly consistency walk run on the world between months, as
+// the month change runs it: answers what it mended ("" for nothing) beside
+// the place of corps that ended the month on the cell of a castle not their
+// own, which the walk moves to a free cell beside it; `parked` counts the
+// generals of such corps.
+std::string RunConsistencyWalk(CWorld& world, int& parked);
+
 struct CampaignMonth {
     int year = 0, month = 0;
     int clans = 0;

@@ -39,12 +39,16 @@ void Usage(std::FILE* out)
                  "          --sample <n>      the sample data set's scenario n (0-3)\n"
                  "  --months N        months to play (default 12)\n"
                  "  --to-end          play until the game ends (at the latest in 1700)\n"
+                 "  --check           run the consistency walk after every month and report what it mended\n"
+                 "  --turn-bound P    the passes one daimyo's turn may take before it counts as endless\n"
                  "  --seed S          the game's generator seed (default 0)\n"
                  "  --save <file>     save the campaign at the end\n"
                  "  --save-slot <n>   save it in slot n (0-9) of the working folder\n"
                  "prints per month: <year>-<month> clans <n> taken <castles> battles <n> events <n> <body hash> seed <seed>\n"
                  "and when the game ends: end <year>-<month> <unified|hegemony|no clan|year 1700> winner <clan id|->\n"
-                 "exit status 1 when a month did not end or a turn went on past its bound\n");
+                 "with --check, a line \"walk <year>-<month> mended <record>\" for each month the walk mended\n"
+                 "something, and at the end: walk faults <n> parked <generals> longest turn <passes>\n"
+                 "exit status 1 when a month did not end, a turn went on past its bound or the walk mended\n");
 }
 
 bool Number(const char* text, long& out)
@@ -59,8 +63,8 @@ bool Number(const char* text, long& out)
 int main(int argc, char** argv)
 {
     std::string load, save;
-    long kit = -1, sample = -1, months = 12, seed = 0, n = 0;
-    bool toEnd = false;
+    long kit = -1, sample = -1, months = 12, seed = 0, n = 0, turnBound = 0;
+    bool toEnd = false, check = false;
     auto slotFile = [](int code) { return std::string(static_cast<const char*>(CSaveLoadTask::GetFileName(code))); };
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -69,8 +73,8 @@ int main(int argc, char** argv)
             Usage(stdout);
             return 0;
         }
-        if (a == "--to-end") {
-            toEnd = true;
+        if (a == "--to-end" || a == "--check") {
+            (a == "--to-end" ? toEnd : check) = true;
             continue;
         }
         if (!hasValue) {
@@ -90,6 +94,7 @@ int main(int argc, char** argv)
             save = slotFile(CSaveLoadTask::SaveSlot0 + static_cast<int>(n));
         else if ((a == "--kit" && Number(v, kit) && kit >= 0 && kit <= 3) ||
                  (a == "--sample" && Number(v, sample) && sample >= 0 && sample < kit::SampleScenarios) ||
+                 (a == "--turn-bound" && Number(v, turnBound) && turnBound > 0) ||
                  (a == "--months" && Number(v, months) && months >= 0) || (a == "--seed" && Number(v, seed)))
             continue;
         else {
@@ -120,10 +125,12 @@ int main(int argc, char** argv)
     }
     BuildCampaignTables();
     run.HandAllToComputer();
+    if (turnBound > 0)
+        run.SetTurnPassBound(turnBound);
     SetRandomSeed(static_cast<uint32_t>(seed));
 
     CCampaignTally tally(world);
-    int status = 0;
+    int status = 0, faults = 0, parked = 0;
     for (long m = 0; toEnd || m < months; ++m) {
         if (!run.RunMonth()) {
             if (run.IsOver()) {
@@ -142,6 +149,18 @@ int main(int argc, char** argv)
             break;
         }
         std::printf("%s\n", FormatCampaignMonth(tally.EndMonth(run)).c_str());
+        if (check) {
+            const std::string mended = RunConsistencyWalk(world, parked);
+            if (!mended.empty()) {
+                std::printf("walk %04d-%02d mended %s\n", run.GetYear(), run.GetMonth(), mended.c_str());
+                ++faults;
+            }
+        }
+    }
+    if (check) {
+        std::printf("walk faults %d parked %d longest turn %ld\n", faults, parked, run.GetLongestTurn());
+        if (faults > 0)
+            status = 1;
     }
     std::fflush(stdout);
     if (!save.empty() && !run.Save(save.c_str(), error)) {

@@ -4,29 +4,21 @@
 // to its end; a game saved between months, loaded and continued plays the
 // months of the game that went on; and two years of each sample scenario
 // keep the world consistent while the clans fight.
-#include "map/MapCell.h"
 #include "records/CountryDistance.h"
 #include "records/GameState.h"
-#include "records/Shiro.h"
-#include "records/Unit.h"
 #include "runtime/Random.h"
 #include "shell/CampaignRun.h"
 #include "shell/EndTest.h"
 #include "tests/runtime/TempDir.h"
-#include "tests/support/WorldBuilder.h"
 #include "tests/support/WorldInvariants.h"
 #include "tools/CampaignTally.h"
 #include "tools/kit/CampaignKit.h"
 #include "tools/kit/SampleCampaign.h"
-#include "world/Bushou.h"
-#include "world/HandleLists.h"
-#include "world/Validity.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -172,53 +164,9 @@ TEST(WholeGame, AGameSavedLoadedAndContinuedPlaysTheUninterruptedMonths)
     }
 }
 
-// The generals of corps that ended the month on the cell of a castle that
-// is not their own: the consistency walk moves such a corps off to a free
-// cell beside it.
-std::set<int> ParkedOnCastles(CWorld& world)
-{
-    std::set<int> leaders;
-    CGundanUnitList corps;
-    corps.CollectAll();
-    for (POSITION pos = corps.GetHeadPosition(); pos;) {
-        CUnitHandle u = ToUnitHandle(corps.GetNext(pos));
-        CMapCellHandle cell;
-        world.GetMapCell(u->GetPosition(), cell);
-        if (!IsValidMapCell(cell) || !cell->IsCastle() || cell->GetCastle().IsEqual(u->GetShiro()))
-            continue;
-        CBushouList members;
-        u->GetMembers(members);
-        for (POSITION at = members.GetHeadPosition(); at;)
-            leaders.insert(members.GetNext(at)->GetId());
-    }
-    return leaders;
-}
-
-// The monthly walk mends nothing but the place of such parked corps (kept
-// in their generals' records); answers what else it mended, "" for nothing.
-std::string WalkMendsOnlyParkedCorps(CWorld& world, int& parked)
-{
-    const std::set<int> leaders = ParkedOnCastles(world);
-    parked += static_cast<int>(leaders.size());
-    const std::vector<uint8_t> before = SnapshotWorld(world);
-    world.CheckConsistency();
-    const std::vector<uint8_t> after = SnapshotWorld(world);
-    if (before.size() != after.size())
-        return "the walk changed the snapshot's size";
-    for (size_t i = 0; i < before.size(); ++i) {
-        if (before[i] == after[i])
-            continue;
-        const long general = static_cast<long>(i) / CBushou::SavedSize, at = static_cast<long>(i) % CBushou::SavedSize;
-        // The place, and the record's checksum that covers it.
-        const bool position = general < CWorld::RegularBushou && ((at >= 79 && at <= 81) || at == 84 || at == 85);
-        if (!position || !leaders.count(static_cast<int>(general)))
-            return DescribeWorldOffset(static_cast<long>(i));
-    }
-    return "";
-}
-
 // Two years of each sample scenario with the consistency walk after every
-// month: the clans fight battles, castles change hands and the events the
+// month: the walk mends nothing but corps parked on another castle's cell,
+// the clans fight battles, castles change hands and the events the
 // scenarios set up fire.
 TEST(WholeGame, TwoYearsOfEachScenarioAreConsistentAndAlive)
 {
@@ -233,7 +181,7 @@ TEST(WholeGame, TwoYearsOfEachScenarioAreConsistentAndAlive)
             ASSERT_TRUE(game.run.RunMonth()) << "month " << month;
             tally.EndMonth(game.run);
             ASSERT_EQ("", CheckWorldInvariants(game.world)) << "month " << month;
-            ASSERT_EQ("", WalkMendsOnlyParkedCorps(game.world, parked)) << "month " << month;
+            ASSERT_EQ("", RunConsistencyWalk(game.world, parked)) << "month " << month;
         }
         std::printf("scenario %d: battles %d, castles taken %d, events %d, longest turn %ld passes, "
                     "generals of corps parked on a castle %d\n",
