@@ -68,8 +68,11 @@ done | xargs -P "$jobs" -L 1 bash -c 'play $0 $1'
 
 cat "$logs"/*.result | sort -n -k1 -k2 | awk '
   { n[$3]++; total++; if ($3 != "ended" && $3 != "limit") print "  scenario " $1 " seed " $2 ": " $3 " (" substr($0, index($0, $4)) ")" }
+  $3 == "ended" { kind = ""; for (i = 6; i <= NF && $i != "winner"; ++i) kind = kind (kind == "" ? "" : " ") $i; kinds[kind]++ }
   END {
-    printf "%d games: %d ended before 1700, %d reached 1700 with castles still changing hands, %d reached 1700 standing still (no castle taken in ten years), %d crashes, %d consistency faults, %d endless turns, %d months that did not end\n",
-      total, n["ended"], n["limit"], n["stalled"], n["crash"], n["fault"], n["endless"], n["stuck"]
+    printf "%d games: %d ended before 1700 (", total, n["ended"]
+    sep = ""; for (k in kinds) { printf "%s%s %d", sep, k, kinds[k]; sep = ", " }
+    printf "), %d reached 1700 with castles still changing hands, %d reached 1700 standing still (no castle taken in ten years), %d crashes, %d consistency faults, %d endless turns, %d months that did not end\n",
+      n["limit"], n["stalled"], n["crash"], n["fault"], n["endless"], n["stuck"]
     exit (n["crash"] + n["fault"] + n["endless"] + n["stuck"] + n["stalled"]) > 0
   }'
