@@ -35,7 +35,7 @@ play() {
   local s=$1 seed=$2 log="$logs/s$1-seed$2.log" rc=0 verdict
   "$dir/tools/vkcampaign" --sample "$s" --to-end --check --turn-bound "$bound" --seed "$seed" >"$log" 2>&1 || rc=$?
   local last
-  last=$(grep -v '^walk faults' "$log" | tail -n 1)
+  last=$(grep -v '^walk faults\|^orders seen' "$log" | tail -n 1)
   if [ "$rc" -gt 1 ] || grep -q 'Sanitizer\|runtime error' "$log"; then
     verdict=crash
   elif grep -q '^walk [0-9]' "$log"; then

@@ -23,10 +23,12 @@ for s in "${scenarios[@]}"; do
   "$dir/tools/vkcampaign" --sample "$s" --to-end --seed "$seed" >"$out" || rc=$?
   end=$(date +%s.%N)
   played=$(grep -c ' seed ' "$out" || true)
-  last=$(tail -n 1 "$out")
+  last=$(grep -v '^orders seen' "$out" | tail -n 1)
+  orders=$(grep '^orders seen' "$out" || true)
   case "$last" in end\ *) ;; *) last="no ending (exit status $rc): $last"; status=1 ;; esac
   battles=$(awk '/ seed /{b += $7; t += $5} END {printf "%d battles, %d castles taken", b, t}' "$out")
   awk -v s="$s" -v n="$played" -v a="$start" -v b="$end" -v e="$last" -v x="$battles" \
     'BEGIN { t = b - a; printf "scenario %s: %d months in %.1f s, %.1f months per second, %s; %s\n", s, n, t, (t > 0 ? n / t : 0), x, e }'
+  [ -z "$orders" ] || echo "  $orders"
 done
 exit $status

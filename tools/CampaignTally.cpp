@@ -1,5 +1,6 @@
 #include "tools/CampaignTally.h"
 
+#include "commands/OrderCodes.h"
 #include "commands/PersonnelCommands.h"
 #include "commands/PlayerCourtCommand.h"
 #include "commands/PlayerDiplomacyCommand.h"
@@ -132,6 +133,30 @@ const char* GameEndName(GameEndKind kind)
     }
 }
 
+std::string CCampaignTally::DescribeOrderFamilies() const
+{
+    const struct {
+        const char* name;
+        bool (*test)(int);
+    } families[] = {
+        {"corps", [](int c) { return IsGundanOrder(c); }},
+        {"development", [](int c) { return IsNaiseiDevelopOrder(c); }},
+        {"works", [](int c) { return IsNaiseiWorkOrder(c); }},
+        {"plots", [](int c) { return IsBouryakuOrder(c); }},
+        {"diplomacy", [](int c) { return IsGaikouOrder(c); }},
+        {"court", [](int c) { return IsChouteiOrder(c); }},
+        {"moves", [](int c) { return c == ORDER_MOVE || c == ORDER_RETURN; }},
+    };
+    std::string out;
+    for (const auto& f : families) {
+        int codes = 0;
+        for (int c : m_orders)
+            codes += f.test(c) ? 1 : 0;
+        out += (out.empty() ? "" : ", ") + std::string(f.name) + " " + std::to_string(codes);
+    }
+    return out;
+}
+
 CCampaignTally::CCampaignTally(CWorld& world) : m_world(world), m_previous(&GetUiSink())
 {
     SetUiSink(this);
@@ -223,6 +248,19 @@ CampaignMonth CCampaignTally::EndMonth(const CCampaignRun& run)
         if (now.posts[id] >= 0 && now.posts[id] != m_last.posts[id])
             ++posts;
     m.events = newFlags + marks + posts + (marked > guests ? marked - guests : 0);
+    for (int id = 0; id < CWorld::RegularBushou; ++id) {
+        CBushouHandle g;
+        m_world.GetBushou(id, g);
+        if (IsValidBushou(g) && g->GetOrder() > 0)
+            m_orders.insert(g->GetOrder());
+    }
+    CUnitList units;
+    units.CollectAll();
+    for (POSITION pos = units.GetHeadPosition(); pos;) {
+        const int code = units.GetNext(pos)->GetOrderCode();
+        if (code > 0)
+            m_orders.insert(code);
+    }
     m.battles = m_battles;
     m_totalBattles += m_battles;
     m_totalTaken += m.castlesTaken;

@@ -19,6 +19,7 @@
 #include "shell/EndTest.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,13 @@ public:
     int TotalCastlesTaken() const { return m_totalTaken; }
     int TotalEvents() const { return m_totalEvents; }
     int MonthsTallied() const { return m_months; }
+    // The order codes that generals and units carried at the end of some
+    // month: the commands with an order lasting past the turn (corps, works,
+    // plots, diplomacy, court, moves). A command carried out within the
+    // turn it was given leaves none to see.
+    const std::set<int>& OrdersSeen() const { return m_orders; }
+    // The families of those orders, by name, in the order-code numbering's order.
+    std::string DescribeOrderFamilies() const;
 
     // What the game asks of its sink; the answers are the silent default's.
     bool PlayClashEffect(int ax, int ay, int bx, int by) override;
@@ -90,4 +98,5 @@ private:
     Snapshot m_last;
     int m_battles = 0;
     int m_totalBattles = 0, m_totalTaken = 0, m_totalEvents = 0, m_months = 0;
+    std::set<int> m_orders;
 };

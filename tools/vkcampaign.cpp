@@ -157,6 +157,7 @@ int main(int argc, char** argv)
             }
         }
     }
+    std::printf("orders seen: %s\n", tally.DescribeOrderFamilies().c_str());
     if (check) {
         std::printf("walk faults %d parked %d longest turn %ld\n", faults, parked, run.GetLongestTurn());
         if (faults > 0)

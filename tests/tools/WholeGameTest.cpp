@@ -4,6 +4,7 @@
 // to its end; a game saved between months, loaded and continued plays the
 // months of the game that went on; and two years of each sample scenario
 // keep the world consistent while the clans fight.
+#include "commands/OrderCodes.h"
 #include "records/CountryDistance.h"
 #include "records/GameState.h"
 #include "runtime/Random.h"
@@ -184,12 +185,16 @@ TEST(WholeGame, TwoYearsOfEachScenarioAreConsistentAndAlive)
             ASSERT_EQ("", RunConsistencyWalk(game.world, parked)) << "month " << month;
         }
         std::printf("scenario %d: battles %d, castles taken %d, events %d, longest turn %ld passes, "
-                    "generals of corps parked on a castle %d\n",
+                    "generals of corps parked on a castle %d; order codes seen by family: %s\n",
                     scenario, tally.TotalBattles(), tally.TotalCastlesTaken(), tally.TotalEvents(),
-                    game.run.GetLongestTurn(), parked);
+                    game.run.GetLongestTurn(), parked, tally.DescribeOrderFamilies().c_str());
         EXPECT_GE(tally.TotalBattles(), 24) << "a battle a month at least";
         EXPECT_GE(tally.TotalCastlesTaken(), 1);
         EXPECT_GE(tally.TotalEvents(), 1);
+        bool corpsOrders = false;
+        for (int code : tally.OrdersSeen())
+            corpsOrders = corpsOrders || IsGundanOrder(code);
+        EXPECT_TRUE(corpsOrders) << "corps carried their orders from month to month";
     }
 }
 
