@@ -165,6 +165,23 @@ TEST(WholeGame, AGameSavedLoadedAndContinuedPlaysTheUninterruptedMonths)
     }
 }
 
+// A daimyo's turn that goes on past its bound of passes stops the month as
+// an endless turn, not as the end of the game; the longest turn is known.
+TEST(WholeGame, ATurnPastItsBoundOfPassesStopsTheMonth)
+{
+    WholeGame game(3);
+    ASSERT_TRUE(game.ok) << game.error;
+    SetRandomSeed(5);
+    ASSERT_TRUE(game.run.RunMonth());
+    EXPECT_FALSE(game.run.HitTurnBound());
+    const long longest = game.run.GetLongestTurn();
+    EXPECT_GT(longest, 2);
+    game.run.SetTurnPassBound(2);
+    EXPECT_FALSE(game.run.RunMonth());
+    EXPECT_TRUE(game.run.HitTurnBound());
+    EXPECT_FALSE(game.run.IsOver());
+}
+
 // Two years of each sample scenario with the consistency walk after every
 // month: the walk mends nothing but corps parked on another castle's cell,
 // the clans fight battles, castles change hands and the events the
