@@ -10,6 +10,7 @@
 #include "runtime/Random.h"
 #include "shell/CampaignRun.h"
 #include "shell/EndTest.h"
+#include "shell/TurnProcess.h"
 #include "tests/runtime/TempDir.h"
 #include "tests/support/WorldInvariants.h"
 #include "tools/CampaignTally.h"
@@ -25,8 +26,27 @@
 
 namespace {
 
+// The other tests of the program play their months with the turns they
+// registered: the computer's turns go back as they were.
+struct ScopedTurnHooks {
+    TurnHookFactory computer = Peek(TurnHook::ComputerTurn);
+    TurnHookFactory autoTurn = Peek(TurnHook::PlayerAutoTurn);
+    ~ScopedTurnHooks()
+    {
+        RegisterTurnHook(TurnHook::ComputerTurn, computer);
+        RegisterTurnHook(TurnHook::PlayerAutoTurn, autoTurn);
+    }
+    static TurnHookFactory Peek(TurnHook hook)
+    {
+        const TurnHookFactory now = RegisterTurnHook(hook, nullptr);
+        RegisterTurnHook(hook, now);
+        return now;
+    }
+};
+
 // A sample scenario loaded as vkcampaign loads it, every clan the computer's.
 struct WholeGame {
+    ScopedTurnHooks hooks;
     CWorld world;
     CCampaignRun run{world};
     bool ok = false;
