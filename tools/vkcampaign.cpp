@@ -141,7 +141,7 @@ int main(int argc, char** argv)
                 else
                     std::printf("-\n");
             } else {
-                std::printf("%s after %ld passes of one turn\n",
+                std::printf("%04d-%02d %s (the longest turn took %ld passes)\n", run.GetYear(), run.GetMonth(),
                             run.HitTurnBound() ? "a turn went on past its bound" : "the month did not end",
                             run.GetLongestTurn());
                 status = 1;
