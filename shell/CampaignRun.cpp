@@ -16,12 +16,13 @@ namespace {
 
 // Far more steps than the longest month takes.
 const long kStepsPerMonth = 20000000;
+const long kPassesPerTurn = 2000000;
 
 }  // namespace
 
 CCampaignRun::CCampaignRun(CWorld& world)
     : m_world(world), m_previousWorld(GetCurrentWorld()),
-      m_flow(new CGameFlowProcess(static_cast<CGameDoc*>(nullptr), this))
+      m_flow(new CGameFlowProcess(static_cast<CGameDoc*>(nullptr), this)), m_turnBound(kPassesPerTurn)
 {
     SetCurrentWorld(&m_world);
 }
@@ -94,8 +95,23 @@ bool CCampaignRun::RunMonth()
     // and the flow has come back to the next end test.
     bool turnsPushed = false;
     int32_t last = m_flow->GetState();
+    m_hitTurnBound = false;
+    CDaimyouHandle turn = ::GetTurnDaimyou();
+    long turnPasses = 0;
     for (long step = 0; step < kStepsPerMonth; ++step) {
         m_flow->Run();
+        const CDaimyouHandle head = ::GetTurnDaimyou();
+        if (head.IsEqual(turn)) {
+            if (++turnPasses > m_longestTurn && IsValidDaimyou(turn))
+                m_longestTurn = turnPasses;
+            if (turnPasses > m_turnBound && IsValidDaimyou(turn)) {
+                m_hitTurnBound = true;
+                return false;
+            }
+        } else {
+            turn = head;
+            turnPasses = 0;
+        }
         const int32_t now = m_flow->GetState();
         if (now == kFlowEnding || now == kFlowLogo) {
             m_over = true;

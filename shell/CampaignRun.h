@@ -30,9 +30,17 @@ public:
 
     // One month: its end test, month change, events and every clan's turn,
     // stopping at the next month's end test. False when the game ended
-    // instead, or the month did not end within its bound of steps.
+    // instead, or the month did not end within its bound of steps, or one
+    // daimyo's turn took more passes than its bound (an endless turn).
     bool RunMonth();
     bool IsOver() const { return m_over; }
+    // The passes one daimyo's turn may take (each pass one step of the
+    // innermost process); the default is far above what any turn needs.
+    void SetTurnPassBound(long passes) { m_turnBound = passes; }
+    // The most passes one daimyo's turn took so far, and whether the last
+    // month stopped at the bound.
+    long GetLongestTurn() const { return m_longestTurn; }
+    bool HitTurnBound() const { return m_hitTurnBound; }
 
     int GetYear() const;
     int GetMonth() const;
@@ -50,6 +58,9 @@ private:
     CWorld* m_previousWorld;
     std::unique_ptr<CGameFlowProcess> m_flow;
     bool m_over = false;
+    long m_turnBound;
+    long m_longestTurn = 0;
+    bool m_hitTurnBound = false;
 };
 
 // A 64-bit fingerprint of a saved body for comparing runs: two 32-bit lanes

@@ -1,0 +1,238 @@
+// The whole game without a window, as vkcampaign plays it: every clan under
+// the computer with every part of the game registered, corps marching and
+// fighting, castles taken, events firing. The same seed plays the same game
+// to its end; a game saved between months, loaded and continued plays the
+// months of the game that went on; and two years of each sample scenario
+// keep the world consistent while the clans fight.
+#include "commands/OrderCodes.h"
+#include "records/CountryDistance.h"
+#include "records/GameState.h"
+#include "runtime/Random.h"
+#include "shell/CampaignRun.h"
+#include "shell/EndTest.h"
+#include "shell/TurnProcess.h"
+#include "tests/runtime/TempDir.h"
+#include "tests/support/WorldInvariants.h"
+#include "tools/CampaignTally.h"
+#include "tools/kit/CampaignKit.h"
+#include "tools/kit/SampleCampaign.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The other tests of the program play their months with the turns they
+// registered: the computer's turns go back as they were.
+struct ScopedTurnHooks {
+    TurnHookFactory computer = Peek(TurnHook::ComputerTurn);
+    TurnHookFactory autoTurn = Peek(TurnHook::PlayerAutoTurn);
+    ~ScopedTurnHooks()
+    {
+        RegisterTurnHook(TurnHook::ComputerTurn, computer);
+        RegisterTurnHook(TurnHook::PlayerAutoTurn, autoTurn);
+    }
+    static TurnHookFactory Peek(TurnHook hook)
+    {
+        const TurnHookFactory now = RegisterTurnHook(hook, nullptr);
+        RegisterTurnHook(hook, now);
+        return now;
+    }
+};
+
+// A sample scenario loaded as vkcampaign loads it, every clan the computer's.
+struct WholeGame {
+    ScopedTurnHooks hooks;
+    CWorld world;
+    CCampaignRun run{world};
+    bool ok = false;
+    std::string error;
+    CCountryTables tables = GetCountryTables();
+    explicit WholeGame(int scenario)
+    {
+        RegisterCampaignParts();
+        const std::vector<uint8_t> bytes = kit::WriteCampaignFile(kit::SampleScenario(scenario));
+        ok = run.Load(bytes.data(), bytes.size(), error);
+        Prepare();
+    }
+    explicit WholeGame(const std::string& file)
+    {
+        RegisterCampaignParts();
+        ok = run.LoadFile(file.c_str(), error);
+        Prepare();
+    }
+    void Prepare()
+    {
+        BuildCampaignTables();
+        run.HandAllToComputer();
+    }
+    // Other tests of the program set the distances they need on the tables
+    // as they were.
+    ~WholeGame() { GetCountryTables() = tables; }
+};
+
+bool SameMonth(const CampaignMonth& a, const CampaignMonth& b)
+{
+    return a.year == b.year && a.month == b.month && a.hash == b.hash && a.seed == b.seed && a.clans == b.clans
+           && a.castlesTaken == b.castlesTaken && a.battles == b.battles && a.events == b.events;
+}
+
+std::string ShowMonths(const std::vector<CampaignMonth>& months)
+{
+    std::string out;
+    for (const CampaignMonth& m : months)
+        out += FormatCampaignMonth(m) + "\n";
+    return out;
+}
+
+struct PlayedGame {
+    std::vector<CampaignMonth> months;
+    CGameEnd end;
+    bool over = false;
+};
+
+// Plays until the game ends (or the months run out).
+PlayedGame PlayToEnd(WholeGame& game, uint32_t seed, int monthsAtMost)
+{
+    PlayedGame played;
+    SetRandomSeed(seed);
+    CCampaignTally tally(game.world);
+    for (int i = 0; i < monthsAtMost; ++i) {
+        if (!game.run.RunMonth()) {
+            played.over = game.run.IsOver();
+            EXPECT_TRUE(played.over) << "month " << i << " did not end";
+            break;
+        }
+        played.months.push_back(tally.EndMonth(game.run));
+    }
+    played.end = TestGameEnd(game.world);
+    return played;
+}
+
+// The last scenario's clans half a year before the year 1700: the time limit
+// ends the game at the first end test of 1700.
+TEST(WholeGame, TheSameSeedPlaysTheSameGameToItsEnd)
+{
+    PlayedGame games[3];
+    const uint32_t seeds[3] = {61, 61, 62};
+    for (int i = 0; i < 3; ++i) {
+        WholeGame game(3);
+        ASSERT_TRUE(game.ok) << game.error;
+        CGameStateHandle(0)->SetDate(1699, 6);
+        games[i] = PlayToEnd(game, seeds[i], 24);
+        ASSERT_TRUE(games[i].over) << ShowMonths(games[i].months);
+        EXPECT_EQ(kGameTimeLimit, games[i].end.kind);
+        EXPECT_EQ(1700, game.run.GetYear());
+    }
+    ASSERT_EQ(games[0].months.size(), games[1].months.size());
+    ASSERT_GE(games[0].months.size(), 6u);
+    for (size_t m = 0; m < games[0].months.size(); ++m)
+        EXPECT_TRUE(SameMonth(games[0].months[m], games[1].months[m]))
+            << "month " << m << "\n" << ShowMonths(games[0].months) << "|\n" << ShowMonths(games[1].months);
+    EXPECT_NE(games[0].months.back().hash, games[2].months.back().hash) << "another seed, another game";
+}
+
+// A game is saved between months: the flow is back at its end test and no
+// process runs below it. A battle is only ever fought inside a daimyo's
+// turn, by the expedition of a corps attack that the turn's processes run
+// to its aftermath, and the game saves only from the player's turn menu,
+// which a battle keeps below itself; so no save can hold a battle in
+// progress, and none is tried here. The corps in the field, the envoys on
+// their way and the castles' works are in the save.
+TEST(WholeGame, AGameSavedLoadedAndContinuedPlaysTheUninterruptedMonths)
+{
+    TempDir dir;
+    const int total = 10;
+    const int saves[] = {7, 8, 9};
+    std::vector<CampaignMonth> whole;
+    std::vector<std::string> files;
+    {
+        WholeGame game(3);
+        ASSERT_TRUE(game.ok) << game.error;
+        SetRandomSeed(73);
+        CCampaignTally tally(game.world);
+        for (int m = 1; m <= total; ++m) {
+            ASSERT_TRUE(game.run.RunMonth()) << m;
+            whole.push_back(tally.EndMonth(game.run));
+            for (int k : saves)
+                if (k == m) {
+                    files.push_back(dir.Path("SAVEDA0" + std::to_string(k - 6) + ".VRD"));
+                    std::string error;
+                    ASSERT_TRUE(game.run.Save(files.back().c_str(), error)) << error;
+                }
+        }
+        EXPECT_GT(tally.TotalBattles(), 0) << "battles were fought around the saves";
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        const int k = saves[i];
+        WholeGame game(files[i]);
+        ASSERT_TRUE(game.ok) << game.error;
+        // The game keeps its generator's seed outside the file: the
+        // continuing game starts from the seed the first one ended with.
+        SetRandomSeed(whole[k - 1].seed);
+        CCampaignTally tally(game.world);
+        for (int m = k + 1; m <= total; ++m) {
+            ASSERT_TRUE(game.run.RunMonth()) << "saved at " << k << ", month " << m;
+            const CampaignMonth now = tally.EndMonth(game.run);
+            EXPECT_TRUE(SameMonth(whole[m - 1], now))
+                << "saved at " << k << ", month " << m << "\n" << FormatCampaignMonth(whole[m - 1]) << "\n"
+                << FormatCampaignMonth(now);
+        }
+    }
+}
+
+// A daimyo's turn that goes on past its bound of passes stops the month as
+// an endless turn, not as the end of the game; the longest turn is known.
+TEST(WholeGame, ATurnPastItsBoundOfPassesStopsTheMonth)
+{
+    WholeGame game(3);
+    ASSERT_TRUE(game.ok) << game.error;
+    SetRandomSeed(5);
+    ASSERT_TRUE(game.run.RunMonth());
+    EXPECT_FALSE(game.run.HitTurnBound());
+    const long longest = game.run.GetLongestTurn();
+    EXPECT_GT(longest, 2);
+    game.run.SetTurnPassBound(2);
+    EXPECT_FALSE(game.run.RunMonth());
+    EXPECT_TRUE(game.run.HitTurnBound());
+    EXPECT_FALSE(game.run.IsOver());
+}
+
+// Two years of each sample scenario with the consistency walk after every
+// month: the walk mends nothing but corps parked on another castle's cell,
+// the clans fight battles, castles change hands and the events the
+// scenarios set up fire.
+TEST(WholeGame, TwoYearsOfEachScenarioAreConsistentAndAlive)
+{
+    for (int scenario = 0; scenario < kit::SampleScenarios; ++scenario) {
+        SCOPED_TRACE(scenario);
+        WholeGame game(scenario);
+        ASSERT_TRUE(game.ok) << game.error;
+        SetRandomSeed(static_cast<uint32_t>(300 + scenario));
+        CCampaignTally tally(game.world);
+        int parked = 0;
+        for (int month = 0; month < 24; ++month) {
+            ASSERT_TRUE(game.run.RunMonth()) << "month " << month;
+            tally.EndMonth(game.run);
+            ASSERT_EQ("", CheckWorldInvariants(game.world)) << "month " << month;
+            ASSERT_EQ("", RunConsistencyWalk(game.world, parked)) << "month " << month;
+        }
+        std::printf("scenario %d: battles %d, castles taken %d, events %d, longest turn %ld passes, "
+                    "generals of corps parked on a castle %d; order codes seen by family: %s\n",
+                    scenario, tally.TotalBattles(), tally.TotalCastlesTaken(), tally.TotalEvents(),
+                    game.run.GetLongestTurn(), parked, tally.DescribeOrderFamilies().c_str());
+        EXPECT_GE(tally.TotalBattles(), 24) << "a battle a month at least";
+        EXPECT_GE(tally.TotalCastlesTaken(), 1);
+        EXPECT_GE(tally.TotalEvents(), 1);
+        bool corpsOrders = false;
+        for (int code : tally.OrdersSeen())
+            corpsOrders = corpsOrders || IsGundanOrder(code);
+        EXPECT_TRUE(corpsOrders) << "corps carried their orders from month to month";
+    }
+}
+
+}  // namespace

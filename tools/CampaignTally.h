@@ -1,0 +1,102 @@
+#pragma once
+// What a headless campaign did each month, as vkcampaign prints it and the
+// whole-game tests bound it. Nothing here is part of the game: the tally
+// reads the world between months and watches what the game shows through
+// its own sink.
+//
+// - Castles that changed hands: castles standing at both ends of the month
+//   whose owner differs (a castle taken and retaken within the month does
+//   not count).
+// - Battles: the sink sees one call per battle, whether it is settled at
+//   once (the clash effect of the quick battle) or fought in the battle
+//   controller (which asks for the battle view).
+// - Events: the once-only event flags of the game state newly set, clans
+//   newly given an event's mark (Christian house, gun right, market right,
+//   the capital mark of a refused post 0), and shogunate posts newly held
+//   (only events grant them). The foreign guest's audience and visit set
+//   their flag and the Christian mark together: they count once.
+#include "runtime/UiSink.h"
+#include "shell/EndTest.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+class CCampaignRun;
+class CWorld;
+
+// Every part the game program registers that needs no window, as it
+// registers them; the computer then plays every clan as in the game.
+void RegisterCampaignParts();
+// The province distances and extents, as the game builds them on loading
+// a campaign (without writing its cache file).
+void BuildCampaignTables();
+
+// The game's monthly consistency walk run on the world between months, as
+// the month change runs it: answers what it mended ("" for nothing) beside
+// the place of corps that ended the month on the cell of a castle not their
+// own, which the walk moves to a free cell beside it; `parked` counts the
+// generals of such corps.
+std::string RunConsistencyWalk(CWorld& world, int& parked);
+
+struct CampaignMonth {
+    int year = 0, month = 0;
+    int clans = 0;
+    int castlesTaken = 0;
+    int battles = 0;
+    int events = 0;
+    uint64_t hash = 0;
+    uint32_t seed = 0;
+};
+
+// The line vkcampaign prints for a month.
+std::string FormatCampaignMonth(const CampaignMonth& m);
+// "unified", "hegemony", "no clan", "year 1700" or "goes on".
+const char* GameEndName(GameEndKind kind);
+
+class CCampaignTally : public CUiSink {
+public:
+    // Installs itself as the sink (the previous one comes back with its end)
+    // and reads the world as it stands.
+    explicit CCampaignTally(CWorld& world);
+    ~CCampaignTally() override;
+    CCampaignTally(const CCampaignTally&) = delete;
+    CCampaignTally& operator=(const CCampaignTally&) = delete;
+
+    // The month just played, compared with the world as the last call (or
+    // the start) left it.
+    CampaignMonth EndMonth(const CCampaignRun& run);
+
+    int TotalBattles() const { return m_totalBattles; }
+    int TotalCastlesTaken() const { return m_totalTaken; }
+    int TotalEvents() const { return m_totalEvents; }
+    int MonthsTallied() const { return m_months; }
+    // The order codes that generals and units carried at the end of some
+    // month: the commands with an order lasting past the turn (corps, works,
+    // plots, diplomacy, court, moves). A command carried out within the
+    // turn it was given leaves none to see.
+    const std::set<int>& OrdersSeen() const { return m_orders; }
+    // The families of those orders, by name, in the order-code numbering's order.
+    std::string DescribeOrderFamilies() const;
+
+    // What the game asks of its sink; the answers are the silent default's.
+    bool PlayClashEffect(int ax, int ay, int bx, int by) override;
+    CWarBattleView* ShowBattleView() override;
+
+private:
+    struct Snapshot {
+        std::vector<int> owners;     // per castle; -1 for no castle
+        std::vector<unsigned> marks; // per clan; event marks only
+        std::vector<int> posts;      // per post: the holder's id, -1 for none
+        std::vector<bool> flags;     // the game state's event flags
+    };
+    Snapshot Take() const;
+
+    CWorld& m_world;
+    CUiSink* m_previous;
+    Snapshot m_last;
+    int m_battles = 0;
+    int m_totalBattles = 0, m_totalTaken = 0, m_totalEvents = 0, m_months = 0;
+    std::set<int> m_orders;
+};
