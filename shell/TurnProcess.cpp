@@ -97,6 +97,17 @@ void CTurnProcess::Reset()
     SetResult(0);
 }
 
+void CTurnProcess::RebuildCastleProfiles()
+{
+    CShiroList castles;
+    castles.CollectAll();
+    for (POSITION pos = castles.GetHeadPosition(); pos;) {
+        CShiroHandle c = castles.GetNext(pos);
+        if (IsValidShiro(c))
+            c->BuildProfile();
+    }
+}
+
 bool CTurnProcess::CanStart() { return GetUiSink().ShowMainMap(); }
 
 void CTurnProcess::Push(CProcess* child)
@@ -132,6 +143,11 @@ void CTurnProcess::Step()
     case kStart:
     case kStartToo: {
         m_state = kPreTurn;
+        // The castles' summaries, which the computer's steps read of every
+        // castle before its owner's turn rebuilds them, are not in a saved
+        // game: every month's turns start from summaries of the land as it
+        // stands, whether the game went on or was loaded.
+        RebuildCastleProfiles();
         if (IsValidDaimyou(HeadOfOrder()))
             break;  // a loaded game continues its month
         CDaimyouList order;

@@ -55,6 +55,7 @@ public:
     static int BuildTurnOrder(CDaimyouList& order, CDaimyouList::Key key = nullptr);
 
 private:
+    static void RebuildCastleProfiles();
     void Push(CProcess* child);
     // The first valid daimyo of the order; daimyo that left play are dropped.
     static CDaimyouHandle HeadOfOrder();

@@ -5,7 +5,9 @@
 #include "runtime/UiSink.h"
 #include "world/Validity.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 CWorld* g_currentWorld = nullptr;
 
@@ -332,6 +334,28 @@ CNaiseiUnitHandle CWorld::CreateNaiseiUnit()
     unit->SetId(GetNextUnitId());
     m_units.AddTail(CUnitHandle(unit));
     return CNaiseiUnitHandle(unit);
+}
+
+void CWorld::OrderUnitsAsCreated()
+{
+    std::vector<CUnitHandle> corps, domestic, empty;
+    for (POSITION pos = m_units.GetHeadPosition(); pos;) {
+        CUnitHandle u = m_units.GetNext(pos);
+        if (u.IsPointer(nullptr) || u.IsEqual(NullUnitHandle))
+            empty.push_back(u);
+        else
+            (u->IsGundanUnit() ? corps : domestic).push_back(u);
+    }
+    std::stable_sort(corps.begin(), corps.end(), [](CUnitHandle a, CUnitHandle b) { return a->GetId() > b->GetId(); });
+    std::stable_sort(domestic.begin(), domestic.end(),
+                     [](CUnitHandle a, CUnitHandle b) { return a->GetId() < b->GetId(); });
+    m_units.RemoveAll();
+    for (CUnitHandle u : corps)
+        m_units.AddTail(u);
+    for (CUnitHandle u : domestic)
+        m_units.AddTail(u);
+    for (CUnitHandle u : empty)
+        m_units.AddTail(u);
 }
 
 int CWorld::AddUnit(CUnitHandle unit)

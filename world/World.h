@@ -51,6 +51,12 @@ public:
     void DeleteContents();
     void Reset();
     void AfterLoad();
+    // The unit list in the order play builds it: a new unit always takes the
+    // highest id, corps go to the head and domestic units to the tail, so
+    // corps by falling id, then domestic units by rising id. A loaded game
+    // reads its units general by general and is put in that order, so that
+    // it plays on as the game that saved it would have.
+    void OrderUnitsAsCreated();
 
     // Lookups: each fills the handle with the record or the kind's null record.
     CBushouHandle& GetBushou(int id, CBushouHandle& out);

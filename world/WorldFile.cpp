@@ -166,6 +166,7 @@ bool LoadWorldBody(CWorld& world, const uint8_t* body, CWorldBodyProgress* progr
     world.ResetUnitKindBits();
     for (int k : kLinksAfterUnits)
         Link(pass, k);
+    world.OrderUnitsAsCreated();
     ClearRecordLoading();
     if (damaged)
         return false;

@@ -9,6 +9,7 @@
 #include "runtime/Random.h"
 #include "tests/runtime/TempDir.h"
 #include "tests/support/WorldBuilder.h"
+#include "tests/support/WorldFile.h"
 #include "tools/kit/CampaignKit.h"
 #include "world/HandleLists.h"
 #include "world/WorldFile.h"
@@ -612,4 +613,38 @@ TEST_F(CampaignFileTest, RandomDamageIsRefusedOrLoadsCleanly)
     }
     EXPECT_GT(refused, 0);
     EXPECT_GT(loaded, 0) << "some damage (a harmless game-state value) still loads";
+}
+
+namespace {
+std::vector<int> CampaignUnitOrder(CWorld& world)
+{
+    std::vector<int> ids;
+    for (POSITION pos = world.GetUnitList().GetHeadPosition(); pos;)
+        ids.push_back(world.GetUnitList().GetNext(pos)->GetId());
+    return ids;
+}
+}  // namespace
+
+// A loaded game reads its units general by general; it must walk them in the
+// order the game that saved it did (newest corps first, domestic units after
+// them oldest first), or the next turns go otherwise.
+TEST_F(CampaignFileTest, ALoadedGameWalksItsUnitsInTheOrderOfTheGameThatSavedIt)
+{
+    // Corps led by generals of falling ids, so that reading the generals in
+    // id order meets them the other way round.
+    CBushouHandle high = b.AddGeneral(700, "某", "甲", 5, b.odaMain);
+    CBushouHandle middle = b.AddGeneral(500, "某", "乙", 5, b.odaMain);
+    CBushouHandle low = b.AddGeneral(300, "某", "丙", 5, b.odaMain);
+    CBushouHandle worker = b.AddGeneral(200, "某", "丁", 5, b.odaMain);
+    CBushouHandle worker2 = b.AddGeneral(100, "某", "戊", 5, b.odaMain);
+    b.AddCorps(b.odaMain, {high}, 90, 90);
+    b.AddWorkUnit(b.odaMain, {worker}, 91, 90);
+    b.AddCorps(b.odaMain, {middle}, 92, 90);
+    b.AddWorkUnit(b.odaMain, {worker2}, 93, 90);
+    b.AddCorps(b.odaMain, {low}, 94, 90);
+    const std::vector<int> live = CampaignUnitOrder(b.World());
+    const WorldBlocks saved = SaveWorld(b.World());
+    WorldBuilder again;
+    ASSERT_EQ(0, LoadWorld(again.World(), saved));
+    EXPECT_EQ(live, CampaignUnitOrder(again.World()));
 }
