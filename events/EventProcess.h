@@ -75,6 +75,8 @@ enum EventSceneId {
     kSceneRetainerLeavesWinter,
     kSceneRetainerLeavesSummer,
     kSceneTreasureGift,
+    // The fifth group's map battle: one id, its eight scenes by number.
+    kSceneOkehazama,
     kSceneCount
 };
 
