@@ -368,14 +368,13 @@ public:
     void Step() override;
     void OnEnd() override;
     void OnNotify(int32_t code, int32_t a, int32_t b) override;
-    int GetSceneId() const override { return kSceneOkehazama; }
+    // The scene playing now; 0 between scenes.
+    int GetSceneId() const override { return m_scene ? kSceneOkehazama1 + m_scene - 1 : 0; }
 
     int IsMoving() const { return m_moving; }
     // The facing 0-3 of a move between two cells.
     static int GetFacing(const CMapPoint& from, const CMapPoint& to);
 
-    // The scene playing now, 1-8; 0 between scenes.
-    int GetSceneNumber() const { return m_scene; }
     // The council's speakers, drawn from castle 225 first (cosmetic).
     void DrawSpeakers();
     void SetFirstSpeaker(CBushouHandle g) { m_first = g; }

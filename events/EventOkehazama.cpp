@@ -205,7 +205,7 @@ bool CEventOkehazama::AskAttack()
 void CEventOkehazama::PlayScene(int n)
 {
     m_scene = n;
-    PlayEventScene(kSceneOkehazama, this);
+    PlayEventScene(GetSceneId(), this);
     if (n == 3) {
         // Without a scene (or one cut short) the council still decides.
         if (!IsValidBushou(m_first) && !IsValidBushou(m_second))

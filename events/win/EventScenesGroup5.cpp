@@ -872,10 +872,9 @@ void OkehazamaStrike(CSceneDlg* s, CEventOkehazama* e)
     ChangeMusic(e->GetSavedMusic(), 1);
 }
 
-int OkehazamaScene(CSceneDlg* s, CProcess* owner, int& step)
+int OkehazamaScene(CSceneDlg* s, CProcess* owner, int& step, int n)
 {
     auto* e = static_cast<CEventOkehazama*>(owner);
-    const int n = e->GetSceneNumber();
     if (step == 0) {
         if (n == 1) {
             const CMapPoint seat = CShiroHandle(CEventOkehazama::kInvaderSeat)->GetPosition();
@@ -919,6 +918,7 @@ int OkehazamaScene(CSceneDlg* s, CProcess* owner, int& step)
     s->EndScene();
     return step;
 }
+template <int N> int OkehazamaSceneOf(CSceneDlg* s, CProcess* owner, int& step) { return OkehazamaScene(s, owner, step, N); }
 
 }  // namespace
 
@@ -937,7 +937,14 @@ SceneFunction GetGroup5SceneFunction(int sceneId)
     case kSceneAllianceSummit: return &SummitScene;
     case kSceneAllyHeadSlain: return &SlainScene;
     case kSceneMuhon: return &MuhonScene;
-    case kSceneOkehazama: return &OkehazamaScene;
+    case kSceneOkehazama1: return &OkehazamaSceneOf<1>;
+    case kSceneOkehazama1 + 1: return &OkehazamaSceneOf<2>;
+    case kSceneOkehazama1 + 2: return &OkehazamaSceneOf<3>;
+    case kSceneOkehazama1 + 3: return &OkehazamaSceneOf<4>;
+    case kSceneOkehazama1 + 4: return &OkehazamaSceneOf<5>;
+    case kSceneOkehazama1 + 5: return &OkehazamaSceneOf<6>;
+    case kSceneOkehazama1 + 6: return &OkehazamaSceneOf<7>;
+    case kSceneOkehazama8: return &OkehazamaSceneOf<8>;
     default: return nullptr;
     }
 }
