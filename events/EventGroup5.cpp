@@ -1,5 +1,4 @@
-// The fifth group's push order. The map battle event comes first; until it
-// is built the group starts with the castle's new name.
+// The fifth group's push order: the map battle event comes first.
 #include "events/EventGroup5.h"
 
 #include "records/GameState.h"
@@ -9,6 +8,7 @@ namespace {
 template <class T> CProcess* MakeGroup5Event(CProcess* parent) { return new T(parent); }
 
 const EventFactory kGroup5[] = {
+    &MakeGroup5Event<CEventOkehazama>,
     &MakeGroup5Event<CEventGifuRename>,      &MakeGroup5Event<CEventMarriageAlliance>,
     &MakeGroup5Event<CEventAllianceSummit>,  &MakeGroup5Event<CEventAllyHeadSlain>,
     &MakeGroup5Event<CEventHieizanWarning>,  &MakeGroup5Event<CEventHieizanAttack>,

@@ -10,13 +10,17 @@
 // asks them itself, so a headless month changes the same records.
 #include "events/EventDispatch.h"
 #include "events/EventProcess.h"
+#include "platform/core/Geometry.h"
 #include "records/Daimyou.h"
+
+#include <initializer_list>
 
 // Story flags of the group.
 enum : int {
     kFlagMarriageAlliance = 2,
     kFlagAllianceSummit = 3,
     kFlagAllyHeadSlain = 4,
+    kFlagOkehazama = 5,
     kFlagGifuRename = 6,
     kFlagHieizanWarning = 7,
     kFlagHieizanAttack = 8,
@@ -328,6 +332,93 @@ public:
 private:
     CBushouHandle m_soldier;
     CDaimyouHandle m_houses[4];
+};
+
+
+// ---- the map battle
+
+// General 30 marches on general 0's house from castle 240. The event's own
+// step machine alternates eight scenes with seven march stages on the main
+// map; each stage's steps wait for the view to report that the pictures
+// arrived (message 32773). Without a view no picture moves, so the march
+// goes on at once. The third scene's answer decides whether general 0's
+// house attacks; the effect follows it.
+class CEventOkehazama : public CEventProcess {
+public:
+    enum : int32_t {
+        kInvader = 30,
+        kInvaderHeir = 124,
+        kLordAide = 5,
+        kLeftOut = 161,
+        kRival = 63,
+        kInvaderSeat = 240,
+        kTreasure = 117,
+        kColumnPicture = 621,
+        kLordPicture = 757,
+        kAttackQuestion = 12122,
+        // Passes one move may be awaited before the march goes on anyway.
+        kMaxWaitPasses = 3000,
+    };
+    // The step machine's states besides the base's.
+    enum : int32_t { kStateLast = 1015, kStateAttackSound = 1016 };
+
+    explicit CEventOkehazama(CProcess* parent);
+    ~CEventOkehazama() override;
+    bool CanStart() override;
+    void Step() override;
+    void OnEnd() override;
+    void OnNotify(int32_t code, int32_t a, int32_t b) override;
+    // The scene playing now; 0 between scenes.
+    int GetSceneId() const override { return m_scene ? kSceneOkehazama1 + m_scene - 1 : 0; }
+
+    int IsMoving() const { return m_moving; }
+    // The facing 0-3 of a move between two cells.
+    static int GetFacing(const CMapPoint& from, const CMapPoint& to);
+
+    // The council's speakers, drawn from castle 225 first (cosmetic).
+    void DrawSpeakers();
+    void SetFirstSpeaker(CBushouHandle g) { m_first = g; }
+    void SetSecondSpeaker(CBushouHandle g) { m_second = g; }
+    CBushouHandle GetFirstSpeaker() const { return m_first; }
+    CBushouHandle GetSecondSpeaker() const { return m_second; }
+    // The council's question: the player's yes/no, a computer house attacks.
+    // Asked once; the scene result 1 (attack) or 0.
+    bool AskAttack();
+    bool WasAsked() const { return m_asked; }
+
+    CBushouHandle GetLord() const { return CBushouHandle(kGeneralLord); }
+    CBushouHandle GetInvader() const { return CBushouHandle(kInvader); }
+    CBushouHandle GetHeir() const { return CBushouHandle(kInvaderHeir); }
+    CBushouHandle GetAide() const { return CBushouHandle(kLordAide); }
+    CDaimyouHandle GetLordHouse() const { return m_lordHouse; }
+
+    // The march stages 1-7, one step each call; a step out of range only
+    // stops the current moves.
+    void MarchStage(int stage, int step);
+    // The pictures standing now, by their centres on the view.
+    const CPoint* GetStandingPoints() const { return m_standing; }
+    CPoint GetCommanderPoint() const { return m_commander; }
+
+private:
+    void PlayScene(int n);
+    // The march stage's waiting state: the next step once the moves arrived.
+    bool AdvanceMarch(int stage, int steps);
+    void StartStage(int stage);
+    void RemoveAt(const CPoint& p);
+    bool March(int picture, int speed, std::initializer_list<const CMapPointList*> roads);
+    CPoint Stand(int picture, const CMapPoint& from, const CMapPoint& at, int interval);
+
+    CBushouHandle m_first;
+    CBushouHandle m_second;
+    CDaimyouHandle m_lordHouse;
+    CDaimyouHandle m_invaderHouse;
+    int32_t m_moving = 0;
+    int32_t m_counter = 0;
+    int32_t m_waited = 0;
+    CPoint m_commander{0, 0};
+    CPoint m_standing[5];
+    int32_t m_scene = 0;
+    bool m_asked = false;
 };
 
 // The group's events in their push order, for the dispatcher.

@@ -75,6 +75,9 @@ enum EventSceneId {
     kSceneRetainerLeavesWinter,
     kSceneRetainerLeavesSummer,
     kSceneTreasureGift,
+    // The fifth group's map battle: its eight scenes.
+    kSceneOkehazama1,
+    kSceneOkehazama8 = kSceneOkehazama1 + 7,
     kSceneCount
 };
 

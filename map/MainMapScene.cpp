@@ -522,6 +522,70 @@ int CMainMapScene::AnimateUnit(CUnitHandle unit, const CMapPointList& route)
     return 1;
 }
 
+// --- the map battle event's pictures ----------------------------------------
+
+int CMainMapScene::MarchEventPictures(int picture, const CMapPointList* const* roads, int count, int speed)
+{
+    Batch batch(m_surface);
+    int inserted = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!roads[i] || roads[i]->GetCount() < 2)
+            continue;
+        auto* moving = new (std::nothrow) CMovingUnitVO;
+        if (!moving)
+            continue;
+        if (!moving->SetPath(picture, 12, *roads[i])) {
+            delete moving;
+            continue;
+        }
+        if (speed > 0)
+            moving->SetSpeed(speed);
+        moving->SetFlags(kMapVoReportsEnd);
+        Add(moving);
+        ++inserted;
+    }
+    return inserted;
+}
+
+bool CMainMapScene::PlaceEventPicture(int picture, const CMapPoint& cell, int facing, int interval, POINT& centre)
+{
+    auto* vo = new (std::nothrow) CGundanUnitVO(0);
+    if (!vo)
+        return false;
+    if (!vo->Setup(picture, cell, facing)) {
+        delete vo;
+        return false;
+    }
+    vo->SetFlags(kMapVoEventPicture);
+    vo->SetLayer(CMapLayerKey(cell, 8, 1));
+    if (interval > 0)
+        vo->SetInterval(interval);
+    RECT r;
+    vo->GetRect(&r);
+    centre.x = r.left + (r.right - r.left) / 2;
+    centre.y = r.top + (r.bottom - r.top) / 2;
+    Batch batch(m_surface);
+    Add(vo);
+    return true;
+}
+
+bool CMainMapScene::RemoveEventPictureAt(int x, int y)
+{
+    CObList found;
+    m_objects->CollectByFlags(&found, kMapVoEventPicture, 2);
+    CVisualObject* hit = nullptr;
+    for (POSITION pos = found.GetHeadPosition(); pos;) {
+        auto* object = static_cast<CVisualObject*>(found.GetNext(pos));
+        if (object->HitTest(x, y))
+            hit = object;  // the list runs bottom first: the last hit is on top
+    }
+    if (!hit)
+        return false;
+    CObList one;
+    one.AddTail(hit);
+    return RemoveFound(one, true, nullptr) > 0;
+}
+
 // --- overlays -----------------------------------------------------------------
 
 void CMainMapScene::ShowInfluence(bool show)

@@ -49,6 +49,7 @@ enum MainMapObjectFlags : int {
     kMapVoBalloon = 0x800000,
     kMapVoSet4 = 0x1000000,
     kMapVoSet5 = 0x2000000,
+    kMapVoEventPicture = 0x10000000,  // the map battle event's standing pictures
     kMapVoAmbient = 0x20000000,  // kept across rebuilds
     kMapVoMarkersShown = 0x40000000,
 };
@@ -170,6 +171,14 @@ public:
     // Removal by flags (mode 1 any bit, 2 all, 3 none, 4 not all) or by tag; the count.
     int RemoveVisualsByFlags(int mask, int mode, bool deleteThem);
     int RemoveVisualsByTag(int tag, int data, bool deleteThem);
+
+    // The map battle event's pictures: moving ones along their roads (speed
+    // 0 the walk's own), inserted in one batch, answering how many; a
+    // standing one on a cell, answering its centre; and the removal of the
+    // topmost standing one under a view pixel.
+    int MarchEventPictures(int picture, const CMapPointList* const* roads, int count, int speed);
+    bool PlaceEventPicture(int picture, const CMapPoint& cell, int facing, int interval, POINT& centre);
+    bool RemoveEventPictureAt(int x, int y);
 
     // The number of objects created since the last rebuild began (tests and benchmarks).
     int GetObjectCount() const;

@@ -335,6 +335,48 @@ public:
     // Whether that storm still plays; without a view nothing plays.
     virtual bool IsTyphoonAnimationRunning() { return false; }
 
+    // --- the map battle event's pictures on the main map (nothing without a view)
+    // Moving pictures of the graphic, one along each road (map points, in
+    // order; `speed` about the milliseconds a cell takes, 0 the walk's own),
+    // inserted together. True when any was inserted: their arrival then comes
+    // to the running process as message 32773.
+    virtual bool MarchEventPictures(int picture, const CMapPointList* const* roads, int count, int speed)
+    {
+        (void)picture;
+        (void)roads;
+        (void)count;
+        (void)speed;
+        return false;
+    }
+    // A standing picture on the cell with its facing 0-3 and frame interval
+    // (0 the picture's own); answers its centre in view pixels, or false.
+    virtual bool PlaceEventPicture(int picture, int x, int y, int facing, int interval, int* centreX, int* centreY)
+    {
+        (void)picture;
+        (void)x;
+        (void)y;
+        (void)facing;
+        (void)interval;
+        (void)centreX;
+        (void)centreY;
+        return false;
+    }
+    // The topmost standing event picture under the view pixel leaves the map.
+    virtual void RemoveEventPictureAt(int px, int py)
+    {
+        (void)px;
+        (void)py;
+    }
+    // The main view fades out (false) or in (true).
+    virtual void FadeMainView(bool in) { (void)in; }
+    // The main view's report window shows the text over the picture.
+    virtual void ShowMapReport(const char* text, int picture, int duration)
+    {
+        (void)text;
+        (void)picture;
+        (void)duration;
+    }
+
     // --- the main map's pieces: a part that changed a cell or a unit redraws
     // it itself (records never tell the map)
 

@@ -3,10 +3,14 @@
 #include "events/EventGroup5.h"
 #include "events/win/EventSceneSteps.h"
 #include "events/win/EventWindows.h"
+#include "records/GameState.h"
 #include "records/Hime.h"
 #include "runtime/DataObject.h"
+#include "runtime/UiSink.h"
 
 #include <windows.h>
+
+#include <utility>
 
 namespace {
 
@@ -730,6 +734,192 @@ int MuhonScene(CSceneDlg* s, CProcess* owner, int& step)
     return step;
 }
 
+
+// ---- the map battle: eight scenes between the march stages
+
+BOOL OkehazamaOpening(CSceneDlg* s, CEventOkehazama* e)
+{
+    CBushouHandle g0 = e->GetLord(), g30 = e->GetInvader(), g5 = e->GetAide(), g124 = e->GetHeir();
+    s->ShowPicture(2174);
+    if (Say(s, g30, 12347, 0, g5, g30, g5, g5, g5, g124) && Say(s, g124, 12348, 3, g5, g30, g5, g5, g5, g124)
+        && Say(s, g30, 12349, 0, g0, g30, g5, g5, g5, g124))
+        Clear(s, {3, 0});
+    return TRUE;
+}
+
+void OkehazamaCouncil(CSceneDlg* s, CEventOkehazama* e)
+{
+    CBushouHandle g0 = e->GetLord(), g30 = e->GetInvader(), g5 = e->GetAide();
+    e->DrawSpeakers();
+    CBushouHandle x = e->GetFirstSpeaker(), y = e->GetSecondSpeaker();
+    bool on = Tell(s, 12114, g0, g30) != FALSE;
+    if (on) {
+        s->ShowPicture(2145);
+        on = Say(s, x, 12115, 2, g0, g30) && Say(s, y, 12116, 1, g0) && Say(s, x, 12117, 2) && Say(s, y, 12118, 1, g0);
+    }
+    if (on) {
+        Clear(s, {2, 1});
+        on = Tell(s, 12119, g0) != FALSE;
+    }
+    if (on) {
+        s->ShowPicture(2186);
+        on = Say(s, g5, 12120, 3, g0, g30) && Say(s, g5, 12121, 3, g0, g30);
+    }
+    if (!on)
+        return;
+    Clear(s, {3});
+    if (!e->AskAttack()) {
+        s->ShowPicture(2186);
+        if (Say(s, g0, 12153, 0) && Say(s, g5, 12154, 3))
+            Clear(s, {0, 3});
+        ChangeMusic(e->GetSavedMusic(), 1);
+        return;
+    }
+    ChangeMusic(13, 1);
+    s->ShowPicture(2134);
+    if (Say(s, g0, 12123, 0) && Say(s, g0, 12350, 0) && Say(s, g0, 12124, 0))
+        Clear(s, {0, 3});
+}
+
+void OkehazamaShrine(CSceneDlg* s, CEventOkehazama* e)
+{
+    CBushouHandle g0 = e->GetLord(), g30 = e->GetInvader();
+    CBushouHandle x = e->GetFirstSpeaker(), y = e->GetSecondSpeaker();
+    if (!Tell(s, 12127, g0))
+        return;
+    s->ShowPicture(2169);
+    for (const auto& p : {std::make_pair(g0, 0), std::make_pair(x, 2), std::make_pair(y, 1)})
+        if (IsValidBushou(p.first))
+            s->ShowGeneral(p.first, p.second);
+    if (!Say(s, g0, 12128, 0, g0, g30))
+        return;
+    PlaySoundEffect(48, 0);
+    if (!Say(s, g0, 12129, 0) || !Say(s, x, 12130, 2))
+        return;
+    s->ShowPicture(2174);
+    if (Say(s, g0, 12131, 0, g0, g30))
+        Clear(s, {2, 1, 0});
+}
+
+void OkehazamaRest(CSceneDlg* s, CEventOkehazama* e)
+{
+    CBushouHandle g0 = e->GetLord(), g30 = e->GetInvader();
+    CBushouHandle farmer = e->MakeTemporarySpeaker("里", "人", 922);
+    bool on = Tell(s, 12132, g0, g30) != FALSE;
+    if (on) {
+        s->ShowPicture(2186);
+        on = Say(s, farmer, 12133, 1, g0, g30) && Say(s, g30, 12134, 2);
+    }
+    if (on) {
+        s->ShowPicture(2141);
+        on = Say(s, g30, 12135, 2) != FALSE;
+    }
+    if (on) {
+        PlaySoundEffect(55, 0);
+        if (Say(s, g30, 12351, 2))
+            Clear(s, {2, 1});
+    }
+    e->ClearTemporarySpeakers();
+}
+
+void OkehazamaStorm(CSceneDlg* s, CEventOkehazama* e)
+{
+    CBushouHandle g0 = e->GetLord(), g30 = e->GetInvader();
+    PlaySoundEffect(55, 0);
+    if (Tell(s, 12136, g0, g30) && Say(s, g0, 12137, 0) && Say(s, g0, 12138, 0, g0, g30))
+        s->ClearCorner(0);
+}
+
+void OkehazamaStrike(CSceneDlg* s, CEventOkehazama* e)
+{
+    CBushouHandle g0 = e->GetLord(), g30 = e->GetInvader();
+    CBushouHandle x = e->GetFirstSpeaker(), y = e->GetSecondSpeaker();
+    CBushouHandle t1 = e->MakeTemporarySpeaker("一", "番槍", 928);
+    CBushouHandle t2 = e->MakeTemporarySpeaker("二", "番槍", 929);
+    s->ShowPicture(2154);
+    PlaySoundEffect(19, 0);
+    bool on = Say(s, g30, 12139, 2) != FALSE;
+    if (on) {
+        PlaySoundEffect(19, 0);
+        on = Say(s, g30, 12140, 2) && Say(s, t1, 12141, 1, g0, g30) && Say(s, g30, 12142, 2);
+    }
+    if (on) {
+        PlaySoundEffect(23, 0);
+        on = Say(s, t1, 12143, 1) != FALSE;
+    }
+    if (on) {
+        s->ClearCorner(1);
+        on = Say(s, t2, 12144, 3, g0, g30) != FALSE;
+    }
+    if (on) {
+        PlaySoundEffect(23, 0);
+        on = Say(s, g30, 12145, 2) && Say(s, t2, 12146, 3, g0, g30);
+    }
+    if (on) {
+        PlaySoundEffect(23, 0);
+        on = Say(s, g30, 12147, 2) && Say(s, t2, 12148, 3, g0, g30);
+    }
+    if (on) {
+        s->ShowPicture(2174);
+        ChangeMusic(21, 1);
+        on = Say(s, g0, 12149, 0) && Say(s, x, 12150, 2) && Say(s, y, 12130, 3);
+    }
+    if (on)
+        Clear(s, {3, 2, 0});
+    e->ClearTemporarySpeakers();
+    if (on && Tell(s, 12151, g0, g30))
+        Tell(s, 12152, g0);
+    ChangeMusic(e->GetSavedMusic(), 1);
+}
+
+int OkehazamaScene(CSceneDlg* s, CProcess* owner, int& step, int n)
+{
+    auto* e = static_cast<CEventOkehazama*>(owner);
+    if (step == 0) {
+        if (n == 1) {
+            const CMapPoint seat = CShiroHandle(CEventOkehazama::kInvaderSeat)->GetPosition();
+            Fade(e, FALSE);
+            if (CVesk5MainView* view = e->GetMainView()) {
+                GetUiSink().SetMapScrollEnabled(true);
+                view->CenterOn(seat.x, seat.y, 1, 0);
+                GetUiSink().SetMapScrollEnabled(false);
+            }
+            e->SetSavedMusic(ChangeMusic(12, 1));
+            Fade(e, TRUE);
+        }
+        s->ShowBackground(n >= 6 ? 546 : kBackground);
+        return step;
+    }
+    if (step != 1)
+        return step;
+    CBushouHandle g0 = e->GetLord(), g30 = e->GetInvader();
+    switch (n) {
+    case 1: OkehazamaOpening(s, e); break;
+    case 2: {
+        CGameStateHandle state(0);
+        const int32_t numbers[2] = {state->GetYear(), state->GetMonth()};
+        if (s->Narrate(GetMessageTextEx(nullptr, numbers, 12112, 2, g0, g30), kWait, 0))
+            Tell(s, 12113);
+        break;
+    }
+    case 3: OkehazamaCouncil(s, e); break;
+    case 4: {
+        s->ShowPicture(2174);
+        if (Say(s, e->GetFirstSpeaker(), 12125, 2) && Say(s, e->GetSecondSpeaker(), 12126, 1))
+            Clear(s, {1, 2});
+        break;
+    }
+    case 5: OkehazamaShrine(s, e); break;
+    case 6: OkehazamaRest(s, e); break;
+    case 7: OkehazamaStorm(s, e); break;
+    case 8: OkehazamaStrike(s, e); break;
+    default: break;
+    }
+    s->EndScene();
+    return step;
+}
+template <int N> int OkehazamaSceneOf(CSceneDlg* s, CProcess* owner, int& step) { return OkehazamaScene(s, owner, step, N); }
+
 }  // namespace
 
 SceneFunction GetGroup5SceneFunction(int sceneId)
@@ -747,6 +937,14 @@ SceneFunction GetGroup5SceneFunction(int sceneId)
     case kSceneAllianceSummit: return &SummitScene;
     case kSceneAllyHeadSlain: return &SlainScene;
     case kSceneMuhon: return &MuhonScene;
+    case kSceneOkehazama1: return &OkehazamaSceneOf<1>;
+    case kSceneOkehazama1 + 1: return &OkehazamaSceneOf<2>;
+    case kSceneOkehazama1 + 2: return &OkehazamaSceneOf<3>;
+    case kSceneOkehazama1 + 3: return &OkehazamaSceneOf<4>;
+    case kSceneOkehazama1 + 4: return &OkehazamaSceneOf<5>;
+    case kSceneOkehazama1 + 5: return &OkehazamaSceneOf<6>;
+    case kSceneOkehazama1 + 6: return &OkehazamaSceneOf<7>;
+    case kSceneOkehazama8: return &OkehazamaSceneOf<8>;
     default: return nullptr;
     }
 }

@@ -503,6 +503,36 @@ public:
         if (CVesk5MainView* view = ActiveMainView())
             view->SetScrollEnabled(on ? 1 : 0);
     }
+    bool MarchEventPictures(int picture, const CMapPointList* const* roads, int count, int speed) override
+    {
+        CVesk5MainView* view = ActiveMainView();
+        return view && view->GetScene().MarchEventPictures(picture, roads, count, speed) > 0;
+    }
+    bool PlaceEventPicture(int picture, int x, int y, int facing, int interval, int* centreX, int* centreY) override
+    {
+        CVesk5MainView* view = ActiveMainView();
+        POINT centre{0, 0};
+        if (!view || !view->GetScene().PlaceEventPicture(picture, CMapPoint(x, y), facing, interval, centre))
+            return false;
+        *centreX = centre.x;
+        *centreY = centre.y;
+        return true;
+    }
+    void RemoveEventPictureAt(int px, int py) override
+    {
+        if (CVesk5MainView* view = ActiveMainView())
+            view->GetScene().RemoveEventPictureAt(px, py);
+    }
+    void FadeMainView(bool in) override
+    {
+        if (CVesk5MainView* view = ActiveMainView())
+            view->Fade(in ? TRUE : FALSE, 0, TRUE);
+    }
+    void ShowMapReport(const char* text, int picture, int duration) override
+    {
+        if (CVesk5MainView* view = ActiveMainView())
+            view->ShowReport(text, picture, static_cast<unsigned>(duration));
+    }
     bool StartTyphoonAnimation(const CMapPointList& track, int size) override
     {
         CVesk5MainView* view = ActiveMainView();

@@ -626,7 +626,8 @@ TEST(EventGroup5, TheGameRegistersTheGroupInItsPushOrder)
         std::vector<std::string> log;
         TestIssuer root(log);
         CProcess* e = events[i](&root);
-        names.push_back(dynamic_cast<CEventGifuRename*>(e)           ? "gifu"
+        names.push_back(dynamic_cast<CEventOkehazama*>(e)            ? "map battle"
+                        : dynamic_cast<CEventGifuRename*>(e)         ? "gifu"
                         : dynamic_cast<CEventMarriageAlliance*>(e)   ? "marriage"
                         : dynamic_cast<CEventAllianceSummit*>(e)     ? "summit"
                         : dynamic_cast<CEventAllyHeadSlain*>(e)      ? "slain"
@@ -641,7 +642,7 @@ TEST(EventGroup5, TheGameRegistersTheGroupInItsPushOrder)
                                                                      : "?");
         delete e;
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"gifu", "marriage", "summit", "slain", "warning", "attack", "complete",
+    EXPECT_EQ(names, (std::vector<std::string>{"map battle", "gifu", "marriage", "summit", "slain", "warning", "attack", "complete",
                                                "cancel", "plan", "revolt", "audience", "visit"}));
 }
 
@@ -818,4 +819,246 @@ TEST(EventMuhon, OnlyTheOldHousesDaughtersGoWithGeneral1)
     EXPECT_TRUE(other->GetDaimyou().IsEqual(outsider));
     EXPECT_TRUE(house1->IsMarried(outsider) && outsider->IsMarried(house1));
     EXPECT_EQ(ConsistencyWalkRepairs(w.b.World()), -1);
+}
+
+// ---- the map battle
+
+namespace {
+
+// General 0's house seated at castle 225 with generals 1-5; general 30's
+// house seated at castle 240 with 235 and 230, general 124 in castle 240.
+struct MarchWorld : EventWorld {
+    CDaimyouHandle lordHouse, invaderHouse;
+    MarchWorld()
+    {
+        lordHouse = House(0, 0, {kLordSeat, 220}, 5);
+        invaderHouse = House(1, 30, {240, 235, 230}, 2);
+        b.AddGeneral(CEventOkehazama::kInvaderHeir, "丙", "嗣", 1, CShiroHandle(240));
+        CShiroHandle(240)->SetSoldiers(8000);
+        CShiroHandle(235)->SetSoldiers(3);
+        CShiroHandle(230)->SetSoldiers(40000);
+        CShiroHandle(230)->SetRations(30000);
+        CGameStateHandle(0)->SetDate(1560, 5);
+    }
+};
+
+bool MarchFires() { return Fires(&Make5<CEventOkehazama>); }
+
+// A view that walks the pictures and reports their arrival only when told.
+struct MarchViewSink : RecordingSink {
+    int marches = 0, standing = 0, removed = 0, fades = 0;
+    std::vector<int> pictures;
+    bool MarchEventPictures(int picture, const CMapPointList* const* roads, int count, int speed) override
+    {
+        (void)roads;
+        (void)speed;
+        ++marches;
+        pictures.push_back(picture * 10 + count);
+        return count > 0;
+    }
+    bool PlaceEventPicture(int picture, int x, int y, int facing, int interval, int* cx, int* cy) override
+    {
+        (void)picture;
+        (void)facing;
+        (void)interval;
+        ++standing;
+        *cx = x * 32 + 16;
+        *cy = y * 32 + 16;
+        return true;
+    }
+    void RemoveEventPictureAt(int, int) override { ++removed; }
+    void FadeMainView(bool) override { ++fades; }
+};
+
+// Runs the event to its end, reporting every arrival at once; answers the
+// passes it took, or -1 when it did not end.
+int RunMarch(CEventOkehazama* e, std::vector<std::string>& log, TestIssuer& root, bool report)
+{
+    root.Push(e);
+    for (int pass = 0; pass < 400; ++pass) {
+        root.Run();
+        if (!log.empty())
+            return pass;
+        if (report && e->IsMoving())
+            e->OnNotify(0x8005, 0, 0);
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST(EventOkehazama, FiresOnlyForTheMarchOfAComputerHouse)
+{
+    struct Case {
+        const char* what;
+        std::function<void(MarchWorld&)> change;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"as built", [](MarchWorld&) {}, true},
+        {"a later May", [](MarchWorld&) { CGameStateHandle(0)->SetDate(1563, 5); }, true},
+        {"April", [](MarchWorld&) { CGameStateHandle(0)->SetDate(1560, 4); }, false},
+        {"before 1560", [](MarchWorld&) { CGameStateHandle(0)->SetDate(1559, 5); }, false},
+        {"already told", [](MarchWorld&) { CGameStateHandle(0)->SetFlag(kFlagOkehazama); }, false},
+        {"invader played", [](MarchWorld& w) { w.invaderHouse->SetPlayer(); }, false},
+        {"castle 230 lost", [](MarchWorld&) { GiveAway(230); }, false},
+        {"heir elsewhere",
+         [](MarchWorld&) {
+             CBushouHandle h(CEventOkehazama::kInvaderHeir);
+             CShiroHandle(240)->RemoveGeneral(h);
+             CShiroHandle(235)->AddGeneral(h);
+             h->SetCastle(CShiroHandle(235));
+         },
+         false},
+        {"general 63 with the invader",
+         [](MarchWorld& w) { w.b.AddGeneral(CEventOkehazama::kRival, "丁", "敵", 1, CShiroHandle(235)); }, false},
+        {"too few others",
+         [](MarchWorld&) {
+             // Generals 1-4 leave: only general 5 is left, who does not count.
+             for (int id = 1; id <= 4; ++id) {
+                 CBushouHandle g(id);
+                 g->GetCastle()->RemoveGeneral(g);
+                 g->Clear();
+             }
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        MarchWorld w;
+        c.change(w);
+        EXPECT_EQ(MarchFires(), c.fires) << c.what;
+    }
+}
+
+TEST(EventOkehazama, WithoutAViewTheMarchGoesOnAndTheComputerAttacks)
+{
+    MarchWorld w;
+    CItemHandle treasure = w.b.AddTreasure(CEventOkehazama::kTreasure, "左文字", 1, 5, CBushouHandle(30));
+    SinkScope s;
+    std::vector<std::string> log;
+    TestIssuer root(log);
+    auto* e = new CEventOkehazama(&root);
+    ASSERT_TRUE(e->CanStart());
+    ASSERT_GE(RunMarch(e, log, root, false), 0);
+    EXPECT_TRUE(CGameStateHandle(0)->TestFlag(kFlagOkehazama));
+    EXPECT_TRUE(s.sink.questions.empty());
+    EXPECT_FALSE(CBushouHandle(30)->GetDaimyou().IsEqual(w.invaderHouse) && CBushouHandle(30)->IsDaimyou());
+    EXPECT_TRUE(w.invaderHouse->GetGeneral().IsEqual(CBushouHandle(CEventOkehazama::kInvaderHeir)));
+    EXPECT_TRUE(treasure->GetOwner().IsEqual(CBushouHandle(kGeneralLord)));
+    EXPECT_EQ(CShiroHandle(240)->GetSoldiers(), 6000);
+    EXPECT_EQ(CShiroHandle(235)->GetSoldiers(), 3);
+    EXPECT_EQ(CShiroHandle(230)->GetSoldiers(), 30000);
+    EXPECT_EQ(CBushouHandle(1)->GetRighteousness(), 60);
+    EXPECT_TRUE(SpecialSlotsFree(w.b.World()));
+    EXPECT_EQ(ConsistencyWalkRepairs(w.b.World()), -1);
+}
+
+TEST(EventOkehazama, APlayerWhoStaysInTheCastleGivesTheInvaderHisWay)
+{
+    MarchWorld w;
+    w.lordHouse->SetPlayer();
+    CBushouHandle(1)->SetRighteousness(5);
+    SetUiSink(nullptr);
+    MarchViewSink sink;
+    SetUiSink(&sink);
+    sink.yesNoAnswers.push_back(false);
+    std::vector<std::string> log;
+    TestIssuer root(log);
+    auto* e = new CEventOkehazama(&root);
+    ASSERT_TRUE(e->CanStart());
+    ASSERT_GE(RunMarch(e, log, root, true), 0);
+    SetUiSink(nullptr);
+    ASSERT_EQ(sink.questions.size(), 1u);
+    // Only the first stage marched: 13 steps, the last of them standing.
+    EXPECT_EQ(sink.marches, 12);
+    EXPECT_EQ(sink.standing, 5);
+    EXPECT_EQ(sink.removed, 5);
+    EXPECT_TRUE(CGameStateHandle(0)->TestFlag(kFlagOkehazama));
+    EXPECT_TRUE(CBushouHandle(30)->IsDaimyou());
+    EXPECT_TRUE(w.invaderHouse->GetEnemy().IsEqual(w.lordHouse));
+    EXPECT_EQ(CBushouHandle(1)->GetRighteousness(), 0);
+    EXPECT_EQ(CBushouHandle(2)->GetRighteousness(), 40);
+    EXPECT_EQ(CShiroHandle(240)->GetSoldiers(), 12000);
+    EXPECT_EQ(CShiroHandle(230)->GetSoldiers(), 50000);
+    EXPECT_EQ(CShiroHandle(230)->GetRations(), 50000);
+    EXPECT_EQ(ConsistencyWalkRepairs(w.b.World()), -1);
+}
+
+TEST(EventOkehazama, WithAViewEachStepWaitsForTheArrival)
+{
+    MarchWorld w;
+    w.lordHouse->SetPlayer();
+    MarchViewSink sink;
+    SetUiSink(&sink);
+    sink.yesNoAnswers.push_back(true);
+    std::vector<std::string> log;
+    TestIssuer root(log);
+    auto* e = new CEventOkehazama(&root);
+    ASSERT_TRUE(e->CanStart());
+    root.Push(e);
+    // Start, then scene 1 with the first step of the column.
+    for (int pass = 0; pass < 5 && sink.marches == 0; ++pass)
+        root.Run();
+    ASSERT_EQ(sink.marches, 1);
+    for (int i = 0; i < 5; ++i)
+        root.Run();
+    EXPECT_EQ(sink.marches, 1) << "a step waits while its pictures move";
+    EXPECT_TRUE(e->IsMoving());
+    e->OnNotify(0x8001, 0, 0);
+    EXPECT_TRUE(e->IsMoving());
+    e->OnNotify(0x8005, 0, 0);
+    root.Run();
+    EXPECT_EQ(sink.marches, 2);
+    // The rest, every arrival reported.
+    for (int pass = 0; pass < 400 && log.empty(); ++pass) {
+        if (e->IsMoving())
+            e->OnNotify(0x8005, 0, 0);
+        root.Run();
+    }
+    SetUiSink(nullptr);
+    ASSERT_FALSE(log.empty());
+    // Stages 1-7: 12 + 1 + 3 + 1 + 9 + 1 + 1 moving steps; 5 + 1 + 1 + 1 (state
+    // 1009) + 5 + 1 + 1 standing pictures.
+    EXPECT_EQ(sink.marches, 28);
+    EXPECT_EQ(sink.standing, 15);
+    EXPECT_EQ(sink.pictures.front(), CEventOkehazama::kColumnPicture * 10 + 1);
+    EXPECT_EQ(sink.pictures[4], CEventOkehazama::kColumnPicture * 10 + 5);
+    EXPECT_EQ(sink.pictures[12], CEventOkehazama::kLordPicture * 10 + 1);
+    EXPECT_FALSE(CBushouHandle(30)->IsDaimyou() && CBushouHandle(30)->GetDaimyou().IsEqual(w.invaderHouse));
+    EXPECT_EQ(ConsistencyWalkRepairs(w.b.World()), -1);
+}
+
+TEST(EventOkehazama, AViewThatNeverReportsDoesNotHoldTheGame)
+{
+    MarchWorld w;
+    MarchViewSink sink;
+    SetUiSink(&sink);
+    std::vector<std::string> log;
+    TestIssuer root(log);
+    auto* e = new CEventOkehazama(&root);
+    ASSERT_TRUE(e->CanStart());
+    root.Push(e);
+    int passes = 0;
+    for (; passes < 200000 && log.empty(); ++passes)
+        root.Run();
+    SetUiSink(nullptr);
+    EXPECT_FALSE(log.empty());
+    EXPECT_EQ(sink.marches, 28);
+}
+
+TEST(EventOkehazama, FacingFollowsTheMove)
+{
+    const struct {
+        CMapPoint from, to;
+        int facing;
+    } cases[] = {
+        {{89, 93}, {89, 94}, -1}, {{89, 94}, {89, 93}, -1}, {{88, 91}, {89, 92}, -1}, {{89, 92}, {88, 91}, -1},
+    };
+    // Every facing lies in 0-3, and opposite moves face apart.
+    for (const auto& c : cases) {
+        const int f = CEventOkehazama::GetFacing(c.from, c.to);
+        EXPECT_GE(f, 0);
+        EXPECT_LE(f, 3);
+        EXPECT_NE(f, CEventOkehazama::GetFacing(c.to, c.from));
+    }
 }

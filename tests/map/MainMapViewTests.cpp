@@ -427,6 +427,36 @@ TEST_F(MainMapSceneTest, ARebuildEndsARunningMovementOnceWithItsTag)
     EXPECT_TRUE(Tagged(12, UnitData(corps)).empty());
 }
 
+TEST_F(MainMapSceneTest, TheMapBattlesPicturesMarchStandAndLeave)
+{
+    const CMapPoint from(50, 60), to(51, 61), further(50, 62);
+    ShowAround(from);
+    CMapPointList first, second, one;
+    first.AddTail(from);
+    first.AddTail(to);
+    second.AddTail(to);
+    second.AddTail(further);
+    one.AddTail(from);
+    const CMapPointList* roads[] = {&first, &second, &one};
+    // A road of one cell walks nothing; the others go in together.
+    ASSERT_EQ(2, scene.MarchEventPictures(757, roads, 3, 10));
+    EXPECT_EQ(2u, WithFlags(kMapVoReportsEnd).size());
+    // A full rebuild still reports each of them as arrived.
+    ASSERT_EQ(1, scene.Rebuild());
+    EXPECT_EQ(2u, host.posts.size());
+
+    POINT centre{0, 0};
+    ASSERT_TRUE(scene.PlaceEventPicture(757, to, 1, 10, centre));
+    RECT cell;
+    to.GetPixelRect(cell);
+    EXPECT_TRUE(centre.x >= cell.left - 32 && centre.x <= cell.right + 32) << centre.x;
+    ASSERT_EQ(1u, WithFlags(kMapVoEventPicture).size());
+    EXPECT_FALSE(scene.RemoveEventPictureAt(centre.x + 2000, centre.y));
+    EXPECT_TRUE(scene.RemoveEventPictureAt(centre.x, centre.y));
+    EXPECT_TRUE(WithFlags(kMapVoEventPicture).empty());
+    EXPECT_FALSE(scene.RemoveEventPictureAt(centre.x, centre.y));
+}
+
 TEST_F(MainMapSceneTest, InfluenceMarksByWhoseTurnItIs)
 {
     const CMapPoint main(50, 60), building(51, 60);

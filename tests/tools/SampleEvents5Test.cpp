@@ -13,6 +13,7 @@
 #include "runtime/Random.h"
 #include "shell/CampaignRun.h"
 #include "shell/GameFlow.h"
+#include "tests/support/ProcessHarness.h"
 #include "tests/support/WorldBuilder.h"
 #include "tools/kit/SampleCampaign.h"
 #include "world/Bushou.h"
@@ -77,7 +78,8 @@ std::string Group5Game::s_when;
 
 const char* const kGroup5Names[] = {"castle name",  "marriage",     "summit",         "ally slain",
                                     "temple warning", "temple attack", "works complete", "works cancel",
-                                    "works plan",   "revolt",       "audience",       "visit"};
+                                    "works plan",   "revolt",       "audience",       "visit",
+                                    "map battle"};
 
 template <class E, int N> struct Watched5 : E {
     explicit Watched5(CProcess* parent) : E(parent) {}
@@ -93,6 +95,7 @@ template <class E, int N> CProcess* MakeWatched5(CProcess* parent) { return new 
 
 // The game's order (events/EventGroup5.cpp), each event watched.
 const EventFactory kWatched5[] = {
+    &MakeWatched5<CEventOkehazama, 12>,
     &MakeWatched5<CEventGifuRename, 0>,     &MakeWatched5<CEventMarriageAlliance, 1>,
     &MakeWatched5<CEventAllianceSummit, 2>, &MakeWatched5<CEventAllyHeadSlain, 3>,
     &MakeWatched5<CEventHieizanWarning, 4>, &MakeWatched5<CEventHieizanAttack, 5>,
@@ -261,7 +264,7 @@ TEST(SampleEvents5, TheVisitAndTheRevoltInMarch1582)
     SetCurrentWorld(nullptr);
 }
 
-// The map battle event is not built yet; the 1560 game holds its cast.
+// The 1560 game holds the map battle's cast, and the event fires in it.
 TEST(SampleEvents5, The1560GameHoldsTheMapBattlesCast)
 {
     Group5Game game(1);
@@ -286,6 +289,13 @@ TEST(SampleEvents5, The1560GameHoldsTheMapBattlesCast)
     EXPECT_TRUE(heir->GetDaimyou().IsEqual(b) && heir->IsRetainer());
     EXPECT_TRUE(heir->GetCastle() == CShiroHandle(240));
     EXPECT_FALSE(CBushouHandle(63)->GetDaimyou().IsEqual(b));
+    {
+        std::vector<std::string> log;
+        TestIssuer root(log);
+        CEventOkehazama e(&root);
+        EXPECT_EQ(game.run.GetMonth(), 5);
+        EXPECT_TRUE(e.CanStart());
+    }
     // The stories of the year go on as before.
     EXPECT_TRUE(CShiroHandle(kGifuCastle)->GetOwner().IsEqual(CBushouHandle(kGeneralAlly)->GetDaimyou()));
     game.ExpectClean();

@@ -1,6 +1,6 @@
-// The fifth event group's texts, 12000-12346: the marriage alliance, the
+// The fifth event group's texts, 12000-12351: the marriage alliance, the
 // summit, the slaying, castle 220's name, the temple mountain, the castle
-// works, the revolt and the foreign audience and visit. The records each text binds
+// works, the revolt, the foreign audience and visit and the map battle. The records each text binds
 // are noted above it.
 #include "tools/kit/SampleMessages.h"
 
@@ -126,6 +126,57 @@ std::string SampleEventGroup5Messages()
         "@12109\n納命來！[$]\n"
         "@12110\n想不到我竟死在這裡……[$]\n"
         "@12111\n[person0.0]死於非命，[person1.0]繼承了家業。[$]\n"
+        // the map battle: scene 2 (numbers: year, month; G0, G30)
+        "@12112\n[num0]年[num1]月，[person1.0]率大軍西上，直逼[person0.0]領內。[$]\n"
+        "@12113\n其兵力號稱二萬五千。[$]\n"
+        // the council: 12114-12116, 12118-12121 bind G0 (and G30)
+        "@12114\n[person0.0]的居城中，眾將連夜議事。[$]\n"
+        "@12115\n[person1.0]大軍壓境，我軍不過數千，唯有據城死守。[$]\n"
+        "@12116\n主公，請下令吧！[$]\n"
+        "@12117\n固守待援方為上策。[$]\n"
+        "@12118\n[person0.0]大人為何一言不發？[$]\n"
+        "@12119\n[person0.0]只是談笑，不提軍事。[$]\n"
+        "@12120\n主公，[person1.0]的先鋒已攻下了前方的砦。[$]\n"
+        "@12121\n[person1.0]的本陣正向西而來。[$]\n"
+        "@12122\n要出擊嗎？[$]\n"
+        "@12123\n人生五十年，如夢亦如幻。[$]\n"
+        "@12124\n備馬！出陣！[$]\n"
+        // scene 4
+        "@12125\n主公獨自出城了！[$]\n"
+        "@12126\n快追上去！[$]\n"
+        // scene 5: 12127 G0; 12128 and 12131 G0, G30
+        "@12127\n[person0.0]在神社前集結了兵馬。[$]\n"
+        "@12128\n[person1.0]的首級，就在眼前！[$]\n"
+        "@12129\n神明也在庇佑我軍。[$]\n"
+        "@12130\n主公，萬事俱備。[$]\n"
+        "@12131\n目標是[person1.0]的本陣！[$]\n"
+        // scene 6: 12132, 12133 G0, G30
+        "@12132\n[person1.0]的本陣在山谷間歇息。[$]\n"
+        "@12133\n大人，這是村裡的酒菜，請慢用。[$]\n"
+        "@12134\n好，讓將士們也歇一歇。[$]\n"
+        "@12135\n天色怎麼暗了下來？[$]\n"
+        // scene 7: 12136, 12138 G0, G30
+        "@12136\n暴雨驟降，[person0.0]的兵馬趁雨直下山谷。[$]\n"
+        "@12137\n雨停之時，便是進攻之時！[$]\n"
+        "@12138\n衝進[person1.0]的本陣！[$]\n"
+        // scene 8: 12141, 12144, 12146, 12148, 12151 G0, G30; 12152 G0
+        "@12139\n怎麼回事？[$]\n"
+        "@12140\n是敵襲！[$]\n"
+        "@12141\n[person1.0]大人，請把首級交出來！[$]\n"
+        "@12142\n無禮之徒！[$]\n"
+        "@12143\n嗚……[$]\n"
+        "@12144\n[person1.0]，納命來！[$]\n"
+        "@12145\n還有一個嗎！[$]\n"
+        "@12146\n[person0.0]家的武士在此！[$]\n"
+        "@12147\n可惡……[$]\n"
+        "@12148\n[person1.0]的首級，已經拿下了！[$]\n"
+        "@12149\n好！勝鬨！[$]\n"
+        "@12150\n恭喜主公！[$]\n"
+        "@12151\n[person0.0]討取了[person1.0]，天下為之震動。[$]\n"
+        "@12152\n[person0.0]之名，從此響徹諸國。[$]\n"
+        // no attack
+        "@12153\n固守城池吧。[$]\n"
+        "@12154\n遵命。[$]\n"
         // castle 220's name: L
         "@12155\n[person0.0]將居城遷到了美濃。[$]\n"
         "@12156\n此城地勢險要，正是天下之要衝。[$]\n"
@@ -245,6 +296,13 @@ std::string SampleEventGroup5Messages()
         "@12344\n多謝大人。[$]\n"
         "@12345\n又有何事？[$]\n"
         "@12346\n好，就收下吧。[$]\n"
+        // the map battle: scene 1 (G5, G30, G5, G5, G5, G124; 12349 G0, G30, ...)
+        "@12347\n[person5.0]，上洛之日到了。[$]\n"
+        "@12348\n主公，全軍已整裝待發。[$]\n"
+        "@12349\n先踏平[person0.0]的領地，再進京城！[$]\n"
+        // scene 3 and scene 6
+        "@12350\n生者必滅，豈有不死之人。[$]\n"
+        "@12351\n好大的雨！[$]\n"
         // the revolt: four T, A1, A2, L; five + 167; seven + P, 176; nine + 5, 8
         "@12233\n[person0.0]召集了[person1.0]與[person2.0]，密謀大事。[$]\n"
         "@12234\n[person3.0]對我等已無半點情義。[$]\n"

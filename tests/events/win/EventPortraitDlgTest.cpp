@@ -524,3 +524,37 @@ TEST_F(EventPortrait, TheDownfallAsksThePlayerOnceAndPlaysTheRefusal)
     EXPECT_EQ(s.sink.questions.size(), 1u) << "the question is asked once";
     EXPECT_FALSE(IsValidBushou(guard));
 }
+
+// ---- the map battle
+
+TEST_F(EventPortrait, TheMapBattlesCouncilAsksAPlayerOnceAndTheStrikeFreesItsAttackers)
+{
+    for (bool attack : {false, true}) {
+        EventWorld w;
+        SinkScope s;
+        s.sink.yesNoAnswers.push_back(attack);
+        CDaimyouHandle a = w.House(0, kGeneralLord, {kLordSeat, 220}, 5);
+        w.House(1, CEventOkehazama::kInvader, {240, 235, 230}, 1);
+        w.b.AddGeneral(CEventOkehazama::kInvaderHeir, "丙", "嗣", 1, CShiroHandle(240));
+        a->SetPlayer();
+        CGameStateHandle(0)->SetDate(1560, 5);
+        CEventOkehazama e(nullptr);
+        ASSERT_TRUE(e.CanStart());
+        EXPECT_LT(PlayToTheEnd(kSceneOkehazama1 + 2, e, frame), 120000u);
+        EXPECT_GT(g_clicks, 8) << "the player read the council line by line";
+        ASSERT_EQ(s.sink.questions.size(), 1u);
+        EXPECT_EQ(e.GetResult(), attack ? 1 : 0);
+        const CBushouHandle x = e.GetFirstSpeaker(), y = e.GetSecondSpeaker();
+        for (CBushouHandle g : {x, y}) {
+            EXPECT_TRUE(IsValidBushou(g));
+            EXPECT_FALSE(g.IsEqual(CBushouHandle(kGeneralLord)) || g.IsEqual(e.GetAide()));
+        }
+        EXPECT_FALSE(x.IsEqual(y));
+        if (!attack)
+            continue;
+        EXPECT_LT(PlayToTheEnd(kSceneOkehazama8, e, frame), 180000u);
+        EXPECT_GT(g_clicks, 12);
+        EXPECT_TRUE(SpecialSlotsFree(w.b.World()));
+        EXPECT_TRUE(CBushouHandle(CEventOkehazama::kInvader)->IsDaimyou()) << "the scene changes no record";
+    }
+}
