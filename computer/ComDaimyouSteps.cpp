@@ -8,6 +8,7 @@
 #include "diplomacy/GaikouAdviseCommand.h"
 #include "diplomacy/GaikouAllianceCommand.h"
 #include "diplomacy/GaikouBreakAllianceCommand.h"
+#include "diplomacy/GaikouHelpCommand.h"
 #include "map/RouteFinder.h"
 #include "records/Daimyou.h"
 #include "records/GameState.h"
@@ -16,6 +17,7 @@
 #include "world/Bushou.h"
 #include "world/Validity.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -378,6 +380,8 @@ bool CComDiplomacyStep::PickByChance(ComEnvoyChance chance, int threshold, CBush
     g_comEnvoyChance = chance;
     for (POSITION pos = m_targets.GetHeadPosition(); pos;) {
         CDaimyouHandle t = m_targets.GetNext(pos);
+        if (!IsTargetWilling(t))
+            continue;
         const int32_t key = threshold << 16 | t->GetId();
         CBushouCandidateList candidates;
         candidates.Select(ComEnvoyMeetsThreshold, ComEnvoyChanceKey, key, 1, &m_envoys, 0);
@@ -481,6 +485,64 @@ CCommand* CComAllianceStep::MakeCommand(CBushouHandle& envoy, CDaimyouHandle& ta
     if (!PickByChance(GetAllianceChance, 100, envoy, target))
         return nullptr;
     return new (std::nothrow) CGaikouAllianceCommand(this, envoy, target);
+}
+
+int CComHelpStep::GetHelpPeriod() const
+{
+    const CBushouHandle head = GetDaimyou()->GetGeneral();
+    const int wits = IsValidBushou(head) ? head->GetIntelligence() : 0;
+    int period = std::max(100 - wits, 0) / 20 + 1;
+    if (!(GetDaimyou()->GetComputerPolicy() & (1u << 28)))
+        ++period;
+    return period;
+}
+
+bool CComHelpStep::IsHelpTarget(CDaimyouHandle ally) const
+{
+    const CDaimyouHandle own = GetDaimyou();
+    // A pledge already given, either way, leaves nothing to ask for: the
+    // command would refuse and end the step before the next ally is tried.
+    if (ally->IsHelpedBy(own) || own->IsHelpedBy(ally))
+        return false;
+    if (own->GetFriendship(ally) < (ally->IsPlayer() ? 50 : 30))
+        return false;
+    if (ally->IsPlayer())
+        return true;
+    CBushouHandle ownHead = own->GetGeneral();
+    CBushouHandle theirHead = ally->GetGeneral();
+    if (!IsValidBushou(ownHead) || !IsValidBushou(theirHead) || ownHead->GetAffinityDistance(theirHead) >= 50)
+        return false;
+    if (ally->CountGenerals() < 5 || ally->CountSoldiers() < 1000)
+        return false;
+    return !ally.IsEqual(own->GetEnemy());
+}
+
+int CComHelpStep::BuildTargets(CDaimyouList& targets)
+{
+    CDaimyouList allies;
+    GetDaimyou()->GetAllies(allies);
+    targets.RemoveAll();
+    for (POSITION pos = allies.GetHeadPosition(); pos;) {
+        CDaimyouHandle c = allies.GetNext(pos);
+        if (IsValidDaimyou(c) && IsHelpTarget(c))
+            targets.AddTail(c);
+    }
+    return static_cast<int>(targets.GetCount());
+}
+
+bool CComHelpStep::IsTargetWilling(CDaimyouHandle ally)
+{
+    const int friendship = GetDaimyou()->GetFriendship(ally);
+    if (ally->IsPlayer())
+        return PercentChance(std::min(friendship, 50));
+    return !IsNormalLevel() || PercentChance(friendship);
+}
+
+CCommand* CComHelpStep::MakeCommand(CBushouHandle& envoy, CDaimyouHandle& target)
+{
+    if (!PickByChance(GetHelpChance, 80, envoy, target))
+        return nullptr;
+    return new (std::nothrow) CGaikouHelpCommand(this, envoy, target);
 }
 
 bool CComBreakAllianceStep::HasPrecondition() const { return GetDaimyou()->GetPrestige() >= 100; }
@@ -621,7 +683,7 @@ void RegisterComDaimyouSteps()
     });
     RegisterComDaimyouStep(ComDaimyouStep::Advise, MakeComDiplomacy<CComAdviseStep>);
     RegisterComDaimyouStep(ComDaimyouStep::Alliance, MakeComDiplomacy<CComAllianceStep>);
-    // The help request waits for its command; its slot stays empty.
+    RegisterComDaimyouStep(ComDaimyouStep::Help, MakeComDiplomacy<CComHelpStep>);
     RegisterComDaimyouStep(ComDaimyouStep::BreakAlliance, MakeComDiplomacy<CComBreakAllianceStep>);
     RegisterComDaimyouStep(ComDaimyouStep::Choutei, MakeComDiplomacy<CComChouteiStep>);
 }

@@ -71,6 +71,8 @@ public:
     virtual bool IsEnvoy(CBushouHandle general) const = 0;
     // The command for the chosen pair, not yet checked; none for no pair.
     virtual CCommand* MakeCommand(CBushouHandle& envoy, CDaimyouHandle& target) = 0;
+    // Asked of each target, in list order, before its envoys are searched.
+    virtual bool IsTargetWilling(CDaimyouHandle) { return true; }
 
     // Has not acted, no clan head, politics (plus 30 for diplomacy) 70 or more.
     static bool IsEnvoyCandidate(CBushouHandle general);
@@ -109,6 +111,19 @@ public:
     bool IsEnvoy(CBushouHandle general) const override { return IsEnvoyCandidate(general); }
     CCommand* MakeCommand(CBushouHandle& envoy, CDaimyouHandle& target) override;
     bool IsAllianceTarget(CDaimyouHandle candidate) const;
+};
+
+class CComHelpStep : public CComDiplomacyStep {
+public:
+    using CComDiplomacyStep::CComDiplomacyStep;
+    bool IsStepDue() const override { return IsTurnDue(3, GetHelpPeriod()); }
+    int BuildTargets(CDaimyouList& targets) override;
+    bool IsEnvoy(CBushouHandle general) const override { return IsEnvoyCandidate(general); }
+    CCommand* MakeCommand(CBushouHandle& envoy, CDaimyouHandle& target) override;
+    bool IsTargetWilling(CDaimyouHandle ally) override;
+    bool IsHelpTarget(CDaimyouHandle ally) const;
+    // A wiser head asks more often; a clan without the policy bit waits a month longer.
+    int GetHelpPeriod() const;
 };
 
 class CComBreakAllianceStep : public CComDiplomacyStep {

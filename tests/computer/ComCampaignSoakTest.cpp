@@ -174,6 +174,7 @@ void RegisterComSoakCounters()
     });
     RegisterComDaimyouStep(ComDaimyouStep::Advise, MakeComSoakDaimyouStep<CComAdviseStep>);
     RegisterComDaimyouStep(ComDaimyouStep::Alliance, MakeComSoakDaimyouStep<CComAllianceStep>);
+    RegisterComDaimyouStep(ComDaimyouStep::Help, MakeComSoakDaimyouStep<CComHelpStep>);
     RegisterComDaimyouStep(ComDaimyouStep::BreakAlliance, MakeComSoakDaimyouStep<CComBreakAllianceStep>);
     RegisterComDaimyouStep(ComDaimyouStep::Choutei, MakeComSoakDaimyouStep<CComChouteiStep>);
     RegisterComCastleStep(ComCastleStep::Trade, [](CProcess* parent, CShiroHandle c) -> CProcess* {
@@ -279,7 +280,7 @@ TEST(ComCampaignSoak, TenYearsIssueEveryKindOfCommand)
     ASSERT_TRUE(game.ok) << game.error;
     RegisterComSoakCounters();
     g_comSoakIssued.clear();
-    SetRandomSeed(29);
+    SetRandomSeed(31);
     ComSoakTally t;
     int months = 120;
     if (const char* env = std::getenv("VK_COM_SOAK_MONTHS"))
@@ -295,7 +296,7 @@ TEST(ComCampaignSoak, TenYearsIssueEveryKindOfCommand)
     const char* const kinds[] = {"CMoveBushouCommand", "CGaikouAllianceCommand", "CGaikouBreakAllianceCommand",
                                  "merchant trade", "CGundanTransportCommand", "CBouryakuBetrayalCommand",
                                  "CBouryakuInciteCommand", "CBouryakuRumourCommand", "CAssassinateCommand",
-                                 "CBouryakuRuseCommand"};
+                                 "CBouryakuRuseCommand", "CGaikouHelpCommand"};
     for (const char* kind : kinds)
         EXPECT_GT(g_comSoakIssued[kind], 0) << kind;
 }

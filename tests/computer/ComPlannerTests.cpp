@@ -2,7 +2,10 @@
 // each one's choice, its skips, and the faults they must not have.
 #include "computer/ComCastleSteps.h"
 #include "computer/ComDaimyouSteps.h"
+#include "computer/ComDevelopStep.h"
+#include "map/MapCell.h"
 #include "computer/ComPlayerWalk.h"
+#include "diplomacy/GaikouHelpCommand.h"
 #include "records/Country.h"
 #include "records/CountryDistance.h"
 #include "records/Daimyou.h"
@@ -17,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -468,6 +474,192 @@ TEST_F(ComPlanners, TheLeastAbleGeneralBreaksTheAlliance)
     b.takeda->SetAlliance(b.oda);
     CComBreakAllianceStep liked(nullptr, b.oda, 1);
     EXPECT_FALSE(liked.CanStart()) << "an ally it likes is kept";
+}
+
+}  // namespace
+
+namespace {
+
+// Help is asked of an ally strong and friendly enough, once per pledge;
+// a player ally needs more friendship and nothing else.
+TEST_F(ComPlanners, HelpIsAskedOfAStrongFriendlyAllyOnce)
+{
+    b.oda->SetAlliance(b.takeda);
+    b.takeda->SetAlliance(b.oda);
+    b.oda->SetFriendship(b.takeda, 100);
+    b.odaHead->SetAffinity(10);
+    b.takedaHead->SetAffinity(12);
+    CComHelpStep step(nullptr, b.oda, 1);
+    EXPECT_FALSE(step.IsHelpTarget(b.takeda)) << "two generals and no soldiers";
+    for (int id = 22; id < 25; ++id)
+        b.AddGeneral(id, "某", "某", 2, b.takedaMain);
+    b.takedaMain->SetSoldiers(999);
+    EXPECT_FALSE(step.IsHelpTarget(b.takeda)) << "999 soldiers";
+    b.takedaMain->SetSoldiers(1000);
+    EXPECT_TRUE(step.IsHelpTarget(b.takeda));
+    b.oda->SetEnemy(b.takeda);
+    EXPECT_FALSE(step.IsHelpTarget(b.takeda)) << "the designated enemy";
+    b.oda->SetEnemy(NullDaimyouHandle);
+    b.takedaHead->SetAffinity(60);
+    EXPECT_FALSE(step.IsHelpTarget(b.takeda)) << "heads too far apart";
+    b.takedaHead->SetAffinity(12);
+    b.oda->SetFriendship(b.takeda, 29);
+    EXPECT_FALSE(step.IsHelpTarget(b.takeda)) << "friendship below 30";
+    b.oda->SetFriendship(b.takeda, 100);
+
+    // The head's wits set the rotation; the policy bit saves a month.
+    b.odaHead->SetIntelligence(75);
+    EXPECT_EQ(3, step.GetHelpPeriod());
+    b.oda->SetComputerPolicy(1u << 28);
+    EXPECT_EQ(2, step.GetHelpPeriod());
+    b.odaHead->SetIntelligence(100);
+    EXPECT_EQ(1, step.GetHelpPeriod());
+
+    CBushouHandle envoy = Envoy(100, b.odaMain, 100);
+    envoy->SetDiplomacySkill();
+    b.odaMain->BuildProfile();
+    // A shared enemy makes the request certain.
+    CDaimyouHandle uesugi = b.AddClan(9, b.AddGeneral(30, "上杉", "謙信", BUSHOU_DAIMYOU));
+    b.oda->SetEnemy(uesugi);
+    b.takeda->SetEnemy(uesugi);
+    ASSERT_GE(GetHelpChance(envoy, b.takeda), 80);
+    Run(new CComHelpStep(&issuer, b.oda, 1));
+    EXPECT_EQ(30, envoy->GetOrder()) << "the envoy carries the request";
+    b.oda->AddHelper(b.takeda);
+    CComHelpStep again(nullptr, b.oda, 1);
+    EXPECT_FALSE(again.CanStart()) << "a pledge given is not asked for again";
+
+    b.takeda->SetPlayer();
+    b.oda->SetFriendship(b.takeda, 40);
+    b.oda->RemoveHelper(b.takeda);
+    b.takedaMain->SetSoldiers(0);
+    EXPECT_FALSE(step.IsHelpTarget(b.takeda)) << "a player ally needs friendship 50";
+    b.oda->SetFriendship(b.takeda, 50);
+    EXPECT_TRUE(step.IsHelpTarget(b.takeda)) << "a player ally's strength is not asked";
+    b.takeda->ClearPlayer();
+}
+
+}  // namespace
+
+namespace {
+
+// Marks every cell of the castle's block as its domain.
+void MarkComDevelopDomain(CShiroHandle s)
+{
+    const CMapPoint c = s->GetPosition();
+    const int reach = s->IsMainCastle() ? 2 : 1;
+    for (int i = 0; i < 25; ++i) {
+        if (i == 12 || std::abs(i % 5 - 2) > reach || std::abs(i / 5 - 2) > reach)
+            continue;
+        CMapCellHandle cell(CNaiseiDevelopCommand::GetBlockCell(c.x, c.y, i));
+        cell->SetCastleSite(s->IsMainCastle() ? 64 + s->GetId() / 5 : 135 + s->GetId() % 5);
+        cell->SetCountryId(s->GetId() / 5);
+    }
+    s->BuildProfile();
+}
+
+// How many cells of each plan code the step planned, and the work order.
+std::map<int, int> CountComDevelopPlan(const CComDevelopStep& step, uint8_t order[25])
+{
+    uint8_t plan[25];
+    step.GetPlan(plan, order);
+    std::map<int, int> counts;
+    for (uint8_t code : plan)
+        if (code != 255)
+            ++counts[code];
+    return counts;
+}
+
+// In the planning month a main castle spreads towns, fields and villages
+// over its block within its allowances; a branch castle gets a third, and
+// no foundry or special product; neither plans a market or foundry without
+// the right to.
+TEST_F(ComPlanners, DevelopmentIsPlannedWithinTheCastlesAllowances)
+{
+    struct Case {
+        CShiroHandle castle;
+        int towns, fields, villages;
+    } cases[] = {{b.odaMain, 6, 12, 4}, {b.odaBranch, 2, 4, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.castle->GetId());
+        MarkComDevelopDomain(c.castle);
+        b.SetMonthsPlayed(13, 1561, c.castle->GetId() % 12 + 1);
+        CComDevelopStep step(nullptr, c.castle);
+        step.RefreshAllowances();
+        ASSERT_EQ(1, step.MakePlan());
+        uint8_t order[25];
+        std::map<int, int> counts = CountComDevelopPlan(step, order);
+        EXPECT_GT(step.GetPlanCounter(), 0);
+        EXPECT_LE(counts[6], c.towns);
+        EXPECT_LE(counts[3] + counts[0], c.fields);
+        EXPECT_LE(counts[13] + counts[14], c.villages);
+        EXPECT_EQ(0, counts[14] + counts[7]) << "no right to a market or foundry";
+        if (!c.castle->IsMainCastle()) {
+            EXPECT_EQ(0, counts[18]) << "a branch castle plans no special product";
+        }
+        EXPECT_LT(order[0], 25) << "the work order starts with a planned cell";
+        EXPECT_EQ(step.GetPlanCounter(), step.CountWorkOrder());
+        CBushouList crew;
+        step.GetMembers(crew);
+        ASSERT_FALSE(crew.IsEmpty());
+        for (POSITION pos = crew.GetHeadPosition(); pos;) {
+            CBushouHandle g = crew.GetNext(pos);
+            EXPECT_FALSE(g->HasActed());
+            if (g->IsDaimyou()) {
+                EXPECT_TRUE(g.IsEqual(crew.GetHead())) << "the clan head leads";
+            }
+        }
+    }
+}
+
+// Outside the planning month the old plan stands while it has work; a
+// castle whose fields reach half its potential plans none.
+TEST_F(ComPlanners, DevelopmentKeepsItsPlanUntilThePlanningMonth)
+{
+    MarkComDevelopDomain(b.odaMain);
+    b.SetMonthsPlayed(13, 1561, b.odaMain->GetId() % 12 + 1);
+    CComDevelopStep first(nullptr, b.odaMain);
+    ASSERT_EQ(1, first.MakePlan());
+    uint8_t order[25];
+    const std::map<int, int> planned = CountComDevelopPlan(first, order);
+    // The plan kept in the world, as the finished work leaves it.
+    uint8_t plan[25];
+    first.GetPlan(plan, order);
+    const CMapPointList& domain = first.GetDomainCells();
+    for (POSITION pos = domain.GetHeadPosition(); pos;) {
+        const CMapPoint p = domain.GetNext(pos);
+        CMapCellHandle(p)->SetPlanMark(plan[CNaiseiDevelopCommand::GetBlockIndex(b.odaMain->GetPosition(), p)]);
+    }
+    std::memcpy(b.odaMain->GetPlanOrder(), order, 25);
+    b.SetMonthsPlayed(13, 1561, b.odaMain->GetId() % 12 + 2);
+    CComDevelopStep later(nullptr, b.odaMain);
+    ASSERT_EQ(1, later.MakePlan());
+    EXPECT_EQ(0, later.GetPlanCounter()) << "no new plan drawn";
+    EXPECT_EQ(planned, CountComDevelopPlan(later, order));
+
+    // Half the block dry fields: the field share is full, the rest is open.
+    const CMapPoint c = b.odaMain->GetPosition();
+    for (int i = 0; i < 12; ++i)
+        CMapCellHandle(CNaiseiDevelopCommand::GetBlockCell(c.x, c.y, i))->SetKensetsu(0);
+    b.odaMain->BuildProfile();
+    b.SetMonthsPlayed(13, 1562, b.odaMain->GetId() % 12 + 1);
+    CComDevelopStep full(nullptr, b.odaMain);
+    full.MakePlan();
+    std::map<int, int> counts = CountComDevelopPlan(full, order);
+    EXPECT_GT(full.GetPlanCounter(), 0) << "a new plan in the planning month";
+    EXPECT_EQ(0, counts[0] + counts[3]);
+}
+
+TEST(ComDevelopGate, FirstMonthsTakeMainThenBranchCastles)
+{
+    RecordingSink sink;
+    ScopedSink scoped{sink};
+    WorldBuilder b;
+    b.BuildStandard();
+    b.SetMonthsPlayed(1, 1560, 2);
+    EXPECT_FALSE(CComDevelopStep(nullptr, b.odaBranch).CanStart()) << "month 1: main castles only";
+    b.SetMonthsPlayed(2, 1560, 3);
+    EXPECT_FALSE(CComDevelopStep(nullptr, b.odaMain).CanStart()) << "month 2: branch castles only";
 }
 
 }  // namespace
