@@ -98,9 +98,16 @@ void CGameState::SetTurnOrder(const CDaimyouList& order)
 
 CDaimyouHandle CGameState::GetTurnDaimyou() const
 {
-    CDaimyouList order;
-    GetTurnOrder(order);
-    return order.IsEmpty() ? NullDaimyouHandle : order.GetHead();
+    if (g_turnOrderHost) {
+        CDaimyouList order;
+        GetTurnOrder(order);
+        return order.IsEmpty() ? NullDaimyouHandle : order.GetHead();
+    }
+    // The head of GetTurnOrder without building the list: asked at every step.
+    for (uint8_t id : m_turnOrder)
+        if (id < 64)
+            return CDaimyouHandle(static_cast<int>(id));
+    return NullDaimyouHandle;
 }
 
 int CGameState::TestFlag(int n) const
