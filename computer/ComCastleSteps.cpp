@@ -466,31 +466,7 @@ CCommand* CComTransportStep::PickAndCreate()
 
 void CComTransportStep::Step()
 {
-    switch (m_ownState) {
-    case 1000:
-        m_ownState = 1001;
-        [[fallthrough]];
-    case 1001:
-        if (m_attempts > 0) {
-            if (CCommand* order = PickAndCreate()) {
-                --m_attempts;
-                SwitchTo(order, true);
-                break;
-            }
-        }
-        m_ownState = 2;
-        SwitchTo(GetParent(), false);
-        break;
-    case 0:
-    case 1:
-    case 2:
-        m_ownState = 2;
-        SwitchTo(GetParent(), false);
-        break;
-    default:
-        m_ownState = 1000;
-        break;
-    }
+    StepAttempts(*this, m_ownState, m_attempts);
 }
 
 // ---- plots ------------------------------------------------------------------------------
@@ -636,31 +612,7 @@ CCommand* CComPlotStep::PickAndCreate()
 
 void CComPlotStep::Step()
 {
-    switch (m_ownState) {
-    case 1000:
-        m_ownState = 1001;
-        [[fallthrough]];
-    case 1001:
-        if (m_attempts > 0) {
-            if (CCommand* plot = PickAndCreate()) {
-                --m_attempts;
-                SwitchTo(plot, true);
-                break;
-            }
-        }
-        m_ownState = 2;
-        SwitchTo(GetParent(), false);
-        break;
-    case 0:
-    case 1:
-    case 2:
-        m_ownState = 2;
-        SwitchTo(GetParent(), false);
-        break;
-    default:
-        m_ownState = 1000;
-        break;
-    }
+    StepAttempts(*this, m_ownState, m_attempts);
 }
 
 // ---- delegated castles --------------------------------------------------------------------

@@ -98,32 +98,7 @@ bool CComInterceptStep::CanStart()
 
 void CComInterceptStep::Step()
 {
-    switch (m_ownState) {
-    case 1000:
-        m_ownState = 1001;
-        [[fallthrough]];
-    case 1001:
-        if (m_attempts > 0) {
-            if (CCommand* order = PickAndCreate()) {
-                --m_attempts;
-                SwitchTo(order, true);
-                break;
-            }
-        }
-        m_ownState = 2;
-        SwitchTo(GetParent(), false);
-        break;
-    case 0:
-    case 1:
-        m_ownState = 2;
-        [[fallthrough]];
-    case 2:
-        SwitchTo(GetParent(), false);
-        break;
-    default:
-        m_ownState = 1000;
-        break;
-    }
+    StepAttempts(*this, m_ownState, m_attempts);
 }
 
 CCommand* CComInterceptStep::PickAndCreate()
