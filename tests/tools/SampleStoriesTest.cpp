@@ -97,6 +97,11 @@ const StoryRow kStories[] = {
          return StoryDead(kGeneralFallenA) && StoryDead(kGeneralFallenB)
                 && !AlliedHouses(kGeneralMonkLord, kGeneralBreakAllyHead);
      }},
+    {"lord becomes monk", 0, "1559/5", nullptr, 0,
+     []() -> bool {
+         return std::strcmp(StoryGeneral(kGeneralMonkLord)->GetGivenName(), kMonkGivenName) == 0
+                && StoryGeneral(kGeneralMonkLord)->HasMonk();
+     }},
     {"surname grant", 2, "1572/1", nullptr, 0, []() -> bool { return SurnameIs(kGeneralMonkRetainer, kGrantedSurname); }},
     // the fates of single houses
     {"lord death", 2, "1571/2", nullptr, 0,
@@ -110,6 +115,10 @@ const StoryRow kStories[] = {
                 && AlliedHouses(CEventPrincessMarriage::kGiver, CEventPrincessMarriage::kGroom);
      }},
     {"heir succession", 2, "1571/1", nullptr, 0, []() -> bool { return StoryGeneral(CEventHeirSuccession::kHeir)->IsDaimyou(); }},
+    {"lord downfall", 3, "1584/10", nullptr, 0,
+     []() -> bool {
+         return StoryDead(CEventLordDownfall::kFallen) && StoryGeneral(CEventLordDownfall::kSon)->IsDaimyou();
+     }},
     {"leaves in winter", 2, "1571/1", nullptr, 0, []() -> bool { return StoryGeneral(CEventRetainerLeaves::kLeaver)->IsRonin(); }},
     {"leaves in summer", 3, "1582/7", nullptr, 0, []() -> bool { return StoryGeneral(CEventRetainerLeaves::kLeaver)->IsRonin(); }},
     {"treasure gift", 2, "1571/1", nullptr, 0,
@@ -300,7 +309,7 @@ TEST(SampleStories, EachHouseStoryFiresInASampleGameAndTakesEffect)
     const struct {
         int scenario, months;
         uint32_t seed;
-    } games[] = {{1, 14, 5}, {2, 17, 6}, {3, 5, 7}};
+    } games[] = {{0, 159, 4}, {1, 14, 5}, {2, 17, 6}, {3, 32, 7}};
     for (const auto& c : games) {
         StoryGame game(c.scenario, c.seed);
         ASSERT_TRUE(game.ok) << game.error;

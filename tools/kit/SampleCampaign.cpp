@@ -188,6 +188,7 @@ struct CastLine {
     int scenario, general;
 };
 const CastLine kCastLines[] = {
+    {0, 19},
     {1, 26}, {1, 125}, {1, 41},
     {2, 37}, {2, 39}, {2, 40}, {2, 19}, {2, 799}, {2, 675}, {2, 189}, {2, 32}, {2, 112}, {2, 126},
     {3, 26}, {3, 20}, {3, 110},
@@ -199,6 +200,7 @@ struct CastRetainer {
     bool away;
 };
 const CastRetainer kCastRetainers[] = {
+    {0, 21, 19, false},
     {1, 239, 26, false}, {1, 15, 26, false}, {1, 31, 125, false},
     {2, 346, 19, false}, {2, 20, 19, false}, {2, 233, 19, false}, {2, 21, 19, false},
     {2, 45, 799, false}, {2, 808, 799, false},
