@@ -3,7 +3,11 @@
 // a computer-only game of it plays them. Each row names the event, the
 // scenario and the month its trigger first holds, and what its effect left
 // in the world the moment it ended. Where a story needs a move no computer
-// house makes, the game's step makes it and says so.
+// house makes, the test makes it and says so.
+//
+// General 8's order to put his heir to death has no row: it asks for general
+// 0 heading a house from September 1579 on, and in the one scenario that
+// starts so late the revolt of June 1582 takes him.
 #include "events/EventDispatch.h"
 #include "events/EventGroup2.h"
 #include "events/EventGroup3.h"
