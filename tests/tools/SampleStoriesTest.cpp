@@ -64,7 +64,7 @@ const StoryRow kStories[] = {
     // general 5 and his line
     {"winter deed", 1, "1560/12", &RiserMerit, CEventRetainerWinterDeed::kMerit,
      []() -> bool { return StoryFlagSet(kFlagWinterDeed); }},
-    {"ronin joins", 1, "1560/6", nullptr, 0,
+    {"ronin joins", 3, "1582/6", nullptr, 0,
      []() -> bool { return StoryGeneral(kGeneralRonin)->IsRetainer() && StoryGeneral(kGeneralRonin)->GetDaimyou().IsEqual(StoryGeneral(kGeneralRiser)->GetDaimyou()); }},
     {"summer deed", 1, "1561/6", &RiserMerit, CEventRetainerSummerDeed::kMerit,
      []() -> bool { return StoryFlagSet(kFlagSummerDeed); }},

@@ -221,7 +221,7 @@ int RankForMerit(int merit) { return merit >= 999 ? 1 : merit >= 600 ? 2 : merit
 struct CastPerson {
     int scenario, general;
 };
-const CastPerson kCastRonin[] = {{1, 6}, {2, 193}};
+const CastPerson kCastRonin[] = {{2, 193}, {3, 6}};
 const CastPerson kCastDead[] = {{2, 30}, {3, 19}};
 
 // A princess by her father and husband (-1 none); she lives in her
