@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,16 +99,37 @@ int PersonDraw(int id, int salt, int below)
 // 1568-1587, so a son is unborn or a child in every scenario.
 int BornYear(int id, bool son) { return son ? 118 + PersonDraw(id, 2, 20) : 50 + PersonDraw(id, 2, 30); }
 
+// Ids among the sons' that the stories give to grown men: they serve as
+// retainers in every scenario, of no father.
+const int kGrownCast[] = {675, 676, 678, 799, 808};
+bool IsGrownCast(int id)
+{
+    return std::find(std::begin(kGrownCast), std::end(kGrownCast), id) != std::end(kGrownCast);
+}
+
+// Years (since 1450) in which a general entered service, where a story
+// needs a young retainer: general 5 serves from 1558.
+struct CastService {
+    int general, year;
+};
+const CastService kCastService[] = {{5, 108}};
+
 // The line of the general with this id: the first forty are the lines of
 // the houses (the sect's line 37 is no house's); the others have none.
 // General 0 is of line 21, the line of the castle works, general 21 of line
-// 0; general 40 heads the line of the shogunate, 42.
+// 0; general 40 heads the line of the shogunate, 42, and general 41 line 41.
+// General 5 is of line 26, whose names change with his rise, and general 26
+// of line 5.
 int LineOf(int id)
 {
     if (id == 0 || id == 21)
         return 21 - id;
+    if (id == 5 || id == 26)
+        return 31 - id;
     if (id == 40)
         return 42;
+    if (id == 41)
+        return 41;
     return id < 37 ? id : id < 40 ? id + 1 : 255;
 }
 
@@ -132,7 +154,7 @@ struct CastProvince {
 };
 const CastProvince kCastProvinces[] = {
     {1, 46, 48, 44, 48}, {1, 47, 48, 44, 48},
-    {2, 31, -1, 14, 45}, {2, 44, -1, 14, 45}, {2, 45, -1, 14, 45},
+    {2, 31, -1, 14, 45}, {2, 44, -1, 14, 45}, {2, 45, -1, 14, 45}, {2, 46, 47, 44, 48},
     {3, 18, -1, 14, 45}, {3, 28, -1, 14, 45}, {3, 33, -1, 14, 45}, {3, 44, -1, 14, 45}, {3, 45, -1, 14, 45},
 };
 
@@ -143,7 +165,7 @@ struct CastHead {
 const CastHead kCastHeads[] = {
     {0, 539, 225}, {0, 7, 220},
     {1, 0, 225},   {1, 7, 220},   {1, 30, 240},
-    {2, 0, kCapitalCastle},
+    {2, 0, kCapitalCastle}, {2, 124, 235}, {2, 31, 150}, {2, 5, 135},
     {3, 0, kCapitalCastle},
 };
 // `general` serves the house holding `castle` and stands in it.
@@ -156,13 +178,51 @@ const CastPlace kCastPlaces[] = {
     {2, 3, kCapitalCastle},
     {3, 167, 145}, {3, 176, 145}, {3, 174, 145}, {3, 168, 225}, {3, 5, 90},
     {3, 3, 140},   {3, 501, 140}, {3, 456, 140}, {3, 1, 165},
+    {1, 8, 240},
+    {2, 8, 230},
+    {3, 4, 165},
 };
 // Heads of the lines a scenario's events look for, each with a house of
 // its own (not the capital's) whose crest is its line.
 struct CastLine {
     int scenario, general;
 };
-const CastLine kCastLines[] = {{2, 37}, {2, 39}, {2, 40}};
+const CastLine kCastLines[] = {
+    {0, 19},
+    {1, 26}, {1, 125}, {1, 41},
+    {2, 37}, {2, 39}, {2, 40}, {2, 19}, {2, 799}, {2, 675}, {2, 189}, {2, 32}, {2, 112}, {2, 126},
+    {3, 26}, {3, 20}, {3, 110},
+};
+// `general` serves `lord`'s house in the lord's own castle, or (away) in
+// another castle of the house.
+struct CastRetainer {
+    int scenario, general, lord;
+    bool away;
+};
+const CastRetainer kCastRetainers[] = {
+    {0, 21, 19, false},
+    {1, 239, 26, false}, {1, 15, 26, false}, {1, 31, 125, false},
+    {2, 346, 19, false}, {2, 20, 19, false}, {2, 233, 19, false}, {2, 21, 19, false},
+    {2, 45, 799, false}, {2, 808, 799, false},
+    {2, 34, 675, false}, {2, 269, 675, false}, {2, 676, 675, false}, {2, 678, 675, true},
+    {2, 55, 189, true},  {2, 191, 189, false},
+    {2, 12, 112, false}, {2, 402, 112, false},
+    {2, 161, 32, false}, {2, 321, 126, false},
+    {3, 161, 20, false}, {3, 10, 110, false}, {3, 58, 110, false}, {3, 188, 26, false}, {3, 377, 26, false},
+};
+// A retainer's merit in a scenario; his rank follows it, as the month
+// change ranks him: general 5 is a junior in 1560, a senior in 1582.
+struct CastMerit {
+    int scenario, general, merit;
+};
+const CastMerit kCastMerits[] = {{1, 5, 95}, {3, 5, 450}};
+int RankForMerit(int merit) { return merit >= 999 ? 1 : merit >= 600 ? 2 : merit >= 300 ? 3 : merit >= 100 ? 4 : 5; }
+// Generals who are ronin in a scenario, and those dead before it starts.
+struct CastPerson {
+    int scenario, general;
+};
+const CastPerson kCastRonin[] = {{2, 193}, {3, 6}};
+const CastPerson kCastDead[] = {{2, 30}, {3, 19}};
 
 // A princess by her father and husband (-1 none); she lives in her
 // husband's house, or else her father's.
@@ -173,6 +233,10 @@ const CastPrincess kCastPrincesses[] = {
     {0, 0, 7, -1, 82}, {1, 0, 7, 0, 82}, {2, 0, 7, 0, 82}, {3, 0, 7, 0, 82},
     // General 0's daughters, who go with general 1 when the house splits.
     {3, 1, 0, -1, 113}, {3, 3, 0, -1, 115}, {3, 4, 0, -1, 116}, {3, 5, 0, -1, 117},
+    // General 30's daughters: one weds general 8, one general 346.
+    {1, 6, 30, -1, 94}, {2, 7, 30, 346, 92},
+    // General 0's daughters promised to general 8's heir and to general 31.
+    {2, 2, 0, -1, 106}, {2, 1, 0, -1, 113},
 };
 // The houses of two heads: allied, bound by marriage, or neither.
 struct CastTie {
@@ -183,12 +247,13 @@ const CastTie kCastTies[] = {
     {0, 539, 7, false, false},
     {1, 0, 7, true, true},
     {2, 0, 37, false, false}, {2, 0, 39, false, false}, {2, 0, 40, false, false},
+    {1, 125, 41, true, false}, {2, 19, 124, true, true},
 };
-// A treasure given to a general who holds none.
+// A treasure given to a general, after those he holds.
 struct CastTreasure {
     int scenario, treasure, general;
 };
-const CastTreasure kCastTreasures[] = {{3, 320, 456}};
+const CastTreasure kCastTreasures[] = {{3, 320, 456}, {2, 187, 126}};
 // The story so far: the event flags a scenario starts with.
 struct CastFlags {
     int scenario;
@@ -196,7 +261,8 @@ struct CastFlags {
 };
 const CastFlags kCastFlags[] = {
     {1, 1u << 1 | 1u << 2},
-    {2, 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 6},
+    // 1570: general 5's line has taken its first new surname.
+    {2, 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 6 | 1u << 16},
     {3, 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 6 | 1u << 7 | 1u << 8 | 1u << 9 | 1u << 10 | 1u << 12},
 };
 // Castles renamed by the story before a scenario starts.
@@ -381,19 +447,28 @@ struct Scenario {
             const int castle = spots[static_cast<size_t>(i * 7) % spots.size()].id;
             roninAt[castle].push_back(NewGeneral(7, castle).id);
         }
-        CastGenerals();
         // Sons of the first generals: minors who come of age in a few years,
-        // and the unborn.
+        // and the unborn; the grown men of the stories among them serve.
         for (int i = 0; static_cast<int>(generals.size()) < total; ++i) {
+            const int id = static_cast<int>(generals.size());
+            if (IsGrownCast(id)) {
+                const int castle = spots[static_cast<size_t>(id) % spots.size()].id;
+                generalsAt[castle].push_back(NewGeneral(1 + Draw(id, 1, 5), castle).id);
+                fathers.resize(generals.size(), -1);
+                continue;
+            }
             const int father = i % static_cast<int>(total - ronin - sons);
-            const bool unborn = BornYear(static_cast<int>(generals.size()), true) > year;
-            General& son = NewGeneral(unborn ? 10 : 9, -1);
-            son.clan = ClanOfGeneral(father);
+            const bool unborn = BornYear(id, true) > year;
+            NewGeneral(unborn ? 10 : 9, -1);
             names.back().surname = names[static_cast<size_t>(father)].surname;
             fathers.resize(generals.size(), -1);
             fathers.back() = father;
         }
         fathers.resize(generals.size(), -1);
+        CastGenerals();
+        for (size_t i = 0; i < generals.size(); ++i)
+            if (fathers[i] >= 0)
+                generals[i].clan = ClanOfGeneral(fathers[i]);
         // Lines go with the person; sons are of their fathers' lines.
         bloodlines.assign(generals.size(), 255);
         for (size_t i = 0; i < generals.size(); ++i)
@@ -472,6 +547,96 @@ struct Scenario {
             if (!cast[static_cast<size_t>(p.general)])
                 MoveRetainer(p.general, p.castle);
         }
+        for (const CastRetainer& r : kCastRetainers) {
+            if (r.scenario != number)
+                continue;
+            const int at = generals[static_cast<size_t>(r.lord)].castle;
+            if (at < 0)
+                continue;
+            int castle = at;
+            if (r.away)
+                for (int id : held[static_cast<size_t>(ClanHolding(at))])
+                    if (id != at) {
+                        castle = id;
+                        break;
+                    }
+            if (castle != at || !r.away)
+                PlaceAt(r.general, castle);
+        }
+        for (const CastMerit& r : kCastMerits) {
+            General& g = generals[static_cast<size_t>(r.general)];
+            if (r.scenario == number && g.status >= 1 && g.status <= 5)
+                g.status = RankForMerit(r.merit);
+        }
+        for (const CastPerson& r : kCastRonin)
+            if (r.scenario == number)
+                MakeRonin(r.general);
+        for (const CastPerson& r : kCastDead)
+            if (r.scenario == number)
+                MakeDead(r.general);
+    }
+
+    // `id` serves the house holding `castle` and stands in it: he trades
+    // places with a retainer there no row placed, or moves in besides.
+    void PlaceAt(int id, int castle)
+    {
+        const General& g = generals[static_cast<size_t>(id)];
+        if (g.castle == castle && g.status >= 1 && g.status <= 5) {
+            cast[static_cast<size_t>(id)] = true;
+            return;
+        }
+        for (int other : generalsAt[static_cast<size_t>(castle)]) {
+            const General& o = generals[static_cast<size_t>(other)];
+            if (other != id && !cast[static_cast<size_t>(other)] && o.status >= 1 && o.status <= 5) {
+                SwapRoles(id, other);
+                cast[static_cast<size_t>(id)] = true;
+                return;
+            }
+        }
+        MoveRetainer(id, castle);
+    }
+
+    // A retainer trades places with a ronin no row placed; a head leaves
+    // his house to a retainer of his castle first.
+    void MakeRonin(int id)
+    {
+        const General& g = generals[static_cast<size_t>(id)];
+        if (g.status == 0 && g.castle >= 0 && !cast[static_cast<size_t>(id)])
+            for (int other : generalsAt[static_cast<size_t>(g.castle)]) {
+                const General& o = generals[static_cast<size_t>(other)];
+                if (other != id && !cast[static_cast<size_t>(other)] && o.status >= 1 && o.status <= 5) {
+                    SwapRoles(id, other);
+                    break;
+                }
+            }
+        if (g.status < 1 || g.status > 5)
+            return;
+        for (const std::vector<int>& at : roninAt)
+            for (int other : at)
+                if (!cast[static_cast<size_t>(other)]) {
+                    SwapRoles(id, other);
+                    cast[static_cast<size_t>(id)] = true;
+                    return;
+                }
+    }
+
+    // A retainer dead before the scenario leaves his castle's chain; a lord
+    // leaves its command to the next in it first. Heads stay alive.
+    void MakeDead(int id)
+    {
+        General& g = generals[static_cast<size_t>(id)];
+        if (g.status < 1 || g.status > 5 || g.castle < 0)
+            return;
+        std::vector<int>& at = generalsAt[static_cast<size_t>(g.castle)];
+        if (at.size() < 2)
+            return;
+        if (at.front() == id)
+            std::swap(at[0], at[1]);
+        at.erase(std::find(at.begin(), at.end(), id));
+        g.status = 14;
+        g.castle = -1;
+        g.clan = -1;
+        cast[static_cast<size_t>(id)] = true;
     }
 
     // A castle with no one left to trade places takes the retainer in
@@ -545,10 +710,23 @@ struct Scenario {
         }
         for (const CastTreasure& t : kCastTreasures) {
             General& owner = generals[static_cast<size_t>(t.general)];
-            if (t.scenario != number || owner.firstTreasure >= 0 || owner.status > 7)
+            if (t.scenario != number || owner.status > 7)
                 continue;
-            Put16(f.Record(savefile::Items, t.treasure), 18, static_cast<unsigned>(owner.id));
-            owner.firstTreasure = t.treasure;
+            uint8_t* item = f.Record(savefile::Items, t.treasure);
+            // Its holder till now held it alone, as every holder does here.
+            const unsigned before = Get16(item, 18);
+            if (before < generals.size() && generals[before].firstTreasure == t.treasure)
+                generals[before].firstTreasure = -1;
+            Put16(item, 14, 0xFFFFu);
+            Put16(item, 18, static_cast<unsigned>(owner.id));
+            if (owner.firstTreasure < 0) {
+                owner.firstTreasure = t.treasure;
+                continue;
+            }
+            int last = owner.firstTreasure;
+            while (Get16(f.Record(savefile::Items, last), 14) != 0xFFFFu)
+                last = static_cast<int>(Get16(f.Record(savefile::Items, last), 14));
+            Put16(f.Record(savefile::Items, last), 14, static_cast<unsigned>(t.treasure));
         }
     }
 
@@ -563,10 +741,13 @@ struct Scenario {
             GeneralRecord g;
             ReadGeneralRecord(r, g);
             const int id = s.id;
-            const int born = BornYear(id, s.status >= 9 && s.status <= 10);
+            const int born = BornYear(id, fathers[i] >= 0);
             g.birthYear = static_cast<uint8_t>(born);
             g.appearanceYear = static_cast<uint8_t>(born + 15);
             g.serviceYear = static_cast<uint8_t>(born + 16);
+            for (const CastService& c : kCastService)
+                if (c.general == id)
+                    g.serviceYear = static_cast<uint8_t>(c.year);
             // Spans of 5 x lifespan + 30 years that outlive the last scenario's first years.
             const int span = 1595 - 1450 + PersonDraw(id, 3, 15) - born;
             const int lifespan = std::max(7, std::min(15, (span - 30 + 4) / 5));
@@ -586,6 +767,9 @@ struct Scenario {
             g.righteousness = g.righteousnessBase;
             g.soldiers = static_cast<uint16_t>(s.status <= 5 ? 300 + 50 * Draw(id, 20, 20) : 0);
             g.merit = static_cast<uint16_t>(s.status <= 5 ? 100 * Draw(id, 21, 10) : 0);
+            for (const CastMerit& c : kCastMerits)
+                if (c.scenario == number && c.general == id && s.status >= 1 && s.status <= 5)
+                    g.merit = static_cast<uint16_t>(c.merit);
             g.bloodline = bloodlines[i];
             g.fatherId = static_cast<uint16_t>(fathers[i] < 0 ? 0xFFFF : fathers[i]);
             if (s.status >= 1 && s.status <= 5) {
@@ -923,7 +1107,7 @@ std::string SampleGeneralName(int id)
     const int total = kBlocks[savefile::Generals].records;
     const int sons = 180, ronin = 60;
     const Names n = GeneralName(id);
-    if (id < total - sons)
+    if (id < total - sons || IsGrownCast(id))
         return n.surname + n.given;
     const int father = (id - (total - sons)) % (total - ronin - sons);
     return GeneralName(father).surname + n.given;
@@ -932,7 +1116,7 @@ std::string SampleGeneralName(int id)
 int SampleGeneralBirthYear(int id)
 {
     const int sons = 180;
-    return 1450 + BornYear(id, id >= kBlocks[savefile::Generals].records - sons);
+    return 1450 + BornYear(id, id >= kBlocks[savefile::Generals].records - sons && !IsGrownCast(id));
 }
 
 std::string SampleProvinceName(int id) { return std::string(kLandA[id / 8 % 8]) + kLandB[id % 8]; }
