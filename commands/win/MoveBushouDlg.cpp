@@ -35,9 +35,13 @@ BEGIN_MESSAGE_MAP(CMoveBushouDlg, CModeButtonDlg)
 END_MESSAGE_MAP()
 
 CMoveBushouDlg::CMoveBushouDlg(CWnd* parent, CMoveBushouChoice& choice)
-    : CModeButtonDlg(choice.GetMode() == kMoveDispatch ? 560 : 593, choice.GetMode() == kMoveDispatch ? 76 : 128,
-                     kFramed, kMoveTemplate, parent),
-      m_choice(choice)
+    : CMoveBushouDlg(parent, choice, choice.GetMode() == kMoveDispatch ? 560 : 593,
+                     choice.GetMode() == kMoveDispatch ? 76 : 128)
+{
+}
+
+CMoveBushouDlg::CMoveBushouDlg(CWnd* parent, CMoveBushouChoice& choice, int backgroundPicture, int titlePicture)
+    : CModeButtonDlg(backgroundPicture, titlePicture, kFramed, kMoveTemplate, parent), m_choice(choice)
 {
 }
 

@@ -19,7 +19,9 @@ enum MoveBushouDlgId : int {
 
 class CMoveBushouDlg : public CModeButtonDlg {
 public:
+    // The player's pictures: background 560 and title 76 to dispatch, 593 and 128 to summon.
     CMoveBushouDlg(CWnd* parent, CMoveBushouChoice& choice);
+    CMoveBushouDlg(CWnd* parent, CMoveBushouChoice& choice, int backgroundPicture, int titlePicture);
 
     BOOL OnInitDialog() override;
     const GameDlgControlPlace* GetControlLayout() override;

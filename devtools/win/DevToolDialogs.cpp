@@ -348,7 +348,8 @@ void CDebugMenuDlg::TestMoveDialog(int mode)
     }
     CMoveBushouChoice choice(mode, castle);
     {
-        CMoveBushouDlg dlg(this, choice);
+        // The menu's own title for the dispatch, not the player's command's.
+        CMoveBushouDlg dlg(this, choice, mode == kMoveDispatch ? 560 : 593, mode == kMoveDispatch ? 85 : 128);
         dlg.DoModal();
     }
     // No command follows a test: what Apply ordered stays only when the developer says so.
@@ -470,9 +471,7 @@ void CDebugMenuDlg::RunItem(int item)
         TestMoveDialog(kMoveSummon);
         return;
     case 13:
-        if (g_devWarSmallMap)
-            g_devWarSmallMap(this);
-        else
+        if (!g_devWarSmallMap || !g_devWarSmallMap(this))
             AfxMessageBox(kDevNotAvailable, MB_OK);
         return;
     case 14: {

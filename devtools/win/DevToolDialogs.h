@@ -14,9 +14,9 @@
 class CVesk5Doc;
 
 // The battle interface's small map, which the menu's item 13 opens: the
-// battle view fills this in when it is built; until then the item says the
-// dialog is not available.
-using DevWarSmallMapOpener = void (*)(CWnd* parent);
+// battle side fills this in. The opener answers false when it has no battle
+// to show; then, as without an opener, the item says it is not available.
+using DevWarSmallMapOpener = bool (*)(CWnd* parent);
 DevWarSmallMapOpener RegisterDevWarSmallMap(DevWarSmallMapOpener opener);
 extern const char kDevNotAvailable[];
 extern const char kDevKeepMoves[];

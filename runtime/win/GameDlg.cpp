@@ -6,7 +6,11 @@
 #include "runtime/DerivedPictures.h"
 #include "runtime/GraphicManager.h"
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <cxxabi.h>
+#include <typeinfo>
 
 IMPLEMENT_DYNAMIC(CGameDlg, CDialog)
 IMPLEMENT_DYNAMIC(CVesk5Dlg, CGameDlg)
@@ -535,10 +539,47 @@ void CVesk5Dlg::WriteProfileNumber(LPCSTR item, int value)
         app->WriteProfileInt(kDialogProfileSection, DialogProfileKey(GetProfileClassName(), item), value);
 }
 
-CPoint CVesk5Dlg::GetWindowPos() { return UnpackProfilePos(GetProfileNumber("Pos", 0)); }
-void CVesk5Dlg::WriteWindowPos(CPoint pos) { WriteProfileNumber("Pos", PackProfilePoint(pos.x, pos.y)); }
-CSize CVesk5Dlg::GetWindowSize() { return UnpackProfileSize(GetProfileNumber("Size", 0)); }
-void CVesk5Dlg::WriteWindowSize(CSize size) { WriteProfileNumber("Size", PackProfilePoint(size.cx, size.cy)); }
+CString CVesk5Dlg::GetPlaceKindName() const
+{
+    // A dialog class without a runtime class of its own reports its base's,
+    // which every such kind shares: its place goes by its own class name.
+    CString name = GetProfileClassName();
+    int status = -1;
+    char* own = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+    if (status == 0 && own) {
+        // Without its namespaces, as the runtime class names it.
+        const char* last = std::strrchr(own, ':');
+        name = last ? last + 1 : own;
+    }
+    std::free(own);
+    return name;
+}
+
+int CVesk5Dlg::GetPlaceNumber(LPCSTR item)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return 0;
+    const CString kind = GetPlaceKindName();
+    if (kind != GetProfileClassName()) {
+        const int value = int(app->GetProfileInt(kDialogProfileSection, DialogProfileKey(kind, item), INT_MIN));
+        if (value != INT_MIN)
+            return value;
+    }
+    // Settings saved before each kind kept its own place.
+    return GetProfileNumber(item, 0);
+}
+
+void CVesk5Dlg::WritePlaceNumber(LPCSTR item, int value)
+{
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileInt(kDialogProfileSection, DialogProfileKey(GetPlaceKindName(), item), value);
+}
+
+CPoint CVesk5Dlg::GetWindowPos() { return UnpackProfilePos(GetPlaceNumber("Pos")); }
+void CVesk5Dlg::WriteWindowPos(CPoint pos) { WritePlaceNumber("Pos", PackProfilePoint(pos.x, pos.y)); }
+CSize CVesk5Dlg::GetWindowSize() { return UnpackProfileSize(GetPlaceNumber("Size")); }
+void CVesk5Dlg::WriteWindowSize(CSize size) { WritePlaceNumber("Size", PackProfilePoint(size.cx, size.cy)); }
 
 BOOL CVesk5Dlg::SetCurrentDialog(BOOL on)
 {

@@ -122,18 +122,25 @@ public:
     void WriteProfileText(LPCSTR item, LPCSTR text);
     int GetProfileNumber(LPCSTR item, int defaultValue = 0);
     void WriteProfileNumber(LPCSTR item, int value);
+    // Where the window was closed and its size: "<class> Pos" and "<class>
+    // Size" under the dialog's own C++ class, read under its runtime class
+    // until the kind has an entry of its own.
     CPoint GetWindowPos();
     void WriteWindowPos(CPoint pos);
     CSize GetWindowSize();
     void WriteWindowSize(CSize size);
     // The class name that keys the profile entries.
     LPCSTR GetProfileClassName() const;
+    // The class name that keys the window's place.
+    CString GetPlaceKindName() const;
 
     CGameDoc* GetDocument() const { return m_document; }
     UINT GetTemplateId() const { return m_templateId; }
     void SetAutoDelete(BOOL on) { m_autoDelete = on; }
 
 protected:
+    int GetPlaceNumber(LPCSTR item);
+    void WritePlaceNumber(LPCSTR item, int value);
     void PostNcDestroy() override;
     afx_msg void OnDestroy();
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);

@@ -2,6 +2,7 @@
 #include "battle/flow/win/WarResultCaptiveSheet.h"
 
 #include "battle/flow/win/Vesk5WarView.h"
+#include "battle/flow/win/WarSmallMapTool.h"
 #include "commands/PersonnelCommands.h"
 #include "computer/ComDaimyouProcess.h"
 #include "commands/win/PersonnelDialogs.h"
@@ -742,6 +743,7 @@ int CVesk5App::ProcessCommandLine()
     RegisterFrameInfoBar();
     RegisterEventWindows();
     RegisterDomesticDialogs();
+    RegisterWarSmallMapTool();
     info.m_nShellCommand = CCommandLineInfo::FileNew;
     return ProcessShellCommand(info) ? 1 : 0;
 }

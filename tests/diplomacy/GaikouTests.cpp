@@ -13,9 +13,12 @@
 #include "records/Hime.h"
 #include "records/Item.h"
 #include "records/Shiro.h"
+#include "messages/MessageManager.h"
 #include "runtime/Random.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/WorldBuilder.h"
+#include "tools/kit/MessageAsm.h"
+#include "tools/kit/SampleMessages.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
 
@@ -432,6 +435,52 @@ TEST_F(BreakAlliance, CrossMarriagesEndUnlessTheHusbandCanStayWithTheBreaker)
     // A house with no castle to spare cannot keep him.
     b.oda->SetAlliance(b.takeda);
     EXPECT_FALSE(SettleGeneralInHouse(b.takedaRetainer, b.takedaHead, b.takeda)) << "its only castle is its seat";
+}
+
+// The kit's own texts of the areas that show a general's change of standing.
+class GaikouKitMessages {
+public:
+    GaikouKitMessages()
+    {
+        CMessageAsmLimits limits;
+        MessageBlocks blocks;
+        std::string error;
+        EXPECT_TRUE(AssembleMessages(kit::SamplePersonnelMessages() + kit::SampleGaikouMessages(), limits, &blocks,
+                                     &error))
+            << error;
+        m_messages.SetBlockSource(std::unique_ptr<CMessageBlockSource>(new CMemoryBlockSource(blocks)));
+        EXPECT_EQ(1, m_messages.Open(15, 3095, 32768));
+        SetMessageManagers(&m_messages, nullptr);
+    }
+    ~GaikouKitMessages() { SetMessageManagers(nullptr, nullptr); }
+    GaikouKitMessages(const GaikouKitMessages&) = delete;
+    GaikouKitMessages& operator=(const GaikouKitMessages&) = delete;
+
+private:
+    CMessageManager m_messages{"MESSAGE.VRD"};
+};
+
+TEST_F(BreakAlliance, TheHusbandWhoStaysIsToldSoInTheKitsWords)
+{
+    GaikouKitMessages texts;
+    b.oda->SetPlayer();
+    const uint8_t record[6] = {0, 0, static_cast<uint8_t>(1530 - 1450), 100, 5, 30};
+    CHimeHandle kept(0);
+    kept->Create(record, b.takedaHead, b.takeda);
+    kept->SetHusband(b.odaOfficer);
+    b.oda->BreakAlliance(b.takeda);
+    b.takeda->BreakAlliance(b.oda);
+    DissolveCrossMarriages(b.oda, b.takeda);
+    ASSERT_TRUE(b.odaOfficer->GetDaimyou().IsEqual(b.oda)) << "he stays with the breaker";
+    const std::string name = b.odaOfficer->GetFullName();
+    std::vector<std::string> about;
+    for (const auto& p : sink.popups)
+        if (p.text.find(name) != std::string::npos)
+            about.push_back(p.text);
+    ASSERT_EQ(1u, about.size());
+    // He keeps serving his house: nothing tells he left it or stands alone.
+    for (const char* wrong : {"獨立", "脫離", "ErrorCode"})
+        EXPECT_EQ(std::string::npos, about[0].find(wrong)) << about[0];
 }
 
 struct Absorb : Gaikou {

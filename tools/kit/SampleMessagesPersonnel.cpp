@@ -78,8 +78,9 @@ std::string SamplePersonnelMessages()
         "@10023\n[person0.0]：「我已年邁，家督就此讓出吧。」[$]\n"
         "@10024\n[person0.0]：「在下必將光大家門！」[$]\n"
         "@10073\n沒有可以繼承家督的武將。[$]\n"
-        // Exile.
-        "@1021\n[person0.0]脫離家門，自立為獨立勢力。[$]\n"
+        // Exile; also after a broken alliance, for a husband of the other
+        // house's princess who stays: it tells the one as well as the other.
+        "@1021\n[person0.0]已決定了自己的去向。[$]\n"
         "@1220\n選擇要放逐的武將[$]\n"
         "@1221\n放逐選擇的武將[$]\n"
         "@1222\n取消放逐[$]\n"

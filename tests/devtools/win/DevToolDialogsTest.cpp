@@ -4,7 +4,9 @@
 // value dialog answers its slider or the cancel value; the coordinate dialog
 // refuses a cell off the map; the flag dialog shows its labels and answers
 // the ticked boxes; the castle editor writes only what was changed, asks
-// about a clashing name and stays open when told to.
+// about a clashing name and stays open when told to; the move items show
+// their own titles; the battle small map opens on the battle being fought
+// and says it is not available without one.
 #include "devtools/DevMenuItems.h"
 #include "devtools/DevPictureTools.h"
 #include "devtools/win/BushouEditDlg.h"
@@ -12,6 +14,14 @@
 #include "devtools/win/DevTestDialogs.h"
 #include "devtools/win/DevToolDialogs.h"
 #include "commands/win/MoveBushouDlg.h"
+#include "battle/flow/WarViewLayers.h"
+#include "battle/flow/win/Vesk5WarView.h"
+#include "battle/flow/win/WarPanelDlgs.h"
+#include "battle/flow/win/WarSmallMapTool.h"
+#include "framework/win/VOWindow.h"
+#include "tests/battle/model/WarTestSupport.h"
+#include "tests/map/MainMapSurface.h"
+#include "tools/kit/SampleBattlePictures.h"
 #include "framework/DIB.h"
 #include "framework/win/VOCtrl.h"
 #include "tests/runtime/TempDir.h"
@@ -65,6 +75,7 @@ void InitDevToolApp()
         theApp.SetRegistryKey("Vesk5DevToolTests");  // no window places left by other programs
         RegisterCustomSliderClass();
         CVOCtrl::RegisterVOCtrlClass();  // the editor's face and the animation's view
+        RegisterWarSmallMapTool();       // as the game program does
         std::vector<PictureEntry> pics = GameDlgPictures(1000);
         pics[334] = Frames(24, 16, {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
         pics[226] = Frames(24, 16, {Cube(3, 0, 0), Cube(4, 0, 0), Cube(5, 0, 0), Cube(1, 1, 1)});
@@ -80,6 +91,11 @@ void InitDevToolApp()
         pics[592] = Solid(424, 472, Cube(1, 1, 2));  // the reward dialog
         pics[597] = Solid(336, 272, Cube(1, 1, 2));  // the recruitment
         pics[593] = Solid(624, 548, Cube(1, 1, 1));  // the summon
+        pics[560] = Solid(624, 548, Cube(1, 1, 1));  // the dispatch
+        // The move dialog's titles: the player's dispatch, the menu's, the summon.
+        pics[76] = Solid(40, 24, Cube(0, 2, 4));
+        pics[85] = Solid(40, 24, Cube(4, 2, 0));
+        pics[128] = Solid(40, 24, Cube(2, 4, 2));
         pics[952] = Solid(608, 340, Cube(0, 1, 0));  // its middle map
         StartTestPictures(pics);
         return true;
@@ -1018,7 +1034,7 @@ void ShowMenuItem(CDevScript& script, int item)
     });
 }
 
-TEST_F(DevToolDialogs, MenuOpensTheGeneralEditorThePictureToolsAndSaysTheSmallMapIsMissing)
+TEST_F(DevToolDialogs, MenuOpensTheGeneralEditorThePictureToolsAndHasNoSmallMapWithoutABattle)
 {
     const std::vector<uint8_t> before = SnapshotWorld(b->World());
     std::vector<std::string> boxes;
@@ -1056,7 +1072,7 @@ TEST_F(DevToolDialogs, MenuOpensTheGeneralEditorThePictureToolsAndSaysTheSmallMa
     EXPECT_EQ(14u, script.Done());
     EXPECT_TRUE(editor);
     ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ(std::string(kDevNotAvailable), boxes[0]) << "the battle small map is not built into this program";
+    EXPECT_EQ(std::string(kDevNotAvailable), boxes[0]) << "no battle is being fought";
     EXPECT_TRUE(tile);
     EXPECT_TRUE(anime);
     EXPECT_TRUE(before == SnapshotWorld(b->World()));
@@ -1128,6 +1144,35 @@ TEST_F(DevToolDialogs, MenuOpensTheGeneralInformationAndTheRecruitmentChangingNo
     EXPECT_EQ("", script.failure);
     EXPECT_EQ((std::vector<int>{10, 16}), opened);
     EXPECT_TRUE(before == SnapshotWorld(b->World())) << "a recruitment only shown recruits nobody";
+}
+
+TEST_F(DevToolDialogs, MenuMoveItemsShowTheirOwnTitles)
+{
+    RegisterMoveBushouDialogWindow();
+    const struct {
+        int item;
+        COLORREF title;
+    } cases[] = {{11, CubeColour(4, 2, 0)}, {12, CubeColour(2, 4, 2)}};
+    for (const auto& c : cases) {
+        COLORREF shown = 0;
+        CDevScript script;
+        ShowMenuItem(script, c.item);
+        script.Add(kListRows, [&](HWND d) { return ClickFirstListRow(script, d); });
+        script.Add(kMoveList, [&](HWND d) {
+            ::RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            // The title picture follows the frame's left piece in the title strip.
+            shown = gameprogram::ScreenPixel(d, 16 + 3, 12) & 0xFFFFFF;
+            return Click(script, ::GetDlgItem(d, IDCANCEL));
+        });
+        script.Add(kDevMenuList, [&](HWND d) { return Click(script, ::GetDlgItem(d, IDOK)); });
+        script.Start();
+        CDebugMenuDlg dlg(doc.get(), nullptr);
+        EXPECT_EQ(IDOK, dlg.DoModal());
+        EXPECT_EQ("", script.failure) << c.item;
+        EXPECT_EQ(5u, script.Done()) << c.item;
+        EXPECT_PIXEL(shown, c.title) << "item " << c.item;
+    }
+    RegisterMoveBushouDialog(nullptr);
 }
 
 // The summon test on the first castle: the branch lord is marked and OK
@@ -1213,6 +1258,183 @@ TEST_F(DevToolDialogs, MenuShowsTheNarrationAndPortraitTestPopups)
     EXPECT_EQ(IDOK, dlg.DoModal());
     EXPECT_EQ("", script.failure);
     EXPECT_EQ((std::vector<int>{18, 19}), shown);
+}
+
+void DevPumpFor(DWORD ms)
+{
+    const DWORD start = ::GetTickCount();
+    do {
+        wintest::Pump();
+        ::Sleep(10);
+    } while (::GetTickCount() - start < ms);
+}
+
+// A battle over a sample battlefield with both armies' units on the field,
+// shown in a battle view inside the test frame, on the sample picture set.
+class DevBattleOnScreen {
+public:
+    DevBattleOnScreen(CVesk5Doc& doc, CFrameWnd& frame) : m_doc(doc), m_frame(frame), m_autoDelete(doc.m_bAutoDelete)
+    {
+        m_doc.m_bAutoDelete = FALSE;  // the fixture owns it: its last view leaving must not delete it
+        EXPECT_TRUE(m_pictures.IsReady());
+        std::string error;
+        EXPECT_TRUE(vkkit::WriteSampleWarMapPictures(m_folder.Root().string(), error)) << error;
+        battle.reset(new CorpsBattle(110, 1, false));
+        if (!battle->map)
+            return;
+        auto corps = [&](int side) {
+            return battle->FormCorps(side, 3, [&]() { return battle->General(side, 500); });
+        };
+        const CGundanUnitHandle first = corps(0), second = corps(1);
+        if (!battle->SetUpBattle(first, second, false))
+            return;
+        battle->SortieAll();
+        EXPECT_TRUE(CVOWindow::RegisterViewClass());
+        view = new CVesk5WarView;
+        if (!view->CreateEx(0, CVOWindow::GetViewClassName(), "battle", WS_CHILD | WS_VISIBLE, 0, 0, 780, 540,
+                            frame.m_hWnd, reinterpret_cast<HMENU>(AFX_IDW_PANE_FIRST))) {
+            view = nullptr;
+            return;
+        }
+        m_doc.AddView(view);
+        view->OnInitialUpdate();
+        battle->manager->Start(0, nullptr, &view->GetScene());
+        {
+            ScopedCurrentDir cwd(m_folder.Root());
+            view->AttachBattleMap(1);
+        }
+        // Army 0 from the top corner, army 1 from the bottom one, on free land.
+        const int n = battle->map->GetSize().cx;
+        for (int side = 0; side < 2; ++side) {
+            int i = side == 0 ? 0 : n * n - 1;
+            for (POSITION pos = battle->Army(side)->GetFieldList().GetHeadPosition(); pos;) {
+                CWarButai* u = battle->Army(side)->GetFieldList().GetNext(pos);
+                for (; i >= 0 && i < n * n; i += side == 0 ? 1 : -1)
+                    if (battle->map->GetLand(i % n, i / n) && !battle->manager->GetButaiAt(CPoint(i % n, i / n)))
+                        break;
+                u->Place(battle->Army(side), i % n, i / n);
+                view->GetScene().SetButaiMapObject(u);
+            }
+        }
+        battle->manager->SetActiveGundan(battle->Army(0));
+        frame.ShowWindow(SW_SHOWNORMAL);
+        ::RedrawWindow(frame.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        DevPumpFor(150);
+    }
+    ~DevBattleOnScreen()
+    {
+        if (view && view->m_hWnd) {
+            view->AttachBattleMap(0);
+            m_frame.SetActiveView(nullptr, FALSE);  // a click may have made it the frame's
+            m_doc.RemoveView(view);
+            view->DestroyWindow();  // the view deletes itself
+        }
+        battle.reset();
+        m_doc.m_bAutoDelete = m_autoDelete;
+        DevPumpFor(50);
+    }
+    bool IsReady() const { return view && view->GetScene().GetLayerManager(); }
+    CWarButai* FieldUnit(int army)
+    {
+        for (POSITION pos = battle->Army(army)->GetFieldList().GetHeadPosition(); pos;) {
+            CWarButai* u = battle->Army(army)->GetFieldList().GetNext(pos);
+            if (battle->map->IsValidCell(u->GetCell()))
+                return u;
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<CorpsBattle> battle;
+    CVesk5WarView* view = nullptr;
+
+private:
+    CVesk5Doc& m_doc;
+    CFrameWnd& m_frame;
+    BOOL m_autoDelete;
+    SamplePictureManager m_pictures;
+    TempDir m_folder;
+};
+
+// The colour of a picture's pixel as its palette gives it.
+RGBQUAD DevPictureColour(CDIB* picture, int x, int y)
+{
+    const bool loaded = picture->LoadBits() != 0;
+    const BYTE* at = picture->PixelAddress(x, y);
+    const RGBQUAD q = at ? picture->GetInfo()->bmiColors[*at] : RGBQUAD{1, 2, 3, 0};
+    if (loaded)
+        picture->UnloadBits();
+    return q;
+}
+
+TEST_F(DevToolDialogs, MenuOpensTheSmallMapOfTheBattleInProgress)
+{
+    b.reset();  // the battle brings its own campaign
+    DevBattleOnScreen on(*doc, *frame);
+    ASSERT_TRUE(on.IsReady());
+    CVesk5WarView* view = on.view;
+    CWarButai* own = on.FieldUnit(0);
+    CWarButai* enemy = on.FieldUnit(1);
+    ASSERT_TRUE(own && enemy);
+    std::vector<std::string> seen;
+    POINT wantScroll = {-1, -1};
+    CDevScript script;
+    ShowMenuItem(script, 13);
+    script.Add(kWarSmallMapItem, [&](HWND d) {
+        CWarSmallMapDlg* small = DYNAMIC_DOWNCAST(CWarSmallMapDlg, CWnd::FromHandlePermanent(d));
+        if (!small) {
+            script.failure += "not the small map; ";
+            return true;
+        }
+        CWarSmallMapCtrl& map = small->GetMap();
+        if (!map.IsAttached() || !map.FindMarker(own) || !map.FindMarker(enemy))
+            return false;  // the first update is on its way
+        ::RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        // Each side's marker, in its own picture, on the screen.
+        for (CWarButai* unit : {own, enemy}) {
+            CVisualObject* marker = map.FindMarker(unit);
+            const RGBQUAD q = DevPictureColour(marker->GetPicture(), 1, 1);
+            const COLORREF pixel = gameprogram::ScreenPixel(map.m_hWnd, marker->GetX() + 1, marker->GetY() + 1);
+            seen.push_back(gameprogram::Near(pixel, q.rgbRed, q.rgbGreen, q.rgbBlue) ? "marker" : "other colour");
+        }
+        // The green frame of the part of the battlefield in view.
+        const RECT frameRect = map.GetFrameRect();
+        CObList frames;
+        if (frameRect.left < frameRect.right && map.GetObjectList()->CollectByFlags(&frames, 1, 1)) {
+            CDIB* sprite = static_cast<CVisualObject*>(frames.GetHead())->GetPicture();
+            const RGBQUAD green = DevPictureColour(sprite, 0, 2);
+            const COLORREF pixel =
+                gameprogram::ScreenPixel(map.m_hWnd, frameRect.left, (frameRect.top + frameRect.bottom) / 2);
+            seen.push_back(green.rgbGreen > green.rgbRed + 40 && gameprogram::Near(pixel, green.rgbRed, green.rgbGreen,
+                                                                                  green.rgbBlue)
+                               ? "frame"
+                               : "no frame");
+        }
+        // A click scrolls the battle view so that the point lies in its middle.
+        const POINT click = {40, 90};
+        const POINT field = map.GetGeometry().ClickToField(click);
+        const RECT inView = view->GetScene().GetMapRect();
+        POINT limits = {0, 0};
+        view->GetScrollLimits(&limits);
+        wantScroll.x = std::max<LONG>(0, std::min<LONG>(limits.x, field.x - (inView.right - inView.left) / 2));
+        wantScroll.y = std::max<LONG>(0, std::min<LONG>(limits.y, field.y - (inView.bottom - inView.top) / 2));
+        return ClickAt(script, map.m_hWnd, click.x, click.y);
+    });
+    script.Add(kWarSmallMapItem, [&](HWND d) {
+        const POINT at = view->GetScene().GetScrollPosition();
+        if (at.x != wantScroll.x || at.y != wantScroll.y)
+            return false;  // the click is on its way
+        seen.push_back("scrolled");
+        return Click(script, ::GetDlgItem(d, kCloseButtonId));
+    });
+    script.Add(kDevMenuList, [&](HWND d) { return Click(script, ::GetDlgItem(d, IDOK)); });
+    script.Start();
+    CDebugMenuDlg dlg(doc.get(), nullptr);
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ("", script.failure);
+    EXPECT_EQ(5u, script.Done());
+    EXPECT_EQ((std::vector<std::string>{"marker", "marker", "frame", "scrolled"}), seen);
+    EXPECT_EQ(0, view->IsSmallMapShown()) << "the view's own small map is left as it was";
+    EXPECT_EQ(nullptr, view->GetSmallMapDlg());
 }
 
 }  // namespace

@@ -348,6 +348,78 @@ TEST(GameDlg, ModelessDialogReopensWhereItWasClosed)
     }
 }
 
+// Two dialog kinds without a runtime class of their own: both report CVesk5Dlg's.
+class CPlaceKindOneDlg : public CVesk5Dlg {
+public:
+    CPlaceKindOneDlg() : CVesk5Dlg(kBackground, kTitle, kGameDlgTitleStrip | kGameDlgCloseButton, kPlainFrame, nullptr) {}
+};
+class CPlaceKindTwoDlg : public CVesk5Dlg {
+public:
+    CPlaceKindTwoDlg() : CVesk5Dlg(kBackground, kTitle, kGameDlgTitleStrip | kGameDlgCloseButton, kPlainFrame, nullptr) {}
+};
+
+// The left button pressed at one screen point, the pointer taken to another and
+// the button let go there, as the system's input.
+void DragOnScreen(POINT from, POINT to)
+{
+    const int sw = ::GetSystemMetrics(SM_CXSCREEN) - 1, sh = ::GetSystemMetrics(SM_CYSCREEN) - 1;
+    auto send = [&](POINT at, DWORD flags) {
+        INPUT in = {};
+        in.type = INPUT_MOUSE;
+        in.mi.dx = at.x * 65535 / sw;
+        in.mi.dy = at.y * 65535 / sh;
+        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
+        ::SendInput(1, &in, sizeof in);
+        ::Sleep(60);
+        Pump();
+    };
+    send(from, 0);
+    send(from, MOUSEEVENTF_LEFTDOWN);
+    send(POINT{(from.x + to.x) / 2, (from.y + to.y) / 2}, 0);
+    send(to, 0);
+    send(to, MOUSEEVENTF_LEFTUP);
+}
+
+// Opened where it was last closed; the window rectangle it shows.
+template <class Dlg>
+CRect OpenPlaceKind(POINT dragBy = POINT{0, 0})
+{
+    Dlg dlg;
+    EXPECT_TRUE(dlg.CreateModeless(nullptr));
+    dlg.ShowWindow(SW_SHOW);
+    dlg.UpdateWindow();
+    Pump();
+    CRect r;
+    ::GetWindowRect(dlg.m_hWnd, &r);
+    if (dragBy.x || dragBy.y) {
+        // By the background below the title strip, clear of the buttons.
+        POINT from = {20, 70};
+        ::ClientToScreen(dlg.m_hWnd, &from);
+        DragOnScreen(from, POINT{from.x + dragBy.x, from.y + dragBy.y});
+        ::GetWindowRect(dlg.m_hWnd, &r);
+    }
+    dlg.DestroyWindow();
+    Pump();
+    return r;
+}
+
+TEST(GameDlg, EachDialogKindReopensAtItsOwnPlace)
+{
+    InitApp();
+    for (const char* entry : {"CPlaceKindOneDlg Pos", "CPlaceKindOneDlg Size", "CPlaceKindTwoDlg Pos",
+                              "CPlaceKindTwoDlg Size"})
+        theApp.WriteProfileString("Window", entry, nullptr);
+    // Where the kinds that share a runtime class were last closed, saved
+    // before each kind kept its own place.
+    theApp.WriteProfileInt("Window", "CVesk5Dlg Pos", PackProfilePoint(200, 150));
+    EXPECT_EQ(CPoint(200, 150), OpenPlaceKind<CPlaceKindOneDlg>().TopLeft()) << "the old place still loads";
+
+    const CRect moved = OpenPlaceKind<CPlaceKindOneDlg>(POINT{60, 40});
+    ASSERT_NE(CPoint(200, 150), moved.TopLeft()) << "the drag moved it";
+    EXPECT_EQ(CPoint(200, 150), OpenPlaceKind<CPlaceKindTwoDlg>().TopLeft()) << "the other kind stays where it was";
+    EXPECT_EQ(moved, OpenPlaceKind<CPlaceKindOneDlg>()) << "the moved kind comes back where it was closed";
+}
+
 TEST(GameDlg, CloseButtonCancelsAndModelessDialogsGoAway)
 {
     Modeless m(nullptr);
