@@ -439,16 +439,16 @@ const char* GetMessageTextRecords(uint32_t id, int count, CDataObject* const* re
     return m->Format(id & ~kBattleMessage, count, records);
 }
 
-const char* GetMessageTextExRecords(const char* const* texts, const int32_t* numbers, uint32_t id, int count,
+const char* GetMessageTextExRecords(MessageTexts texts, MessageNumbers numbers, uint32_t id, int count,
                                     CDataObject* const* records)
 {
     CMessageManager* m = GetMessageManager(id);
     if (!m)
         return kEmpty;
-    if (texts)
-        m->SetTextArguments(texts, CMessageManager::kSlots);
-    if (numbers)
-        m->SetNumberArguments(numbers, CMessageManager::kSlots);
+    if (texts.data)
+        m->SetTextArguments(texts.data, texts.count);
+    if (numbers.data)
+        m->SetNumberArguments(numbers.data, numbers.count);
     return m->Format(id & ~kBattleMessage, count, records);
 }
 

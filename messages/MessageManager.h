@@ -6,6 +6,7 @@
 #include "messages/MessageInterpreter.h"
 #include "world/Handles.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CDataObject;
@@ -67,7 +68,24 @@ CMessageManager* GetMessageManager(uint32_t id);
 const uint32_t kBattleMessage = 0x80000000u;
 
 const char* GetMessageTextRecords(uint32_t id, int count, CDataObject* const* records);
-const char* GetMessageTextExRecords(const char* const* texts, const int32_t* numbers, uint32_t id, int count,
+// Text or number arguments with their length: a message reads up to ten of
+// each, and the slots a short array does not fill read empty or 0 instead of
+// whatever follows the array.
+template <class T>
+struct MessageArgs {
+    const T* data = nullptr;
+    int count = 0;
+    MessageArgs(std::nullptr_t) {}
+    MessageArgs(const T* p, int n) : data(p), count(p ? n : 0) {}
+    template <size_t N>
+    MessageArgs(const T (&a)[N]) : data(a), count(static_cast<int>(N)) {}
+    template <size_t N>
+    MessageArgs(T (&a)[N]) : data(a), count(static_cast<int>(N)) {}
+};
+using MessageTexts = MessageArgs<const char*>;
+using MessageNumbers = MessageArgs<int32_t>;
+
+const char* GetMessageTextExRecords(MessageTexts texts, MessageNumbers numbers, uint32_t id, int count,
                                     CDataObject* const* records);
 void SetMessageVariant(uint32_t id, int32_t value);
 void ResetMessageVariant();
@@ -104,8 +122,7 @@ const char* GetMessageTextWithText(const char* text, uint32_t id, int count, H..
 }
 
 template <class... H>
-const char* GetMessageTextEx(const char* const* texts, const int32_t* numbers, uint32_t id, int count,
-                             H... handles)
+const char* GetMessageTextEx(MessageTexts texts, MessageNumbers numbers, uint32_t id, int count, H... handles)
 {
     CDataObject* records[sizeof...(H) + 1] = {nullptr};
     msgdetail::Collect(records, handles...);

@@ -26,7 +26,7 @@ template <class... H> inline BOOL Say(CSceneDlg* s, CBushouHandle g, uint32_t id
         return TRUE;
     return s->GeneralSpeaks(g, GetMessageText(id, static_cast<int>(sizeof...(H)), bound...), corner, kWait, 0);
 }
-template <class... H> inline BOOL SayWithTexts(CSceneDlg* s, const char* const* texts, CBushouHandle g, uint32_t id, int corner,
+template <class... H> inline BOOL SayWithTexts(CSceneDlg* s, MessageTexts texts, CBushouHandle g, uint32_t id, int corner,
                                         H... bound)
 {
     if (!IsValidBushou(g))

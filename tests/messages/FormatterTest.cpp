@@ -102,6 +102,10 @@ TEST_F(Formatter, TextAndNumberArguments)
     EXPECT_STREQ(GetMessageTextEx(texts, numbers, 3, 0), "-5,42,甲斐,0");
     EXPECT_STREQ(GetMessageTextEx(nullptr, nullptr, 3, 0), "0,0,0,0") << "cleared after the run";
     EXPECT_STREQ(GetMessageTextWithText("尾張", 3, 0), "0,0,尾張,0");
+    // Arrays shorter than the ten slots are read only as far as they go.
+    const int32_t one[1] = {7};
+    const char* name[1] = {"甲斐"};
+    EXPECT_STREQ(GetMessageTextEx(name, one, 3, 0), "7,0,甲斐,0");
 }
 
 TEST_F(Formatter, SystemValues)
