@@ -8,6 +8,8 @@
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
 #include "records/Unit.h"
+#include "messages/MessageDIB.h"
+#include "messages/MessagePictureFactory.h"
 #include "runtime/AnimationVO.h"
 #include "runtime/GraphicManager.h"
 
@@ -107,6 +109,22 @@ void CWarViewCompositionMap::SetMarkerPicture(CVisualObject* object, int graphic
         old->Release();
     if (CSprite* sprite = CreateGraphicSprite(graphicId))
         object->SetPicture(sprite);
+}
+
+CVisualObject* CWarViewCompositionMap::CreateTextMarker(CVisualObjectList& list, const char* text, int style, int x,
+                                                        int y, int depth, int flags)
+{
+    CMessageDIB* picture = CreateMessageDIB(text ? text : "", style, RGB(0, 0, 0), RGB(0xE0, 0xE0, 0x80));
+    if (!picture)
+        return nullptr;
+    picture->SetFontFace(80, nullptr, 1);
+    CVisualObject* object = new CVisualObject;
+    object->SetPicture(picture);
+    object->MoveTo(x, y);
+    object->SetLayer(depth);
+    object->SetFlags(flags);
+    list.Insert(object);
+    return object;
 }
 
 // --- view cells -----------------------------------------------------------------
@@ -335,8 +353,7 @@ CWarMapViewManager::CWarMapViewManager(CWarMap* map, int rotation, CVisualObject
     for (int y = 0; y < m_height; ++y)
         for (int x = 0; x < m_width; ++x)
             SetUpCell(x, y);
-    AddLayer(new CWarViewLandMap);
-    AddLayer(new CWarViewButaiMap);
+    AddPermanentLayers();
 }
 
 CWarMapViewManager::~CWarMapViewManager()

@@ -65,6 +65,8 @@ class PlayerBattle {
 public:
     explicit PlayerBattle(int sizeCode = 0) : scoped(sink), seed(31), t(sizeCode == 2 ? 120 : 100, sizeCode, false)
     {
+        // Attacks are drawn and waited for inside a step: time passes while they play.
+        clock.RunOnReading(1);
         t.clans[0]->SetPlayer();
         a = t.Corps(0, 4, 10, 5, 600);
         b = t.Corps(1, 3, 11, 6, 300);
