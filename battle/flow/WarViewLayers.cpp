@@ -1,6 +1,7 @@
 #include "battle/flow/WarViewLayers.h"
 
 #include "battle/flow/WarViewButai.h"
+#include "battle/flow/WarViewMarkers.h"
 #include "battle/model/WarBase.h"
 #include "battle/model/WarGundan.h"
 #include "battle/model/WarManager.h"
@@ -359,8 +360,12 @@ CWarMapViewManager::CWarMapViewManager(CWarMap* map, int rotation, CVisualObject
 CWarMapViewManager::~CWarMapViewManager()
 {
     // Only the battle's live map is told; a map already gone is not touched.
-    if (m_map && CWarMap::Get() == m_map && m_map->GetViewManager() == this)
+    const bool live = m_map && CWarMap::Get() == m_map;
+    if (live && m_map->GetViewManager() == this)
         m_map->SetViewManager(nullptr);
+    if (!live)
+        if (CWarViewStructureMap* works = static_cast<CWarViewStructureMap*>(FindLayer(RUNTIME_CLASS(CWarViewStructureMap))))
+            works->ForgetList();
     // The drawn units take their sprites out of the list and leave their units first.
     for (CWarViewCompositionMap* layer : m_layers)
         delete layer;

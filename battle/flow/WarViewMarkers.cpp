@@ -109,6 +109,17 @@ void CWarViewGateMap::DrawLayer(CWarMapViewManager& manager, CVisualObjectList& 
     }
 }
 
+CPoint CWarViewGateMap::FindCell(CWarMapViewManager& manager, CVisualObject* object)
+{
+    (void)manager;
+    if (!object || !m_gates)
+        return CPoint(-1, -1);
+    for (int i = 0; i < m_gates->GetCount(); ++i)
+        if (m_gates->GetAt(i)->GetViewObject() == object)
+            return m_gates->GetAt(i)->GetCell();
+    return CPoint(-1, -1);
+}
+
 void CWarViewGateMap::ForgetObjects()
 {
     if (!m_gates)

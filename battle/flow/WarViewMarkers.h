@@ -69,6 +69,8 @@ class CWarViewGateMap : public CWarViewCompositionMap {
 public:
     explicit CWarViewGateMap(CWarGateList* gates) : m_gates(gates) {}
     void DrawLayer(CWarMapViewManager& manager, CVisualObjectList& list) override;
+    // A gate under the pointer stands for its cell, so the bar can tell of it.
+    CPoint FindCell(CWarMapViewManager& manager, CVisualObject* object) override;
     void ForgetObjects() override;
     // The gate on the cell's side shows its state again.
     void UpdateGate(CWarMapViewManager& manager, int x, int y, int side);
@@ -117,6 +119,8 @@ public:
     void ForgetObjects() override;
     void UpdateCell(int x, int y);
     CWarViewStructure* GetRecord(const CWarStructure* structure) const;
+    // The map went first: its works are not touched again.
+    void ForgetList() { m_structures = nullptr; }
 
 private:
     CWarViewStructure& RecordOf(CWarStructure* structure);

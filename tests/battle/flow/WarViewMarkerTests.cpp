@@ -98,6 +98,7 @@ TEST(WarViewGates, EachGateShowsItsSideAndStateAndTheTargetsBesideTheSelectedUni
             EXPECT_EQ(m.GetDepthKey(g->GetCell().x, g->GetCell().y) + (s == 1 || s == 2 ? 18 : 0), o->GetLayer())
                 << "front sides above the unit, back sides below";
             EXPECT_EQ(kWarVoGates, o->GetFlags());
+            EXPECT_EQ(g->GetCell(), m.FindCellOfObject(const_cast<CVisualObject*>(o))) << "a gate stands for its cell";
         }
         scene.Rotate(1);
     }
@@ -503,4 +504,34 @@ TEST(WarEffects, ABowShotFliesItsArrowAndACannonShellEndsInABlast)
     EXPECT_TRUE(cannon.shell);
     EXPECT_TRUE(cannon.blast) << "the shell lands in a blast on dry ground";
     EXPECT_FALSE(cannon.arrow);
+}
+
+TEST(WarViewAreas, TheMovementAreaMarksExactlyTheCellsTheRouteSearchReached)
+{
+    MarkerBattle v;
+    CWarMapViewManager& m = v.Manager();
+    ReachTestButai* unit = v.Add(0, CPoint(3, 3));
+    v.battle.manager->SetSelectedButai(unit);
+    v.map->ComputeReach(3, 3);
+    m.ShowMoveArea(v.surface.List(), v.scene->GetMapRect());
+    std::set<std::pair<int, int>> marked, reached;
+    for (CVisualObject* o : ObjectsWith(v.surface.List(), kWarVoMoveArea)) {
+        EXPECT_EQ(2938, PictureOf(o));
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 7; ++x)
+                if (m.GetCellPixel(x, y, true) == CPoint(o->GetX(), o->GetY()))
+                    marked.insert({x, y});
+    }
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 7; ++x)
+            if (v.map->IsInReach(x, y))
+                reached.insert({x, y});
+    EXPECT_FALSE(reached.empty());
+    EXPECT_LT(reached.size(), 49u) << "the allowance ends somewhere";
+    EXPECT_EQ(reached, marked);
+    EXPECT_EQ(CPoint(-1, -1), m.FindCellOfObject(ObjectsWith(v.surface.List(), kWarVoMoveArea).front()))
+        << "the pointer passes through the movement area";
+    m.HideMoveArea(v.surface.List());
+    EXPECT_TRUE(ObjectsWith(v.surface.List(), kWarVoMoveArea).empty());
+    v.battle.manager->SetSelectedButai(nullptr);
 }
