@@ -19,7 +19,10 @@ void CWarPlaceMouseHandler::Activate()
     if (!army)
         return;
     if (CWarBattleView* view = manager->GetView())
-        view->ShowPlaceMap();
+        if (CWarMapViewManager* layers = dynamic_cast<CWarMapViewManager*>(view->GetViewManager())) {
+            CWarBattleViewBatch batch(view);
+            layers->ShowPlacementCells(layers->GetVisibleRect());
+        }
     army->BeginPlacement();
     m_position = 0;
     NextButai();

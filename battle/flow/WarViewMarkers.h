@@ -9,6 +9,7 @@
 
 #include "battle/flow/WarViewLayers.h"
 #include "battle/model/WarButaiList.h"
+#include "runtime/AnimationVO.h"
 
 #include <map>
 #include <vector>

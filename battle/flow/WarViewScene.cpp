@@ -376,14 +376,8 @@ void CWarViewScene::ShowPlaceCell(CPoint cell)
     EndUpdate();
 }
 
-void CWarViewScene::ShowPlaceMap()
-{
-    if (!m_manager)
-        return;
-    BeginUpdate();
-    m_manager->ShowPlacementCells(GetMapRect());
-    EndUpdate();
-}
+// The battle asks for it as an army's deployment ends: its cells go.
+void CWarViewScene::ShowPlaceMap() { HidePlaceMap(); }
 
 void CWarViewScene::HidePlaceMap()
 {

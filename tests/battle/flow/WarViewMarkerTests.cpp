@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
@@ -125,12 +126,34 @@ TEST(WarViewGates, EachGateShowsItsSideAndStateAndTheTargetsBesideTheSelectedUni
     m.HideGateTargets();
     EXPECT_TRUE(ObjectsWith(surface.List(), kWarVoGateTargets).empty());
 
-    gate->Damage(gate->GetDurability(), 1);
-    ASSERT_TRUE(gate->IsBroken());
-    t.map->RedrawGate(gate->GetCell().x, gate->GetCell().y, gate->GetDirection());
-    EXPECT_EQ(CWarViewGateMap::GetGatePicture(gate->GetDirection(), true),
+    // A gate in view breaks: the screen shows the broken one in its place.
+    const POINT scroll = scene.GetScrollPosition();
+    auto boxOf = [&](const CWarGate* g) {
+        const CVisualObject* o = static_cast<CVisualObject*>(g->GetViewObject());
+        std::vector<long> box;
+        for (int y = 2; y < 46; y += 3)
+            for (int x = 2; x < 94; x += 3)
+                box.push_back(surface.ClientIndex(o->GetX() + x - scroll.x, o->GetY() + y - scroll.y));
+        return box;
+    };
+    CWarGate* seen = nullptr;
+    for (int i = 0; i < gates.GetCount() && !seen; ++i) {
+        const std::vector<long> box = boxOf(gates.GetAt(i));
+        if (std::find(box.begin(), box.end(), -1L) == box.end())
+            seen = gates.GetAt(i);
+    }
+    ASSERT_NE(nullptr, seen) << "a gate wholly in view";
+    const std::vector<long> standing = boxOf(seen);
+    for (CWarGate* g : {gate, seen}) {
+        g->Damage(g->GetDurability(), 1);
+        ASSERT_TRUE(g->IsBroken());
+        CWarViewBatch batch(&m);
+        t.map->RedrawGate(g->GetCell().x, g->GetCell().y, g->GetDirection());
+    }
+    EXPECT_EQ(CWarViewGateMap::GetGatePicture((gate->GetDirection() + m.GetRotation()) & 3, true),
               PictureOf(static_cast<CVisualObject*>(gate->GetViewObject())))
         << "the broken gate is redrawn in place";
+    EXPECT_NE(standing, boxOf(seen)) << "and shows so on the screen";
     m.ShowGateTargets();
     EXPECT_TRUE(ObjectsWith(surface.List(), kWarVoGateTargets).empty()) << "a broken gate is no target";
     t.manager->SetSelectedButai(nullptr);
@@ -142,6 +165,9 @@ TEST(WarViewWorks, FencesWallsAndFiresFollowTheirCells)
     CWarMapViewManager& m = v.Manager();
     CWarStructureList& works = v.map->GetStructureList();
     const CPoint fence(2, 3), wall(4, 4);
+    const POINT scroll = v.scene->GetScrollPosition();
+    const CPoint piece = m.GetCellPixel(fence.x, fence.y, false) + CPoint(12 - scroll.x, -4 - scroll.y);
+    const long ground = v.surface.ClientIndex(piece.x, piece.y);
     works.OrderFence(fence, 0);
     works.OrderEarthWall(wall, 1);
     v.scene->RedrawVisible();
@@ -150,6 +176,7 @@ TEST(WarViewWorks, FencesWallsAndFiresFollowTheirCells)
     CWarViewStructure* building = layer->GetRecord(works.FindAt(fence));
     ASSERT_NE(nullptr, building);
     EXPECT_EQ(2967, PictureOf(building->pieces[0])) << "a fence being built";
+    EXPECT_NE(ground, v.surface.ClientIndex(piece.x, piece.y)) << "and it shows on the cell";
     EXPECT_EQ(nullptr, building->pieces[1]);
     EXPECT_EQ(m.GetDepthKey(fence.x, fence.y) + 3, building->pieces[0]->GetLayer());
     EXPECT_EQ(fence, m.FindCellOfObject(building->pieces[0]));
@@ -168,8 +195,14 @@ TEST(WarViewWorks, FencesWallsAndFiresFollowTheirCells)
     // Fire on one cell: an animated flame there and nowhere else.
     CWarViewFireArea* fire = static_cast<CWarViewFireArea*>(m.FindLayer(RUNTIME_CLASS(CWarViewFireArea)));
     ASSERT_NE(nullptr, fire);
+    const CPoint flameAt = m.GetCellPixel(5, 1, true) + CPoint(28 - scroll.x, 4 - scroll.y);
+    const long unburnt = v.surface.ClientIndex(flameAt.x, flameAt.y);
     v.map->SetBurning(CPoint(5, 1), 1);
-    m.ShowFireArea();
+    {
+        CWarViewBatch batch(&m);
+        m.ShowFireArea();
+    }
+    EXPECT_NE(unburnt, v.surface.ClientIndex(flameAt.x, flameAt.y)) << "the flame is on screen";
     ASSERT_EQ(1u, ObjectsWith(v.surface.List(), kWarVoFire).size());
     CVisualObject* flame = fire->GetFire(5, 1);
     ASSERT_NE(nullptr, flame);
@@ -178,7 +211,11 @@ TEST(WarViewWorks, FencesWallsAndFiresFollowTheirCells)
     EXPECT_EQ(m.GetCellPixel(5, 1, true) + CPoint(24, -8), CPoint(flame->GetX(), flame->GetY()));
     EXPECT_EQ(CPoint(5, 1), m.FindCellOfObject(flame));
     v.map->SetBurning(CPoint(5, 1), 0);
-    m.ShowFireArea();
+    {
+        CWarViewBatch batch(&m);
+        m.ShowFireArea();
+    }
+    EXPECT_EQ(unburnt, v.surface.ClientIndex(flameAt.x, flameAt.y));
     EXPECT_TRUE(ObjectsWith(v.surface.List(), kWarVoFire).empty()) << "the fire went out";
 }
 
