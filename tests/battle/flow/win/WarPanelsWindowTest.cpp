@@ -5,6 +5,7 @@
 #include "battle/flow/win/Vesk5WarView.h"
 
 #include "battle/flow/WarEffectAnims.h"
+#include "battle/flow/WarCommandHandlers.h"
 #include "battle/flow/WarPanels.h"
 #include "battle/flow/WarViewMarkers.h"
 #include "battle/model/WarAttackPattern.h"
@@ -654,4 +655,65 @@ TEST_F(WarPanelsWindowTest, ABowShotFliesItsArrowAcrossTheBattlefield)
     for (const auto& [at, colour] : seen)
         shown += gameprogram::ScreenPixel(view->m_hWnd, at.x, at.y) != colour ? 1 : 0;
     EXPECT_GE(shown, 3) << "its frames were on the screen where the field shows once it has landed";
+}
+
+TEST_F(WarPanelsWindowTest, AClickOnAnEnemyMarksItAndTheCellsItReachesUntilARightClick)
+{
+    Open(110, 1, false);
+    CWarButai* enemy = FieldUnit(1);
+    CWarButai* own = FieldUnit(0);
+    ASSERT_TRUE(enemy && own);
+    // One of the player's units right beside the enemy, within its reach.
+    const CPoint at = enemy->GetCell();
+    CPoint beside(-1, -1);
+    for (const CPoint& d : {CPoint(0, -1), CPoint(-1, 0), CPoint(1, 0), CPoint(0, 1)})
+        if (beside.x < 0 && t->map->IsValidCell(at + d) && !t->manager->GetButaiAt(at + d))
+            beside = at + d;
+    ASSERT_NE(CPoint(-1, -1), beside);
+    own->SetCell(beside.x, beside.y);
+    view->GetScene().SetButaiMapValue(own);
+    view->GetScene().SetButaiMapObject(own);
+    view->GetScene().GetHandlerStack().Push(new CWarCommandMainMouseHandler);
+    view->GetScene().CenterOnCell(at);
+    Show();
+    const POINT s = view->GetScene().GetScrollPosition();
+    auto boxAt = [&](CPoint corner) {
+        std::vector<COLORREF> box;
+        for (int y = 3; y < 22; y += 3)
+            for (int x = 3; x < 22; x += 3)
+                box.push_back(gameprogram::ScreenPixel(view->m_hWnd, corner.x - s.x + x, corner.y - s.y + y));
+        return box;
+    };
+    const CPoint reachCorner = Manager().GetCellPixel(beside.x, beside.y, true);
+    const CPoint markCorner = Manager().GetCellPixel(at.x, at.y, true) + CPoint(0, -48);
+    const std::vector<COLORREF> bareReach = boxAt(reachCorner), bareMark = boxAt(markCorner);
+
+    EXPECT_EQ("", gameprogram::ClickInside(view->m_hWnd, ClientOfCell(at).x, ClientOfCell(at).y));
+    PumpFor(200);
+    Show();
+    CObList found;
+    view->GetObjectList()->CollectByFlags(&found, kWarVoReachArea, 1);
+    EXPECT_GE(found.GetCount(), 1) << "the cells it reaches, the one beside it among them";
+    EXPECT_NE(bareReach, boxAt(reachCorner)) << "is marked on the screen";
+    EXPECT_NE(bareMark, boxAt(markCorner)) << "and the enemy carries the mark";
+
+    // A right click takes both away and asks nothing more.
+    const size_t asked = sink.messages.size();
+    POINT screen = {ClientOfCell(at).x, ClientOfCell(at).y};
+    ::ClientToScreen(view->m_hWnd, &screen);
+    const int sw = ::GetSystemMetrics(SM_CXSCREEN) - 1, sh = ::GetSystemMetrics(SM_CYSCREEN) - 1;
+    INPUT in[2] = {};
+    for (INPUT& i : in) {
+        i.type = INPUT_MOUSE;
+        i.mi.dx = screen.x * 65535 / sw;
+        i.mi.dy = screen.y * 65535 / sh;
+    }
+    in[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_ABSOLUTE;
+    in[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(2, in, sizeof(INPUT));
+    PumpFor(200);
+    Show();
+    EXPECT_EQ(bareReach, boxAt(reachCorner));
+    EXPECT_EQ(bareMark, boxAt(markCorner));
+    EXPECT_EQ(asked, sink.messages.size()) << "no end-of-phase question";
 }
