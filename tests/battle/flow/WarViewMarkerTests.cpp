@@ -6,6 +6,7 @@
 
 #include "battle/flow/WarEffectAnims.h"
 #include "battle/flow/WarViewMarkers.h"
+#include "battle/model/WarAreaMask.h"
 #include "battle/model/WarAttackPattern.h"
 #include "battle/model/WarGate.h"
 #include "framework/DIB.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -571,4 +573,90 @@ TEST(WarViewAreas, TheMovementAreaMarksExactlyTheCellsTheRouteSearchReached)
     m.HideMoveArea(v.surface.List());
     EXPECT_TRUE(ObjectsWith(v.surface.List(), kWarVoMoveArea).empty());
     v.battle.manager->SetSelectedButai(nullptr);
+}
+
+TEST(WarViewAreas, TheCommandersRangeIsOutlinedAtExactlyItsReachOnTheLargeField)
+{
+    SamplePictureManager pictures;
+    ASSERT_TRUE(pictures.IsReady());
+    CorpsBattle t(120, 2, false);
+    ASSERT_TRUE(t.SetUpBattle(t.Corps(0, 3, 10, 5), t.Corps(1, 3, 11, 6), false));
+    t.SortieAll();
+    CWarShushouButai* chief = t.Army(0)->GetShushou();
+    ASSERT_NE(nullptr, chief);
+    chief->Place(t.Army(0), 12, 12);
+    const int reach = chief->GetReach();
+    ASSERT_GE(reach, 3);
+    BattleMemorySurface surface(2400, 1328);
+    CWarViewScene scene(surface, surface.List(), surface);
+    t.manager->Start(0, nullptr, &scene);
+    scene.Attach(t.map, nullptr);
+    CWarMapViewManager& m = *scene.GetLayerManager();
+    ASSERT_NE(nullptr, m.FindLayer(RUNTIME_CLASS(CWarViewMeireiArea))) << "the large field has the outline";
+    m.ShowMeireiAreas(scene.GetMapRect());
+    const std::vector<CVisualObject*> outline = ObjectsWith(surface.List(), kWarVoRange0);
+    EXPECT_EQ(static_cast<size_t>(4 * reach), outline.size()) << "every cell at the reach, none nearer";
+    const CPoint north = m.GetCellPixel(12, 12 - reach, true);
+    int straight = 0;
+    for (CVisualObject* o : outline)
+        if (CPoint(o->GetX(), o->GetY()) == north) {
+            ++straight;
+            EXPECT_EQ(2941, PictureOf(o)) << "straight toward y - 1";
+            EXPECT_EQ(m.GetDepthKey(12, 12 - reach) + 7, o->GetLayer());
+        }
+    EXPECT_EQ(1, straight);
+    m.HideCommandRange(0);
+    EXPECT_TRUE(ObjectsWith(surface.List(), kWarVoRange0).empty());
+}
+
+namespace {
+// A commander-in-chief leading a formation of the given kind and facing.
+class LeaderTestButai : public ReachTestButai {
+public:
+    LeaderTestButai(CWarGundan* army, CPoint cell, int kind, int facing, bool chief)
+        : ReachTestButai(army, cell), m_mask(CreateWarAreaMask(kind)), m_chief(chief)
+    {
+        m_mask->SetFacing(facing);
+    }
+    CWarAreaMask* GetJinkei() const override { return m_mask.get(); }
+    bool IsShushou() const override { return m_chief; }
+
+private:
+    std::unique_ptr<CWarAreaMask> m_mask;
+    bool m_chief;
+};
+}  // namespace
+
+TEST(WarViewAreas, ThePlacementPreviewShowsTheFormationTurnedAroundTheChosenCell)
+{
+    MarkerBattle v(1, 1248, 752);
+    CWarMapViewManager& m = v.Manager();
+    CWarGundan* army = v.battle.manager->GetGundan(0);
+    for (int facing = 0; facing < 4; ++facing) {
+        LeaderTestButai leader(army, CPoint(-1, -1), 1, facing, true);
+        const CPoint target(6, 6);
+        ASSERT_EQ(1, m.ShowPlaceDirect(&leader, target));
+        std::set<std::pair<int, int>> marked, expected;
+        for (CVisualObject* o : ObjectsWith(v.surface.List(), kWarVoPlacePreview)) {
+            EXPECT_EQ(2950, PictureOf(o)) << "the commander-in-chief's tile";
+            for (int y = 0; y < 13; ++y)
+                for (int x = 0; x < 13; ++x)
+                    if (m.GetCellPixel(x, y, true) == CPoint(o->GetX(), o->GetY()))
+                        marked.insert({x, y});
+        }
+        TestButai there(army, target);
+        CWarPointList cells;
+        leader.GetJinkei()->CollectCells(cells, &there);
+        for (POSITION pos = cells.GetHeadPosition(); pos;) {
+            const CPoint c = cells.GetNext(pos);
+            expected.insert({c.x, c.y});
+        }
+        EXPECT_EQ(expected, marked) << "facing " << facing;
+        m.HidePlaceDirect();
+        EXPECT_TRUE(ObjectsWith(v.surface.List(), kWarVoPlacePreview).empty());
+    }
+    LeaderTestButai plain(army, CPoint(-1, -1), 1, 0, false);
+    m.ShowPlaceDirect(&plain, CPoint(6, 6));
+    EXPECT_TRUE(ObjectsWith(v.surface.List(), kWarVoPlacePreview).empty()) << "a unit that leads nobody marks nothing";
+    m.HidePlaceDirect();
 }
