@@ -3,6 +3,7 @@
 #include "battle/flow/WarMouseHandlerStack.h"
 #include "battle/flow/WarViewButai.h"
 #include "battle/flow/WarViewLayers.h"
+#include "battle/flow/WarViewMarkers.h"
 #include "battle/flow/WarViewScene.h"
 #include "battle/model/WarActionStates.h"
 #include "battle/model/WarAttackPattern.h"
@@ -62,6 +63,59 @@ void RefreshSceneInfo(CWarMouseHandlerStack& stack)
 {
     if (CWarViewScene* view = stack.GetView())
         view->RefreshInfo();
+}
+
+CWarMapViewManager* HandlerLayers(CWarMouseHandlerStack& stack)
+{
+    CWarViewScene* view = stack.GetView();
+    return view ? view->GetLayerManager() : nullptr;
+}
+
+// The selected unit's reach for the attack kinds of the mask, marked on the map.
+void ShowHandlerAttackArea(CWarMouseHandlerStack& stack, int mask)
+{
+    CWarButai* unit = SelectedButai();
+    CWarMapViewManager* layers = HandlerLayers(stack);
+    if (!unit || !layers)
+        return;
+    unit->UpdateAttackPoints();
+    layers->ShowAttackArea(stack.GetView()->GetMapRect(), mask);
+}
+
+void HideHandlerAttackArea(CWarMouseHandlerStack& stack)
+{
+    if (CWarMapViewManager* layers = HandlerLayers(stack))
+        layers->HideAttackArea();
+}
+
+void HideHandlerArrows(CWarMouseHandlerStack& stack)
+{
+    CWarViewScene* view = stack.GetView();
+    if (CWarMapViewManager* layers = HandlerLayers(stack)) {
+        CWarBattleViewBatch batch(view);
+        layers->HideDirectionArrows(*layers->GetObjectList());
+    }
+}
+
+// The arrow under the pointer stands out.
+void PointHandlerArrows(CWarMouseHandlerStack& stack)
+{
+    CWarViewScene* view = stack.GetView();
+    if (CWarMapViewManager* layers = HandlerLayers(stack)) {
+        const POINT scroll = view->GetScrollPosition();
+        layers->UpdateDirectionArrows(stack.GetPoint().x + scroll.x, stack.GetPoint().y + scroll.y);
+    }
+}
+
+// The aimed cell under the pointer, in the attack area.
+void AimHandlerAttackCell(CWarMouseHandlerStack& stack)
+{
+    CWarMapViewManager* layers = HandlerLayers(stack);
+    const CPoint cell = CWarMouseHandler::GetPointerCell(stack);
+    if (!layers || cell.x < 0)
+        return;
+    CWarBattleViewBatch batch(stack.GetView());
+    layers->HighlightAttackCell(cell);
 }
 
 void GiveOrder(CWarButai* unit, int policy, CWarButai* target)
@@ -135,7 +189,11 @@ void CWarCommandMainMouseHandler::OnActivate(CWarMouseHandlerStack& stack)
 
 void CWarCommandMainMouseHandler::OnDeactivate(CWarMouseHandlerStack& stack)
 {
-    (void)stack;
+    if (CWarMapViewManager* layers = HandlerLayers(stack)) {
+        CWarBattleViewBatch batch(stack.GetView());
+        layers->HideReachArea();
+        layers->HideCommandButai();
+    }
     if (CWarManager* manager = HandlerManager())
         manager->SetCommandInputOpen(0);
 }
@@ -157,8 +215,19 @@ void CWarCommandMainMouseHandler::ClickButai(CWarMouseHandlerStack& stack, CPoin
 {
     CWarManager* manager = HandlerManager();
     CWarButai* unit = manager ? manager->GetButaiAt(cell) : nullptr;
-    if (!unit || !manager->IsActing(unit))
+    if (!unit)
         return;
+    if (!manager->IsActing(unit)) {
+        // An enemy or a unit that has acted: its mark and what it reaches, until the next right click.
+        if (CWarMapViewManager* layers = HandlerLayers(stack)) {
+            CWarBattleViewBatch batch(stack.GetView());
+            layers->HideReachArea();
+            layers->HideCommandButai();
+            layers->ShowCommandButai(unit);
+            layers->ShowReachArea(unit);
+        }
+        return;
+    }
     if (!unit->IsUserCommandable())
         return;
     if (SelectWarButaiAndMove(stack, unit))
@@ -184,7 +253,17 @@ void CWarCommandMainMouseHandler::DragToLeader(CWarMouseHandlerStack& stack, CPo
     GiveOrder(dragged, 12, leader);
 }
 
-void CWarCommandMainMouseHandler::OnRButtonDown(CWarMouseHandlerStack& stack) { AskEndCommands(stack); }
+void CWarCommandMainMouseHandler::OnRButtonDown(CWarMouseHandlerStack& stack)
+{
+    if (CWarMapViewManager* layers = HandlerLayers(stack)) {
+        CWarBattleViewBatch batch(stack.GetView());
+        const int reached = layers->HideReachArea();
+        layers->HideCommandButai();
+        if (reached)
+            return;
+    }
+    AskEndCommands(stack);
+}
 
 void CWarCommandMainMouseHandler::AskEndCommands(CWarMouseHandlerStack& stack)
 {
@@ -254,11 +333,17 @@ void CWarCommandMouseHandler::OnLButtonDown(CWarMouseHandlerStack& stack)
 
 void CWarDirectionMouseHandler::OnActivate(CWarMouseHandlerStack& stack)
 {
+    if (CWarViewScene* view = stack.GetView())
+        view->ShowDirectionArrows(stack, 15);
     ShowPromptTexts(stack, m_first, m_second);
     RefreshSceneInfo(stack);
 }
 
-void CWarDirectionMouseHandler::OnDeactivate(CWarMouseHandlerStack& stack) { HidePromptTexts(stack); }
+void CWarDirectionMouseHandler::OnDeactivate(CWarMouseHandlerStack& stack)
+{
+    HidePromptTexts(stack);
+    HideHandlerArrows(stack);
+}
 
 int CWarDirectionMouseHandler::OnCancel(CWarMouseHandlerStack& stack) { return stack.Pop(); }
 
@@ -269,6 +354,7 @@ void CWarDirectionMouseHandler::OnMouseMove(CWarMouseHandlerStack& stack)
     if (CWarButai* unit = SelectedButai()) {
         CWarBattleViewBatch batch(stack.GetView());
         TurnToPointer(stack, unit);
+        PointHandlerArrows(stack);
     }
 }
 
@@ -293,8 +379,24 @@ void CWarAttackPointMouseHandler::OnActivate(CWarMouseHandlerStack& stack)
     if (CWarManager* manager = HandlerManager())
         if (m_unit && manager->IsOnField(m_unit))
             manager->SetSelectedButai(m_unit);
+    {
+        CWarBattleViewBatch batch(stack.GetView());
+        ShowHandlerAttackArea(stack, m_unit && m_unit->GetJinkei() && m_unit->IsLeadingMove() ? kFormationPattern
+                                                                                             : kAfterMovePatterns);
+    }
     CWarDirectionMouseHandler::OnActivate(stack);
 }
+
+void CWarAttackPointMouseHandler::OnDeactivate(CWarMouseHandlerStack& stack)
+{
+    {
+        CWarBattleViewBatch batch(stack.GetView());
+        HideHandlerAttackArea(stack);
+    }
+    CWarDirectionMouseHandler::OnDeactivate(stack);
+}
+
+void CWarAttackPointMouseHandler::OnIdle(CWarMouseHandlerStack& stack) { AimHandlerAttackCell(stack); }
 
 int CWarAttackPointMouseHandler::OnCancel(CWarMouseHandlerStack& stack)
 {
@@ -377,10 +479,44 @@ void CWarMovePointMouseHandler::OnActivate(CWarMouseHandlerStack& stack)
     PutBack(stack);
     manager->SetSelectedButai(m_unit);
     map->ComputeReach(m_start.x, m_start.y);
+    if (CWarMapViewManager* layers = HandlerLayers(stack)) {
+        CWarBattleViewBatch batch(stack.GetView());
+        layers->HideCommandButai();
+        layers->ShowCommandButai(m_unit);
+        layers->HideMoveArea(*layers->GetObjectList());
+        layers->ShowMoveArea(*layers->GetObjectList(), stack.GetView()->GetMapRect());
+        layers->ShowGateTargets();
+        ShowHandlerAttackArea(stack, m_unit->GetJinkei() ? kFormationPattern : -1);
+    }
     ShowMenu(stack, 0, 1, m_unit);
 }
 
-void CWarMovePointMouseHandler::OnDeactivate(CWarMouseHandlerStack& stack) { ShowMenu(stack, 0, 0, nullptr); }
+void CWarMovePointMouseHandler::OnDeactivate(CWarMouseHandlerStack& stack)
+{
+    ShowMenu(stack, 0, 0, nullptr);
+    if (CWarMapViewManager* layers = HandlerLayers(stack)) {
+        CWarBattleViewBatch batch(stack.GetView());
+        layers->HideCommandButai();
+        HideHandlerAttackArea(stack);
+        layers->HideMoveArea(*layers->GetObjectList());
+        layers->HideGateTargets();
+    }
+}
+
+void CWarMovePointMouseHandler::OnIdle(CWarMouseHandlerStack& stack)
+{
+    CWarMapViewManager* layers = HandlerLayers(stack);
+    if (!layers)
+        return;
+    AimHandlerAttackCell(stack);
+    if (CWarManager* manager = HandlerManager())
+        if (manager->IsSiege()) {
+            CWarBattleViewBatch batch(stack.GetView());
+            const POINT scroll = stack.GetView()->GetScrollPosition();
+            const POINT at = {stack.GetPoint().x + scroll.x, stack.GetPoint().y + scroll.y};
+            layers->HighlightGateTarget(layers->GetGateAtTarget(stack.GetView()->HitTestAt(at)));
+        }
+}
 
 int CWarMovePointMouseHandler::OnCancel(CWarMouseHandlerStack& stack)
 {
@@ -429,8 +565,20 @@ void CWarShutsujinMouseHandler::OnActivate(CWarMouseHandlerStack& stack)
     CWarManager* manager = HandlerManager();
     CWarGundan* army = manager ? manager->GetActiveGundan() : nullptr;
     const CWarMap* map = CWarMap::Get();
-    if (army && map && stack.GetView())
+    if (army && map && stack.GetView()) {
+        CWarBattleViewBatch batch(stack.GetView());
         stack.GetView()->ScrollCellIntoView(map->GetEdgeCell(army->GetDirection()));
+        if (CWarMapViewManager* layers = HandlerLayers(stack))
+            layers->ShowPlacementCells(stack.GetView()->GetMapRect());
+    }
+}
+
+void CWarShutsujinMouseHandler::OnDeactivate(CWarMouseHandlerStack& stack)
+{
+    if (CWarMapViewManager* layers = HandlerLayers(stack)) {
+        CWarBattleViewBatch batch(stack.GetView());
+        layers->HidePlaceMap();
+    }
 }
 
 void CWarShutsujinMouseHandler::OnLButtonDown(CWarMouseHandlerStack& stack)
@@ -459,6 +607,36 @@ CWarSelectButaiMouseHandler::CWarSelectButaiMouseHandler(const CWarButaiPtrList&
 {
     for (POSITION pos = candidates.GetHeadPosition(); pos;)
         m_candidates.AddTail(candidates.GetNext(pos));
+}
+
+void CWarSelectButaiMouseHandler::OnActivate(CWarMouseHandlerStack& stack)
+{
+    CWarMapViewManager* layers = HandlerLayers(stack);
+    if (!layers)
+        return;
+    CWarPointList cells;
+    for (POSITION pos = m_candidates.GetHeadPosition(); pos;)
+        cells.AddTail(m_candidates.GetNext(pos)->GetCell());
+    CWarBattleViewBatch batch(stack.GetView());
+    layers->ShowSelectButai(cells, 2959);
+}
+
+void CWarSelectButaiMouseHandler::OnDeactivate(CWarMouseHandlerStack& stack)
+{
+    if (CWarMapViewManager* layers = HandlerLayers(stack)) {
+        CWarBattleViewBatch batch(stack.GetView());
+        layers->HideSelectButai();
+    }
+}
+
+void CWarSelectButaiMouseHandler::OnIdle(CWarMouseHandlerStack& stack)
+{
+    CWarMapViewManager* layers = HandlerLayers(stack);
+    const CPoint cell = GetPointerCell(stack);
+    if (!layers || cell.x < 0)
+        return;
+    CWarBattleViewBatch batch(stack.GetView());
+    layers->HighlightSelectButai(cell);
 }
 
 CWarSelectButaiMouseHandler::~CWarSelectButaiMouseHandler()
@@ -513,9 +691,15 @@ CWarSelectDirMouseHandler::~CWarSelectDirMouseHandler()
 void CWarSelectDirMouseHandler::OnActivate(CWarMouseHandlerStack& stack)
 {
     ShowPromptTexts(stack, m_first, m_second);
+    if (CWarViewScene* view = stack.GetView())
+        view->ShowDirectionArrows(stack, m_mask);
 }
 
-void CWarSelectDirMouseHandler::OnDeactivate(CWarMouseHandlerStack& stack) { HidePromptTexts(stack); }
+void CWarSelectDirMouseHandler::OnDeactivate(CWarMouseHandlerStack& stack)
+{
+    HidePromptTexts(stack);
+    HideHandlerArrows(stack);
+}
 
 int CWarSelectDirMouseHandler::OnCancel(CWarMouseHandlerStack& stack)
 {
@@ -534,6 +718,7 @@ void CWarSelectDirMouseHandler::OnMouseMove(CWarMouseHandlerStack& stack)
     if (CWarButai* unit = SelectedButai()) {
         CWarBattleViewBatch batch(stack.GetView());
         TurnToPointer(stack, unit);
+        PointHandlerArrows(stack);
     }
 }
 

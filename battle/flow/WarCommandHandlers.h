@@ -83,9 +83,11 @@ public:
     explicit CWarAttackPointMouseHandler(CWarButai* unit);
     int OnCancel(CWarMouseHandlerStack& stack) override;
     void OnActivate(CWarMouseHandlerStack& stack) override;
+    void OnDeactivate(CWarMouseHandlerStack& stack) override;
     void OnLButtonDown(CWarMouseHandlerStack& stack) override;
     void OnRButtonDown(CWarMouseHandlerStack& stack) override { OnCancel(stack); }
     void OnMouseMove(CWarMouseHandlerStack& stack) override;
+    void OnIdle(CWarMouseHandlerStack& stack) override;
     CWarButai* GetButai() const { return m_unit; }
 
 private:
@@ -105,6 +107,7 @@ public:
     void OnDeactivate(CWarMouseHandlerStack& stack) override;
     void OnLButtonDown(CWarMouseHandlerStack& stack) override;
     void OnRButtonDown(CWarMouseHandlerStack& stack) override { OnCancel(stack); }
+    void OnIdle(CWarMouseHandlerStack& stack) override;
     CWarButai* GetButai() const { return m_unit; }
     CPoint GetStartCell() const { return m_start; }
 
@@ -127,6 +130,7 @@ class CWarShutsujinMouseHandler : public CWarMouseHandler {
 public:
     explicit CWarShutsujinMouseHandler(CWarButai* reserve) : m_reserve(reserve) {}
     void OnActivate(CWarMouseHandlerStack& stack) override;
+    void OnDeactivate(CWarMouseHandlerStack& stack) override;
     void OnLButtonDown(CWarMouseHandlerStack& stack) override;
 
 private:
@@ -140,6 +144,9 @@ public:
     CWarSelectButaiMouseHandler(const CWarButaiPtrList& candidates, CWarMouseHandler* success, CWarState* state);
     ~CWarSelectButaiMouseHandler() override;
     int OnCancel(CWarMouseHandlerStack& stack) override;
+    void OnActivate(CWarMouseHandlerStack& stack) override;
+    void OnDeactivate(CWarMouseHandlerStack& stack) override;
+    void OnIdle(CWarMouseHandlerStack& stack) override;
     void OnLButtonDown(CWarMouseHandlerStack& stack) override;
     void OnRButtonDown(CWarMouseHandlerStack& stack) override { OnCancel(stack); }
     const CWarButaiPtrList& GetCandidates() const { return m_candidates; }

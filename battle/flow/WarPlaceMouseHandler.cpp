@@ -1,5 +1,6 @@
 #include "battle/flow/WarPlaceMouseHandler.h"
 
+#include "battle/flow/WarViewLayers.h"
 #include "battle/model/WarButai.h"
 #include "battle/model/WarButaiList.h"
 #include "battle/model/WarGundan.h"
@@ -18,7 +19,10 @@ void CWarPlaceMouseHandler::Activate()
     if (!army)
         return;
     if (CWarBattleView* view = manager->GetView())
-        view->ShowPlaceMap();
+        if (CWarMapViewManager* layers = dynamic_cast<CWarMapViewManager*>(view->GetViewManager())) {
+            CWarBattleViewBatch batch(view);
+            layers->ShowPlacementCells(layers->GetVisibleRect());
+        }
     army->BeginPlacement();
     m_position = 0;
     NextButai();
@@ -46,8 +50,20 @@ bool CWarPlaceMouseHandler::OnLeftDown(CPoint cell)
     if (map->GetDeployFacing(cell.x, cell.y) != manager->GetPlacementFacing() || manager->IsAnyButaiAt(cell))
         return false;
     if (m_current->CanLeadJinkei() && m_current->GetJinkei()) {
+        // The formation's cells from there, while the player decides.
+        CWarBattleView* view = manager->GetView();
+        CWarMapViewManager* layers = view ? dynamic_cast<CWarMapViewManager*>(view->GetViewManager()) : nullptr;
+        if (layers) {
+            CWarBattleViewBatch batch(view);
+            layers->ShowPlaceDirect(m_current, cell);
+        }
         const char* text = GetMessageText(FormationQuestion, 0);
-        if (!GetUiSink().AskYesNo(text ? text : "", true))
+        const bool yes = GetUiSink().AskYesNo(text ? text : "", true);
+        if (layers) {
+            CWarBattleViewBatch batch(view);
+            layers->HidePlaceDirect();
+        }
+        if (!yes)
             return false;
     }
     ++m_count;
@@ -59,6 +75,8 @@ bool CWarPlaceMouseHandler::OnLeftDown(CPoint cell)
     }
     if (!more || complete) {
         m_done = true;
+        if (CWarBattleView* view = manager->GetView())
+            view->HidePlaceMap();
         manager->NextPhase();
         if (CWarBattleView* view = manager->GetView())
             view->ReplaceHandlersLater(nullptr);

@@ -1,6 +1,7 @@
 #include "battle/flow/WarViewLayers.h"
 
 #include "battle/flow/WarViewButai.h"
+#include "battle/flow/WarViewMarkers.h"
 #include "battle/model/WarBase.h"
 #include "battle/model/WarGundan.h"
 #include "battle/model/WarManager.h"
@@ -8,6 +9,8 @@
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
 #include "records/Unit.h"
+#include "messages/MessageDIB.h"
+#include "messages/MessagePictureFactory.h"
 #include "runtime/AnimationVO.h"
 #include "runtime/GraphicManager.h"
 
@@ -107,6 +110,22 @@ void CWarViewCompositionMap::SetMarkerPicture(CVisualObject* object, int graphic
         old->Release();
     if (CSprite* sprite = CreateGraphicSprite(graphicId))
         object->SetPicture(sprite);
+}
+
+CVisualObject* CWarViewCompositionMap::CreateTextMarker(CVisualObjectList& list, const char* text, int style, int x,
+                                                        int y, int depth, int flags)
+{
+    CMessageDIB* picture = CreateMessageDIB(text ? text : "", style, RGB(0, 0, 0), RGB(0xE0, 0xE0, 0x80));
+    if (!picture)
+        return nullptr;
+    picture->SetFontFace(80, nullptr, 1);
+    CVisualObject* object = new CVisualObject;
+    object->SetPicture(picture);
+    object->MoveTo(x, y);
+    object->SetLayer(depth);
+    object->SetFlags(flags);
+    list.Insert(object);
+    return object;
 }
 
 // --- view cells -----------------------------------------------------------------
@@ -335,15 +354,18 @@ CWarMapViewManager::CWarMapViewManager(CWarMap* map, int rotation, CVisualObject
     for (int y = 0; y < m_height; ++y)
         for (int x = 0; x < m_width; ++x)
             SetUpCell(x, y);
-    AddLayer(new CWarViewLandMap);
-    AddLayer(new CWarViewButaiMap);
+    AddPermanentLayers();
 }
 
 CWarMapViewManager::~CWarMapViewManager()
 {
     // Only the battle's live map is told; a map already gone is not touched.
-    if (m_map && CWarMap::Get() == m_map && m_map->GetViewManager() == this)
+    const bool live = m_map && CWarMap::Get() == m_map;
+    if (live && m_map->GetViewManager() == this)
         m_map->SetViewManager(nullptr);
+    if (!live)
+        if (CWarViewStructureMap* works = static_cast<CWarViewStructureMap*>(FindLayer(RUNTIME_CLASS(CWarViewStructureMap))))
+            works->ForgetList();
     // The drawn units take their sprites out of the list and leave their units first.
     for (CWarViewCompositionMap* layer : m_layers)
         delete layer;

@@ -18,6 +18,9 @@ class CVisualObjectList;
 class CWarLand;
 class CWarMap;
 class CWarMapViewManager;
+class CWarButai;
+class CWarGate;
+class CWarPointList;
 class CWarViewButaiMap;
 
 // Flag bits of the battle view's objects, one per layer.
@@ -60,6 +63,10 @@ public:
                                               int flags, int rows, int columns, int intervalMs);
     static void SetAnimatedPicture(CAnimationVO* object, int graphicId, int rows, int columns, int intervalMs);
     static void SetMarkerPicture(CVisualObject* object, int graphicId);
+    // A plain object showing the text in the given style; none when the
+    // text picture cannot be made.
+    static CVisualObject* CreateTextMarker(CVisualObjectList& list, const char* text, int style, int x, int y,
+                                           int depth, int flags);
 };
 
 // The ground pictures of one map cell.
@@ -157,9 +164,56 @@ public:
     void BeginUpdate() override;
     void EndUpdate() override;
     void UpdateTowerCell(int x, int y) override;
+    void UpdateGateCell(int x, int y, int d) override;
+    void UpdateStructureCell(int x, int y) override;
+    void ShowFireArea() override;
+    void ShowDirectMaps() override;
+
+    // The area markers, the pointer's layers and the single-unit marks
+    // (WarViewMarkers.cpp). A show operation stores the visible rectangle.
+    void ShowMoveArea(CVisualObjectList& list, const RECT& visible);
+    void HideMoveArea(CVisualObjectList& list);
+    // The pointer in map-picture pixels; bit d of the mask allows map direction d.
+    int ShowDirectionArrows(CVisualObjectList& list, const RECT& visible, int x, int y, int mask);
+    void UpdateDirectionArrows(int x, int y);
+    void HideDirectionArrows(CVisualObjectList& list);
+    void ShowDirectMap(int army, const RECT& visible);
+    void RemoveLayerObjects(int army);
+    void ShowDirectMaps(const RECT& visible);
+    void ShowMeireiArea(int army, const RECT& visible);
+    void HideCommandRange(int army);
+    void ShowMeireiAreas(const RECT& visible);
+    // The selected unit's reach for the attack kinds of the pattern mask.
+    void ShowAttackArea(const RECT& visible, int mask = -1);
+    void HideAttackArea();
+    void HighlightAttackCell(CPoint cell);
+    void ShowPlacementCells(const RECT& visible);
+    void ClearPlaceCell(CPoint cell);
+    void HidePlaceMap();
+    void ShowSelectButai(const CWarPointList& cells, int graphicId);
+    void HideSelectButai();
+    void HighlightSelectButai(CPoint cell);
+    // The pointer in client pixels of the view.
+    int UpdateCursor(int x, int y);
+    int HideCursor();
+    int ShowReachArea(CWarButai* unit);
+    int HideReachArea();
+    int ShowGateTargets();
+    int HideGateTargets();
+    CWarGate* GetGateAtTarget(const CVisualObject* object) const;
+    void HighlightGateTarget(CWarGate* gate);
+    int ShowCommandButai(CWarButai* unit);
+    int HideCommandButai();
+    int ShowToolTip(CWarButai* unit);
+    int HideToolTip();
+    int ShowPlaceDirect(CWarButai* unit, CPoint target);
+    int HidePlaceDirect();
 
 private:
     void SetUpCell(int x, int y);
+    void AddPermanentLayers();
+    void DrawAllCells(CWarViewCompositionMap& layer, CVisualObjectList& list);
+    static void RemoveObjectsFrom(CVisualObjectList& list, int bits);
 
     CWarBattleView* m_view;
     CVisualObjectList* m_list;

@@ -128,6 +128,8 @@ void CWarViewScene::Attach(CWarMap* map, CDIB* mapPicture)
 void CWarViewScene::Hide()
 {
     m_deferredRedraw = false;
+    m_toolTipButai = nullptr;
+    m_attack = AttackDrawing();
     if (!m_manager)
         return;
     // The drawn units take their pictures with them; the ground stays until the next redraw.
@@ -318,6 +320,82 @@ CPoint CWarViewScene::GetCellAtClient(CPoint client) const
         return CPoint(-1, -1);
     const POINT scroll = GetScrollPosition();
     return m_manager->FindCellOfObject(HitTestAt(POINT{client.x + scroll.x, client.y + scroll.y}));
+}
+
+CPoint CWarViewScene::TrackPointer(CPoint client)
+{
+    if (!m_manager)
+        return CPoint(-1, -1);
+    BeginUpdate();
+    m_manager->UpdateCursor(client.x, client.y);
+    EndUpdate();
+    const CPoint cell = GetCellAtClient(client);
+    UpdateToolTip(cell);
+    return cell;
+}
+
+void CWarViewScene::UpdateToolTip(CPoint cell)
+{
+    if (!m_manager)
+        return;
+    BeginUpdate();
+    bool shown = false;
+    if (cell != CPoint(-1, -1)) {
+        CWarButai* unit = CWarManager::Exists() ? CWarManager::Get()->GetButaiAt(cell) : nullptr;
+        if (unit != m_toolTipButai) {
+            if (unit) {
+                m_manager->HideToolTip();
+                m_manager->ShowToolTip(unit);
+                shown = true;
+            }
+            m_toolTipButai = unit;
+        }
+    }
+    if (!shown && !m_toolTipButai)
+        m_manager->HideToolTip();
+    EndUpdate();
+}
+
+int CWarViewScene::ShowDirectionArrows(CWarMouseHandlerStack& stack, int mask)
+{
+    if (!m_manager)
+        return 0;
+    const POINT scroll = GetScrollPosition();
+    const CPoint p(stack.GetPoint().x + scroll.x, stack.GetPoint().y + scroll.y);
+    return m_manager->ShowDirectionArrows(m_objects, GetMapRect(), p.x, p.y, mask);
+}
+
+void CWarViewScene::AddDirtyBox(const RECT& box) { m_surface.AddDirtyRect(&box); }
+
+void CWarViewScene::ShowPlaceCell(CPoint cell)
+{
+    if (!m_manager)
+        return;
+    BeginUpdate();
+    m_manager->ClearPlaceCell(cell);
+    EndUpdate();
+}
+
+// The battle asks for it as an army's deployment ends: its cells go.
+void CWarViewScene::ShowPlaceMap() { HidePlaceMap(); }
+
+void CWarViewScene::HidePlaceMap()
+{
+    if (!m_manager)
+        return;
+    BeginUpdate();
+    m_manager->HidePlaceMap();
+    EndUpdate();
+}
+
+void CWarViewScene::RedrawCommandAreas()
+{
+    if (!m_manager)
+        return;
+    BeginUpdate();
+    m_manager->ShowMeireiAreas(GetMapRect());
+    m_manager->ShowDirectMaps(GetMapRect());
+    EndUpdate();
 }
 
 CWarViewManager* CWarViewScene::GetViewManager() { return m_manager.get(); }

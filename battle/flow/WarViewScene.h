@@ -10,9 +10,11 @@
 #include "battle/model/WarViewManager.h"
 #include "framework/GdiTypes.h"
 
+#include <cstdint>
 #include <memory>
 
 class CAnimationList;
+class CAnimationVO;
 class CDIB;
 class CVOSurface;
 class CVisualObject;
@@ -122,6 +124,16 @@ public:
     // hit test considers, and the cell it belongs to.
     CVisualObject* HitTestAt(POINT mapPoint) const;
     CPoint GetCellAtClient(CPoint client) const;
+    // The pointer moved to a client point: the hover cursor follows it and
+    // the name of the unit under it shows; the cell under it, or (-1, -1).
+    CPoint TrackPointer(CPoint client);
+    // The name above the unit on the cell; a cell without one takes it away.
+    void UpdateToolTip(CPoint cell);
+    CWarButai* GetToolTipButai() const { return m_toolTipButai; }
+    // The facing arrows around the selected unit at the stack's event point.
+    int ShowDirectionArrows(CWarMouseHandlerStack& stack, int mask);
+    // A box of the map picture to repaint.
+    void AddDirtyBox(const RECT& box);
     CWarMouseHandlerStack& GetHandlerStack() { return *m_stack; }
     CWarMapViewManager* GetLayerManager() const { return m_manager.get(); }
     CDIB* GetMapPicture() const { return m_mapPicture; }
@@ -135,6 +147,12 @@ public:
     void ReplaceHandlersLater(CWarMouseHandler* handler) override;
     void SetButaiMapObject(CWarButai* unit) override;
     void SetButaiMapValue(CWarButai* unit) override;
+    void ShowPlaceCell(CPoint cell) override;
+    void ShowPlaceMap() override;
+    void HidePlaceMap() override;
+    void RedrawCommandAreas() override;
+    // One step of an attack's drawing: the units' actions and the flying effects.
+    bool StepAttackAnimation(CWarAttackAnimation& animation) override;
     // The handler stack's idle entry, then one tick of the animations.
     void OnIdle() override;
     // The bar and the modeless windows, through the window around the scene.
@@ -172,5 +190,26 @@ private:
     CDIB* m_mapPicture = nullptr;
     std::unique_ptr<CWarMapViewManager> m_manager;
     std::unique_ptr<CWarMouseHandlerStack> m_stack;
+    // What an attack being drawn has shown so far (WarViewAttacks.cpp).
+    struct AttackDrawing {
+        int phase = 0;
+        int mark = 0;
+        CAnimationVO* effect = nullptr;
+        int steps = 0;
+        long stalled = 0;
+        uint32_t lastTick = 0;
+    };
+    bool StepShot(CWarAttackAnimation& animation);
+    bool StepCannon(CWarAttackAnimation& animation);
+    bool StepMelee(CWarAttackAnimation& animation);
+    bool StepTogether(CWarAttackAnimation& animation);
+    bool StepCharge(CWarAttackAnimation& animation);
+    // The effect is still in the animation list.
+    bool IsPlaying(const CAnimationVO* effect) const;
+    // A picture strip played once at a point of the map picture.
+    CAnimationVO* PlayStrip(int graphicId, int frames, CPoint at, int intervalMs, int depth);
+
     bool m_deferredRedraw = false;
+    CWarButai* m_toolTipButai = nullptr;
+    AttackDrawing m_attack;
 };

@@ -95,6 +95,8 @@ public:
     virtual void ShowPlaceCell(CPoint cell) { (void)cell; }
     virtual void SetButaiMapObject(CWarButai* unit) { (void)unit; }
     virtual void ShowPlaceMap() {}
+    // The deployment is over: its cells go.
+    virtual void HidePlaceMap() {}
     // The player picks among the candidates in the unit list; nothing is chosen when cancelled.
     virtual void ChooseButai(const CWarButaiPtrList& candidates, CWarButaiPtrList& chosen)
     {

@@ -116,6 +116,9 @@ VK_KIT_REGISTER((kit::SamplePictureSize{2560, 2899, 64, 24}));
 VK_KIT_REGISTER((kit::SamplePictureSize{2900, 2910, 24, 24}));
 // The status marks.
 VK_KIT_REGISTER((kit::SamplePictureSize{2911, 2987, 24, 24}));
+// Arrows and fire arrows: sixteen rows, one a way they fly.
+VK_KIT_REGISTER((kit::SamplePictureSize{3327, 3327, 32, 512}));
+VK_KIT_REGISTER((kit::SamplePictureSize{3333, 3333, 32, 512}));
 }  // namespace
 
 }  // namespace vkkit

@@ -150,6 +150,11 @@ BOOL CVesk5WarView::OnScrollBy(SIZE scroll, BOOL doScroll)
     // Scrolling waits for nobody: while a unit walks the bars do nothing.
     if (CWarManager::Exists() && CWarManager::Get()->GetTurnFlag() == 0)
         return FALSE;
+    if (CWarMapViewManager* layers = m_scene.GetLayerManager()) {
+        m_scene.BeginUpdate();
+        layers->HideCursor();
+        m_scene.EndUpdate();
+    }
     return CVesk5View::OnScrollBy(scroll, doScroll);
 }
 
@@ -202,7 +207,7 @@ void CVesk5WarView::OnMouseMove(UINT flags, CPoint point)
     if (IsFadingNow())
         return;
     if (m_scene.GetLayerManager()) {
-        const CPoint cell = m_scene.GetCellAtClient(point);
+        const CPoint cell = m_scene.TrackPointer(point);
         UpdateInfoBarCell(cell);
         UpdateButaiInfoCell(cell);
     }

@@ -5,6 +5,7 @@
 #include "battle/flow/WarCommandHandlers.h"
 #include "battle/flow/WarController.h"
 #include "battle/flow/WarPlaceMouseHandler.h"
+#include "battle/flow/WarViewMarkers.h"
 #include "battle/flow/WarResultProcess.h"
 #include "battle/model/WarActionStates.h"
 #include "battle/model/WarCommandStates.h"
@@ -65,6 +66,8 @@ class PlayerBattle {
 public:
     explicit PlayerBattle(int sizeCode = 0) : scoped(sink), seed(31), t(sizeCode == 2 ? 120 : 100, sizeCode, false)
     {
+        // Attacks are drawn and waited for inside a step: time passes while they play.
+        clock.RunOnReading(1);
         t.clans[0]->SetPlayer();
         a = t.Corps(0, 4, 10, 5, 600);
         b = t.Corps(1, 3, 11, 6, 300);
@@ -180,6 +183,24 @@ TEST(WarPlayerCommands, ThePlayerDeploysMovesTakesAMoveBackEndsHisPhaseAndFights
     ASSERT_TRUE(p.RunUntil([&] { return p.sink.scene && dynamic_cast<CWarPlaceMouseHandler*>(p.Top()); }))
         << "the deployment waits for the player's clicks";
     CWarPlaceMouseHandler* place = static_cast<CWarPlaceMouseHandler*>(p.Top());
+    auto marked = [&](int flag) {
+        CObList found;
+        p.sink.surface.List().CollectByFlags(&found, flag, 1);
+        return static_cast<int>(found.GetCount());
+    };
+    {
+        // The free cells of the zone carry the deployment markers, and each names its cell.
+        CWarMapViewManager& layers = *p.Scene().GetLayerManager();
+        CObList found;
+        p.sink.surface.List().CollectByFlags(&found, kWarVoPlaceCells, 1);
+        EXPECT_GT(found.GetCount(), 4);
+        for (POSITION pos = found.GetHeadPosition(); pos;) {
+            const CPoint cell = layers.FindCellOfObject(static_cast<CVisualObject*>(found.GetNext(pos)));
+            ASSERT_NE(CPoint(-1, -1), cell);
+            EXPECT_EQ(p.t.manager->GetPlacementFacing(), p.t.map->GetDeployFacing(cell.x, cell.y));
+            EXPECT_FALSE(p.t.manager->IsAnyButaiAt(cell));
+        }
+    }
 
     // Clicks on the other side's zone are ignored; the player's zone takes five units.
     const int facing = p.t.manager->GetPlacementFacing();
@@ -214,6 +235,7 @@ TEST(WarPlayerCommands, ThePlayerDeploysMovesTakesAMoveBackEndsHisPhaseAndFights
     }
     EXPECT_EQ(4, placed) << "all four units placed, each by one click";
     EXPECT_EQ(4, clicks);
+    EXPECT_EQ(0, marked(kWarVoPlaceCells)) << "the deployment markers went with the deployment";
 
     // The player's phase: his first acting unit is clicked and sent to a free cell in reach.
     ASSERT_TRUE(p.RunUntil([&] { return p.InPlayersCommand(); })) << "the player's phase begins";
@@ -226,6 +248,8 @@ TEST(WarPlayerCommands, ThePlayerDeploysMovesTakesAMoveBackEndsHisPhaseAndFights
     ASSERT_NE(nullptr, move) << "a click on the unit asks for its destination";
     EXPECT_EQ(unit, p.t.manager->GetSelectedButai());
     EXPECT_EQ(1, p.sink.surface.menuShown[0]) << "with its command menu open";
+    EXPECT_GT(marked(kWarVoMoveArea), 0) << "the cells it can reach are marked";
+    EXPECT_EQ(1, marked(kWarVoCommandMark)) << "and the unit itself";
     EXPECT_EQ(unit, p.sink.surface.menuUnit);
     CPoint target(-1, -1);
     for (int y = 0; y < 7 && target.x < 0; ++y)

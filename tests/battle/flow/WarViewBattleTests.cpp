@@ -53,6 +53,7 @@ Drawn FightDrawn(const FlowKind& kind, uint32_t seed, SceneSink& sink)
 {
     Drawn d;
     ManualClock clock;
+    clock.RunOnReading(1);
     ScopedSink scoped(sink);
     CRandomSeedScope scope(seed);
     CorpsBattle t(kind.mapNumber, kind.sizeCode, kind.castle);

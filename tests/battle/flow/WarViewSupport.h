@@ -9,6 +9,13 @@
 #include "runtime/AnimationVO.h"
 #include "runtime/TickCount.h"
 #include "tests/map/MainMapSurface.h"
+#include "battle/model/WarManager.h"
+#include "battle/model/WarMap.h"
+#include "tests/battle/model/WarTestSupport.h"
+#include "tests/runtime/TempDir.h"
+#include "tools/kit/SampleBattlePictures.h"
+
+#include <string>
 
 #include <memory>
 
@@ -56,11 +63,22 @@ private:
 // A clock the test steps by hand.
 class ManualClock {
 public:
-    ManualClock() : m_previous(SetTickSource(&Now)) { Time() = 1000; }
-    ~ManualClock() { SetTickSource(m_previous); }
+    ManualClock() : m_previous(SetTickSource(&Now))
+    {
+        Time() = 1000;
+        Step() = 0;
+    }
+    ~ManualClock()
+    {
+        Step() = 0;
+        SetTickSource(m_previous);
+    }
     ManualClock(const ManualClock&) = delete;
     ManualClock& operator=(const ManualClock&) = delete;
     void Advance(uint32_t ms) { Time() += ms; }
+    // Every reading also moves the clock on, as time passes while an attack
+    // is drawn and waited for inside one step of the battle.
+    void RunOnReading(uint32_t ms) { Step() = ms; }
 
 private:
     static uint32_t& Time()
@@ -68,6 +86,67 @@ private:
         static uint32_t now = 1000;
         return now;
     }
-    static uint32_t Now() { return Time(); }
+    static uint32_t& Step()
+    {
+        static uint32_t step = 0;
+        return step;
+    }
+    static uint32_t Now() { return Time() += Step(); }
     TickSource m_previous;
 };
+
+// A plain unit that keeps its drawn unit and its facing, as the battle units do.
+class DrawnTestButai : public TestButai {
+public:
+    DrawnTestButai(CWarGundan* army, CPoint cell) : TestButai(army, cell) {}
+    void SetViewButai(CWarViewButai* drawn) override { m_drawn = drawn; }
+    void ClearViewButai() override { m_drawn = nullptr; }
+    CWarViewButai* GetViewButai() const override { return m_drawn; }
+    int GetFacing() const override { return m_facing; }
+    void SetFacing(int facing) override { m_facing = facing; }
+
+private:
+    CWarViewButai* m_drawn = nullptr;
+    int m_facing = 2;
+};
+
+// A battle over one record, shown by the scene on a surface of the given size.
+struct ViewBattle {
+    ViewBattle(const kit::WarMapRecord& record, int sizeCode, int width, int height, bool withPicture = false)
+        : surface(width, height)
+    {
+        map = LoadWarMap(record, sizeCode);
+        scene.reset(new CWarViewScene(surface, surface.List(), surface));
+        battle.manager->Start(0, nullptr, scene.get());
+        CDIB* picture = nullptr;
+        if (withPicture) {
+            static TempDir folder;
+            std::string error;
+            vkkit::WriteSampleWarMapPictures(folder.Root().string(), error);
+            ScopedCurrentDir cwd(folder.Root());
+            picture = CWarViewScene::ReadMapPicture(sizeCode);
+        }
+        scene->Attach(map, picture);
+    }
+    ~ViewBattle() { scene.reset(); }
+    CWarMapViewManager& Manager() { return *scene->GetLayerManager(); }
+    // A unit of army 0 on the cell, drawn.
+    TestButai* AddUnit(CPoint cell, int troops = 500)
+    {
+        CWarGundan* army = battle.manager->GetGundan(0);
+        TestButai* unit = new DrawnTestButai(army, cell);
+        army->GetFieldList().AddTail(unit);
+        unit->troops = troops;
+        scene->SetButaiMapObject(unit);
+        return unit;
+    }
+    CWarDrawnButai* Drawn(CWarButai* unit) { return static_cast<CWarDrawnButai*>(unit->GetViewButai()); }
+
+    SamplePictureManager pictures;
+    WarBattle battle;
+    CWarMap* map = nullptr;
+    BattleMemorySurface surface;
+    std::unique_ptr<CWarViewScene> scene;
+};
+
+inline kit::WarMapRecord FlatRecord(int terrain = 0) { return PlainRecord(terrain); }

@@ -4,6 +4,7 @@
 // scroll services and the teardown.
 #include "tests/battle/flow/WarViewSupport.h"
 
+#include "battle/flow/WarViewMarkers.h"
 #include "battle/model/WarAttackKinds.h"
 #include "battle/model/WarManager.h"
 #include "battle/model/WarMap.h"
@@ -24,62 +25,6 @@ namespace {
 
 const int kSides[3] = {7, 13, 25};
 const int kCut[3] = {9, 6, 0};
-
-// A plain unit that keeps its drawn unit and its facing, as the battle units do.
-class DrawnTestButai : public TestButai {
-public:
-    DrawnTestButai(CWarGundan* army, CPoint cell) : TestButai(army, cell) {}
-    void SetViewButai(CWarViewButai* drawn) override { m_drawn = drawn; }
-    void ClearViewButai() override { m_drawn = nullptr; }
-    CWarViewButai* GetViewButai() const override { return m_drawn; }
-    int GetFacing() const override { return m_facing; }
-    void SetFacing(int facing) override { m_facing = facing; }
-
-private:
-    CWarViewButai* m_drawn = nullptr;
-    int m_facing = 2;
-};
-
-// A battle over one record, shown by the scene on a surface of the given size.
-struct ViewBattle {
-    ViewBattle(const kit::WarMapRecord& record, int sizeCode, int width, int height, bool withPicture = false)
-        : surface(width, height)
-    {
-        map = LoadWarMap(record, sizeCode);
-        scene.reset(new CWarViewScene(surface, surface.List(), surface));
-        battle.manager->Start(0, nullptr, scene.get());
-        CDIB* picture = nullptr;
-        if (withPicture) {
-            static TempDir folder;
-            std::string error;
-            vkkit::WriteSampleWarMapPictures(folder.Root().string(), error);
-            ScopedCurrentDir cwd(folder.Root());
-            picture = CWarViewScene::ReadMapPicture(sizeCode);
-        }
-        scene->Attach(map, picture);
-    }
-    ~ViewBattle() { scene.reset(); }
-    CWarMapViewManager& Manager() { return *scene->GetLayerManager(); }
-    // A unit of army 0 on the cell, drawn.
-    TestButai* AddUnit(CPoint cell, int troops = 500)
-    {
-        CWarGundan* army = battle.manager->GetGundan(0);
-        TestButai* unit = new DrawnTestButai(army, cell);
-        army->GetFieldList().AddTail(unit);
-        unit->troops = troops;
-        scene->SetButaiMapObject(unit);
-        return unit;
-    }
-    CWarDrawnButai* Drawn(CWarButai* unit) { return static_cast<CWarDrawnButai*>(unit->GetViewButai()); }
-
-    SamplePictureManager pictures;
-    WarBattle battle;
-    CWarMap* map = nullptr;
-    BattleMemorySurface surface;
-    std::unique_ptr<CWarViewScene> scene;
-};
-
-kit::WarMapRecord FlatRecord(int terrain = 0) { return PlainRecord(terrain); }
 
 }  // namespace
 
@@ -770,11 +715,11 @@ TEST(WarViewLayers, TheRegistryFindsRemovesAndNamesCells)
     CWarMapViewManager& m = v.Manager();
     EXPECT_NE(nullptr, m.FindLayer(RUNTIME_CLASS(CWarViewLandMap)));
     EXPECT_EQ(m.GetButaiLayer(), m.FindLayer(RUNTIME_CLASS(CWarViewButaiMap)));
-    EXPECT_EQ(m.FindLayer(RUNTIME_CLASS(CWarViewLandMap)), m.FindLayer(RUNTIME_CLASS(CWarViewCompositionMap)))
+    EXPECT_EQ(m.FindLayer(RUNTIME_CLASS(CWarViewCursor)), m.FindLayer(RUNTIME_CLASS(CWarViewCompositionMap)))
         << "the first layer of the class or derived from it";
     EXPECT_EQ(0, m.RemoveLayer(RUNTIME_CLASS(CObject))) << "not a layer class";
     EXPECT_EQ(0, m.RemoveLayer(nullptr));
-    EXPECT_EQ(2, m.GetLayerCount());
+    EXPECT_EQ(7, m.GetLayerCount()) << "cursor, land, units, tiles, gates, fire, works";
 
     // Every part of the unit names its cell; nothing, or an object no layer knows, names none.
     CWarButaiAnimationVO* sprite = v.Drawn(unit)->GetSprite();

@@ -4,7 +4,11 @@
 // windows, the small map and the unit list, read back from the screen.
 #include "battle/flow/win/Vesk5WarView.h"
 
+#include "battle/flow/WarEffectAnims.h"
+#include "battle/flow/WarCommandHandlers.h"
 #include "battle/flow/WarPanels.h"
+#include "battle/flow/WarViewMarkers.h"
+#include "battle/model/WarAttackPattern.h"
 #include "battle/flow/WarViewLayers.h"
 #include "battle/flow/win/WarButaiListDlg.h"
 #include "battle/flow/win/WarInfoBar.h"
@@ -39,6 +43,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -229,14 +235,14 @@ TEST_F(WarPanelsWindowTest, TheBarShowsTheArmiesAndTheGateOrWorkUnderThePointer)
     for (int id : {33052, 33051, 33054, 33021, 33903, 33022, 33041})
         EXPECT_EQ("", gameprogram::WhyNotClickable(BarItem(id))) << id;
 
-    // A cell with a gate.
+    // The cell a gate stands on (it is drawn there, over the edge to its neighbour).
     CPoint gateCell(-1, -1);
     int side = -1;
-    for (int y = 0; y < 13 && side < 0; ++y)
-        for (int x = 0; x < 13 && side < 0; ++x)
-            for (int d = 0; d < 4 && side < 0; ++d)
-                if (t->map->GetGateList().FindAt(CPoint(x, y), d) && !t->manager->GetButaiAt(CPoint(x, y)))
-                    gateCell = CPoint(x, y), side = d;
+    for (int i = 0; i < t->map->GetGateList().GetCount() && side < 0; ++i) {
+        const CWarGate* gate = t->map->GetGateList().GetAt(i);
+        if (!t->manager->GetButaiAt(gate->GetCell()))
+            gateCell = gate->GetCell(), side = gate->GetDirection();
+    }
     ASSERT_GE(side, 0);
     PointAt(gateCell);
     const std::string works = TextOf(BarItem(4551));
@@ -561,4 +567,153 @@ TEST_F(WarPanelsWindowTest, WatchAndDelegationFromTheBarAndTheMenu)
     gameprogram::TypeKeys({0x10000u | 'L', 'D'});
     PumpFor(300);
     EXPECT_EQ(1, t->manager->IsEndDelegationRequested());
+}
+
+TEST_F(WarPanelsWindowTest, ThePointerOverAUnitShowsTheCursorOnItsCellAndTheUnitsName)
+{
+    Open(110, 1, false);
+    CWarButai* unit = FieldUnit(1);
+    ASSERT_NE(nullptr, unit);
+    CWarViewCursor* cursor = static_cast<CWarViewCursor*>(Manager().FindLayer(RUNTIME_CLASS(CWarViewCursor)));
+    ASSERT_NE(nullptr, cursor);
+    const CPoint cell = unit->GetCell();
+    view->GetScene().CenterOnCell(cell);
+    Show();
+    const POINT s = view->GetScene().GetScrollPosition();
+    const CPoint box = Manager().GetCellPixel(cell.x, cell.y, true);
+    const CPoint tip = box + CPoint(24, -64);
+    // The cursor's first frame and the middle of the name's line, as the screen shows them now.
+    const CPoint cursorAt(box.x - s.x + 4, box.y - s.y + 12);
+    auto nameLine = [&] {
+        std::vector<COLORREF> line;
+        for (int x = 2; x < 40; x += 2)
+            line.push_back(gameprogram::ScreenPixel(view->m_hWnd, tip.x - s.x + x, tip.y - s.y + 8));
+        return line;
+    };
+    const std::vector<COLORREF> bare = nameLine();
+    const COLORREF ground = gameprogram::ScreenPixel(view->m_hWnd, cursorAt.x, cursorAt.y);
+    MovePointer(view->m_hWnd, ClientOfCell(cell));
+    Show();
+    EXPECT_EQ(cell, cursor->GetCellShown()) << "the cursor stands on the unit's cell";
+    EXPECT_EQ(unit, view->GetScene().GetToolTipButai());
+    EXPECT_NE(bare, nameLine()) << "the name is drawn above the unit";
+    EXPECT_NE(ground, gameprogram::ScreenPixel(view->m_hWnd, cursorAt.x, cursorAt.y)) << "and the cursor on its cell";
+
+    // Over a free cell beside it the name goes and the cursor follows.
+    CPoint empty(-1, -1);
+    for (const CPoint& d : {CPoint(1, 0), CPoint(-1, 0), CPoint(0, 1), CPoint(0, -1)})
+        if (empty.x < 0 && t->map->IsValidCell(cell + d) && !t->manager->GetButaiAt(cell + d))
+            empty = cell + d;
+    ASSERT_NE(CPoint(-1, -1), empty);
+    MovePointer(view->m_hWnd, ClientOfCell(empty));
+    Show();
+    EXPECT_EQ(empty, cursor->GetCellShown());
+    EXPECT_EQ(nullptr, view->GetScene().GetToolTipButai());
+    EXPECT_EQ(bare, nameLine()) << "the name is gone from the screen";
+}
+
+TEST_F(WarPanelsWindowTest, ABowShotFliesItsArrowAcrossTheBattlefield)
+{
+    Open(110, 1, false);
+    CWarButai* archer = FieldUnit(0);
+    CWarButai* target = FieldUnit(1);
+    ASSERT_TRUE(archer && target);
+    // The two three cells apart in the middle of the field.
+    const CPoint from(4, 6), to(7, 6);
+    ASSERT_TRUE(!t->manager->GetButaiAt(from) && !t->manager->GetButaiAt(to));
+    for (auto [unit, cell] : {std::pair<CWarButai*, CPoint>{archer, from}, {target, to}}) {
+        unit->SetCell(cell.x, cell.y);
+        view->GetScene().SetButaiMapValue(unit);
+        view->GetScene().SetButaiMapObject(unit);
+    }
+    view->GetScene().CenterOnCell(CPoint(5, 6));
+    Show();
+    const POINT s = view->GetScene().GetScrollPosition();
+    CWarAttackAnimation shot;
+    shot.kind = kPatternYumi;
+    shot.striker = archer;
+    shot.struck = target;
+    std::vector<std::pair<CPoint, COLORREF>> seen;
+    const DWORD start = ::GetTickCount();
+    for (shot.tick = 0; ::GetTickCount() - start < 8000; ++shot.tick) {
+        if (!view->GetScene().StepAttackAnimation(shot))
+            break;
+        view->GetScene().OnIdle();
+        PumpFor(0);
+        const CPtrList& animations = static_cast<CAnimationList*>(view->GetObjectList())->GetAnimations();
+        for (POSITION pos = animations.GetHeadPosition(); pos;)
+            if (CWarArrowAnimVO* arrow = dynamic_cast<CWarArrowAnimVO*>(static_cast<CObject*>(animations.GetNext(pos)))) {
+                const CPoint at(arrow->GetX() - s.x + 16, arrow->GetY() - s.y + 16);
+                if (seen.empty() || seen.back().first != at)
+                    seen.emplace_back(at, gameprogram::ScreenPixel(view->m_hWnd, at.x, at.y));
+            }
+    }
+    EXPECT_LT(::GetTickCount() - start, 8000u) << "the shot ends";
+    ASSERT_GE(seen.size(), 3u) << "the arrow moved along its way";
+    Show();
+    int shown = 0;
+    for (const auto& [at, colour] : seen)
+        shown += gameprogram::ScreenPixel(view->m_hWnd, at.x, at.y) != colour ? 1 : 0;
+    EXPECT_GE(shown, 3) << "its frames were on the screen where the field shows once it has landed";
+}
+
+TEST_F(WarPanelsWindowTest, AClickOnAnEnemyMarksItAndTheCellsItReachesUntilARightClick)
+{
+    Open(110, 1, false);
+    CWarButai* enemy = FieldUnit(1);
+    CWarButai* own = FieldUnit(0);
+    ASSERT_TRUE(enemy && own);
+    // One of the player's units right beside the enemy, within its reach.
+    const CPoint at = enemy->GetCell();
+    CPoint beside(-1, -1);
+    for (const CPoint& d : {CPoint(0, -1), CPoint(-1, 0), CPoint(1, 0), CPoint(0, 1)})
+        if (beside.x < 0 && t->map->IsValidCell(at + d) && !t->manager->GetButaiAt(at + d))
+            beside = at + d;
+    ASSERT_NE(CPoint(-1, -1), beside);
+    own->SetCell(beside.x, beside.y);
+    view->GetScene().SetButaiMapValue(own);
+    view->GetScene().SetButaiMapObject(own);
+    view->GetScene().GetHandlerStack().Push(new CWarCommandMainMouseHandler);
+    view->GetScene().CenterOnCell(at);
+    Show();
+    const POINT s = view->GetScene().GetScrollPosition();
+    auto boxAt = [&](CPoint corner) {
+        std::vector<COLORREF> box;
+        for (int y = 3; y < 22; y += 3)
+            for (int x = 3; x < 22; x += 3)
+                box.push_back(gameprogram::ScreenPixel(view->m_hWnd, corner.x - s.x + x, corner.y - s.y + y));
+        return box;
+    };
+    const CPoint reachCorner = Manager().GetCellPixel(beside.x, beside.y, true);
+    const CPoint markCorner = Manager().GetCellPixel(at.x, at.y, true) + CPoint(0, -48);
+    const std::vector<COLORREF> bareReach = boxAt(reachCorner), bareMark = boxAt(markCorner);
+
+    EXPECT_EQ("", gameprogram::ClickInside(view->m_hWnd, ClientOfCell(at).x, ClientOfCell(at).y));
+    PumpFor(200);
+    Show();
+    CObList found;
+    view->GetObjectList()->CollectByFlags(&found, kWarVoReachArea, 1);
+    EXPECT_GE(found.GetCount(), 1) << "the cells it reaches, the one beside it among them";
+    EXPECT_NE(bareReach, boxAt(reachCorner)) << "is marked on the screen";
+    EXPECT_NE(bareMark, boxAt(markCorner)) << "and the enemy carries the mark";
+
+    // A right click takes both away and asks nothing more.
+    const size_t asked = sink.messages.size();
+    POINT screen = {ClientOfCell(at).x, ClientOfCell(at).y};
+    ::ClientToScreen(view->m_hWnd, &screen);
+    const int sw = ::GetSystemMetrics(SM_CXSCREEN) - 1, sh = ::GetSystemMetrics(SM_CYSCREEN) - 1;
+    INPUT in[2] = {};
+    for (INPUT& i : in) {
+        i.type = INPUT_MOUSE;
+        i.mi.dx = screen.x * 65535 / sw;
+        i.mi.dy = screen.y * 65535 / sh;
+    }
+    in[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_ABSOLUTE;
+    in[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(2, in, sizeof(INPUT));
+    PumpFor(200);
+    Show();
+    EXPECT_EQ(bareReach, boxAt(reachCorner));
+    EXPECT_EQ(bareMark, boxAt(markCorner));
+    EXPECT_EQ(asked, sink.messages.size()) << "no end-of-phase question";
 }
