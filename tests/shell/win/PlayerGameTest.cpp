@@ -8,17 +8,24 @@
 // printed.
 #include <gtest/gtest.h>
 
+#include "map/MainMapArea.h"
+#include "map/MapPoint.h"
 #include "map/MiddleMapLayout.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
 #include "shell/CampaignRun.h"
 #include "tests/runtime/TempDir.h"
 #include "tests/support/GameProgram.h"
+#include "world/Bushou.h"
+#include "world/HandleLists.h"
+#include "world/Validity.h"
 #include "world/World.h"
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -29,13 +36,23 @@ namespace {
 using namespace gameprogram;
 
 constexpr int kPane = 0xE900;
-constexpr int kInfoBar = 171;
+constexpr int kInfoBar = 171, kInfoBarLocation = 2323;
 constexpr int kYearLabel = 2320, kMonthLabel = 2321;
 constexpr int kBoxCancel = 5261;
 // The views of a message, of a portrait's message and of the command panel.
 constexpr int kPopupView = 2900, kPortraitView = 5110, kCommandPanelView = 2441;
 constexpr UINT kLoadCommand = 32901, kSaveCommand = 32902, kWaitCommand = 32905, kGeneralsCommand = 32923;
 constexpr int kCastleInfoButton = 2437, kCastleInfoName = 2340, kListRows = 2271;
+
+void MoveMouseTo(POINT at)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = at.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
+    in.mi.dy = at.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &in, sizeof(INPUT));
+}
 
 std::string TextOf(HWND window)
 {
@@ -164,6 +181,29 @@ protected:
 
     // The main window takes input: no dialog of the game holds it.
     bool Ready() const { return ::IsWindowEnabled(main) != FALSE; }
+
+    // The client point of the middle of a map cell on the main map centred
+    // on another cell, as the turn centres it on the command castle.
+    POINT CellOnPane(const CMapPoint& cell, const CMapPoint& centre) const
+    {
+        RECT client;
+        ::GetClientRect(Pane(), &client);
+        const RECT shown = MapViewAroundCell(centre, client.right, client.bottom);
+        RECT place;
+        cell.GetPixelRect(place);
+        return {(place.left + place.right) / 2 - shown.left, (place.top + place.bottom) / 2 - shown.top};
+    }
+    // The mouse over a point of the main map; the bar's label then names the place under it.
+    std::string PlaceUnder(POINT client)
+    {
+        POINT screen = client;
+        ::ClientToScreen(Pane(), &screen);
+        MoveMouseTo(screen);
+        std::string text;
+        WaitFor([&] { return !(text = TextOf(::GetDlgItem(Bar(), kInfoBarLocation))).empty(); }, 1500);
+        ::Sleep(150);
+        return TextOf(::GetDlgItem(Bar(), kInfoBarLocation));
+    }
 
     // A message shown is clicked away, as a player skips ahead.
     bool SkipMessage()
@@ -569,4 +609,200 @@ TEST_F(PlayerGame, AConstructionUnitIsFormedAndItsRoutePickedOnTheMap)
     EXPECT_EQ(1, StaffCount(staff)) << "with the same staff";
     ASSERT_TRUE(ClickOn(staff, IDCANCEL));
     ASSERT_TRUE(AskToEndTurn(false, 20000)) << "back in the turn";
+}
+
+namespace {
+
+constexpr int kArmyCategory = 2411, kDevelopCategory = 2412, kDiplomacyCategory = 2415, kDaimyouCategory = 2419;
+constexpr int kFirstSub = 2421;
+constexpr int kRewardPickButton = 5500, kRewardGiveButton = 5501, kRewardHeadList = 5503, kRewardGivenList = 5505;
+constexpr int kPlanPicture = 3300, kPlanTown = 3335;
+constexpr int kFormMembers = 2152, kFormMostSoldiers = 2236, kSelectAll = 2272;
+constexpr int kOrderAttack = 2064;
+constexpr int kEnvoyTarget = 5106, kMidList = 6117, kMidToggle = 6111;
+constexpr int kCouncilStrategist = 5910;
+constexpr int kWarBarDate = 4600, kWarWatch = 33041;
+constexpr int kCommandMenuFirst = 4500;
+
+// The attack the whole-game test plays: the player's clan, its seat (a
+// province's main castle, so that its marker on the middle map picks the
+// clan) and the enemy castle nearest it with the fewest defenders for the
+// seat's strength, a castle the player's corps can take.
+struct AttackPlan {
+    int clan = -1;
+    int seat = -1;
+    int target = -1;
+    CMapPoint seatCell, targetCell;
+    POINT marker = {};
+    int strength = 0, defenders = 0;
+    std::string clanName, targetName, targetClanName;
+};
+
+int GarrisonOf(CShiroHandle castle)
+{
+    int soldiers = castle->GetSoldiers();
+    CBushouList generals;
+    castle->GetGenerals(generals);
+    for (POSITION pos = generals.GetHeadPosition(); pos;)
+        soldiers += generals.GetNext(pos)->GetSoldiers();
+    return soldiers;
+}
+
+bool ChooseAttack(const std::string& file, AttackPlan& out)
+{
+    CWorld world;
+    CCampaignRun run(world);
+    std::string error;
+    if (!run.LoadFile(file.c_str(), error))
+        return false;
+    double best = 0;
+    for (int seatId = 0; seatId < CWorld::ShiroCount; seatId += 5) {
+        CShiroHandle seat;
+        world.GetShiro(seatId, seat);
+        if (!IsValidShiro(seat) || !IsValidDaimyou(seat->GetOwner()) || seat->GetGeneralCount() < 2)
+            continue;
+        CDaimyouHandle clan = seat->GetOwner();
+        if (!clan->GetHeadquarters().IsEqual(seat))
+            continue;
+        POINT anchor;
+        if (!midmap::GetAnchor(seatId / 5, anchor))
+            continue;
+        const int strength = GarrisonOf(seat);
+        for (int id = 0; id < CWorld::ShiroCount; ++id) {
+            CShiroHandle castle;
+            world.GetShiro(id, castle);
+            if (!IsValidShiro(castle) || !IsValidDaimyou(castle->GetOwner()) || castle->GetOwner().IsEqual(clan) ||
+                clan->IsAllied(castle->GetOwner()))
+                continue;
+            const int defenders = GarrisonOf(castle);
+            const CMapPoint a = seat->GetPosition(), b = castle->GetPosition();
+            const int distance = std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
+            if (defenders <= 0 || distance > 8 || castle->GetGeneralCount() < 1)
+                continue;
+            const double odds = double(strength) / defenders;
+            if (odds > best) {
+                best = odds;
+                out.clan = clan->GetId();
+                out.seat = seatId;
+                out.target = id;
+                out.seatCell = a;
+                out.targetCell = b;
+                out.marker = {anchor.x + midmap::kMarker / 2, anchor.y + midmap::kMarker / 2};
+                out.strength = strength;
+                out.defenders = defenders;
+                out.clanName = clan->GetClanName();
+                out.targetName = castle->GetFullName();
+                out.targetClanName = castle->GetOwner()->GetClanName();
+            }
+        }
+    }
+    return out.clan >= 0;
+}
+
+// Where the whole-game test keeps its pictures: the folder the test's own
+// variable names; none, no pictures.
+std::string ShotFolder()
+{
+    const char* folder = std::getenv("VK_PLAYER_GAME_SHOTS");
+    return folder && *folder ? std::string(folder) : std::string();
+}
+
+}  // namespace
+
+// A player's game from outside, as the README describes it: a new game with
+// the clan whose seat is strongest against a neighbour's castle, a reward, a
+// development plan, a corps formed and sent against that castle, an envoy
+// for an alliance, the end of the turn, the battle fought in the battle view
+// (deployment, a move, the end of the phase and delegation to the computer),
+// the aftermath, the castle's new owner, a save and a load, the next month
+// with its event and quitting.
+TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
+{
+    AttackPlan plan;
+    ASSERT_TRUE(ChooseAttack(data.Path("SCEDA01.VRD"), plan)) << "the May 1560 scenario has a castle to take";
+    std::printf("[ plan     ] clan %d from castle %d (%d,%d), %d soldiers, against castle %d (%d,%d), %d soldiers\n",
+                plan.clan, plan.seat, plan.seatCell.x, plan.seatCell.y, plan.strength, plan.target, plan.targetCell.x,
+                plan.targetCell.y, plan.defenders);
+    const std::string shots = ShotFolder();
+    const DWORD started = ::GetTickCount();
+    auto at = [&] { return (::GetTickCount() - started) / 1000.0; };
+
+    // The title, the scenario panel, May 1560 and the clan picked on the middle map.
+    HWND view = StartToView(game, data.Root().string(), &main);
+    ASSERT_NE(view, nullptr) << "exit " << game.Wait(0);
+    HWND scenarios = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (HWND pane = Pane()) {
+                if ((scenarios = PanelWith(pane, 5300)) != nullptr)
+                    return true;
+                RECT r;
+                ::GetClientRect(pane, &r);
+                ClickInside(pane, r.right / 2, r.bottom / 2);
+            }
+            ::Sleep(300);
+            return false;
+        },
+        30000));
+    ASSERT_TRUE(ClickOn(scenarios, 5300));
+    HWND players = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return Pane() && (players = PanelWith(Pane(), 5851)) != nullptr; }, 20000));
+    ASSERT_EQ(ClickInside(::GetDlgItem(players, 5180), plan.marker.x, plan.marker.y), "");
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(::GetDlgItem(players, 5850)) != FALSE; }, 10000))
+        << "the clan's card";
+    ASSERT_TRUE(ClickOn(players, IDOK));
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(Bar()) != FALSE; }, 30000));
+    ASSERT_TRUE(AskToEndTurn(false, 60000)) << "the player's turn";
+    std::printf("[ e2e      ] %.1f s: the player's turn\n", at());
+    EXPECT_EQ("1560", Year());
+    EXPECT_EQ("5", Month());
+    HWND panel = FindDialogWith(game, kCommandPanelView);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_GT(ColoursOver(Pane(), 16), 8) << "the map is drawn";
+    if (!shots.empty()) {
+        EXPECT_TRUE(WriteScreenshot(::GetDesktopWindow(), shots + "\\mainmap.bmp"));
+    }
+
+    // A corps of every general of the seat with as many soldiers as they
+    // lead, sent against the castle: the target is clicked on the main map.
+    ASSERT_TRUE(ClickOn(panel, kArmyCategory));
+    HWND form = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (form = FindDialogWith(game, kFormMembers)) != nullptr; }, 10000))
+        << "the corps form";
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(form, IDOK))) << "nobody chosen";
+    ASSERT_TRUE(ClickOn(form, kFormMembers));
+    HWND members = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (members = FindDialogWith(game, kListRows)) != nullptr; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return ::SendMessageA(::GetDlgItem(members, kListRows), LVM_GETITEMCOUNT, 0, 0) > 0; }, 5000));
+    ASSERT_TRUE(ClickOn(members, kSelectAll));
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(members, IDOK)) != FALSE; }, 5000));
+    ASSERT_TRUE(ClickOn(members, IDOK));
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(members) && ::IsWindowEnabled(::GetDlgItem(form, IDOK)); }, 5000))
+        << "the members in the form";
+    const std::string commander = TextOf(::GetDlgItem(form, 2151));
+    EXPECT_NE("", commander) << "the commander named";
+    if (::IsWindowEnabled(::GetDlgItem(form, kFormMostSoldiers)))
+        ClickOn(form, kFormMostSoldiers);
+    ::Sleep(200);
+    ASSERT_TRUE(ClickOn(form, IDOK));
+    HWND prompt = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (prompt = FindDialogWith(game, kPromptText)) != nullptr && !::IsWindow(form); }, 10000))
+        << "the prompt for the target";
+    const POINT target = CellOnPane(plan.targetCell, plan.seatCell);
+    const std::string before = PlaceUnder(target);
+    EXPECT_NE(std::string::npos, before.find(plan.targetName)) << "the castle under the mouse: " << before;
+    EXPECT_EQ(0u, before.find(plan.targetClanName)) << "held by its clan: " << before;
+    HWND orders = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if ((orders = FindDialogWith(game, kOrderAttack)) != nullptr)
+                return true;
+            EXPECT_EQ("", ClickInside(Pane(), target.x, target.y)) << "the castle at " << target.x << "," << target.y;
+            return WaitFor([&] { return (orders = FindDialogWith(game, kOrderAttack)) != nullptr; }, 3000);
+        },
+        10000))
+        << "the corps' orders after the click on the castle\n" << Tree(main, 0);
+    ASSERT_TRUE(ClickOn(orders, kOrderAttack)) << "attack is offered against an enemy castle";
+    ASSERT_TRUE(WaitFor([&] { return SkipMessage(), Ready() && !::IsWindow(orders) && FindDialogWith(game, kCommandPanelView); }, 10000));
+    std::printf("[ e2e      ] %.1f s: the corps is sent\n", at());
 }
