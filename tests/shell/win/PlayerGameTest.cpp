@@ -8,7 +8,9 @@
 // printed.
 #include <gtest/gtest.h>
 
+#include "domestic/NaiseiDevelopCommand.h"
 #include "map/MainMapArea.h"
+#include "map/MapChipGrid.h"
 #include "map/MapPoint.h"
 #include "map/MiddleMapLayout.h"
 #include "records/Daimyou.h"
@@ -37,6 +39,7 @@ using namespace gameprogram;
 
 constexpr int kPane = 0xE900;
 constexpr int kInfoBar = 171, kInfoBarLocation = 2323;
+constexpr int kWarBarDate = 4600, kWarWatch = 33041, kWarBarCellFirst = 4546;
 constexpr int kYearLabel = 2320, kMonthLabel = 2321;
 constexpr int kBoxCancel = 5261;
 // The views of a message, of a portrait's message and of the command panel.
@@ -182,6 +185,51 @@ protected:
     // The main window takes input: no dialog of the game holds it.
     bool Ready() const { return ::IsWindowEnabled(main) != FALSE; }
 
+    // The process's shown top-level windows, to tell what waits.
+    struct ShownWalk {
+        DWORD pid;
+        std::string out;
+    };
+    static BOOL CALLBACK ListShown(HWND w, LPARAM l)
+    {
+        auto* k = reinterpret_cast<ShownWalk*>(l);
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(w, &pid);
+        if (pid == k->pid && ::IsWindowVisible(w)) {
+            char cls[64] = "";
+            ::GetClassNameA(w, cls, sizeof cls);
+            RECT r;
+            ::GetWindowRect(w, &r);
+            k->out += std::string("[ window   ] ") + cls + " " + std::to_string(r.left) + "," + std::to_string(r.top) +
+                      " " + std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) + " " + BoxText(w) +
+                      "\n" + Tree(w, 1);
+        }
+        return TRUE;
+    }
+    // A click on the first row of a list of another process, just under its header.
+    static std::string ClickFirstRow(HWND rows)
+    {
+        RECT r, header = {0, 0, 0, 0};
+        ::GetClientRect(rows, &r);
+        if (HWND h = reinterpret_cast<HWND>(::SendMessageA(rows, LVM_GETHEADER, 0, 0)))
+            if (::IsWindowVisible(h))
+                ::GetClientRect(h, &header);
+        return ClickInside(rows, r.right / 3, header.bottom + 8);
+    }
+    std::string TopWindows()
+    {
+        ShownWalk walk = {game.info.dwProcessId, ""};
+        ::EnumWindows(ListShown, reinterpret_cast<LPARAM>(&walk));
+        return walk.out;
+    }
+    // The battle's bar along the bottom, once it shows.
+    HWND WarBar() const
+    {
+        for (HWND c = ::GetWindow(main, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+            if (::IsWindowVisible(c) && ::GetDlgItem(c, kWarBarDate))
+                return c;
+        return nullptr;
+    }
     // The client point of the middle of a map cell on the main map centred
     // on another cell, as the turn centres it on the command castle.
     POINT CellOnPane(const CMapPoint& cell, const CMapPoint& centre) const
@@ -192,6 +240,40 @@ protected:
         RECT place;
         cell.GetPixelRect(place);
         return {(place.left + place.right) / 2 - shown.left, (place.top + place.bottom) / 2 - shown.top};
+    }
+    // Where a castle shows on the main map: first where the map centred on
+    // the seat puts it, else wherever the bar's label names it under the mouse.
+    bool FindCastleOnPane(const std::string& name, const CMapPoint& cell, const CMapPoint& seat, POINT& out)
+    {
+        out = CellOnPane(cell, seat);
+        if (PlaceUnder(out).find(name) != std::string::npos)
+            return true;
+        RECT client;
+        ::GetClientRect(Pane(), &client);
+        for (int y = 48; y < client.bottom - 48; y += 16)
+            for (int x = 64 + (y / 16 % 2) * 32; x < client.right - 64; x += 64)
+                if (QuickPlaceUnder({x, y}).find(name) != std::string::npos) {
+                    out = {x, y};
+                    return PlaceUnder(out).find(name) != std::string::npos;
+                }
+        return false;
+    }
+    std::string QuickPlaceUnder(POINT client)
+    {
+        POINT screen = client;
+        ::ClientToScreen(Pane(), &screen);
+        MoveMouseTo(screen);
+        ::Sleep(25);
+        return TextOf(::GetDlgItem(Bar(), kInfoBarLocation));
+    }
+    // The mouse rests in the middle of the main map, away from the edges that scroll it.
+    void RestMouse()
+    {
+        RECT r;
+        ::GetClientRect(Pane(), &r);
+        POINT p = {r.right / 2, r.bottom / 2};
+        ::ClientToScreen(Pane(), &p);
+        MoveMouseTo(p);
     }
     // The mouse over a point of the main map; the bar's label then names the place under it.
     std::string PlaceUnder(POINT client)
@@ -616,12 +698,11 @@ namespace {
 constexpr int kArmyCategory = 2411, kDevelopCategory = 2412, kDiplomacyCategory = 2415, kDaimyouCategory = 2419;
 constexpr int kFirstSub = 2421;
 constexpr int kRewardPickButton = 5500, kRewardGiveButton = 5501, kRewardHeadList = 5503, kRewardGivenList = 5505;
-constexpr int kPlanPicture = 3300, kPlanTown = 3335;
+constexpr int kPlanPicture = 3300, kPlanTown = 3335, kNaiseiPlanGeneralList = 3326;
 constexpr int kFormMembers = 2152, kFormMostSoldiers = 2236, kSelectAll = 2272;
 constexpr int kOrderAttack = 2064;
 constexpr int kEnvoyTarget = 5106, kMidList = 6117, kMidToggle = 6111;
 constexpr int kCouncilStrategist = 5910;
-constexpr int kWarBarDate = 4600, kWarWatch = 33041;
 constexpr int kCommandMenuFirst = 4500;
 
 // The attack the whole-game test plays: the player's clan, its seat (a
@@ -703,7 +784,7 @@ bool ChooseAttack(const std::string& file, AttackPlan& out)
 // variable names; none, no pictures.
 std::string ShotFolder()
 {
-    const char* folder = std::getenv("VK_PLAYER_GAME_SHOTS");
+    const char* folder = std::getenv("PLAYER_GAME_SHOTS");
     return folder && *folder ? std::string(folder) : std::string();
 }
 
@@ -752,7 +833,9 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
         << "the clan's card";
     ASSERT_TRUE(ClickOn(players, IDOK));
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(Bar()) != FALSE; }, 30000));
+    RestMouse();
     ASSERT_TRUE(AskToEndTurn(false, 60000)) << "the player's turn";
+    RestMouse();
     std::printf("[ e2e      ] %.1f s: the player's turn\n", at());
     EXPECT_EQ("1560", Year());
     EXPECT_EQ("5", Month());
@@ -760,11 +843,117 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
     ASSERT_NE(panel, nullptr);
     EXPECT_GT(ColoursOver(Pane(), 16), 8) << "the map is drawn";
     if (!shots.empty()) {
-        EXPECT_TRUE(WriteScreenshot(::GetDesktopWindow(), shots + "\\mainmap.bmp"));
+        EXPECT_TRUE(WriteScreenshot(main, shots + "\\mainmap.bmp"));
     }
+
+    // Personnel: 賞罰 from the daimyo's row; a general picked in the list
+    // and, when the head holds a treasure, the treasure given to him.
+    ASSERT_TRUE(ClickOn(panel, kDaimyouCategory));
+    ASSERT_TRUE(WaitFor([&] { return WhyNotClickable(::GetDlgItem(panel, kFirstSub + 3)).empty(); }, 5000)) << "the row";
+    ASSERT_TRUE(ClickOn(panel, kFirstSub + 3));
+    HWND reward = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (reward = FindDialogWith(game, kRewardPickButton)) != nullptr; }, 10000))
+        << "the reward window";
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(reward, kRewardGiveButton))) << "no general yet";
+    ASSERT_TRUE(ClickOn(reward, kRewardPickButton));
+    HWND generals = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (generals = FindDialogWith(game, kListRows)) != nullptr; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return ::SendMessageA(::GetDlgItem(generals, kListRows), LVM_GETITEMCOUNT, 0, 0) > 0; }, 5000));
+    ASSERT_EQ("", ClickFirstRow(::GetDlgItem(generals, kListRows)));
+    ASSERT_TRUE(WaitFor([&] { return !TextOf(::GetDlgItem(reward, 5541)).empty(); }, 5000)) << "the chosen general's name";
+    HWND treasures = ::GetDlgItem(reward, kRewardHeadList);
+    const bool gave = ::SendMessageA(treasures, LVM_GETITEMCOUNT, 0, 0) > 0;
+    if (gave) {
+        ASSERT_EQ("", ClickFirstRow(treasures));
+        ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(reward, kRewardGiveButton)) != FALSE; }, 5000));
+        const LRESULT held = ::SendMessageA(::GetDlgItem(reward, kRewardGivenList), LVM_GETITEMCOUNT, 0, 0);
+        ASSERT_TRUE(ClickOn(reward, kRewardGiveButton));
+        EXPECT_TRUE(WaitFor([&] { return ::SendMessageA(::GetDlgItem(reward, kRewardGivenList), LVM_GETITEMCOUNT, 0, 0) == held + 1; }, 5000))
+            << "the treasure on the general's side";
+    }
+    std::printf("[ e2e      ] %.1f s: reward, a treasure given %d\n", at(), gave);
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(reward, IDOK)) != FALSE; }, 5000));
+    ASSERT_TRUE(ClickOn(reward, IDOK));
+    ASSERT_TRUE(WaitFor([&] { return SkipMessage(), !::IsWindow(reward) && Ready(); }, 15000)) << "back in the turn";
+
+    // Development: 開發 opens the plan of the seat's block; the town work is
+    // chosen and a cell of the block clicked until its chip shows.
+    ASSERT_TRUE(WaitFor([&] { return !SkipMessage() && Ready() && (panel = FindDialogWith(game, kCommandPanelView)) != nullptr &&
+                                     WhyNotClickable(::GetDlgItem(panel, kDevelopCategory)).empty(); }, 10000))
+        << WhyNotClickable(::GetDlgItem(panel, kDevelopCategory)) << "\n" << TopWindows();
+    ASSERT_TRUE(ClickOn(panel, kDevelopCategory));
+    HWND planDlg = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (planDlg = FindDialogWith(game, kPlanPicture)) != nullptr; }, 10000))
+        << "the plan dialog\n" << TopWindows();
+    ASSERT_TRUE(ClickOn(planDlg, kPlanTown));
+    HWND chips = ::GetDlgItem(planDlg, kPlanPicture);
+    CMapChipGrid grid;
+    grid.Setup(plan.seatCell.x, plan.seatCell.y, 2, 0, 64, 32);
+    ASSERT_TRUE(grid.Recompute(320));
+    bool planned = false;
+    for (int index : {13, 12, 14, 8, 18, 7, 9, 17, 19, 11}) {
+        const POINT cell = grid.CellToPixel(CNaiseiDevelopCommand::GetBlockCell(plan.seatCell.x, plan.seatCell.y, index));
+        const int cx = cell.x + 32, cy = cell.y + 16;
+        const COLORREF chip = ScreenPixel(chips, cx + 10, cy);
+        ASSERT_EQ("", ClickInside(chips, cx, cy));
+        if (WaitFor([&] { return ScreenPixel(chips, cx + 10, cy) != chip; }, 1500)) {
+            planned = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(planned) << "a town chip on a cell of the block";
+    if (!::IsWindowEnabled(::GetDlgItem(planDlg, IDOK))) {
+        HWND staff = ::GetDlgItem(planDlg, kNaiseiPlanGeneralList);
+        ClickInside(staff, 20, 8);
+    }
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(planDlg, IDOK)) != FALSE; }, 5000)) << "決定 once planned";
+    ASSERT_TRUE(ClickOn(planDlg, IDOK));
+    ASSERT_TRUE(WaitFor([&] { return SkipMessage(), !::IsWindow(planDlg) && Ready(); }, 15000)) << "back in the turn";
+    std::printf("[ e2e      ] %.1f s: a development plan\n", at());
+
+    // Diplomacy: an envoy for an alliance with the first house of the
+    // middle map's list sets off.
+    ASSERT_TRUE(WaitFor([&] { return !SkipMessage() && Ready() && (panel = FindDialogWith(game, kCommandPanelView)) != nullptr &&
+                                     WhyNotClickable(::GetDlgItem(panel, kDiplomacyCategory)).empty(); }, 10000))
+        << WhyNotClickable(::GetDlgItem(panel, kDiplomacyCategory)) << "\n" << TopWindows();
+    ASSERT_TRUE(ClickOn(panel, kDiplomacyCategory));
+    ASSERT_TRUE(WaitFor([&] { return WhyNotClickable(::GetDlgItem(panel, kFirstSub)).empty(); }, 5000));
+    ASSERT_TRUE(ClickOn(panel, kFirstSub));
+    HWND alliance = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (alliance = FindDialogWith(game, kEnvoyTarget)) != nullptr; }, 10000));
+    ASSERT_TRUE(ClickOn(alliance, kEnvoyTarget));
+    HWND middle = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (middle = FindDialogWith(game, kMidList)) != nullptr; }, 10000)) << TopWindows();
+    if (!::IsWindowVisible(::GetDlgItem(middle, kMidList))) {
+        ASSERT_TRUE(ClickOn(middle, kMidToggle));
+    }
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(::GetDlgItem(middle, kMidList)) != FALSE; }, 5000));
+    ASSERT_EQ("", ClickFirstRow(::GetDlgItem(middle, kMidList)));
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(middle, IDOK)) != FALSE; }, 5000));
+    ASSERT_TRUE(ClickOn(middle, IDOK));
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(middle); }, 5000)) << "the house picked";
+    EXPECT_NE("", TextOf(::GetDlgItem(alliance, 5114))) << "the house named";
+    if (!WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(alliance, IDOK)) != FALSE; }, 1000)) {
+        // No envoy chosen yet: one from the list of the castle's generals.
+        ASSERT_TRUE(ClickOn(alliance, 5105));
+        HWND envoys = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (envoys = FindDialogWith(game, kListRows)) != nullptr; }, 10000)) << TopWindows();
+        ASSERT_TRUE(WaitFor([&] { return ::SendMessageA(::GetDlgItem(envoys, kListRows), LVM_GETITEMCOUNT, 0, 0) > 0; }, 5000));
+        ASSERT_EQ("", ClickFirstRow(::GetDlgItem(envoys, kListRows)));
+        if (WaitFor([&] { return ::IsWindowVisible(envoys) && ::IsWindowEnabled(::GetDlgItem(envoys, IDOK)); }, 1000))
+            ClickOn(envoys, IDOK);
+    }
+    ASSERT_TRUE(WaitFor([&] { return SkipMessage(), ::IsWindowEnabled(::GetDlgItem(alliance, IDOK)) != FALSE; }, 5000))
+        << "the envoy and the house chosen\n" << TopWindows();
+    ASSERT_TRUE(ClickOn(alliance, IDOK));
+    ASSERT_TRUE(WaitFor([&] { return SkipMessage(), !::IsWindowVisible(alliance) && Ready(); }, 15000)) << "the envoy sets off";
+    std::printf("[ e2e      ] %.1f s: an envoy\n", at());
 
     // A corps of every general of the seat with as many soldiers as they
     // lead, sent against the castle: the target is clicked on the main map.
+    ASSERT_TRUE(WaitFor([&] { return !SkipMessage() && Ready() && (panel = FindDialogWith(game, kCommandPanelView)) != nullptr &&
+                                     WhyNotClickable(::GetDlgItem(panel, kArmyCategory)).empty(); }, 10000))
+        << WhyNotClickable(::GetDlgItem(panel, kArmyCategory)) << "\n" << TopWindows();
     ASSERT_TRUE(ClickOn(panel, kArmyCategory));
     HWND form = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (form = FindDialogWith(game, kFormMembers)) != nullptr; }, 10000))
@@ -788,9 +977,9 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
     HWND prompt = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (prompt = FindDialogWith(game, kPromptText)) != nullptr && !::IsWindow(form); }, 10000))
         << "the prompt for the target";
-    const POINT target = CellOnPane(plan.targetCell, plan.seatCell);
+    POINT target;
+    ASSERT_TRUE(FindCastleOnPane(plan.targetName, plan.targetCell, plan.seatCell, target)) << "the castle on the map";
     const std::string before = PlaceUnder(target);
-    EXPECT_NE(std::string::npos, before.find(plan.targetName)) << "the castle under the mouse: " << before;
     EXPECT_EQ(0u, before.find(plan.targetClanName)) << "held by its clan: " << before;
     HWND orders = nullptr;
     ASSERT_TRUE(WaitFor(
@@ -805,4 +994,41 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
     ASSERT_TRUE(ClickOn(orders, kOrderAttack)) << "attack is offered against an enemy castle";
     ASSERT_TRUE(WaitFor([&] { return SkipMessage(), Ready() && !::IsWindow(orders) && FindDialogWith(game, kCommandPanelView); }, 10000));
     std::printf("[ e2e      ] %.1f s: the corps is sent\n", at());
+
+    // The turn ends; the corps marches and the expedition begins: the war
+    // council is accepted as it stands, and the battle view opens.
+    ASSERT_TRUE(AskToEndTurn(true, 10000));
+    std::vector<std::string> seen;
+    HWND warBar = nullptr;
+    const bool battle = WaitFor(
+        [&] {
+            if ((warBar = WarBar()) != nullptr)
+                return true;
+            if (HWND council = FindDialogWith(game, kCouncilStrategist)) {
+                seen.push_back("council");
+                ClickOn(council, IDOK);
+                ::Sleep(300);
+            } else if (HWND box = FindGameBox(game)) {
+                seen.push_back("box " + BoxText(box));
+                ClickOn(box, IDOK);
+                ::Sleep(300);
+            } else if (SkipMessage()) {
+                seen.push_back("message");
+            } else if (FindDialogWith(game, kCommandPanelView) && Ready() &&
+                       ButtonEnabled(kWaitCommand)) {
+                seen.push_back("the player's turn in month " + Month());
+                AskToEndTurn(true, 5000);
+            }
+            return false;
+        },
+        60000);
+    for (const std::string& s : seen)
+        std::printf("[ seen     ] %s\n", s.c_str());
+    ASSERT_TRUE(battle) << "the battle view\n" << Tree(main, 0);
+    std::printf("[ e2e      ] %.1f s: the battle view\n", at());
+    ::Sleep(2000);
+    if (!shots.empty()) {
+        EXPECT_TRUE(WriteScreenshot(main, shots + "\\battle.bmp"));
+    }
+
 }
