@@ -39,7 +39,7 @@ using namespace gameprogram;
 
 constexpr int kPane = 0xE900;
 constexpr int kInfoBar = 171, kInfoBarLocation = 2323;
-constexpr int kWarBarDate = 4600, kWarWatch = 33041, kWarBarCellFirst = 4546;
+constexpr int kWarBarDate = 4600, kWarBarName0 = 4604, kWarBarName1 = 4606;
 constexpr int kYearLabel = 2320, kMonthLabel = 2321;
 constexpr int kBoxCancel = 5261;
 // The views of a message, of a portrait's message and of the command panel.
@@ -151,7 +151,7 @@ bool WriteScreenshot(HWND window, const std::string& path)
     return ok;
 }
 
-// Next to the test program, where the README's picture is taken from.
+// Next to the test program, to look at after a run.
 std::string ScreenshotPath()
 {
     char path[MAX_PATH];
@@ -703,7 +703,6 @@ constexpr int kFormMembers = 2152, kFormMostSoldiers = 2236, kSelectAll = 2272;
 constexpr int kOrderAttack = 2064;
 constexpr int kEnvoyTarget = 5106, kMidList = 6117, kMidToggle = 6111;
 constexpr int kCouncilStrategist = 5910;
-constexpr int kCommandMenuFirst = 4500;
 
 // The attack the whole-game test plays: the player's clan, its seat (a
 // province's main castle, so that its marker on the middle map picks the
@@ -790,13 +789,14 @@ std::string ShotFolder()
 
 }  // namespace
 
-// A player's game from outside, as the README describes it: a new game with
-// the clan whose seat is strongest against a neighbour's castle, a reward, a
-// development plan, a corps formed and sent against that castle, an envoy
-// for an alliance, the end of the turn, the battle fought in the battle view
-// (deployment, a move, the end of the phase and delegation to the computer),
-// the aftermath, the castle's new owner, a save and a load, the next month
-// with its event and quitting.
+// A player's game from outside, with clicks and keys on what shows: a new
+// game from May 1560 with the clan whose seat is strongest against a
+// neighbour's castle, a reward with a treasure, a town cell planned, an envoy
+// sent for an alliance, a corps of the seat formed and its attack ordered with
+// a click on the castle, a save into slot 1 that loads, the next month and the
+// load back to May, the march until the battle view opens with both armies on
+// its bar, and quitting from the battle. PLAYER_GAME_SHOTS names a folder for
+// the pictures of the main map and the battle (scripts/screenshots.sh).
 TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
 {
     AttackPlan plan;
@@ -995,10 +995,33 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
     ASSERT_TRUE(WaitFor([&] { return SkipMessage(), Ready() && !::IsWindow(orders) && FindDialogWith(game, kCommandPanelView); }, 10000));
     std::printf("[ e2e      ] %.1f s: the corps is sent\n", at());
 
+    // Saved in slot 1 with the orders given: a whole campaign file that
+    // loads; the next month comes, and slot 1 brings May back.
+    const std::filesystem::path slot = data.Root() / "SAVEDA01.VRD";
+    ASSERT_TRUE(PickFirstSlot('S')) << "the save dialog";
+    std::error_code ec;
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::file_size(slot, ec) == 497108u; }, 20000));
+    {
+        CWorld saved;
+        CCampaignRun reader(saved);
+        std::string error;
+        EXPECT_TRUE(reader.LoadFile(slot.string().c_str(), error)) << error;
+    }
+    ASSERT_TRUE(AskToEndTurn(true, 10000));
+    EXPECT_TRUE(WaitFor([&] { return SkipMessage(), Month() == "6"; }, 60000)) << "month " << Month();
+    ASSERT_TRUE(AskToEndTurn(false, 60000)) << "the player's turn in June";
+    std::printf("[ e2e      ] %.1f s: June\n", at());
+    ASSERT_TRUE(PickFirstSlot('L')) << "the load dialog";
+    EXPECT_TRUE(WaitFor([&] { return Month() == "5"; }, 30000)) << "month " << Month();
+    ASSERT_TRUE(AskToEndTurn(false, 60000)) << "the player's turn after the load";
+    RestMouse();
+    std::printf("[ e2e      ] %.1f s: May again\n", at());
+
     // The turn ends; the corps marches and the expedition begins: the war
     // council is accepted as it stands, and the battle view opens.
     ASSERT_TRUE(AskToEndTurn(true, 10000));
     std::vector<std::string> seen;
+    int messages = 0;
     HWND warBar = nullptr;
     const bool battle = WaitFor(
         [&] {
@@ -1013,7 +1036,7 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
                 ClickOn(box, IDOK);
                 ::Sleep(300);
             } else if (SkipMessage()) {
-                seen.push_back("message");
+                ++messages;
             } else if (FindDialogWith(game, kCommandPanelView) && Ready() &&
                        ButtonEnabled(kWaitCommand)) {
                 seen.push_back("the player's turn in month " + Month());
@@ -1022,13 +1045,35 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
             return false;
         },
         60000);
-    for (const std::string& s : seen)
-        std::printf("[ seen     ] %s\n", s.c_str());
+    for (const std::string& what : seen)
+        std::printf("[ seen     ] %s\n", what.c_str());
+    std::printf("[ seen     ] %d messages clicked away\n", messages);
     ASSERT_TRUE(battle) << "the battle view\n" << Tree(main, 0);
     std::printf("[ e2e      ] %.1f s: the battle view\n", at());
     ::Sleep(2000);
     if (!shots.empty()) {
         EXPECT_TRUE(WriteScreenshot(main, shots + "\\battle.bmp"));
     }
+    // Both armies on the bar, the player's first; the battlefield drawn.
+    EXPECT_EQ(plan.clanName, TextOf(::GetDlgItem(warBar, kWarBarName0)));
+    EXPECT_EQ(plan.targetClanName, TextOf(::GetDlgItem(warBar, kWarBarName1)));
+    EXPECT_GT(LitPixels(::GetDlgItem(warBar, kWarBarName0)) + LitPixels(::GetDlgItem(warBar, kWarBarDate)), 10)
+        << "the bar's texts drawn";
+    EXPECT_GT(ColoursOver(Pane(), 16), 8) << "the battlefield is drawn";
+
+    // Quitting in the battle asks first, shows the logo and ends the program.
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            ClickInside(warBar, 4, 4);
+            TypeKeys({0x10000u | VK_F4});
+            return WaitFor([&] { return (box = FindGameBox(game)) != nullptr; }, 2000);
+        },
+        20000))
+        << "the question\n" << TopWindows();
+    ASSERT_TRUE(ClickOn(box, IDOK));
+    EXPECT_EQ(game.Wait(30000), 0u) << "a clean end";
+    EXPECT_TRUE(WaitFor([] { return CountGameProcesses() == 0; }, 10000)) << CountGameProcesses() << " left";
+    std::printf("[ e2e      ] %.1f s: the end\n", at());
 
 }
