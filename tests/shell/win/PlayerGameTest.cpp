@@ -8,6 +8,7 @@
 // printed.
 #include <gtest/gtest.h>
 
+#include "commands/OrderCodes.h"
 #include "domestic/NaiseiDevelopCommand.h"
 #include "map/MainMapArea.h"
 #include "map/MapChipGrid.h"
@@ -890,18 +891,18 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
     CMapChipGrid grid;
     grid.Setup(plan.seatCell.x, plan.seatCell.y, 2, 0, 64, 32);
     ASSERT_TRUE(grid.Recompute(320));
-    bool planned = false;
+    int planned = -1;
     for (int index : {13, 12, 14, 8, 18, 7, 9, 17, 19, 11}) {
         const POINT cell = grid.CellToPixel(CNaiseiDevelopCommand::GetBlockCell(plan.seatCell.x, plan.seatCell.y, index));
         const int cx = cell.x + 32, cy = cell.y + 16;
         const COLORREF chip = ScreenPixel(chips, cx + 10, cy);
         ASSERT_EQ("", ClickInside(chips, cx, cy));
         if (WaitFor([&] { return ScreenPixel(chips, cx + 10, cy) != chip; }, 1500)) {
-            planned = true;
+            planned = index;
             break;
         }
     }
-    EXPECT_TRUE(planned) << "a town chip on a cell of the block";
+    EXPECT_GE(planned, 0) << "a town chip on a cell of the block";
     if (!::IsWindowEnabled(::GetDlgItem(planDlg, IDOK))) {
         HWND staff = ::GetDlgItem(planDlg, kNaiseiPlanGeneralList);
         ClickInside(staff, 20, 8);
@@ -1006,6 +1007,27 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
         CCampaignRun reader(saved);
         std::string error;
         EXPECT_TRUE(reader.LoadFile(slot.string().c_str(), error)) << error;
+        // The month's commands as the saved game holds them: the corps'
+        // attack on the castle, the envoy's alliance and the block's plan.
+        CDaimyouHandle clan;
+        saved.GetDaimyou(plan.clan, clan);
+        ASSERT_TRUE(IsValidDaimyou(clan));
+        bool attack = false, envoy = false;
+        CBushouList clanGenerals;
+        clan->GetGenerals(clanGenerals);
+        for (POSITION pos = clanGenerals.GetHeadPosition(); pos;) {
+            CBushouHandle g = clanGenerals.GetNext(pos);
+            const CShiroHandle aim = g->GetOrderTargetCastle();
+            attack = attack || (g->GetOrder() == ORDER_ATTACK && IsValidShiro(aim) && aim->GetId() == plan.target);
+            envoy = envoy || g->GetOrder() == ORDER_ALLIANCE;
+        }
+        EXPECT_TRUE(attack) << "a general leads the attack on castle " << plan.target;
+        EXPECT_TRUE(envoy) << "an envoy is on his way";
+        CShiroHandle seat;
+        saved.GetShiro(plan.seat, seat);
+        if (planned >= 0) {
+            EXPECT_EQ(4, CNaiseiDevelopCommand(nullptr, seat).GetCellPlan(planned)) << "the town planned";
+        }
     }
     ASSERT_TRUE(AskToEndTurn(true, 10000));
     EXPECT_TRUE(WaitFor([&] { return SkipMessage(), Month() == "6"; }, 60000)) << "month " << Month();
