@@ -707,8 +707,8 @@ constexpr int kCouncilStrategist = 5910;
 
 // The attack the whole-game test plays: the player's clan, its seat (a
 // province's main castle, so that its marker on the middle map picks the
-// clan) and the enemy castle nearest it with the fewest defenders for the
-// seat's strength, a castle the player's corps can take.
+// clan) and, within eight cells of it, the enemy castle whose defenders are
+// fewest for the seat's soldiers, the surest the sample offers.
 struct AttackPlan {
     int clan = -1;
     int seat = -1;
