@@ -8,17 +8,27 @@
 // printed.
 #include <gtest/gtest.h>
 
+#include "commands/OrderCodes.h"
+#include "domestic/NaiseiDevelopCommand.h"
+#include "map/MainMapArea.h"
+#include "map/MapChipGrid.h"
+#include "map/MapPoint.h"
 #include "map/MiddleMapLayout.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
 #include "shell/CampaignRun.h"
 #include "tests/runtime/TempDir.h"
 #include "tests/support/GameProgram.h"
+#include "world/Bushou.h"
+#include "world/HandleLists.h"
+#include "world/Validity.h"
 #include "world/World.h"
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -29,13 +39,24 @@ namespace {
 using namespace gameprogram;
 
 constexpr int kPane = 0xE900;
-constexpr int kInfoBar = 171;
+constexpr int kInfoBar = 171, kInfoBarLocation = 2323;
+constexpr int kWarBarDate = 4600, kWarBarName0 = 4604, kWarBarName1 = 4606;
 constexpr int kYearLabel = 2320, kMonthLabel = 2321;
 constexpr int kBoxCancel = 5261;
 // The views of a message, of a portrait's message and of the command panel.
 constexpr int kPopupView = 2900, kPortraitView = 5110, kCommandPanelView = 2441;
 constexpr UINT kLoadCommand = 32901, kSaveCommand = 32902, kWaitCommand = 32905, kGeneralsCommand = 32923;
 constexpr int kCastleInfoButton = 2437, kCastleInfoName = 2340, kListRows = 2271;
+
+void MoveMouseTo(POINT at)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = at.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
+    in.mi.dy = at.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &in, sizeof(INPUT));
+}
 
 std::string TextOf(HWND window)
 {
@@ -131,7 +152,7 @@ bool WriteScreenshot(HWND window, const std::string& path)
     return ok;
 }
 
-// Next to the test program, where the README's picture is taken from.
+// Next to the test program, to look at after a run.
 std::string ScreenshotPath()
 {
     char path[MAX_PATH];
@@ -164,6 +185,108 @@ protected:
 
     // The main window takes input: no dialog of the game holds it.
     bool Ready() const { return ::IsWindowEnabled(main) != FALSE; }
+
+    // The process's shown top-level windows, to tell what waits.
+    struct ShownWalk {
+        DWORD pid;
+        std::string out;
+    };
+    static BOOL CALLBACK ListShown(HWND w, LPARAM l)
+    {
+        auto* k = reinterpret_cast<ShownWalk*>(l);
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(w, &pid);
+        if (pid == k->pid && ::IsWindowVisible(w)) {
+            char cls[64] = "";
+            ::GetClassNameA(w, cls, sizeof cls);
+            RECT r;
+            ::GetWindowRect(w, &r);
+            k->out += std::string("[ window   ] ") + cls + " " + std::to_string(r.left) + "," + std::to_string(r.top) +
+                      " " + std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) + " " + BoxText(w) +
+                      "\n" + Tree(w, 1);
+        }
+        return TRUE;
+    }
+    // A click on the first row of a list of another process, just under its header.
+    static std::string ClickFirstRow(HWND rows)
+    {
+        RECT r, header = {0, 0, 0, 0};
+        ::GetClientRect(rows, &r);
+        if (HWND h = reinterpret_cast<HWND>(::SendMessageA(rows, LVM_GETHEADER, 0, 0)))
+            if (::IsWindowVisible(h))
+                ::GetClientRect(h, &header);
+        return ClickInside(rows, r.right / 3, header.bottom + 8);
+    }
+    std::string TopWindows()
+    {
+        ShownWalk walk = {game.info.dwProcessId, ""};
+        ::EnumWindows(ListShown, reinterpret_cast<LPARAM>(&walk));
+        return walk.out;
+    }
+    // The battle's bar along the bottom, once it shows.
+    HWND WarBar() const
+    {
+        for (HWND c = ::GetWindow(main, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+            if (::IsWindowVisible(c) && ::GetDlgItem(c, kWarBarDate))
+                return c;
+        return nullptr;
+    }
+    // The client point of the middle of a map cell on the main map centred
+    // on another cell, as the turn centres it on the command castle.
+    POINT CellOnPane(const CMapPoint& cell, const CMapPoint& centre) const
+    {
+        RECT client;
+        ::GetClientRect(Pane(), &client);
+        const RECT shown = MapViewAroundCell(centre, client.right, client.bottom);
+        RECT place;
+        cell.GetPixelRect(place);
+        return {(place.left + place.right) / 2 - shown.left, (place.top + place.bottom) / 2 - shown.top};
+    }
+    // Where a castle shows on the main map: first where the map centred on
+    // the seat puts it, else wherever the bar's label names it under the mouse.
+    bool FindCastleOnPane(const std::string& name, const CMapPoint& cell, const CMapPoint& seat, POINT& out)
+    {
+        out = CellOnPane(cell, seat);
+        if (PlaceUnder(out).find(name) != std::string::npos)
+            return true;
+        RECT client;
+        ::GetClientRect(Pane(), &client);
+        for (int y = 48; y < client.bottom - 48; y += 16)
+            for (int x = 64 + (y / 16 % 2) * 32; x < client.right - 64; x += 64)
+                if (QuickPlaceUnder({x, y}).find(name) != std::string::npos) {
+                    out = {x, y};
+                    return PlaceUnder(out).find(name) != std::string::npos;
+                }
+        return false;
+    }
+    std::string QuickPlaceUnder(POINT client)
+    {
+        POINT screen = client;
+        ::ClientToScreen(Pane(), &screen);
+        MoveMouseTo(screen);
+        ::Sleep(25);
+        return TextOf(::GetDlgItem(Bar(), kInfoBarLocation));
+    }
+    // The mouse rests in the middle of the main map, away from the edges that scroll it.
+    void RestMouse()
+    {
+        RECT r;
+        ::GetClientRect(Pane(), &r);
+        POINT p = {r.right / 2, r.bottom / 2};
+        ::ClientToScreen(Pane(), &p);
+        MoveMouseTo(p);
+    }
+    // The mouse over a point of the main map; the bar's label then names the place under it.
+    std::string PlaceUnder(POINT client)
+    {
+        POINT screen = client;
+        ::ClientToScreen(Pane(), &screen);
+        MoveMouseTo(screen);
+        std::string text;
+        WaitFor([&] { return !(text = TextOf(::GetDlgItem(Bar(), kInfoBarLocation))).empty(); }, 1500);
+        ::Sleep(150);
+        return TextOf(::GetDlgItem(Bar(), kInfoBarLocation));
+    }
 
     // A message shown is clicked away, as a player skips ahead.
     bool SkipMessage()
@@ -569,4 +692,410 @@ TEST_F(PlayerGame, AConstructionUnitIsFormedAndItsRoutePickedOnTheMap)
     EXPECT_EQ(1, StaffCount(staff)) << "with the same staff";
     ASSERT_TRUE(ClickOn(staff, IDCANCEL));
     ASSERT_TRUE(AskToEndTurn(false, 20000)) << "back in the turn";
+}
+
+namespace {
+
+constexpr int kArmyCategory = 2411, kDevelopCategory = 2412, kDiplomacyCategory = 2415, kDaimyouCategory = 2419;
+constexpr int kFirstSub = 2421;
+constexpr int kRewardPickButton = 5500, kRewardGiveButton = 5501, kRewardHeadList = 5503, kRewardGivenList = 5505;
+constexpr int kPlanPicture = 3300, kPlanTown = 3335, kNaiseiPlanGeneralList = 3326;
+constexpr int kFormMembers = 2152, kFormMostSoldiers = 2236, kSelectAll = 2272;
+constexpr int kOrderAttack = 2064;
+constexpr int kEnvoyTarget = 5106, kMidList = 6117, kMidToggle = 6111;
+constexpr int kCouncilStrategist = 5910;
+
+// The attack the whole-game test plays: the player's clan, its seat (a
+// province's main castle, so that its marker on the middle map picks the
+// clan) and, within eight cells of it, the enemy castle whose defenders are
+// fewest for the seat's soldiers, the surest the sample offers.
+struct AttackPlan {
+    int clan = -1;
+    int seat = -1;
+    int target = -1;
+    CMapPoint seatCell, targetCell;
+    POINT marker = {};
+    int strength = 0, defenders = 0;
+    std::string clanName, targetName, targetClanName;
+};
+
+int GarrisonOf(CShiroHandle castle)
+{
+    int soldiers = castle->GetSoldiers();
+    CBushouList generals;
+    castle->GetGenerals(generals);
+    for (POSITION pos = generals.GetHeadPosition(); pos;)
+        soldiers += generals.GetNext(pos)->GetSoldiers();
+    return soldiers;
+}
+
+bool ChooseAttack(const std::string& file, AttackPlan& out)
+{
+    CWorld world;
+    CCampaignRun run(world);
+    std::string error;
+    if (!run.LoadFile(file.c_str(), error))
+        return false;
+    double best = 0;
+    for (int seatId = 0; seatId < CWorld::ShiroCount; seatId += 5) {
+        CShiroHandle seat;
+        world.GetShiro(seatId, seat);
+        if (!IsValidShiro(seat) || !IsValidDaimyou(seat->GetOwner()) || seat->GetGeneralCount() < 2)
+            continue;
+        CDaimyouHandle clan = seat->GetOwner();
+        if (!clan->GetHeadquarters().IsEqual(seat))
+            continue;
+        POINT anchor;
+        if (!midmap::GetAnchor(seatId / 5, anchor))
+            continue;
+        const int strength = GarrisonOf(seat);
+        for (int id = 0; id < CWorld::ShiroCount; ++id) {
+            CShiroHandle castle;
+            world.GetShiro(id, castle);
+            if (!IsValidShiro(castle) || !IsValidDaimyou(castle->GetOwner()) || castle->GetOwner().IsEqual(clan) ||
+                clan->IsAllied(castle->GetOwner()))
+                continue;
+            const int defenders = GarrisonOf(castle);
+            const CMapPoint a = seat->GetPosition(), b = castle->GetPosition();
+            const int distance = std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
+            if (defenders <= 0 || distance > 8 || castle->GetGeneralCount() < 1)
+                continue;
+            const double odds = double(strength) / defenders;
+            if (odds > best) {
+                best = odds;
+                out.clan = clan->GetId();
+                out.seat = seatId;
+                out.target = id;
+                out.seatCell = a;
+                out.targetCell = b;
+                out.marker = {anchor.x + midmap::kMarker / 2, anchor.y + midmap::kMarker / 2};
+                out.strength = strength;
+                out.defenders = defenders;
+                out.clanName = clan->GetClanName();
+                out.targetName = castle->GetFullName();
+                out.targetClanName = castle->GetOwner()->GetClanName();
+            }
+        }
+    }
+    return out.clan >= 0;
+}
+
+// Where the whole-game test keeps its pictures: the folder the test's own
+// variable names; none, no pictures.
+std::string ShotFolder()
+{
+    const char* folder = std::getenv("PLAYER_GAME_SHOTS");
+    return folder && *folder ? std::string(folder) : std::string();
+}
+
+}  // namespace
+
+// A player's game from outside, with clicks and keys on what shows: a new
+// game from May 1560 with the clan whose seat is strongest against a
+// neighbour's castle, a reward with a treasure, a town cell planned, an envoy
+// sent for an alliance, a corps of the seat formed and its attack ordered with
+// a click on the castle, a save into slot 1 that loads, the next month and the
+// load back to May, the march until the battle view opens with both armies on
+// its bar, and quitting from the battle. PLAYER_GAME_SHOTS names a folder for
+// the pictures of the main map and the battle (scripts/screenshots.sh).
+TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
+{
+    AttackPlan plan;
+    ASSERT_TRUE(ChooseAttack(data.Path("SCEDA01.VRD"), plan)) << "the May 1560 scenario has a castle to take";
+    std::printf("[ plan     ] clan %d from castle %d (%d,%d), %d soldiers, against castle %d (%d,%d), %d soldiers\n",
+                plan.clan, plan.seat, plan.seatCell.x, plan.seatCell.y, plan.strength, plan.target, plan.targetCell.x,
+                plan.targetCell.y, plan.defenders);
+    const std::string shots = ShotFolder();
+    const DWORD started = ::GetTickCount();
+    auto at = [&] { return (::GetTickCount() - started) / 1000.0; };
+
+    // The title, the scenario panel, May 1560 and the clan picked on the middle map.
+    HWND view = StartToView(game, data.Root().string(), &main);
+    ASSERT_NE(view, nullptr) << "exit " << game.Wait(0);
+    HWND scenarios = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (HWND pane = Pane()) {
+                if ((scenarios = PanelWith(pane, 5300)) != nullptr)
+                    return true;
+                RECT r;
+                ::GetClientRect(pane, &r);
+                ClickInside(pane, r.right / 2, r.bottom / 2);
+            }
+            ::Sleep(300);
+            return false;
+        },
+        30000));
+    ASSERT_TRUE(ClickOn(scenarios, 5300));
+    HWND players = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return Pane() && (players = PanelWith(Pane(), 5851)) != nullptr; }, 20000));
+    ASSERT_EQ(ClickInside(::GetDlgItem(players, 5180), plan.marker.x, plan.marker.y), "");
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(::GetDlgItem(players, 5850)) != FALSE; }, 10000))
+        << "the clan's card";
+    ASSERT_TRUE(ClickOn(players, IDOK));
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(Bar()) != FALSE; }, 30000));
+    RestMouse();
+    ASSERT_TRUE(AskToEndTurn(false, 60000)) << "the player's turn";
+    RestMouse();
+    std::printf("[ e2e      ] %.1f s: the player's turn\n", at());
+    EXPECT_EQ("1560", Year());
+    EXPECT_EQ("5", Month());
+    HWND panel = FindDialogWith(game, kCommandPanelView);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_GT(ColoursOver(Pane(), 16), 8) << "the map is drawn";
+    if (!shots.empty()) {
+        EXPECT_TRUE(WriteScreenshot(main, shots + "\\mainmap.bmp"));
+    }
+
+    // Personnel: 賞罰 from the daimyo's row; a general picked in the list
+    // and, when the head holds a treasure, the treasure given to him.
+    ASSERT_TRUE(ClickOn(panel, kDaimyouCategory));
+    ASSERT_TRUE(WaitFor([&] { return WhyNotClickable(::GetDlgItem(panel, kFirstSub + 3)).empty(); }, 5000)) << "the row";
+    ASSERT_TRUE(ClickOn(panel, kFirstSub + 3));
+    HWND reward = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (reward = FindDialogWith(game, kRewardPickButton)) != nullptr; }, 10000))
+        << "the reward window";
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(reward, kRewardGiveButton))) << "no general yet";
+    ASSERT_TRUE(ClickOn(reward, kRewardPickButton));
+    HWND generals = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (generals = FindDialogWith(game, kListRows)) != nullptr; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return ::SendMessageA(::GetDlgItem(generals, kListRows), LVM_GETITEMCOUNT, 0, 0) > 0; }, 5000));
+    ASSERT_EQ("", ClickFirstRow(::GetDlgItem(generals, kListRows)));
+    ASSERT_TRUE(WaitFor([&] { return !TextOf(::GetDlgItem(reward, 5541)).empty(); }, 5000)) << "the chosen general's name";
+    HWND treasures = ::GetDlgItem(reward, kRewardHeadList);
+    const bool gave = ::SendMessageA(treasures, LVM_GETITEMCOUNT, 0, 0) > 0;
+    if (gave) {
+        ASSERT_EQ("", ClickFirstRow(treasures));
+        ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(reward, kRewardGiveButton)) != FALSE; }, 5000));
+        const LRESULT held = ::SendMessageA(::GetDlgItem(reward, kRewardGivenList), LVM_GETITEMCOUNT, 0, 0);
+        ASSERT_TRUE(ClickOn(reward, kRewardGiveButton));
+        EXPECT_TRUE(WaitFor([&] { return ::SendMessageA(::GetDlgItem(reward, kRewardGivenList), LVM_GETITEMCOUNT, 0, 0) == held + 1; }, 5000))
+            << "the treasure on the general's side";
+    }
+    std::printf("[ e2e      ] %.1f s: reward, a treasure given %d\n", at(), gave);
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(reward, IDOK)) != FALSE; }, 5000));
+    ASSERT_TRUE(ClickOn(reward, IDOK));
+    ASSERT_TRUE(WaitFor([&] { return SkipMessage(), !::IsWindow(reward) && Ready(); }, 15000)) << "back in the turn";
+
+    // Development: 開發 opens the plan of the seat's block; the town work is
+    // chosen and a cell of the block clicked until its chip shows.
+    ASSERT_TRUE(WaitFor([&] { return !SkipMessage() && Ready() && (panel = FindDialogWith(game, kCommandPanelView)) != nullptr &&
+                                     WhyNotClickable(::GetDlgItem(panel, kDevelopCategory)).empty(); }, 10000))
+        << WhyNotClickable(::GetDlgItem(panel, kDevelopCategory)) << "\n" << TopWindows();
+    ASSERT_TRUE(ClickOn(panel, kDevelopCategory));
+    HWND planDlg = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (planDlg = FindDialogWith(game, kPlanPicture)) != nullptr; }, 10000))
+        << "the plan dialog\n" << TopWindows();
+    ASSERT_TRUE(ClickOn(planDlg, kPlanTown));
+    HWND chips = ::GetDlgItem(planDlg, kPlanPicture);
+    CMapChipGrid grid;
+    grid.Setup(plan.seatCell.x, plan.seatCell.y, 2, 0, 64, 32);
+    ASSERT_TRUE(grid.Recompute(320));
+    int planned = -1;
+    for (int index : {13, 12, 14, 8, 18, 7, 9, 17, 19, 11}) {
+        const POINT cell = grid.CellToPixel(CNaiseiDevelopCommand::GetBlockCell(plan.seatCell.x, plan.seatCell.y, index));
+        const int cx = cell.x + 32, cy = cell.y + 16;
+        const COLORREF chip = ScreenPixel(chips, cx + 10, cy);
+        ASSERT_EQ("", ClickInside(chips, cx, cy));
+        if (WaitFor([&] { return ScreenPixel(chips, cx + 10, cy) != chip; }, 1500)) {
+            planned = index;
+            break;
+        }
+    }
+    EXPECT_GE(planned, 0) << "a town chip on a cell of the block";
+    if (!::IsWindowEnabled(::GetDlgItem(planDlg, IDOK))) {
+        HWND staff = ::GetDlgItem(planDlg, kNaiseiPlanGeneralList);
+        ClickInside(staff, 20, 8);
+    }
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(planDlg, IDOK)) != FALSE; }, 5000)) << "決定 once planned";
+    ASSERT_TRUE(ClickOn(planDlg, IDOK));
+    ASSERT_TRUE(WaitFor([&] { return SkipMessage(), !::IsWindow(planDlg) && Ready(); }, 15000)) << "back in the turn";
+    std::printf("[ e2e      ] %.1f s: a development plan\n", at());
+
+    // Diplomacy: an envoy for an alliance with the first house of the
+    // middle map's list sets off.
+    ASSERT_TRUE(WaitFor([&] { return !SkipMessage() && Ready() && (panel = FindDialogWith(game, kCommandPanelView)) != nullptr &&
+                                     WhyNotClickable(::GetDlgItem(panel, kDiplomacyCategory)).empty(); }, 10000))
+        << WhyNotClickable(::GetDlgItem(panel, kDiplomacyCategory)) << "\n" << TopWindows();
+    ASSERT_TRUE(ClickOn(panel, kDiplomacyCategory));
+    ASSERT_TRUE(WaitFor([&] { return WhyNotClickable(::GetDlgItem(panel, kFirstSub)).empty(); }, 5000));
+    ASSERT_TRUE(ClickOn(panel, kFirstSub));
+    HWND alliance = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (alliance = FindDialogWith(game, kEnvoyTarget)) != nullptr; }, 10000));
+    ASSERT_TRUE(ClickOn(alliance, kEnvoyTarget));
+    HWND middle = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (middle = FindDialogWith(game, kMidList)) != nullptr; }, 10000)) << TopWindows();
+    if (!::IsWindowVisible(::GetDlgItem(middle, kMidList))) {
+        ASSERT_TRUE(ClickOn(middle, kMidToggle));
+    }
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(::GetDlgItem(middle, kMidList)) != FALSE; }, 5000));
+    ASSERT_EQ("", ClickFirstRow(::GetDlgItem(middle, kMidList)));
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(middle, IDOK)) != FALSE; }, 5000));
+    ASSERT_TRUE(ClickOn(middle, IDOK));
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(middle); }, 5000)) << "the house picked";
+    EXPECT_NE("", TextOf(::GetDlgItem(alliance, 5114))) << "the house named";
+    if (!WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(alliance, IDOK)) != FALSE; }, 1000)) {
+        // No envoy chosen yet: one from the list of the castle's generals.
+        ASSERT_TRUE(ClickOn(alliance, 5105));
+        HWND envoys = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (envoys = FindDialogWith(game, kListRows)) != nullptr; }, 10000)) << TopWindows();
+        ASSERT_TRUE(WaitFor([&] { return ::SendMessageA(::GetDlgItem(envoys, kListRows), LVM_GETITEMCOUNT, 0, 0) > 0; }, 5000));
+        ASSERT_EQ("", ClickFirstRow(::GetDlgItem(envoys, kListRows)));
+        if (WaitFor([&] { return ::IsWindowVisible(envoys) && ::IsWindowEnabled(::GetDlgItem(envoys, IDOK)); }, 1000))
+            ClickOn(envoys, IDOK);
+    }
+    ASSERT_TRUE(WaitFor([&] { return SkipMessage(), ::IsWindowEnabled(::GetDlgItem(alliance, IDOK)) != FALSE; }, 5000))
+        << "the envoy and the house chosen\n" << TopWindows();
+    ASSERT_TRUE(ClickOn(alliance, IDOK));
+    ASSERT_TRUE(WaitFor([&] { return SkipMessage(), !::IsWindowVisible(alliance) && Ready(); }, 15000)) << "the envoy sets off";
+    std::printf("[ e2e      ] %.1f s: an envoy\n", at());
+
+    // A corps of every general of the seat with as many soldiers as they
+    // lead, sent against the castle: the target is clicked on the main map.
+    ASSERT_TRUE(WaitFor([&] { return !SkipMessage() && Ready() && (panel = FindDialogWith(game, kCommandPanelView)) != nullptr &&
+                                     WhyNotClickable(::GetDlgItem(panel, kArmyCategory)).empty(); }, 10000))
+        << WhyNotClickable(::GetDlgItem(panel, kArmyCategory)) << "\n" << TopWindows();
+    ASSERT_TRUE(ClickOn(panel, kArmyCategory));
+    HWND form = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (form = FindDialogWith(game, kFormMembers)) != nullptr; }, 10000))
+        << "the corps form";
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(form, IDOK))) << "nobody chosen";
+    ASSERT_TRUE(ClickOn(form, kFormMembers));
+    HWND members = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (members = FindDialogWith(game, kListRows)) != nullptr; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return ::SendMessageA(::GetDlgItem(members, kListRows), LVM_GETITEMCOUNT, 0, 0) > 0; }, 5000));
+    ASSERT_TRUE(ClickOn(members, kSelectAll));
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(members, IDOK)) != FALSE; }, 5000));
+    ASSERT_TRUE(ClickOn(members, IDOK));
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(members) && ::IsWindowEnabled(::GetDlgItem(form, IDOK)); }, 5000))
+        << "the members in the form";
+    const std::string commander = TextOf(::GetDlgItem(form, 2151));
+    EXPECT_NE("", commander) << "the commander named";
+    if (::IsWindowEnabled(::GetDlgItem(form, kFormMostSoldiers)))
+        ClickOn(form, kFormMostSoldiers);
+    ::Sleep(200);
+    ASSERT_TRUE(ClickOn(form, IDOK));
+    HWND prompt = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (prompt = FindDialogWith(game, kPromptText)) != nullptr && !::IsWindow(form); }, 10000))
+        << "the prompt for the target";
+    POINT target;
+    ASSERT_TRUE(FindCastleOnPane(plan.targetName, plan.targetCell, plan.seatCell, target)) << "the castle on the map";
+    const std::string before = PlaceUnder(target);
+    EXPECT_EQ(0u, before.find(plan.targetClanName)) << "held by its clan: " << before;
+    HWND orders = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if ((orders = FindDialogWith(game, kOrderAttack)) != nullptr)
+                return true;
+            EXPECT_EQ("", ClickInside(Pane(), target.x, target.y)) << "the castle at " << target.x << "," << target.y;
+            return WaitFor([&] { return (orders = FindDialogWith(game, kOrderAttack)) != nullptr; }, 3000);
+        },
+        10000))
+        << "the corps' orders after the click on the castle\n" << Tree(main, 0);
+    ASSERT_TRUE(ClickOn(orders, kOrderAttack)) << "attack is offered against an enemy castle";
+    ASSERT_TRUE(WaitFor([&] { return SkipMessage(), Ready() && !::IsWindow(orders) && FindDialogWith(game, kCommandPanelView); }, 10000));
+    std::printf("[ e2e      ] %.1f s: the corps is sent\n", at());
+
+    // Saved in slot 1 with the orders given: a whole campaign file that
+    // loads; the next month comes, and slot 1 brings May back.
+    const std::filesystem::path slot = data.Root() / "SAVEDA01.VRD";
+    ASSERT_TRUE(PickFirstSlot('S')) << "the save dialog";
+    std::error_code ec;
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::file_size(slot, ec) == 497108u; }, 20000));
+    {
+        CWorld saved;
+        CCampaignRun reader(saved);
+        std::string error;
+        EXPECT_TRUE(reader.LoadFile(slot.string().c_str(), error)) << error;
+        // The month's commands as the saved game holds them: the corps'
+        // attack on the castle, the envoy's alliance and the block's plan.
+        CDaimyouHandle clan;
+        saved.GetDaimyou(plan.clan, clan);
+        ASSERT_TRUE(IsValidDaimyou(clan));
+        bool attack = false, envoy = false;
+        CBushouList clanGenerals;
+        clan->GetGenerals(clanGenerals);
+        for (POSITION pos = clanGenerals.GetHeadPosition(); pos;) {
+            CBushouHandle g = clanGenerals.GetNext(pos);
+            const CShiroHandle aim = g->GetOrderTargetCastle();
+            attack = attack || (g->GetOrder() == ORDER_ATTACK && IsValidShiro(aim) && aim->GetId() == plan.target);
+            envoy = envoy || g->GetOrder() == ORDER_ALLIANCE;
+        }
+        EXPECT_TRUE(attack) << "a general leads the attack on castle " << plan.target;
+        EXPECT_TRUE(envoy) << "an envoy is on his way";
+        CShiroHandle seat;
+        saved.GetShiro(plan.seat, seat);
+        if (planned >= 0) {
+            EXPECT_EQ(4, CNaiseiDevelopCommand(nullptr, seat).GetCellPlan(planned)) << "the town planned";
+        }
+    }
+    ASSERT_TRUE(AskToEndTurn(true, 10000));
+    EXPECT_TRUE(WaitFor([&] { return SkipMessage(), Month() == "6"; }, 60000)) << "month " << Month();
+    ASSERT_TRUE(AskToEndTurn(false, 60000)) << "the player's turn in June";
+    std::printf("[ e2e      ] %.1f s: June\n", at());
+    ASSERT_TRUE(PickFirstSlot('L')) << "the load dialog";
+    EXPECT_TRUE(WaitFor([&] { return Month() == "5"; }, 30000)) << "month " << Month();
+    ASSERT_TRUE(AskToEndTurn(false, 60000)) << "the player's turn after the load";
+    RestMouse();
+    std::printf("[ e2e      ] %.1f s: May again\n", at());
+
+    // The turn ends; the corps marches and the expedition begins: the war
+    // council is accepted as it stands, and the battle view opens.
+    ASSERT_TRUE(AskToEndTurn(true, 10000));
+    std::vector<std::string> seen;
+    int messages = 0;
+    HWND warBar = nullptr;
+    const bool battle = WaitFor(
+        [&] {
+            if ((warBar = WarBar()) != nullptr)
+                return true;
+            if (HWND council = FindDialogWith(game, kCouncilStrategist)) {
+                seen.push_back("council");
+                ClickOn(council, IDOK);
+                ::Sleep(300);
+            } else if (HWND box = FindGameBox(game)) {
+                seen.push_back("box " + BoxText(box));
+                ClickOn(box, IDOK);
+                ::Sleep(300);
+            } else if (SkipMessage()) {
+                ++messages;
+            } else if (FindDialogWith(game, kCommandPanelView) && Ready() &&
+                       ButtonEnabled(kWaitCommand)) {
+                seen.push_back("the player's turn in month " + Month());
+                AskToEndTurn(true, 5000);
+            }
+            return false;
+        },
+        60000);
+    for (const std::string& what : seen)
+        std::printf("[ seen     ] %s\n", what.c_str());
+    std::printf("[ seen     ] %d messages clicked away\n", messages);
+    ASSERT_TRUE(battle) << "the battle view\n" << Tree(main, 0);
+    std::printf("[ e2e      ] %.1f s: the battle view\n", at());
+    ::Sleep(2000);
+    if (!shots.empty()) {
+        EXPECT_TRUE(WriteScreenshot(main, shots + "\\battle.bmp"));
+    }
+    // Both armies on the bar, the player's first; the battlefield drawn.
+    EXPECT_EQ(plan.clanName, TextOf(::GetDlgItem(warBar, kWarBarName0)));
+    EXPECT_EQ(plan.targetClanName, TextOf(::GetDlgItem(warBar, kWarBarName1)));
+    EXPECT_GT(LitPixels(::GetDlgItem(warBar, kWarBarName0)) + LitPixels(::GetDlgItem(warBar, kWarBarDate)), 10)
+        << "the bar's texts drawn";
+    EXPECT_GT(ColoursOver(Pane(), 16), 8) << "the battlefield is drawn";
+
+    // Quitting in the battle asks first, shows the logo and ends the program.
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            ClickInside(warBar, 4, 4);
+            TypeKeys({0x10000u | VK_F4});
+            return WaitFor([&] { return (box = FindGameBox(game)) != nullptr; }, 2000);
+        },
+        20000))
+        << "the question\n" << TopWindows();
+    ASSERT_TRUE(ClickOn(box, IDOK));
+    EXPECT_EQ(game.Wait(30000), 0u) << "a clean end";
+    EXPECT_TRUE(WaitFor([] { return CountGameProcesses() == 0; }, 10000)) << CountGameProcesses() << " left";
+    std::printf("[ e2e      ] %.1f s: the end\n", at());
+
 }
