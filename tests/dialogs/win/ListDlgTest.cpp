@@ -287,10 +287,12 @@ TEST_F(ListDlgs, ModalListReopensAtItsSizeFittedToTheScreen)
 {
     CWinApp& app = DialogTestApp();
     const CSize screen(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
-    app.WriteProfileInt("Window", "CShiroListDlg Pos", PackProfilePoint(200, 200));
-    app.WriteProfileInt("Window", "CShiroListDlg Size", PackProfilePoint(screen.cx + 300, 400));
-    CRect opened;
+    // The place is kept under the dialog's own kind (the test's class, here).
     Scripted<CShiroListDlg> big(castles, 1, nullptr);
+    const CString kind = big.GetPlaceKindName();
+    app.WriteProfileInt("Window", kind + " Pos", PackProfilePoint(200, 200));
+    app.WriteProfileInt("Window", kind + " Size", PackProfilePoint(screen.cx + 300, 400));
+    CRect opened;
     big.onInit = [&](Scripted<CShiroListDlg>& d) {
         d.GetWindowRect(&opened);
         ::PostMessageA(d.m_hWnd, WM_COMMAND, IDCANCEL, 0);
@@ -308,8 +310,8 @@ TEST_F(ListDlgs, ModalListReopensAtItsSizeFittedToTheScreen)
         ::PostMessageA(d.m_hWnd, WM_COMMAND, IDCANCEL, 0);
     };
     sized.DoModal();
-    EXPECT_EQ(int(app.GetProfileInt("Window", "CShiroListDlg Pos", 0)), PackProfilePoint(280, 200));
-    EXPECT_EQ(int(app.GetProfileInt("Window", "CShiroListDlg Size", 0)), PackProfilePoint(360, 240));
+    EXPECT_EQ(int(app.GetProfileInt("Window", kind + " Pos", 0)), PackProfilePoint(280, 200));
+    EXPECT_EQ(int(app.GetProfileInt("Window", kind + " Size", 0)), PackProfilePoint(360, 240));
     CRect again;
     Scripted<CShiroListDlg> reopened(castles, 1, nullptr);
     reopened.onInit = [&](Scripted<CShiroListDlg>& d) {
