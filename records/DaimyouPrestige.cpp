@@ -37,7 +37,6 @@ int CDaimyou::GetCourtRankScore() const
     return IsValidKani(rank) ? rank->GetLevel() * 2 : 0;
 }
 
-
 int CDaimyou::Prestige(int withAllies) const
 {
     int sum = GetMeritScore() + GetPostScore() + GetCourtRankScore() + GetCapitalScore() + GetEdictScore()
