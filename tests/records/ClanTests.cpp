@@ -440,7 +440,6 @@ TEST_F(Clans, TheRefreshMatchesEachClansOwnComputationThroughChanges)
     rank->SetName("從四位下");
     rank->SetLevel(9);
     b.takedaHead->GrantKani(rank);
-    b.takedaHead->SetKaniHandle(rank);
     shimazu->SetRebel();
     mori->SetAlliance(uesugi);
     mori->SetMarriage(uesugi);
