@@ -133,16 +133,16 @@ void CRouteFinder::Mark(int cell, uint16_t marks)
 }
 
 // The cells across the cell's crossable edges; never a cell off the map.
-void CRouteFinder::MarkAround(int cell, uint16_t marks)
+void CRouteFinder::MarkAround(const CMapCell* map, int cell, uint16_t marks)
 {
     const int(*next)[4] = RouteNeighbours();
-    const CMapCell& here = Map()[cell];
+    const CMapCell& here = map[cell];
     for (int d = 0; d < 4; ++d)
         if (next[cell][d] >= 0 && here.CanCross(d))
             Mark(next[cell][d], marks);
 }
 
-void CRouteFinder::MarkObstacles()
+void CRouteFinder::MarkObstacles(const CMapCell* map)
 {
     CRoutePolicy& p = *m_policy;
     // The world's own list, walked in place: marking changes no unit, and a
@@ -158,7 +158,7 @@ void CRouteFinder::MarkObstacles()
         if (p.UnitBlocks(u)) {
             Mark(at.GetIndex(), CRoutePolicy::MarkBlocked);
             if (p.UnitStops(u))
-                MarkAround(at.GetIndex(), CRoutePolicy::MarkStop);
+                MarkAround(map, at.GetIndex(), CRoutePolicy::MarkStop);
         } else {
             Mark(at.GetIndex(), CRoutePolicy::MarkOccupied | CRoutePolicy::MarkNoStop);
         }
@@ -174,7 +174,7 @@ void CRouteFinder::MarkObstacles()
         if (p.CastleBlocks(s)) {
             Mark(at.GetIndex(), CRoutePolicy::MarkBlocked);
             if (p.CastleStops(s))
-                MarkAround(at.GetIndex(), CRoutePolicy::MarkStop);
+                MarkAround(map, at.GetIndex(), CRoutePolicy::MarkStop);
         } else if (at == p.GetTarget()) {
             Mark(at.GetIndex(), CRoutePolicy::MarkOccupied | CRoutePolicy::MarkTarget | CRoutePolicy::MarkNoStop);
         }
@@ -222,7 +222,7 @@ int CRouteFinder::Search(CRoutePolicy* policy)
     if (!map || !start.IsValid())
         return 0;
     if (policy->UsesObstacles())
-        MarkObstacles();
+        MarkObstacles(map);
     std::vector<SPrice>& prices = SharedPrices(policy->GetPricing());
     if (prices.empty())
         prices.assign(CMapPoint::CellCount, SPrice{0, 0, 0});
