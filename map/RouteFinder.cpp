@@ -72,14 +72,52 @@ int CRouteOpenList::TakeHead()
 
 // The finder.
 
-CRouteFinder::CRouteFinder(CWorld* world)
-    : m_world(world ? world : GetCurrentWorld()),
-      m_table(CMapPoint::CellCount, SRouteCell{CRoutePolicy::Unvisited, 0})
+namespace {
+// The tables of finders gone, cleared for the next ones: most searches have a
+// finder of their own, and filling a whole map's table afresh for each cost
+// more than many a search. Never freed, so a finder outliving the others at
+// exit still finds it.
+const size_t kMostSpareRouteTables = 4;
+struct SSpareRouteTables {
+    // Room for the most kept, so that a finder going away never allocates.
+    SSpareRouteTables()
+    {
+        tables.reserve(kMostSpareRouteTables);
+        touched.reserve(kMostSpareRouteTables);
+    }
+    std::vector<std::vector<SRouteCell>> tables;
+    std::vector<std::vector<int>> touched;
+};
+SSpareRouteTables& SpareRouteTables()
 {
+    static SSpareRouteTables* spares = new SSpareRouteTables;
+    return *spares;
+}
+} // namespace
+
+CRouteFinder::CRouteFinder(CWorld* world) : m_world(world ? world : GetCurrentWorld())
+{
+    SSpareRouteTables& spares = SpareRouteTables();
+    if (!spares.tables.empty()) {
+        m_table.swap(spares.tables.back());
+        spares.tables.pop_back();
+        m_touched.swap(spares.touched.back());
+        spares.touched.pop_back();
+        return;
+    }
+    m_table.assign(CMapPoint::CellCount, SRouteCell{CRoutePolicy::Unvisited, 0});
     m_touched.reserve(CMapPoint::CellCount);
 }
 
-CRouteFinder::~CRouteFinder() = default;
+CRouteFinder::~CRouteFinder()
+{
+    Reset();
+    SSpareRouteTables& spares = SpareRouteTables();
+    if (spares.tables.size() >= kMostSpareRouteTables)
+        return;
+    spares.tables.push_back(std::move(m_table));
+    spares.touched.push_back(std::move(m_touched));
+}
 
 int CRouteFinder::GetDistanceCost(const CMapPoint& a, const CMapPoint& b)
 {
