@@ -139,6 +139,7 @@ TEST_F(Kinship, PrincessRelationsAndCollections)
     EXPECT_EQ(2, son1->GetHousePrincesses(list)) << "both princesses are of his house";
 }
 
+namespace {
 // The house's princesses walked one by one, as the rule reads.
 int FatherInLawByHouseList(CBushouHandle a, CBushouHandle other)
 {
@@ -153,6 +154,7 @@ int FatherInLawByHouseList(CBushouHandle a, CBushouHandle other)
     }
     return 0;
 }
+} // namespace
 
 TEST_F(Kinship, FatherInLawAgreesWithTheHouseListOnEveryPair)
 {
