@@ -72,14 +72,52 @@ int CRouteOpenList::TakeHead()
 
 // The finder.
 
-CRouteFinder::CRouteFinder(CWorld* world)
-    : m_world(world ? world : GetCurrentWorld()),
-      m_table(CMapPoint::CellCount, SRouteCell{CRoutePolicy::Unvisited, 0})
+namespace {
+// The tables of finders gone, cleared for the next ones: most searches have a
+// finder of their own, and filling a whole map's table afresh for each cost
+// more than many a search. Never freed, so a finder outliving the others at
+// exit still finds it.
+const size_t kMostSpareRouteTables = 4;
+struct SSpareRouteTables {
+    // Room for the most kept, so that a finder going away never allocates.
+    SSpareRouteTables()
+    {
+        tables.reserve(kMostSpareRouteTables);
+        touched.reserve(kMostSpareRouteTables);
+    }
+    std::vector<std::vector<SRouteCell>> tables;
+    std::vector<std::vector<int>> touched;
+};
+SSpareRouteTables& SpareRouteTables()
 {
+    static SSpareRouteTables* spares = new SSpareRouteTables;
+    return *spares;
+}
+} // namespace
+
+CRouteFinder::CRouteFinder(CWorld* world) : m_world(world ? world : GetCurrentWorld())
+{
+    SSpareRouteTables& spares = SpareRouteTables();
+    if (!spares.tables.empty()) {
+        m_table.swap(spares.tables.back());
+        spares.tables.pop_back();
+        m_touched.swap(spares.touched.back());
+        spares.touched.pop_back();
+        return;
+    }
+    m_table.assign(CMapPoint::CellCount, SRouteCell{CRoutePolicy::Unvisited, 0});
     m_touched.reserve(CMapPoint::CellCount);
 }
 
-CRouteFinder::~CRouteFinder() = default;
+CRouteFinder::~CRouteFinder()
+{
+    Reset();
+    SSpareRouteTables& spares = SpareRouteTables();
+    if (spares.tables.size() >= kMostSpareRouteTables)
+        return;
+    spares.tables.push_back(std::move(m_table));
+    spares.touched.push_back(std::move(m_touched));
+}
 
 int CRouteFinder::GetDistanceCost(const CMapPoint& a, const CMapPoint& b)
 {
@@ -133,16 +171,16 @@ void CRouteFinder::Mark(int cell, uint16_t marks)
 }
 
 // The cells across the cell's crossable edges; never a cell off the map.
-void CRouteFinder::MarkAround(int cell, uint16_t marks)
+void CRouteFinder::MarkAround(const CMapCell* map, int cell, uint16_t marks)
 {
     const int(*next)[4] = RouteNeighbours();
-    const CMapCell& here = Map()[cell];
+    const CMapCell& here = map[cell];
     for (int d = 0; d < 4; ++d)
         if (next[cell][d] >= 0 && here.CanCross(d))
             Mark(next[cell][d], marks);
 }
 
-void CRouteFinder::MarkObstacles()
+void CRouteFinder::MarkObstacles(const CMapCell* map)
 {
     CRoutePolicy& p = *m_policy;
     // The world's own list, walked in place: marking changes no unit, and a
@@ -158,7 +196,7 @@ void CRouteFinder::MarkObstacles()
         if (p.UnitBlocks(u)) {
             Mark(at.GetIndex(), CRoutePolicy::MarkBlocked);
             if (p.UnitStops(u))
-                MarkAround(at.GetIndex(), CRoutePolicy::MarkStop);
+                MarkAround(map, at.GetIndex(), CRoutePolicy::MarkStop);
         } else {
             Mark(at.GetIndex(), CRoutePolicy::MarkOccupied | CRoutePolicy::MarkNoStop);
         }
@@ -174,7 +212,7 @@ void CRouteFinder::MarkObstacles()
         if (p.CastleBlocks(s)) {
             Mark(at.GetIndex(), CRoutePolicy::MarkBlocked);
             if (p.CastleStops(s))
-                MarkAround(at.GetIndex(), CRoutePolicy::MarkStop);
+                MarkAround(map, at.GetIndex(), CRoutePolicy::MarkStop);
         } else if (at == p.GetTarget()) {
             Mark(at.GetIndex(), CRoutePolicy::MarkOccupied | CRoutePolicy::MarkTarget | CRoutePolicy::MarkNoStop);
         }
@@ -222,7 +260,7 @@ int CRouteFinder::Search(CRoutePolicy* policy)
     if (!map || !start.IsValid())
         return 0;
     if (policy->UsesObstacles())
-        MarkObstacles();
+        MarkObstacles(map);
     std::vector<SPrice>& prices = SharedPrices(policy->GetPricing());
     if (prices.empty())
         prices.assign(CMapPoint::CellCount, SPrice{0, 0, 0});

@@ -88,8 +88,8 @@ private:
     int Search(CRoutePolicy* policy);
     void Reset();
     void Mark(int cell, uint16_t marks);
-    void MarkAround(int cell, uint16_t marks);
-    void MarkObstacles();
+    void MarkAround(const CMapCell* map, int cell, uint16_t marks);
+    void MarkObstacles(const CMapCell* map);
     // The reach set of the last search, in cell-index order.
     void GetReachSet(std::vector<int>& cells) const;
     int AppendReach(CMapPointList& list, Mover mover, CDaimyouHandle d, const CMapPoint& start, int allowance);

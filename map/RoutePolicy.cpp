@@ -82,30 +82,51 @@ int HostileHouse(CDaimyouHandle d, int valid, CDaimyouHandle house)
     return !(valid && !IsValidDaimyou(house));
 }
 
-int UnitIsHostile(CDaimyouHandle d, CUnitHandle unit)
+// Neither a unit nor a castle that is not in play lets anyone pass.
+int UnitIsHostile(const CHouseHostility& houses, CUnitHandle unit)
 {
-    const int valid = IsValidUnit(unit);
-    return HostileHouse(d, valid, valid ? unit->GetDaimyou() : NullDaimyouHandle);
+    return IsValidUnit(unit) ? houses.IsHostile(unit->GetDaimyou()) : 1;
 }
 
-int CastleIsHostile(CDaimyouHandle d, CShiroHandle castle)
+int CastleIsHostile(const CHouseHostility& houses, CShiroHandle castle)
 {
-    const int valid = IsValidShiro(castle);
-    return HostileHouse(d, valid, valid ? castle->GetOwner() : NullDaimyouHandle);
+    return IsValidShiro(castle) ? houses.IsHostile(castle->GetOwner()) : 1;
 }
 
 int IsCastleBuildingAtSite(CUnitHandle unit) { return unit->GetOrderCode() == 14 && unit->IsAtWorkSite(); }
 } // namespace
 
+CHouseHostility::CHouseHostility(CDaimyouHandle daimyou) : m_daimyou(daimyou)
+{
+    for (SAnswer& a : m_answers)
+        a = SAnswer{nullptr, 0};
+}
+
+int CHouseHostility::Judge(CDaimyouHandle house) const { return HostileHouse(m_daimyou, 1, house); }
+
+int CHouseHostility::IsHostile(CDaimyouHandle house) const
+{
+    const CDaimyou* record = house.Get();
+    if (!record)
+        return Judge(house);
+    const int id = record->GetId();
+    SAnswer& a = m_answers[id >= 0 && id < AnswerSlots - 1 ? id : AnswerSlots - 1];
+    if (a.house != record) {
+        a.house = record;
+        a.hostile = Judge(house);
+    }
+    return a.hostile;
+}
+
 CDaimyouReachPolicy::CDaimyouReachPolicy(SRouteCell* table, const CMapCell* map, CDaimyouHandle daimyou,
                                          const CMapPoint& start, const CMapPoint& target, int allowance)
-    : CRoutePolicy(table, map, start, target, allowance, RuleReach, PriceMove), m_daimyou(daimyou)
+    : CRoutePolicy(table, map, start, target, allowance, RuleReach, PriceMove), m_houses(daimyou)
 {
 }
 
 int CDaimyouReachPolicy::PriceOf(const CMapCell& cell) const { return cell.GetMoveCost(); }
-int CDaimyouReachPolicy::CastleBlocks(CShiroHandle castle) const { return CastleIsHostile(m_daimyou, castle); }
-int CDaimyouReachPolicy::UnitBlocks(CUnitHandle unit) const { return UnitIsHostile(m_daimyou, unit); }
+int CDaimyouReachPolicy::CastleBlocks(CShiroHandle castle) const { return CastleIsHostile(m_houses, castle); }
+int CDaimyouReachPolicy::UnitBlocks(CUnitHandle unit) const { return UnitIsHostile(m_houses, unit); }
 
 int CGundanReachPolicy::IgnoresUnit(CUnitHandle unit) const
 {
@@ -116,7 +137,7 @@ int CNaiseiReachPolicy::IgnoresUnit(CUnitHandle unit) const { return !unit->IsNa
 
 CDaimyouPathPolicy::CDaimyouPathPolicy(SRouteCell* table, const CMapCell* map, CDaimyouHandle daimyou,
                                        const CMapPoint& start, const CMapPoint& target, Pricing pricing)
-    : CRoutePolicy(table, map, start, target, 0, RulePath, pricing), m_daimyou(daimyou)
+    : CRoutePolicy(table, map, start, target, 0, RulePath, pricing), m_houses(daimyou)
 {
 }
 
@@ -129,8 +150,8 @@ int CDaimyouPathPolicy::PriceOf(const CMapCell& cell) const
     return IsForbidden(cell) ? cost + 64 : cost;
 }
 
-int CDaimyouPathPolicy::CastleBlocks(CShiroHandle castle) const { return CastleIsHostile(m_daimyou, castle); }
-int CDaimyouPathPolicy::UnitBlocks(CUnitHandle unit) const { return UnitIsHostile(m_daimyou, unit); }
+int CDaimyouPathPolicy::CastleBlocks(CShiroHandle castle) const { return CastleIsHostile(m_houses, castle); }
+int CDaimyouPathPolicy::UnitBlocks(CUnitHandle unit) const { return UnitIsHostile(m_houses, unit); }
 
 int CGundanPathPolicy::IgnoresUnit(CUnitHandle unit) const { return !unit->IsGundanUnit(); }
 int CGundanPathPolicy::UnitStops(CUnitHandle unit) const { return unit->IsGundanUnit(); }

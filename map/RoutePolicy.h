@@ -131,6 +131,27 @@ protected:
     Pricing m_pricing;
 };
 
+// Whether a house stands in one daimyo's way. A search marks every castle and
+// unit of the map, most of them of a few houses, and nothing changes hands
+// while it runs: a house's answer is kept for the policy's one search.
+class CHouseHostility {
+public:
+    explicit CHouseHostility(CDaimyouHandle daimyou);
+    // The house of a valid unit or castle.
+    int IsHostile(CDaimyouHandle house) const;
+
+private:
+    int Judge(CDaimyouHandle house) const;
+    struct SAnswer {
+        const CDaimyou* house;
+        int hostile;
+    };
+    // By the house's id, the last slot for any other; the record must match.
+    enum { AnswerSlots = 65 };
+    CDaimyouHandle m_daimyou;
+    mutable SAnswer m_answers[AnswerSlots];
+};
+
 // Judges units and castles for one daimyo: his own and his allies' let him pass.
 class CDaimyouReachPolicy : public CRoutePolicy {
 public:
@@ -143,7 +164,7 @@ public:
     int UnitBlocks(CUnitHandle unit) const override;
 
 protected:
-    CDaimyouHandle m_daimyou;
+    CHouseHostility m_houses;
 };
 
 class CGundanReachPolicy : public CDaimyouReachPolicy {
@@ -171,7 +192,7 @@ public:
     int UnitBlocks(CUnitHandle unit) const override;
 
 protected:
-    CDaimyouHandle m_daimyou;
+    CHouseHostility m_houses;
 };
 
 class CGundanPathPolicy : public CDaimyouPathPolicy {

@@ -37,8 +37,6 @@ int CDaimyou::GetCourtRankScore() const
     return IsValidKani(rank) ? rank->GetLevel() * 2 : 0;
 }
 
-int CDaimyou::GetCapitalScore() const { return OwnsCastle(CShiroHandle(CapitalCastle)) ? 20 : 0; }
-
 int CDaimyou::Prestige(int withAllies) const
 {
     int sum = GetMeritScore() + GetPostScore() + GetCourtRankScore() + GetCapitalScore() + GetEdictScore()
@@ -63,16 +61,19 @@ int CDaimyou::GetOwnPrestige() const
 }
 
 namespace {
-// The first post each clan holds, by clan id, while a refresh runs: one walk
-// over the posts for the refresh instead of one for each clan.
+// While a refresh runs, what every clan would look up the same way: the first
+// post each clan holds, by clan id, and the id of the capital's owner. One
+// walk over the posts for the refresh instead of one for each clan.
 const int kNoPostTable = -2;
 int g_refreshPosts[CDaimyou::Clans];
+int g_refreshCapitalOwner = -1;
 bool g_refreshing = false;
 }  // namespace
 
 CYakushokuHandle CDaimyou::GetPost() const
 {
-    if (g_refreshing && m_id >= 0 && m_id < Clans) {
+    // The table is by id: only the record standing at its own id may read it.
+    if (g_refreshing && CDaimyouHandle(m_id).IsPointer(this)) {
         const int post = g_refreshPosts[m_id];
         return post >= 0 ? CYakushokuHandle(post) : CYakushokuHandle();
     }
@@ -82,6 +83,13 @@ CYakushokuHandle CDaimyou::GetPost() const
             return post;
     }
     return CYakushokuHandle();
+}
+
+int CDaimyou::GetCapitalScore() const
+{
+    if (g_refreshing)
+        return g_refreshCapitalOwner == m_id ? 20 : 0;
+    return OwnsCastle(CShiroHandle(CapitalCastle)) ? 20 : 0;
 }
 
 int CDaimyou::IsTiedAlly(CDaimyouHandle d, int32_t clanId)
@@ -112,7 +120,9 @@ int CDaimyou::GetAllyPrestige() const
 }
 
 // Every clan's prestige cleared, then cached again, in id order as the list
-// filter would visit them. The posts are looked up once for the whole pass.
+// filter would visit them. No clan's value reads another's cache, so each is
+// cleared and cached in one visit; the posts and the capital are looked up
+// once for the whole pass.
 void CDaimyou::RefreshAllPrestige()
 {
     for (int& post : g_refreshPosts)
@@ -129,12 +139,17 @@ void CDaimyou::RefreshAllPrestige()
     for (int& post : g_refreshPosts)
         if (post == kNoPostTable)
             post = -1;
-    for (int pass = 0; pass < 2; ++pass) {
-        g_refreshing = pass == 1;
-        for (int id = 0; id < Clans; ++id) {
-            CDaimyouHandle d(id);
-            if (IsValidDaimyou(d))
-                CDaimyouList::RefreshPrestige(d, pass);
+    // As OwnsCastle asks it: a valid castle whose owner is a valid clan.
+    CShiroHandle capital(CapitalCastle);
+    g_refreshCapitalOwner = -1;
+    if (IsValidShiro(capital) && IsValidDaimyou(capital->GetOwner()))
+        g_refreshCapitalOwner = capital->GetOwner()->GetId();
+    g_refreshing = true;
+    for (int id = 0; id < Clans; ++id) {
+        CDaimyouHandle d(id);
+        if (IsValidDaimyou(d)) {
+            d->ClearPrestigeCache();
+            d->CachePrestige();
         }
     }
     g_refreshing = false;

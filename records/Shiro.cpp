@@ -62,14 +62,6 @@ void CShiro::ResetUnsavedAndLinks()
     m_landNeighbours = 255;
 }
 
-bool CShiro::IsValid() const
-{
-    if (this == &NullShiro || !CDataObject::IsValid())
-        return FALSE;
-    // A castle in play passes either way; the loading flag is asked only of the rest.
-    return (m_position.IsValid() && m_name[0] != 0) || IsRecordLoading();
-}
-
 void CShiro::SetName(const char* name)
 {
     std::memset(m_name, 0, sizeof m_name);

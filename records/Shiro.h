@@ -65,8 +65,10 @@ public:
     CShiro(const CShiro&) = delete;
     CShiro& operator=(const CShiro&) = delete;
 
-    int32_t GetTypeId() const override { return 3; }
-    bool IsValid() const override;
+    int32_t GetTypeId() const final { return 3; }
+    // Final, so that the validity tests reach IsInPlay without a virtual call.
+    bool IsValid() const final { return IsInPlay(); }
+    int IsInPlay() const;
     int32_t GetId() const override { return m_id; }
     int32_t GetAttrValue(int column) const override;
     const char* GetAttrText(int column) const override;
@@ -403,3 +405,14 @@ private:
     uint8_t m_cannonsInUse;
     CShiroProfile m_profile;
 };
+
+// Castle lists, summaries and every route search ask this of each castle, so
+// it is inline. The type id is final and never -1, so the base class's test is
+// left out; a castle in play passes either way, and the loading flag is asked
+// only of the rest.
+inline int CShiro::IsInPlay() const
+{
+    if (this == &NullShiro)
+        return 0;
+    return (m_position.IsValid() && m_name[0] != 0) || IsRecordLoading();
+}

@@ -238,7 +238,9 @@ int CShiro::GetSoldiersAfterMonths(int months) const
 }
 
 // Enclosed on every side by impassable land, water or enemy corps; walls of
-// land and water alone do not make a siege.
+// land and water alone do not make a siege. Each enemy corps on an open side
+// counts as a side. Asked of every castle each month: the units are walked
+// once for all the open sides.
 int CShiro::IsBesieged() const
 {
     CWorld* world = GetCurrentWorld();
@@ -248,27 +250,35 @@ int CShiro::IsBesieged() const
     CMapPointList points;
     AddMapCellNeighbours(m_position, neighbours, &points);
     int count = 0;
-    int hostile = 0;
+    CMapPoint open[4];
+    int opens = 0;
     POSITION pp = points.GetHeadPosition();
     for (POSITION pos = neighbours.GetHeadPosition(); pos;) {
         CMapCellHandle cell = neighbours.GetNext(pos);
         const CMapPoint at = pp ? points.GetNext(pp) : CMapPoint(-1, -1);
-        if (!IsValidMapCell(cell) || cell->IsImpassable() || cell->IsWater()) {
+        if (!IsValidMapCell(cell) || cell->IsImpassable() || cell->IsWater())
             ++count;
+        else if (opens < 4)
+            open[opens++] = at;
+    }
+    if (opens == 0)
+        return 0;
+    // No corps at the head of the world's list (it keeps them there): none anywhere.
+    const CUnitList& units = world->GetUnitList();
+    POSITION pos = units.GetHeadPosition();
+    if (!pos || !units.GetAt(pos)->IsGundanUnit())
+        return 0;
+    int hostile = 0;
+    while (pos) {
+        CUnitHandle unit = units.GetNext(pos);
+        if (!IsValidUnit(unit) || !unit->IsGundanUnit())
             continue;
-        }
-        CGundanUnitList all;
-        world->CollectGundanUnits(all);
-        if (all.GetCount() == 0)
-            return 0;
-        CGundanUnitList here;
-        CollectGundanUnitsAt(at, here);
-        for (POSITION up = here.GetHeadPosition(); up;) {
-            if (IsNotOwnedByAllyOfSideOf(ToUnitHandle(here.GetNext(up)))) {
+        const CMapPoint at = unit->GetPosition();
+        for (int i = 0; i < opens; ++i)
+            if (at == open[i] && IsNotOwnedByAllyOfSideOf(unit)) {
                 ++count;
                 ++hostile;
             }
-        }
     }
     return count >= 4 && hostile > 0;
 }

@@ -151,18 +151,33 @@ int CShiro::CollectNearbyEnemyCastles(CShiroList* castles) const
         castles->RemoveAll();
     if (!IsValidDaimyou(side))
         return 0;
-    CShiroList found;
     CCountryHandle here = GetCountry();
+    if (!IsValidCountry(here))
+        return 0;
+    // Every castle's summary asks this each month: a province's castles stand
+    // together by id, so its distance is asked once for them all, and only
+    // the count is made when no list is wanted.
+    int found = 0;
+    CCountryHandle last;
+    bool known = false;
+    int lastNear = 0;
     for (int id = 0; id < 320; ++id) {
         CShiroHandle c(id);
-        if (!IsValidShiro(c) || !IsValidCountry(here) || here->GetDistanceTo(c->GetCountry()) > 1)
+        if (!IsValidShiro(c))
             continue;
-        if (!c->IsOwnedByAllyOf(side))
-            found.AddTail(c);
+        const CCountryHandle country = c->GetCountry();
+        if (!known || country != last) {
+            known = true;
+            last = country;
+            lastNear = here->GetDistanceTo(country) <= 1;
+        }
+        if (!lastNear || c->IsOwnedByAllyOf(side))
+            continue;
+        ++found;
+        if (castles)
+            castles->AddTail(c);
     }
-    if (castles)
-        castles->Copy(found);
-    return static_cast<int>(found.GetCount());
+    return found;
 }
 
 CShiroHandle CShiro::ChooseEnemyTarget() const

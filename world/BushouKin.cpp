@@ -43,15 +43,17 @@ int CBushou::IsAdoptiveFatherOf(CBushouHandle other) const
 
 int CBushou::IsParentOf(CBushouHandle other) const { return IsFatherOf(other) || IsAdoptiveFatherOf(other); }
 
+// A princess of his house who is his daughter and the other's wife. Every
+// daughter of his is of his house, so the records are walked in place for his
+// daughters alone: this is asked for every pair of generals a castle orders.
 int CBushou::IsFatherInLawOf(CBushouHandle other) const
 {
     if (!IsAlive() || !IsValidBushou(other))
         return 0;
-    CHimeList list;
-    GetHousePrincesses(list);
-    for (POSITION pos = list.GetHeadPosition(); pos;) {
-        CHimeHandle h = list.GetNext(pos);
-        if (h->IsDaughterOf(Self()) && h->IsMarriedTo(other))
+    const unsigned self = m_id;
+    for (int id = 0; id < 64; ++id) {
+        CHimeHandle h(id);
+        if (h->GetFatherId() == self && h->GetHusbandId() == IdOf(other) && h->IsPrincess() && IsValidHime(h))
             return 1;
     }
     return 0;

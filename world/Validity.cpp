@@ -28,7 +28,7 @@ int TestUnit(CUnit* unit)
 
 int IsValidHime(CHimeHandle h) { return TestHandle(h, NullHimeHandle); }
 int IsValidDaimyou(CDaimyouHandle h) { return TestHandle(h, NullDaimyouHandle); }
-int IsValidShiro(CShiroHandle h) { return TestHandle(h, NullShiroHandle); }
+int IsValidShiro(CShiroHandle h) { return h.IsPointer(nullptr) ? 0 : h->IsInPlay(); }
 int IsValidCountry(CCountryHandle h) { return TestHandle(h, NullCountryHandle); }
 int IsValidKani(CKaniHandle h) { return TestHandle(h, NullKaniHandle); }
 int IsValidYakushoku(CYakushokuHandle h) { return TestHandle(h, NullYakushokuHandle); }

@@ -224,6 +224,36 @@ TEST_F(Routes, AnEnemyCastleIsApproachedFromTheNearestSide)
         EXPECT_EQ(1, pts[i].Distance(pts[i - 1]));
 }
 
+// A search judges each house once for all its castles and units; the next
+// search of the same finder sees an alliance made or broken in between.
+TEST_F(Routes, EachSearchJudgesTheHousesAsTheyStandThen)
+{
+    const CMapPoint at = U(corps).GetPosition();
+    const CMapPoint enemyAt = Stepped(at, 1, 3);
+    b.AddCorps(b.takedaMain, {b.takedaRetainer}, enemyAt.x, enemyAt.y);
+    const CMapPoint castle = b.takedaMain->GetPosition();
+    auto blocked = [this](const CMapPoint& p) { return (finder.GetMarks(p) & CRoutePolicy::MarkBlocked) != 0; };
+    auto searchBoth = [&](const char* when, bool expectBlocked) {
+        CMapPointList list;
+        finder.FindReachOfGundanUnit(list, corps, 0);
+        EXPECT_EQ(expectBlocked, blocked(enemyAt)) << "reach, corps, " << when;
+        EXPECT_EQ(expectBlocked, blocked(castle)) << "reach, castle, " << when;
+        EXPECT_FALSE(blocked(b.odaBranch->GetPosition())) << "reach, own castle, " << when;
+        finder.FindPathOfGundanUnit(list, corps, castle);
+        EXPECT_EQ(expectBlocked, blocked(enemyAt)) << "path, corps, " << when;
+        EXPECT_EQ(expectBlocked, blocked(castle)) << "path, castle, " << when;
+        EXPECT_FALSE(blocked(b.odaMain->GetPosition())) << "path, own castle, " << when;
+    };
+    searchBoth("at war", true);
+    b.oda->SetAlliance(b.takeda);
+    b.takeda->SetAlliance(b.oda);
+    ASSERT_TRUE(b.oda->IsAllied(b.takeda));
+    searchBoth("allied", false);
+    b.oda->BreakAlliance(b.takeda);
+    b.takeda->BreakAlliance(b.oda);
+    searchBoth("broken off", true);
+}
+
 TEST_F(Routes, ACastleBuildingUnitBlocksTheReachButNotThePath)
 {
     const CMapPoint at = U(corps).GetPosition();

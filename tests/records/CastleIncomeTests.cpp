@@ -294,6 +294,21 @@ TEST_F(CastleSiege, MountainsAloneAreNoSiege)
     EXPECT_EQ(100, castle->GetRationsExpense());
 }
 
+// Sides are counted by corps: two enemy corps on one open side stand for two,
+// whether or not another side is open.
+TEST_F(CastleSiege, EachEnemyCorpsOnAnOpenSideCountsAsASide)
+{
+    Wall(2);
+    CBushouHandle first = b.AddGeneral(80, "馬", "場", 2, b.takedaMain);
+    CBushouHandle second = b.AddGeneral(81, "高", "山", 2, b.takedaMain);
+    b.takedaMain->RemoveGeneral(first);
+    b.takedaMain->RemoveGeneral(second);
+    b.AddCorps(b.takedaMain, {first}, Open().x, Open().y);
+    EXPECT_FALSE(castle->IsBesieged()) << "one side still open";
+    b.AddCorps(b.takedaMain, {second}, Open().x, Open().y);
+    EXPECT_TRUE(castle->IsBesieged()) << "two corps on the last side, though the third is open";
+}
+
 TEST(CastleStrength, Rules)
 {
     WorldBuilder b;

@@ -416,6 +416,77 @@ TEST_F(Clans, TheRefreshCachesEveryClansPrestigeAsComputedNow)
     EXPECT_EQ(46, b.oda->GetPostScore());
 }
 
+// The refresh against each clan's prestige computed on its own the plain way
+// (every post walked, the capital's owner asked), through changes between
+// refreshes: clans with no post, one with two, a post kept by a clan whose
+// head has left, the capital and a post changing hands, an ally lost.
+TEST_F(Clans, TheRefreshMatchesEachClansOwnComputationThroughChanges)
+{
+    CBushouHandle moriHead = b.AddGeneral(40, "毛利", "元就", BUSHOU_DAIMYOU);
+    CBushouHandle shimazuHead = b.AddGeneral(41, "島津", "貴久", BUSHOU_DAIMYOU);
+    CBushouHandle ouchiHead = b.AddGeneral(42, "大內", "義隆", BUSHOU_DAIMYOU);
+    CDaimyouHandle mori = b.AddClan(20, moriHead);
+    CDaimyouHandle shimazu = b.AddClan(21, shimazuHead);
+    CDaimyouHandle ouchi = b.AddClan(30, ouchiHead);
+    b.AddProvince(29, "山城");
+    CShiroHandle capital = b.AddCastle(CDaimyou::CapitalCastle, "二條", 120, 90, mori);
+    b.AddCastle(CDaimyou::CapitalCastle + 1, "伏見", 124, 94, mori);
+    b.AddPost(2, "管領", 20, shimazu);
+    b.AddPost(5, "相伴眾", 8, b.oda);
+    b.AddPost(9, "奉行", 12, shimazu);  // shimazu's second: post 2 counts first
+    b.AddPost(14, "探題", 15, ouchi);
+    b.AddPost(20, "守護", 6, uesugi);
+    CKaniHandle rank(40);
+    rank->SetName("從四位下");
+    rank->SetLevel(9);
+    b.takedaHead->GrantKani(rank);
+    shimazu->SetRebel();
+    mori->SetAlliance(uesugi);
+    mori->SetMarriage(uesugi);
+    uesugi->SetMerit(300);
+
+    const CDaimyouHandle clans[] = {b.oda, b.takeda, uesugi, mori, shimazu, ouchi};
+    auto expectRefreshMatches = [&](const char* after) {
+        int expected[6];
+        for (int i = 0; i < 6; ++i)
+            expected[i] = IsValidDaimyou(clans[i]) ? Fresh(clans[i]) : clans[i]->GetPrestige();
+        CDaimyou::RefreshAllPrestige();
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(expected[i], clans[i]->GetPrestige()) << "clan " << clans[i]->GetId() << " after " << after;
+    };
+
+    expectRefreshMatches("the start");
+    EXPECT_EQ(40, shimazu->GetPostScore()) << "the first post in id order";
+    EXPECT_EQ(0, b.takeda->GetPostScore());
+    EXPECT_EQ(18, b.takeda->GetCourtRankScore());
+    EXPECT_EQ(20, mori->GetCapitalScore());
+    EXPECT_EQ(10 + 3 + 20 + 127, mori->GetPrestige()) << "two castles, the capital and half of uesugi's 255";
+    const int ouchiBefore = ouchi->GetPrestige();
+    EXPECT_EQ(30, ouchiBefore) << "its post";
+
+    mori->RemoveCastle(capital);
+    b.oda->AddCastle(capital);
+    expectRefreshMatches("the capital changed hands");
+    EXPECT_EQ(20, b.oda->GetCapitalScore());
+    EXPECT_EQ(0, mori->GetCapitalScore());
+
+    CYakushokuHandle(2)->SetDaimyou(b.takeda);
+    expectRefreshMatches("a post changed hands");
+    EXPECT_EQ(24, shimazu->GetPostScore()) << "its second post counts now";
+    EXPECT_EQ(40, b.takeda->GetPostScore());
+
+    ouchiHead->Clear();
+    ASSERT_FALSE(IsValidDaimyou(ouchi));
+    expectRefreshMatches("a head left");
+    EXPECT_EQ(ouchiBefore, ouchi->GetPrestige()) << "a clan out of play keeps what it had";
+    EXPECT_TRUE(CYakushokuHandle(14)->GetDaimyou().IsPointer(ouchi.Get())) << "its post still names it";
+
+    mori->BreakAlliance(uesugi);
+    b.oda->SetMerit(77);
+    expectRefreshMatches("an ally lost and merit gained");
+    EXPECT_EQ(3, mori->GetPrestige()) << "its branch castle alone";
+}
+
 TEST_F(Clans, MarkersColoursAndCrests)
 {
     b.oda->SetColour(5);

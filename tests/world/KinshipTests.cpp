@@ -139,6 +139,65 @@ TEST_F(Kinship, PrincessRelationsAndCollections)
     EXPECT_EQ(2, son1->GetHousePrincesses(list)) << "both princesses are of his house";
 }
 
+namespace {
+// The house's princesses walked one by one, as the rule reads.
+int FatherInLawByHouseList(CBushouHandle a, CBushouHandle other)
+{
+    if (!IsValidBushou(a) || !IsValidBushou(other))
+        return 0;
+    CHimeList list;
+    a->GetHousePrincesses(list);
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+        CHimeHandle h = list.GetNext(pos);
+        if (h->IsDaughterOf(a) && h->IsMarriedTo(other))
+            return 1;
+    }
+    return 0;
+}
+} // namespace
+
+TEST_F(Kinship, FatherInLawAgreesWithTheHouseListOnEveryPair)
+{
+    struct Daughter {
+        int id, status;
+        CBushouHandle* father;
+        CBushouHandle* husband;
+        CDaimyouHandle* house;
+    } daughters[] = {
+        {2, 8, &son2, &b.odaOfficer, &b.takeda},         // married into another house
+        {3, 14, &father, &b.takedaRetainer, &b.oda},     // dead: no longer a princess
+        {20, 9, &grandfather, &b.takedaHead, &b.oda},    // a late record not yet in play
+        {21, 8, &grandfather, &son1, &b.oda},            // a late record in play
+        {4, 8, &other, &b.odaRonin, &b.takeda},          // the husband's record is cleared below
+    };
+    for (const Daughter& d : daughters) {
+        CHimeHandle h(d.id);
+        h->SetStatus(d.status);
+        h->SetFatherId(static_cast<unsigned>((*d.father)->GetId()));
+        h->SetHusbandId(static_cast<unsigned>((*d.husband)->GetId()));
+        h->SetDaimyou(*d.house);
+    }
+    b.odaRonin->SetGivenName("");
+
+    CBushouHandle people[] = {grandfather, father,       son1,         son2,         adopted,
+                              other,       b.odaHead,    b.odaRetainer, b.odaOfficer, b.odaRonin,
+                              b.takedaHead, b.takedaRetainer, NullBushouHandle};
+    for (CBushouHandle a : people) {
+        if (!IsValidBushou(a))
+            continue;
+        for (CBushouHandle o : people)
+            EXPECT_EQ(FatherInLawByHouseList(a, o), a->IsFatherInLawOf(o))
+                << a->GetId() << " of " << (IsValidBushou(o) ? o->GetId() : -1);
+    }
+    EXPECT_TRUE(grandfather->IsFatherInLawOf(b.odaRetainer));
+    EXPECT_TRUE(son2->IsFatherInLawOf(b.odaOfficer)) << "her house is not his";
+    EXPECT_TRUE(grandfather->IsFatherInLawOf(son1)) << "a late record in play";
+    EXPECT_FALSE(grandfather->IsFatherInLawOf(b.takedaHead)) << "not yet in play";
+    EXPECT_FALSE(father->IsFatherInLawOf(b.takedaRetainer)) << "she is dead";
+    EXPECT_FALSE(other->IsFatherInLawOf(b.odaRonin)) << "no such general";
+    EXPECT_FALSE(b.odaRetainer->IsFatherInLawOf(grandfather)) << "the other way round";
+}
+
 TEST_F(Kinship, SeniorSibling)
 {
     son2->SetBirthYear(1540);
