@@ -18,8 +18,9 @@ if(VK_WIN32)
 else()
   target_compile_definitions(vk_options INTERFACE VK_HOST=1)
   if(VK_SANITIZE)
-    target_compile_options(vk_options INTERFACE -fsanitize=address,undefined
-      -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    # On every target of the tree, ahead of the folders' own options, so that
+    # the test programs' -fno-sanitize= (VK_TEST_OPTIMIZE) comes after it.
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(vk_options INTERFACE -fsanitize=address,undefined)
     if(EXISTS /proc/sys/fs/binfmt_misc/qemu-i386)
       set(DETECT_LEAKS 0)
@@ -57,8 +58,9 @@ endif()
 # time the game and the shared test support: those keep the build's level
 # (VK_TIMED_OPTIMIZE); the test programs only have to build, at -O0 as in the
 # other builds.
+set(VK_SANITIZE_OPTIMIZE -Og CACHE STRING "Optimisation of the game's code in the sanitizer build")
 if(NOT VK_WIN32 AND VK_SANITIZE)
-  add_compile_options(-O1)
+  add_compile_options(${VK_SANITIZE_OPTIMIZE})
   set(VK_TEST_OPTIMIZE -O0 -fno-sanitize=vptr)
 elseif(VK_WIN32 AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
   set(VK_TEST_OPTIMIZE -O0)
@@ -185,10 +187,10 @@ function(vk_test name)
     endif()
     if(wsrc)
       add_executable(${name}_win ${wsrc} ${wrc})
-      target_link_libraries(${name}_win PRIVATE ${T_LIBS} vk_testsupport vk_gtest_main vk_options)
+      target_link_libraries(${name}_win PRIVATE ${T_LIBS} vk_testsupport vk_gtest_main_win vk_options)
       vk_unity(${name}_win)
       if(VK_PCH)
-        target_precompile_headers(${name}_win REUSE_FROM vk_gtest_main)
+        target_precompile_headers(${name}_win REUSE_FROM vk_gtest_main_win)
       endif()
       add_test(NAME ${name}_win COMMAND ${name}_win)
       set_tests_properties(${name}_win PROPERTIES TIMEOUT 300 RESOURCE_LOCK vk_display
