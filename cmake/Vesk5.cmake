@@ -70,7 +70,7 @@ elseif(CMAKE_BUILD_TYPE STREQUAL "Release")
 endif()
 
 # Precompiled headers for the test programs (tests/CMakeLists.txt).
-option(VK_PCH "Precompile the test framework's headers" ON)
+option(VK_PCH "Precompile the headers most files read (the test framework, the window headers)" ON)
 
 # Unity builds: a target's sources are compiled a few at a time as one
 # translation unit, so the headers they share are read and their inline code
