@@ -47,13 +47,17 @@ endif()
 # The host sanitizer build is there to run the tests under the sanitizers:
 # optimising only ever removes checks, never adds any, so a lower level finds
 # everything -O2 found, at a fraction of the compile time. Its game code is
-# built with -O1 (the soaks stay quick). The win32 build keeps -O2 for the
+# built with -Og: under both sanitizers that compiles in two thirds of -O1's
+# time and the soaks stay as quick (-O0 halves it again but doubles the
+# tests' run time; VK_SANITIZE_OPTIMIZE). The win32 build keeps -O2 for the
 # game: it is the game as shipped, and its optimiser's warnings cover the
 # portable code. The test programs' own code is built with -O0 in both (their
 # bodies are long runs of checks, up to five times dearer to optimise than to
 # build, and -O1 alone makes the optimiser's warnings misfire on them).
 # Under the sanitizers the test programs' own code leaves out the dynamic-type
-# checks (a fifth of its compile time); the game's code keeps every check.
+# checks (a tenth of its compile time; the option has to come after the
+# tree's -fsanitize=, which is why that is set for the whole tree above); the
+# game's code keeps every check.
 # The release build is there for the optimised game and the benchmarks, which
 # time the game and the shared test support: those keep the build's level
 # (VK_TIMED_OPTIMIZE); the test programs only have to build, at -O0 as in the
@@ -69,7 +73,10 @@ elseif(CMAKE_BUILD_TYPE STREQUAL "Release")
   set(VK_TIMED_OPTIMIZE -O3)
 endif()
 
-# Precompiled headers for the test programs (tests/CMakeLists.txt).
+# Precompiled headers: the test framework's for the test programs, with the
+# window headers for the window tests' programs (tests/CMakeLists.txt), and the
+# window headers for the game's and the class library's window code
+# (platform/CMakeLists.txt, cmake/Game.cmake).
 option(VK_PCH "Precompile the headers most files read (the test framework, the window headers)" ON)
 
 # Unity builds: a target's sources are compiled a few at a time as one
