@@ -20,6 +20,18 @@ endif()
 add_library(vk_game STATIC ${VK_GAME_SOURCES})
 target_link_libraries(vk_game PUBLIC vk_platform_core vk_options)
 vk_unity(vk_game)
+# The portable code's batches spent a third of their time (win32) reading the
+# same headers: the standard ones, the class library's core and the records
+# nearly every file reads. Those are compiled once per build.
+if(VK_PCH)
+  target_precompile_headers(vk_game PRIVATE <algorithm> <cstdint> <cstdio> <cstdlib> <cstring>
+    <functional> <map> <memory> <string> <vector>
+    ${CMAKE_SOURCE_DIR}/platform/core/Core.h ${CMAKE_SOURCE_DIR}/world/Validity.h
+    ${CMAKE_SOURCE_DIR}/world/Bushou.h ${CMAKE_SOURCE_DIR}/records/Daimyou.h
+    ${CMAKE_SOURCE_DIR}/records/Shiro.h ${CMAKE_SOURCE_DIR}/messages/MessageManager.h
+    ${CMAKE_SOURCE_DIR}/runtime/UiSink.h ${CMAKE_SOURCE_DIR}/world/World.h
+    ${CMAKE_SOURCE_DIR}/runtime/Random.h ${CMAKE_SOURCE_DIR}/records/GameState.h)
+endif()
 if(VK_WIN32)
   target_link_libraries(vk_game PUBLIC vk_platform_win droasnd droacda)
   # The window code is compiled file by file (vk_unity), and most of each

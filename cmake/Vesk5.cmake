@@ -76,7 +76,8 @@ endif()
 # Precompiled headers: the test framework's for the test programs, with the
 # window headers for the window tests' programs (tests/CMakeLists.txt), and the
 # window headers for the game's and the class library's window code
-# (platform/CMakeLists.txt, cmake/Game.cmake).
+# (platform/CMakeLists.txt, cmake/Game.cmake), and the headers nearly every
+# file of the game's portable code reads (cmake/Game.cmake).
 option(VK_PCH "Precompile the headers most files read (the test framework, the window headers)" ON)
 
 # Unity builds: a target's sources are compiled a few at a time as one
