@@ -18,8 +18,9 @@ if(VK_WIN32)
 else()
   target_compile_definitions(vk_options INTERFACE VK_HOST=1)
   if(VK_SANITIZE)
-    target_compile_options(vk_options INTERFACE -fsanitize=address,undefined
-      -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    # On every target of the tree, ahead of the folders' own options, so that
+    # the test programs' -fno-sanitize= (VK_TEST_OPTIMIZE) comes after it.
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(vk_options INTERFACE -fsanitize=address,undefined)
     if(EXISTS /proc/sys/fs/binfmt_misc/qemu-i386)
       set(DETECT_LEAKS 0)
@@ -46,19 +47,24 @@ endif()
 # The host sanitizer build is there to run the tests under the sanitizers:
 # optimising only ever removes checks, never adds any, so a lower level finds
 # everything -O2 found, at a fraction of the compile time. Its game code is
-# built with -O1 (the soaks stay quick). The win32 build keeps -O2 for the
+# built with -Og: under both sanitizers that compiles in two thirds of -O1's
+# time and the soaks stay as quick (-O0 halves it again but doubles the
+# tests' run time; VK_SANITIZE_OPTIMIZE). The win32 build keeps -O2 for the
 # game: it is the game as shipped, and its optimiser's warnings cover the
 # portable code. The test programs' own code is built with -O0 in both (their
 # bodies are long runs of checks, up to five times dearer to optimise than to
 # build, and -O1 alone makes the optimiser's warnings misfire on them).
 # Under the sanitizers the test programs' own code leaves out the dynamic-type
-# checks (a fifth of its compile time); the game's code keeps every check.
+# checks (a tenth of its compile time; the option has to come after the
+# tree's -fsanitize=, which is why that is set for the whole tree above); the
+# game's code keeps every check.
 # The release build is there for the optimised game and the benchmarks, which
 # time the game and the shared test support: those keep the build's level
 # (VK_TIMED_OPTIMIZE); the test programs only have to build, at -O0 as in the
 # other builds.
+set(VK_SANITIZE_OPTIMIZE -Og CACHE STRING "Optimisation of the game's code in the sanitizer build")
 if(NOT VK_WIN32 AND VK_SANITIZE)
-  add_compile_options(-O1)
+  add_compile_options(${VK_SANITIZE_OPTIMIZE})
   set(VK_TEST_OPTIMIZE -O0 -fno-sanitize=vptr)
 elseif(VK_WIN32 AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
   set(VK_TEST_OPTIMIZE -O0)
@@ -67,8 +73,12 @@ elseif(CMAKE_BUILD_TYPE STREQUAL "Release")
   set(VK_TIMED_OPTIMIZE -O3)
 endif()
 
-# Precompiled headers for the test programs (tests/CMakeLists.txt).
-option(VK_PCH "Precompile the test framework's headers" ON)
+# Precompiled headers: the test framework's for the test programs, with the
+# window headers for the window tests' programs (tests/CMakeLists.txt), and the
+# window headers for the game's and the class library's window code
+# (platform/CMakeLists.txt, cmake/Game.cmake), and the headers nearly every
+# file of the game's portable code reads (cmake/Game.cmake).
+option(VK_PCH "Precompile the headers most files read (the test framework, the window headers)" ON)
 
 # Unity builds: a target's sources are compiled a few at a time as one
 # translation unit, so the headers they share are read and their inline code
@@ -185,10 +195,10 @@ function(vk_test name)
     endif()
     if(wsrc)
       add_executable(${name}_win ${wsrc} ${wrc})
-      target_link_libraries(${name}_win PRIVATE ${T_LIBS} vk_testsupport vk_gtest_main vk_options)
+      target_link_libraries(${name}_win PRIVATE ${T_LIBS} vk_testsupport vk_gtest_main_win vk_options)
       vk_unity(${name}_win)
       if(VK_PCH)
-        target_precompile_headers(${name}_win REUSE_FROM vk_gtest_main)
+        target_precompile_headers(${name}_win REUSE_FROM vk_gtest_main_win)
       endif()
       add_test(NAME ${name}_win COMMAND ${name}_win)
       set_tests_properties(${name}_win PROPERTIES TIMEOUT 300 RESOURCE_LOCK vk_display
