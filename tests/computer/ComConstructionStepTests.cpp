@@ -3,6 +3,7 @@
 // retried work never puts a general in two units.
 #include "commands/OrderCodes.h"
 #include "computer/ComConstructionStep.h"
+#include "domestic/NaiseiDevelopCommand.h"
 #include "domestic/NaiseiWorkCommand.h"
 #include "map/MapCell.h"
 #include "records/CountryDistance.h"
@@ -259,6 +260,52 @@ TEST_F(ComConstruction, ARetriedWorkKeepsTheListedUnitAndSendsANewOneHome)
         EXPECT_TRUE(b.odaMain->HasGeneral(g)) << g->GetId();
         EXPECT_FALSE(g->HasUnit());
     }
+    ExpectNobodyTwice();
+}
+
+// A road goes from a main castle to the province's branch castle of the
+// month's turn, only when that castle lies more than ten cells away.
+TEST_F(ComConstruction, ARoadLeadsToTheMonthsFarBranchCastle)
+{
+    CShiroHandle far = b.AddCastle(2, "遠城", 50, 80, b.oda);
+    const CMapPoint home = b.odaMain->GetPosition();
+    for (int i = 0; i < 25; ++i) {
+        const CMapPoint p = CNaiseiDevelopCommand::GetBlockCell(home.x, home.y, i);
+        if (p == home)
+            continue;
+        CMapCellHandle cell(p);
+        cell->SetCastleSite(64 + b.odaMain->GetId() / 5);
+        cell->SetKensetsu(6);
+    }
+    b.odaMain->BuildProfile();
+    ASSERT_GE(b.odaMain->GetDevelopmentRatio(), 35);
+    b.odaMain->SetMaxDefense(b.odaMain->GetDefense());
+    FreeGenerals(4);
+    ASSERT_GT(home.Distance(far->GetPosition()), 10);
+    ASSERT_LE(home.Distance(b.odaBranch->GetPosition()), 10);
+    struct Case {
+        int month;
+        bool road;
+    } const cases[] = {{5, true}, {4, false}, {9, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.month);
+        b.SetMonthsPlayed(13, 1561, c.month);
+        CComConstructionStep step(&issuer, b.odaMain, 0, -1);
+        EXPECT_EQ(c.road, step.Decide());
+        EXPECT_EQ(c.road ? ORDER_PAVE_ROAD : 0, step.GetChosenWork());
+        if (c.road) {
+            EXPECT_TRUE(step.GetRoadEnd() == far->GetPosition());
+        }
+    }
+    b.SetMonthsPlayed(13, 1561, 5);
+    CComConstructionStep step(&issuer, b.odaMain, ORDER_PAVE_ROAD, -1);
+    ASSERT_TRUE(step.Decide());
+    std::unique_ptr<CCommand> command(step.CreateWorkCommand());
+    ASSERT_TRUE(command);
+    CNaiseiUnitHandle unit = step.GetCurrentUnit();
+    ASSERT_TRUE(IsValidNaiseiUnit(unit));
+    EXPECT_GE(unit->GetMemberCount(), 3);
+    EXPECT_TRUE(unit->GetEndCell() == far->GetPosition());
     ExpectNobodyTwice();
 }
 
