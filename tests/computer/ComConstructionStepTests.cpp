@@ -267,7 +267,7 @@ TEST_F(ComConstruction, ARetriedWorkKeepsTheListedUnitAndSendsANewOneHome)
 // month's turn, only when that castle lies more than ten cells away.
 TEST_F(ComConstruction, ARoadLeadsToTheMonthsFarBranchCastle)
 {
-    CShiroHandle far = b.AddCastle(2, "遠城", 50, 80, b.oda);
+    CShiroHandle distant = b.AddCastle(2, "遠城", 50, 80, b.oda);
     const CMapPoint home = b.odaMain->GetPosition();
     for (int i = 0; i < 25; ++i) {
         const CMapPoint p = CNaiseiDevelopCommand::GetBlockCell(home.x, home.y, i);
@@ -281,7 +281,7 @@ TEST_F(ComConstruction, ARoadLeadsToTheMonthsFarBranchCastle)
     ASSERT_GE(b.odaMain->GetDevelopmentRatio(), 35);
     b.odaMain->SetMaxDefense(b.odaMain->GetDefense());
     FreeGenerals(4);
-    ASSERT_GT(home.Distance(far->GetPosition()), 10);
+    ASSERT_GT(home.Distance(distant->GetPosition()), 10);
     ASSERT_LE(home.Distance(b.odaBranch->GetPosition()), 10);
     struct Case {
         int month;
@@ -294,7 +294,7 @@ TEST_F(ComConstruction, ARoadLeadsToTheMonthsFarBranchCastle)
         EXPECT_EQ(c.road, step.Decide());
         EXPECT_EQ(c.road ? ORDER_PAVE_ROAD : 0, step.GetChosenWork());
         if (c.road) {
-            EXPECT_TRUE(step.GetRoadEnd() == far->GetPosition());
+            EXPECT_TRUE(step.GetRoadEnd() == distant->GetPosition());
         }
     }
     b.SetMonthsPlayed(13, 1561, 5);
@@ -305,7 +305,7 @@ TEST_F(ComConstruction, ARoadLeadsToTheMonthsFarBranchCastle)
     CNaiseiUnitHandle unit = step.GetCurrentUnit();
     ASSERT_TRUE(IsValidNaiseiUnit(unit));
     EXPECT_GE(unit->GetMemberCount(), 3);
-    EXPECT_TRUE(unit->GetEndCell() == far->GetPosition());
+    EXPECT_TRUE(unit->GetEndCell() == distant->GetPosition());
     ExpectNobodyTwice();
 }
 
