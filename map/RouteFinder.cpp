@@ -72,14 +72,48 @@ int CRouteOpenList::TakeHead()
 
 // The finder.
 
-CRouteFinder::CRouteFinder(CWorld* world)
-    : m_world(world ? world : GetCurrentWorld()),
-      m_table(CMapPoint::CellCount, SRouteCell{CRoutePolicy::Unvisited, 0})
+namespace {
+// Finders come and go by the hundred a month: each takes a whole-map table
+// that the last one left clean instead of clearing a new one.
+struct SRouteTables {
+    std::vector<SRouteCell> table;
+    std::vector<int> touched;
+};
+std::vector<SRouteTables>& SpareRouteTables()
 {
+    // Room for all of them from the start: handing one back never allocates.
+    static std::vector<SRouteTables> spare = [] {
+        std::vector<SRouteTables> v;
+        v.reserve(4);
+        return v;
+    }();
+    return spare;
+}
+}  // namespace
+
+CRouteFinder::CRouteFinder(CWorld* world) : m_world(world ? world : GetCurrentWorld())
+{
+    std::vector<SRouteTables>& spare = SpareRouteTables();
+    if (!spare.empty()) {
+        m_table.swap(spare.back().table);
+        m_touched.swap(spare.back().touched);
+        spare.pop_back();
+        return;
+    }
+    m_table.assign(CMapPoint::CellCount, SRouteCell{CRoutePolicy::Unvisited, 0});
     m_touched.reserve(CMapPoint::CellCount);
 }
 
-CRouteFinder::~CRouteFinder() = default;
+CRouteFinder::~CRouteFinder()
+{
+    std::vector<SRouteTables>& spare = SpareRouteTables();
+    if (spare.size() >= 4 || m_table.size() != static_cast<size_t>(CMapPoint::CellCount))
+        return;
+    Reset();
+    spare.emplace_back();
+    spare.back().table.swap(m_table);
+    spare.back().touched.swap(m_touched);
+}
 
 int CRouteFinder::GetDistanceCost(const CMapPoint& a, const CMapPoint& b)
 {

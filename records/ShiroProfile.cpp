@@ -155,12 +155,18 @@ int CShiro::CollectNearbyEnemyCastles(CShiroList* castles) const
         return 0;
     CShiroList found;
     CCountryHandle here = GetCountry();
-    for (int id = 0; id < 320; ++id) {
-        CShiroHandle c(id);
-        if (!IsValidShiro(c) || !IsValidCountry(here) || here->GetDistanceTo(c->GetCountry()) > 1)
+    if (!IsValidCountry(here))
+        return 0;
+    // Province by province: a castle's province is its id / 5, so a far
+    // province is passed over whole.
+    for (int first = 0; first < 320; first += 5) {
+        if (here->GetDistanceTo(CCountryHandle(first / 5)) > 1)
             continue;
-        if (!c->IsOwnedByAllyOf(side))
-            found.AddTail(c);
+        for (int id = first; id < first + 5; ++id) {
+            CShiroHandle c(id);
+            if (IsValidShiro(c) && !c->IsOwnedByAllyOf(side))
+                found.AddTail(c);
+        }
     }
     if (castles)
         castles->Copy(found);
