@@ -43,15 +43,20 @@ int CBushou::IsAdoptiveFatherOf(CBushouHandle other) const
 
 int CBushou::IsParentOf(CBushouHandle other) const { return IsFatherOf(other) || IsAdoptiveFatherOf(other); }
 
+namespace {
+int OfHouseOrDaughter(CHimeHandle h, int32_t id);
+}  // namespace
+
 int CBushou::IsFatherInLawOf(CBushouHandle other) const
 {
     if (!IsAlive() || !IsValidBushou(other))
         return 0;
-    CHimeList list;
-    GetHousePrincesses(list);
-    for (POSITION pos = list.GetHeadPosition(); pos;) {
-        CHimeHandle h = list.GetNext(pos);
-        if (h->IsDaughterOf(Self()) && h->IsMarriedTo(other))
+    // Asked for every pair a castle's order compares: the house's princesses
+    // are walked in place, the cheap tests first, instead of listed.
+    for (int id = 0; id < 64; ++id) {
+        CHimeHandle h(id);
+        if (IsValidHime(h) && h->IsMarriedTo(other) && h->IsDaughterOf(Self())
+            && OfHouseOrDaughter(h, static_cast<int32_t>(m_id)))
             return 1;
     }
     return 0;
