@@ -249,6 +249,7 @@ int CShiro::IsBesieged() const
     AddMapCellNeighbours(m_position, neighbours, &points);
     int count = 0;
     int hostile = 0;
+    int anyCorps = -1;  // asked once, at the first open side
     POSITION pp = points.GetHeadPosition();
     for (POSITION pos = neighbours.GetHeadPosition(); pos;) {
         CMapCellHandle cell = neighbours.GetNext(pos);
@@ -257,9 +258,12 @@ int CShiro::IsBesieged() const
             ++count;
             continue;
         }
-        CGundanUnitList all;
-        world->CollectGundanUnits(all);
-        if (all.GetCount() == 0)
+        if (anyCorps < 0) {
+            CGundanUnitList all;
+            world->CollectGundanUnits(all);
+            anyCorps = all.GetCount() > 0;
+        }
+        if (!anyCorps)
             return 0;
         CGundanUnitList here;
         CollectGundanUnitsAt(at, here);
