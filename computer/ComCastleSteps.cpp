@@ -2,6 +2,8 @@
 
 #include "commands/OrderCodes.h"
 #include "commands/RecruitCommand.h"
+#include "computer/ComConstructionStep.h"
+#include "computer/ComDevelopStep.h"
 #include "computer/ComOrders.h"
 #include "computer/ComPlayerWalk.h"
 #include "computer/ComShiroProcess.h"
@@ -709,6 +711,10 @@ void RegisterComCastleSteps()
     });
     RegisterComCastleStep(ComCastleStep::Plot, [](CProcess* parent, CShiroHandle castle) -> CProcess* {
         return new (std::nothrow) CComPlotStep(parent, castle);
+    });
+    RegisterComConstructionStep();
+    RegisterComCastleStep(ComCastleStep::Develop, [](CProcess* parent, CShiroHandle castle) -> CProcess* {
+        return new (std::nothrow) CComDevelopStep(parent, castle);
     });
     RegisterDelegatedCastlePolicy(0, [](CProcess* parent, CShiroHandle castle) -> CProcess* {
         return new (std::nothrow) CDelegatedNaiseiProcess(parent, castle);

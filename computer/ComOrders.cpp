@@ -66,9 +66,12 @@ void ReturnComCorps(CGundanUnitHandle corps, CShiroHandle castle)
     if (!IsValidGundanUnit(corps) || !IsValidShiro(castle))
         return;
     CUnitHandle u = ToUnitHandle(corps);
-    castle->AddRations(u->GetRations());
+    const int rations = u->GetRations();
     u->SetRations(0);
-    GundanEnterShiro(corps, castle, 1);
+    if (GundanEnterShiro(corps, castle, 1))
+        castle->AddRations(rations);
+    else
+        u->SetRations(rations);
 }
 
 CCommand* KeepComOrderIfChecked(CCommand* order, CShiroHandle castle, const CMapPoint& toward)

@@ -690,6 +690,10 @@ bool GundanEnterShiro(CGundanUnitHandle corps, CShiroHandle castle, int keepActe
     if (!IsValidGundanUnit(corps) || !IsValidShiro(castle))
         return false;
     const CDaimyouHandle house = U(corps)->GetDaimyou();
+    // Generals move in only where their own house holds (or takes) the
+    // castle: another house's lists would give them its lord.
+    if (!IsOwnOrEmptyCastle(castle, house))
+        return false;
     if (castle->IsEmpty() && IsValidDaimyou(house))
         castle->ChangeOwner(house->GetGeneral(), house, 0, NullShiroHandle);
     castle->DisbandGundanUnit(corps, keepActed);

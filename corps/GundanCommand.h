@@ -166,6 +166,7 @@ int RemoveOccupiedCells(CMapPointList& list);
 int CollectGundanTargetCells(CGundanUnitHandle corps, CWorld* world, CMapPointList& hostile, CMapPointList& own,
                              CMapPointList& other, int& boxedIn);
 // The corps goes into the castle; an empty castle first passes to its house.
+// False, with the corps left as it is, for a castle another house holds.
 bool GundanEnterShiro(CGundanUnitHandle corps, CShiroHandle castle, int keepActed);
 // A general's house: his castle's owner, or with his castle gone, the house
 // of the lord he serves.

@@ -144,8 +144,9 @@ bool CGundanMoveCommand::IsReady()
 void CGundanMoveCommand::Execute()
 {
     if (IsValidShiro(m_castle) && IsValidGundanUnit(m_gundan)) {
-        GetUiSink().RemoveMapUnit(U(m_gundan)->GetId());
-        GundanEnterShiro(m_gundan, m_castle, m_keepActed);
+        const int id = U(m_gundan)->GetId();
+        if (GundanEnterShiro(m_gundan, m_castle, m_keepActed))
+            GetUiSink().RemoveMapUnit(id);
         m_gundan = NullGundanUnitHandle;
     }
     SwitchTo(GetParent(), false);
@@ -315,9 +316,11 @@ bool CGundanStayCommand::ReturnToCastle()
 {
     if (!IsValidGundanUnit(m_gundan) || !IsValidShiro(m_castle))
         return false;
-    GetUiSink().RemoveMapUnit(U(m_gundan)->GetId());
+    const int id = U(m_gundan)->GetId();
     // Moving in gives each general's soldiers back to the castle.
     const bool done = GundanEnterShiro(m_gundan, m_castle, 1);
+    if (done)
+        GetUiSink().RemoveMapUnit(id);
     m_gundan = NullGundanUnitHandle;
     return done;
 }

@@ -21,6 +21,7 @@ uint16_t AddCapped(uint16_t a, uint16_t b)
     return static_cast<uint16_t>(sum > 50000 ? 50000 : sum);
 }
 
+// The castle standing on the cell; a cell of its domain is not the castle.
 CShiroHandle CastleOn(const CMapPoint& p)
 {
     CWorld* world = GetCurrentWorld();
@@ -28,7 +29,7 @@ CShiroHandle CastleOn(const CMapPoint& p)
         return NullShiroHandle;
     CMapCellHandle cell;
     world->GetMapCell(p, cell);
-    return IsValidMapCell(cell) ? cell->GetCastle() : NullShiroHandle;
+    return IsValidMapCell(cell) && cell->IsCastle() ? cell->GetCastle() : NullShiroHandle;
 }
 }  // namespace
 
@@ -153,15 +154,11 @@ void CGundanOrganizeCommand::Execute()
             U(m_partner)->ExchangeMembers(m_gundan, other, own);
             m_gundan = NullGundanUnitHandle;
         }
-        if (IsValidGundanUnit(m_gundan) && IsValidShiro(CastleOn(m_gundan->GetPosition()))) {
-            EnterShiroHere();
+        if (IsValidGundanUnit(m_gundan) && IsValidShiro(CastleOn(m_gundan->GetPosition())) && EnterShiroHere())
             m_gundan = NullGundanUnitHandle;
-        }
         CShiroHandle there = IsValidGundanUnit(m_partner) ? CastleOn(m_partner->GetPosition()) : NullShiroHandle;
-        if (IsValidShiro(there)) {
-            GundanEnterShiro(m_partner, there, 0);
+        if (IsValidShiro(there) && GundanEnterShiro(m_partner, there, 0))
             m_partner = NullGundanUnitHandle;
-        }
         GetUiSink().RefreshMapUnits(false);
     }
     SwitchTo(GetParent(), false);

@@ -223,6 +223,10 @@ void CNaiseiUnitCommand::MoveStep()
         m_step = StateTurnOver;
         return;
     }
+    // A leg may pass a castle but never end on one: no unit stands on a
+    // castle's cell.
+    while (!route.IsEmpty() && !(route.GetTail() == m_target) && CMapCellHandle(route.GetTail())->IsCastle())
+        route.RemoveTail();
     m_step = StateMoving;
     if (route.GetCount() == 0) {
         m_step = StateTurnOver;

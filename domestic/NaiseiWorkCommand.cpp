@@ -92,6 +92,9 @@ void CNaiseiWorkCommand::WalkTo(const CMapPoint& destination)
     CRouteFinder finder;
     CMapPointList path(50);
     finder.FindPathOfNaiseiUnit(path, m_unit, destination);
+    // Through a castle, but never stopping on one short of the destination.
+    while (!path.IsEmpty() && !(path.GetTail() == destination) && IsCastleCell(path.GetTail()))
+        path.RemoveTail();
     if (path.GetCount() < 1)
         return;
     m_pathEnd = path.GetTail();

@@ -351,6 +351,19 @@ public:
     int CollectNearbyCorps(CGundanUnitList* corps, int wide) const;
     int CollectNearbyEnemyCastles(CShiroList* castles) const;
     CShiroHandle ChooseEnemyTarget() const;
+    // Four flags, one per month of four, for a road from this castle that
+    // found nothing to pave; kept over the summary's rebuilds, not saved.
+    int IsRoadDone(int k) const { return k >= 0 && k < 4 && (m_profile.state & (0x0100u << k)) != 0; }
+    void SetRoadDone(int k)
+    {
+        if (k >= 0 && k < 4)
+            m_profile.state = static_cast<uint16_t>(m_profile.state | (0x0100u << k));
+    }
+    void ClearRoadDone(int k)
+    {
+        if (k >= 0 && k < 4)
+            m_profile.state = static_cast<uint16_t>(m_profile.state & ~(0x0100u << k));
+    }
 
     int LoadRecord(const uint8_t* record);
     int LoadLinks(const uint8_t* record);

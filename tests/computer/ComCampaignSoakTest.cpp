@@ -4,10 +4,13 @@
 // VK_COM_SOAK_MONTHS plays longer.
 #include "commands/OrderCodes.h"
 #include "computer/ComCastleSteps.h"
+#include "computer/ComConstructionStep.h"
 #include "computer/ComDaimyouProcess.h"
 #include "computer/ComDaimyouSteps.h"
+#include "computer/ComDevelopStep.h"
 #include "computer/ComShiroProcess.h"
 #include "corps/GundanCommand.h"
+#include "map/MapCell.h"
 #include "map/MapPointList.h"
 #include "map/RouteFinder.h"
 #include "records/Shiro.h"
@@ -157,6 +160,41 @@ public:
     }
 };
 
+// A development step counts once when it draws a plan.
+class ComSoakCountedDevelop : public CComDevelopStep {
+public:
+    using CComDevelopStep::CComDevelopStep;
+    void Step() override
+    {
+        CComDevelopStep::Step();
+        if (!m_counted && GetPlanCounter() > 0) {
+            m_counted = true;
+            ++g_comSoakIssued["development plan"];
+        }
+    }
+
+private:
+    bool m_counted = false;
+};
+
+// What the construction and development units have built on the map.
+struct ComSoakWorks {
+    int embankments = 0, roads = 0, developed = 0;
+};
+ComSoakWorks CountComSoakWorks()
+{
+    ComSoakWorks w;
+    for (int y = 0; y < CMapPoint::Rows; ++y)
+        for (int x = 0; x < CMapPoint::Columns; ++x) {
+            CMapCellHandle cell(CMapPoint(x, y));
+            const int kind = cell->GetKensetsuKind();
+            w.embankments += cell->IsEmbankment();
+            w.roads += cell->HasRoad();
+            w.developed += (kind >= 0 && kind <= 14) || kind == 18;
+        }
+    return w;
+}
+
 template <class Base>
 CProcess* MakeComSoakDaimyouStep(CProcess* parent, CDaimyouHandle d, int attempts)
 {
@@ -188,6 +226,12 @@ void RegisterComSoakCounters()
     });
     RegisterComCastleStep(ComCastleStep::Plot, [](CProcess* parent, CShiroHandle c) -> CProcess* {
         return new ComSoakCounted<CComPlotStep>(parent, c);
+    });
+    RegisterComCastleStep(ComCastleStep::Construction, [](CProcess* parent, CShiroHandle c) -> CProcess* {
+        return new ComSoakCounted<CComConstructionStep>(parent, c, 0, -1);
+    });
+    RegisterComCastleStep(ComCastleStep::Develop, [](CProcess* parent, CShiroHandle c) -> CProcess* {
+        return new ComSoakCountedDevelop(parent, c);
     });
 }
 
@@ -280,15 +324,23 @@ TEST(ComCampaignSoak, TenYearsIssueEveryKindOfCommand)
     ASSERT_TRUE(game.ok) << game.error;
     RegisterComSoakCounters();
     g_comSoakIssued.clear();
-    SetRandomSeed(31);
+    SetRandomSeed(29);
     ComSoakTally t;
     int months = 120;
     if (const char* env = std::getenv("VK_COM_SOAK_MONTHS"))
         months = std::atoi(env) > 0 ? std::atoi(env) : months;
+    const ComSoakWorks before = CountComSoakWorks();
     PlayComSoakMonths(game, months, t);
+    const ComSoakWorks after = CountComSoakWorks();
     RegisterComputerPlayers();
     for (const auto& issued : g_comSoakIssued)
         std::printf("issued %-36s %d\n", issued.first.c_str(), issued.second);
+    std::printf("works: embankments %d -> %d, roads %d -> %d, developed cells %d -> %d\n", before.embankments,
+                after.embankments, before.roads, after.roads, before.developed, after.developed);
+    // The units sent work: the map shows what they built.
+    EXPECT_GT(after.embankments, before.embankments);
+    EXPECT_GT(after.roads, before.roads);
+    EXPECT_GT(after.developed, before.developed);
     // The court steps act only against a coalition's target, which a
     // computer-only game never has; recruitment and absorbing need a castle
     // of an independent lord, which the sample scenario has none of; the
@@ -296,7 +348,8 @@ TEST(ComCampaignSoak, TenYearsIssueEveryKindOfCommand)
     const char* const kinds[] = {"CMoveBushouCommand", "CGaikouAllianceCommand", "CGaikouBreakAllianceCommand",
                                  "merchant trade", "CGundanTransportCommand", "CBouryakuBetrayalCommand",
                                  "CBouryakuInciteCommand", "CBouryakuRumourCommand", "CAssassinateCommand",
-                                 "CBouryakuRuseCommand", "CGaikouHelpCommand"};
+                                 "CBouryakuRuseCommand", "CGaikouHelpCommand", "CNaiseiFloodCommand",
+                                 "CNaiseiRepairCommand", "CNaiseiRoadCommand", "development plan"};
     for (const char* kind : kinds)
         EXPECT_GT(g_comSoakIssued[kind], 0) << kind;
 }

@@ -1,6 +1,7 @@
 // Two corps of one house sharing out generals and goods, and a corps marching
 // to a cell to divide there.
 #include "commands/OrderCodes.h"
+#include "corps/GundanCommand.h"
 #include "corps/GundanOrganizeCommand.h"
 #include "map/MapCell.h"
 #include "records/Daimyou.h"
@@ -135,6 +136,41 @@ TEST_F(GundanOrganize, ACorpsLeftOnACastleEntersItAndWrongPartnersAreRefused)
     CGundanOrganizeCommand self(nullptr, ours, ours);
     EXPECT_FALSE(self.Check());
     EXPECT_EQ(3110, self.GetFailureCode());
+}
+
+// A merge on a cell of another house's castle domain leaves the corps in the
+// field: its generals never join that castle and serve its lord. Only the
+// house's own castle (or an empty one) takes a corps in.
+TEST_F(GundanOrganize, AMergeOnAnotherHousesLandStaysInTheField)
+{
+    const CMapPoint theirs = b.takedaMain->GetPosition();
+    CMapPoint at = theirs;
+    at.StepInDirection(2);
+    at.StepInDirection(2);
+    CMapPoint beside = at;
+    beside.StepInDirection(1);
+    for (const CMapPoint& p : {at, beside})
+        CMapCellHandle(p)->SetCastleSite(b.takedaMain->GetId() / 5);
+    ASSERT_TRUE(CMapCellHandle(at)->GetCastle().IsEqual(b.takedaMain));
+    CGundanUnitHandle acting = OdaCorps(30, beside.x, beside.y);
+    CGundanUnitHandle partner = OdaCorps(31, at.x, at.y);
+    CBushouHandle lead = partner->GetCommander();
+    Run(new CGundanOrganizeCommand(&issuer, acting, partner));
+    ASSERT_TRUE(IsValidGundanUnit(partner)) << "the merged corps stays where it stands";
+    EXPECT_EQ(2, U(partner).GetMemberCount());
+    EXPECT_FALSE(b.takedaMain->HasGeneral(lead));
+    EXPECT_TRUE(lead->GetDaimyou().IsEqual(b.oda));
+
+    // Entering is refused outright at another house's castle, and the corps
+    // keeps its goods; its own castle takes it in.
+    U(partner).SetRations(700);
+    EXPECT_FALSE(GundanEnterShiro(partner, b.takedaMain, 0));
+    ASSERT_TRUE(IsValidGundanUnit(partner));
+    EXPECT_EQ(700, U(partner).GetRations());
+    EXPECT_TRUE(lead->GetDaimyou().IsEqual(b.oda));
+    EXPECT_TRUE(GundanEnterShiro(partner, b.odaMain, 0));
+    EXPECT_FALSE(IsValidGundanUnit(partner));
+    EXPECT_TRUE(b.odaMain->HasGeneral(lead));
 }
 
 TEST_F(GundanOrganize, ASplitIsCheckedAndAStoredOneEndsUndivided)
