@@ -43,7 +43,7 @@ void Usage(std::FILE* out)
                  "  --to-end          play until the game ends (at the latest in 1700)\n"
                  "  --check           run the consistency walk after every month and report what it mended\n"
                  "  --turn-bound P    the passes one daimyo's turn may take before it counts as endless\n"
-                 "  --seed S          the game's generator seed (default 0)\n"
+                 "  --seed S          the game's generator seed, 0-4294967295 as printed (default 0)\n"
                  "  --save <file>     save the campaign at the end\n"
                  "  --save-slot <n>   save it in slot n (0-9) of the working folder\n"
                  "prints per month: <year>-<month> clans <n> taken <castles> battles <n> events <n> <body hash> seed <seed>\n"
