@@ -431,6 +431,11 @@ unsigned CDaimyou::ComputeSaveChecksum(const uint8_t* record)
     return RecordChecksum(record, SavedSize, 116);
 }
 
+namespace {
+// A cache as saved: 0 for not filled, else the value plus one.
+unsigned DaimyouSavedCache(int value) { return value >= 0 && value < 0xFFFF ? static_cast<unsigned>(value) + 1 : 0; }
+}  // namespace
+
 int CDaimyou::LoadRecord(const uint8_t* record)
 {
     const bool sound = RecordChecksumMatches(record, SavedSize, 116);
@@ -447,6 +452,10 @@ int CDaimyou::LoadRecord(const uint8_t* record)
     m_colour = record[98];
     m_ironShips = record[99];
     m_cannons = record[100];
+    // The prestige caches of the saving game, 0 for one not filled (as in
+    // files from before they were kept).
+    m_prestige = static_cast<int>(ReadU16(record, 101)) - 1;
+    m_allyPrestige = static_cast<int>(ReadU16(record, 103)) - 1;
     return sound ? 1 : 0;
 }
 
@@ -479,8 +488,13 @@ int CDaimyou::SaveRecord(uint8_t* record)
     record[98] = m_colour;
     record[99] = m_ironShips;
     record[100] = m_cannons;
-    // Nothing reads bytes 101-110; zeros keep saved files and their checksums repeatable.
+    // The prestige caches go with the game: a month's turn order and the
+    // month change read the values cached before the save, which a game
+    // loaded and played on must see as the game that went on would.
+    // Nothing reads bytes 105-110; zeros keep saved files repeatable.
     std::memset(record + 101, 0, 10);
+    WriteU16(record, 101, DaimyouSavedCache(m_prestige));
+    WriteU16(record, 103, DaimyouSavedCache(m_allyPrestige));
     record[111] = static_cast<uint8_t>(IsValidDaimyou(m_enemy) ? m_enemy->GetId() : 255);
     CShiroHandle first = m_castles.GetFirst();
     WriteU16(record, 112, IsValidShiro(first) ? static_cast<unsigned>(first->GetId()) : 0xFFFF);

@@ -275,7 +275,8 @@ public:
     static unsigned ComputeSaveChecksum(const uint8_t* record);
     int LoadRecord(const uint8_t* record);
     int LoadLinks(const uint8_t* record);
-    // Bytes 101-110, which nothing reads, are written as zeros.
+    // Bytes 101-104 hold the prestige caches (0 for not filled, else the
+    // value plus one); bytes 105-110, which nothing reads, are written as zeros.
     int SaveRecord(uint8_t* record);
 
 private:

@@ -254,8 +254,17 @@ void CDaimyou::Dissolve(unsigned flags, CBushouHandle conqueror)
 
     for (int id = 0; id < 64; ++id) {
         CHimeHandle p(id);
-        if (!IsValidHime(p) || !p->GetDaimyou().IsEqual(self))
+        if (!p->GetDaimyou().IsEqual(self))
             continue;
+        // A daughter born into a late slot, a minor or marked dead, is one
+        // the validity test does not see: she loses the house all the same,
+        // or her link would come back to life with the next clan of this
+        // slot, which a saved game (it keeps only links to clans in play)
+        // would not.
+        if (!IsValidHime(p)) {
+            p->SetDaimyou(NullDaimyouHandle);
+            continue;
+        }
         const CBushouHandle husband = p->GetHusband();
         if (p->IsLateId() && (!IsValidBushou(husband) || husband->IsDead()))
             p->SetDead();

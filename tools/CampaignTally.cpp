@@ -1,15 +1,6 @@
 #include "tools/CampaignTally.h"
 
 #include "commands/OrderCodes.h"
-#include "commands/PersonnelCommands.h"
-#include "commands/PlayerCourtCommand.h"
-#include "commands/PlayerDiplomacyCommand.h"
-#include "commands/PlayerGundanCommands.h"
-#include "commands/PlayerPlotCommand.h"
-#include "computer/ComDaimyouProcess.h"
-#include "dialogs/CastleDelegation.h"
-#include "diplomacy/CourtCommands.h"
-#include "diplomacy/PlotCommands.h"
 #include "records/CountryDistance.h"
 #include "records/Daimyou.h"
 #include "map/MapCell.h"
@@ -22,7 +13,6 @@
 #include "records/Yakushoku.h"
 #include "runtime/Random.h"
 #include "shell/CampaignRun.h"
-#include "shell/GameFlow.h"
 #include "world/Bushou.h"
 #include "world/HandleLists.h"
 #include "world/Validity.h"
@@ -41,20 +31,6 @@ const unsigned kEventMarks =
 const int kGuestFlags[] = {12, 13};
 
 }  // namespace
-
-void RegisterCampaignParts()
-{
-    RegisterGameFlowSteps();
-    RegisterShiroDelegateCommand();
-    RegisterPersonnelCommands();
-    RegisterComputerPlayers();
-    RegisterPlayerPlotCommand();
-    RegisterPlayerDiplomacyCommand();
-    RegisterPlotCommands();
-    RegisterPlayerGundanCommands();
-    RegisterPlayerCourtCommand();
-    RegisterCourtCommands();
-}
 
 void BuildCampaignTables() { GetCountryTables().Build(); }
 

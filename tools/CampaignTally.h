@@ -26,9 +26,6 @@
 class CCampaignRun;
 class CWorld;
 
-// Every part the game program registers that needs no window, as it
-// registers them; the computer then plays every clan as in the game.
-void RegisterCampaignParts();
 // The province distances and extents, as the game builds them on loading
 // a campaign (without writing its cache file).
 void BuildCampaignTables();

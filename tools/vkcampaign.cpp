@@ -13,12 +13,14 @@
 #include "records/SaveLoadTask.h"
 #include "runtime/Random.h"
 #include "shell/CampaignRun.h"
+#include "shell/GameParts.h"
 #include "tools/CampaignTally.h"
 #include "tools/kit/CampaignKit.h"
 #include "tools/kit/SampleCampaign.h"
 #include "world/Validity.h"
 #include "world/World.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +43,7 @@ void Usage(std::FILE* out)
                  "  --to-end          play until the game ends (at the latest in 1700)\n"
                  "  --check           run the consistency walk after every month and report what it mended\n"
                  "  --turn-bound P    the passes one daimyo's turn may take before it counts as endless\n"
-                 "  --seed S          the game's generator seed (default 0)\n"
+                 "  --seed S          the game's generator seed, 0-4294967295 as printed (default 0)\n"
                  "  --save <file>     save the campaign at the end\n"
                  "  --save-slot <n>   save it in slot n (0-9) of the working folder\n"
                  "prints per month: <year>-<month> clans <n> taken <castles> battles <n> events <n> <body hash> seed <seed>\n"
@@ -58,12 +60,26 @@ bool Number(const char* text, long& out)
     return end && end != text && *end == '\0';
 }
 
+// The seeds vkcampaign prints are 32-bit unsigned: most are above what a
+// long holds here.
+bool SeedNumber(const char* text, uint32_t& out)
+{
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long v = std::strtoull(text, &end, 0);
+    if (errno != 0 || !end || end == text || *end != '\0' || *text == '-' || v > 0xFFFFFFFFull)
+        return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::string load, save;
-    long kit = -1, sample = -1, months = 12, seed = 0, n = 0, turnBound = 0;
+    long kit = -1, sample = -1, months = 12, n = 0, turnBound = 0;
+    uint32_t seed = 0;
     bool toEnd = false, check = false;
     auto slotFile = [](int code) { return std::string(static_cast<const char*>(CSaveLoadTask::GetFileName(code))); };
     for (int i = 1; i < argc; ++i) {
@@ -95,7 +111,7 @@ int main(int argc, char** argv)
         else if ((a == "--kit" && Number(v, kit) && kit >= 0 && kit <= 3) ||
                  (a == "--sample" && Number(v, sample) && sample >= 0 && sample < kit::SampleScenarios) ||
                  (a == "--turn-bound" && Number(v, turnBound) && turnBound > 0) ||
-                 (a == "--months" && Number(v, months) && months >= 0) || (a == "--seed" && Number(v, seed)))
+                 (a == "--months" && Number(v, months) && months >= 0) || (a == "--seed" && SeedNumber(v, seed)))
             continue;
         else {
             Usage(stderr);
@@ -109,7 +125,7 @@ int main(int argc, char** argv)
 
     CWorld world;
     CCampaignRun run(world);
-    RegisterCampaignParts();
+    RegisterGameParts();
     std::string error;
     bool loaded;
     if (kit >= 0 || sample >= 0) {
@@ -127,7 +143,7 @@ int main(int argc, char** argv)
     run.HandAllToComputer();
     if (turnBound > 0)
         run.SetTurnPassBound(turnBound);
-    SetRandomSeed(static_cast<uint32_t>(seed));
+    SetRandomSeed(seed);
 
     CCampaignTally tally(world);
     int status = 0, faults = 0, parked = 0;

@@ -7,9 +7,7 @@
 
 void RegisterDomesticDialogs()
 {
-    RegisterPlayerDevelopCommand();
     RegisterNaiseiPlanDialogWindow();
     RegisterNaiseiInfoWindow();
-    RegisterPlayerNaiseiUnitCommands();
     RegisterNaiseiUnitWindows();
 }

@@ -3,19 +3,10 @@
 
 #include "battle/flow/win/Vesk5WarView.h"
 #include "battle/flow/win/WarSmallMapTool.h"
-#include "commands/PersonnelCommands.h"
-#include "computer/ComDaimyouProcess.h"
 #include "commands/win/PersonnelDialogs.h"
 #include "corps/win/GungiDlg.h"
-#include "commands/PlayerCourtCommand.h"
-#include "commands/PlayerPlotCommand.h"
 #include "domestic/win/DomesticDialogs.h"
-#include "commands/PlayerGundanCommands.h"
 #include "corps/win/GundanCommandDlg.h"
-#include "commands/PlayerDiplomacyCommand.h"
-#include "dialogs/CastleDelegation.h"
-#include "diplomacy/CourtCommands.h"
-#include "diplomacy/PlotCommands.h"
 #include "diplomacy/win/CourtDialogs.h"
 #include "diplomacy/win/PlotDialogs.h"
 #include "diplomacy/win/GaikouDialogs.h"
@@ -43,6 +34,7 @@
 #include "map/win/MiddleMapDlg.h"
 #include "map/win/Vesk5MainView.h"
 #include "shell/CompletionFlags.h"
+#include "shell/GameParts.h"
 #include "shell/GameHelp.h"
 #include "shell/ShellCasts.h"
 #include "shell/ShellRules.h"
@@ -716,7 +708,8 @@ int CVesk5App::ProcessCommandLine()
     SetDialogShell(&g_dialogs);
     InstallProgramSink();
     SetShellCasts(&g_casts);
-    RegisterGameFlowSteps();
+    RegisterGameParts();
+    // The windows: what only the program with a screen shows.
     RegisterShellProcesses();
     RegisterMainMapWindow(MainMapWindow::MiddleMap, RUNTIME_CLASS(CMiddleMapDlg));
     RegisterMainMapWindow(MainMapWindow::IdleGenerals, RUNTIME_CLASS(CCommandBushouListDlg));
@@ -724,19 +717,10 @@ int CVesk5App::ProcessCommandLine()
     RegisterInfoSheetWindows();
     RegisterCommandPanel();
     RegisterSettingsPanel();
-    RegisterShiroDelegateCommand();
-    RegisterPersonnelCommands();
-    RegisterComputerPlayers();
     RegisterPersonnelDialogs();
-    RegisterPlayerPlotCommand();
-    RegisterPlayerDiplomacyCommand();
-    RegisterPlotCommands();
     RegisterExpeditionDialogs();
-    RegisterPlayerGundanCommands();
     RegisterCorpsDialogWindows();
     RegisterPlotDialogWindows();
-    RegisterPlayerCourtCommand();
-    RegisterCourtCommands();
     RegisterCourtDialogWindows();
     RegisterDiplomacyDialogWindows();
     RegisterCastleDialogs();

@@ -101,9 +101,12 @@ TEST_F(ClanFall, DestructionLeavesTheCastlesAndTheHeadWithoutAHouse)
     wife->Create(templ, b.takedaHead, b.takeda);
     wife->SetHusband(heir);
     heir->SetWife(wife);
-    CHimeHandle late(20), early(3);
+    CHimeHandle late(20), early(3), daughter(21);
     late->Create(templ, b.takedaRetainer, b.oda);
     early->Create(templ, b.takedaRetainer, b.oda);
+    // A daughter born in play: a minor of a late slot, whom the validity
+    // test does not see.
+    daughter->Init(templ, b.odaHead, b.oda);
 
     b.oda->Dissolve(CDaimyou::FallNotice, NullBushouHandle);
 
@@ -118,6 +121,9 @@ TEST_F(ClanFall, DestructionLeavesTheCastlesAndTheHeadWithoutAHouse)
     EXPECT_EQ(14, late->GetStatus()) << "an unmarried princess of a late id dies";
     EXPECT_EQ(8, early->GetStatus()) << "an early one survives";
     EXPECT_TRUE(early->GetDaimyou().IsEqual(NullDaimyouHandle));
+    EXPECT_TRUE(daughter->GetDaimyou().IsEqual(NullDaimyouHandle))
+        << "the daughter's house is gone too: a clan later made in slot 3 is not hers";
+    EXPECT_EQ(9, daughter->GetStatus()) << "her January decides the rest";
     EXPECT_EQ(std::vector<uint32_t>({1023}), sink.GameMessageIds());
 }
 

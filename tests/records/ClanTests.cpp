@@ -565,6 +565,55 @@ TEST_F(Clans, SavedRecordRoundTripsByteForByte)
     EXPECT_EQ(0, b.World().LoadRecordDaimyou(damaged.data(), 3)) << "a changed byte is a damaged record";
 }
 
+// The caches hold what the game read before the save (the ally term is
+// refreshed only by relation changes): a game loaded and played on reads
+// them as the game that went on would. Files without them (bytes 101-104
+// zero) load with both caches empty.
+TEST_F(Clans, SavedRecordKeepsThePrestigeCaches)
+{
+    b.oda->SetAlliance(b.takeda);
+    b.oda->SetMarriage(b.takeda);
+    b.takeda->SetMerit(40);
+    b.oda->CachePrestige();
+    const int cached = b.oda->GetPrestige();
+    b.takeda->SetMerit(90);
+    b.oda->SetMerit(30);
+    ASSERT_NE(cached, Fresh(b.oda));
+    b.oda->CachePrestige();
+    const int stale = b.oda->GetPrestige();
+    ASSERT_NE(stale, cached) << "its own terms moved";
+    b.oda->ClearPrestigeCache();
+    ASSERT_EQ(stale, b.oda->GetPrestige()) << "the ally term is still the cached one";
+    b.oda->CachePrestige();
+
+    const int id = b.oda->GetId();
+    std::vector<uint8_t> saved(CDaimyou::SavedSize, 0);
+    b.World().SaveRecordDaimyou(saved.data(), id);
+    auto load = [&](const std::vector<uint8_t>& record) {
+        SetRecordLoading();
+        EXPECT_EQ(1, b.World().LoadRecordDaimyou(record.data(), id));
+        b.odaMain->SetNextCastle(b.odaBranch);
+        b.World().LinkRecordDaimyou(record.data(), id);
+        ClearRecordLoading();
+    };
+    b.oda->SetMerit(0);
+    load(saved);
+    EXPECT_EQ(30, b.oda->GetMerit());
+    EXPECT_EQ(stale, b.oda->GetPrestige()) << "the prestige cache came back";
+    b.oda->ClearPrestigeCache();
+    EXPECT_EQ(stale, b.oda->GetPrestige()) << "and the ally term with it";
+
+    std::vector<uint8_t> older = saved;
+    std::memset(older.data() + 101, 0, 4);
+    WriteU16(older.data(), 116, CDaimyou::ComputeSaveChecksum(older.data()));
+    load(older);
+    b.oda->CachePrestige();
+    const int fresh = b.oda->GetPrestige();
+    b.oda->SetAlliance(b.takeda); // empties both caches
+    EXPECT_EQ(fresh, b.oda->GetPrestige()) << "an older file's clan computes both afresh";
+    EXPECT_NE(stale, fresh);
+}
+
 TEST_F(Clans, SavedRecordOfAnEmptyClanAndTheChecksumRule)
 {
     uint8_t r[CDaimyou::SavedSize] = {};

@@ -36,6 +36,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -270,6 +271,41 @@ TEST(SampleScenarios, LoadCleanAndPlayAComputerYear)
             ASSERT_EQ(-1, mended) << "month " << month << ": " << DescribeWorldOffset(mended);
             ASSERT_EQ("", CheckWorldInvariants(game.world)) << "month " << month;
         }
+    }
+}
+
+// The generals a scenario has not brought into play yet come of age decade
+// after decade: the first generals' sons, their sons and theirs, each born
+// some twenty years or more after his father; the last of them live past
+// the year 1700, so the land has generals until the game's end.
+TEST(SampleScenarios, GenerationsComeOfAgeUntilTheLastYears)
+{
+    for (const Expected& e : kScenarios) {
+        SCOPED_TRACE(e.scenario);
+        Loaded game(e.scenario);
+        ASSERT_TRUE(game.ok) << game.error;
+        std::map<int, int> byDecade;
+        int pastTheEnd = 0;
+        for (int id = 0; id < CWorld::RegularBushou; ++id) {
+            CBushouHandle g(id);
+            if (!IsValidBushou(g) || g->GetStatus() > BUSHOU_UNBORN)
+                continue;
+            if (g->GetBirthYear() + 5 * g->GetLifespan() + 30 >= 1700)
+                ++pastTheEnd;
+            if (g->GetStatus() != BUSHOU_MINOR && g->GetStatus() != BUSHOU_UNBORN)
+                continue;
+            EXPECT_GT(g->GetAppearanceYear(), e.year) << "general " << id;
+            ++byDecade[g->GetAppearanceYear() / 10 * 10];
+            CBushouHandle father(static_cast<int>(g->GetFatherId()));
+            ASSERT_TRUE(IsValidBushou(father)) << "general " << id;
+            EXPECT_GE(g->GetBirthYear() - father->GetBirthYear(), 20) << "general " << id;
+        }
+        std::string decades;
+        for (const auto& d : byDecade)
+            decades += std::to_string(d.first) + "s " + std::to_string(d.second) + "; ";
+        for (int decade = 1590; decade <= 1660; decade += 10)
+            EXPECT_GE(byDecade[decade], 5) << decade << "s: " << decades;
+        EXPECT_GE(pastTheEnd, 50) << "generals whose span reaches the year 1700";
     }
 }
 

@@ -2,13 +2,15 @@
 // the computer with every part of the game registered, corps marching and
 // fighting, castles taken, events firing. The same seed plays the same game
 // to its end; a game saved between months, loaded and continued plays the
-// months of the game that went on; and two years of each sample scenario
-// keep the world consistent while the clans fight.
+// months of the game that went on, in this process and (on the host) in a
+// new one; and two years of each sample scenario keep the world consistent
+// while the clans fight.
 #include "commands/OrderCodes.h"
 #include "records/CountryDistance.h"
 #include "records/GameState.h"
 #include "runtime/Random.h"
 #include "shell/CampaignRun.h"
+#include "shell/GameParts.h"
 #include "shell/EndTest.h"
 #include "shell/TurnProcess.h"
 #include "tests/runtime/TempDir.h"
@@ -21,8 +23,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <filesystem>
+#include <sys/wait.h>
+#endif
 
 namespace {
 
@@ -54,14 +62,14 @@ struct WholeGame {
     CCountryTables tables = GetCountryTables();
     explicit WholeGame(int scenario)
     {
-        RegisterCampaignParts();
+        RegisterGameParts();
         const std::vector<uint8_t> bytes = kit::WriteCampaignFile(kit::SampleScenario(scenario));
         ok = run.Load(bytes.data(), bytes.size(), error);
         Prepare();
     }
     explicit WholeGame(const std::string& file)
     {
-        RegisterCampaignParts();
+        RegisterGameParts();
         ok = run.LoadFile(file.c_str(), error);
         Prepare();
     }
@@ -112,6 +120,54 @@ PlayedGame PlayToEnd(WholeGame& game, uint32_t seed, int monthsAtMost)
     played.end = TestGameEnd(game.world);
     return played;
 }
+
+#ifndef _WIN32
+// vkcampaign, built beside the test programs.
+std::string CampaignRunnerPath()
+{
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (self.parent_path().parent_path() / "tools" / "vkcampaign").string();
+}
+
+// A saved game played on by vkcampaign in a process of its own, which has
+// nothing of this one but the file and the generator's seed: whatever the
+// game keeps only in memory is gone there. It runs while this process plays
+// on.
+class CContinuedElsewhere {
+public:
+    CContinuedElsewhere(const std::string& file, uint32_t seed, int months)
+    {
+        const std::string command = "'" + CampaignRunnerPath() + "' --load '" + file + "' --months "
+                                    + std::to_string(months) + " --seed " + std::to_string(seed) + " 2>&1";
+        m_pipe = popen(command.c_str(), "r");
+    }
+    ~CContinuedElsewhere()
+    {
+        if (m_pipe)
+            pclose(m_pipe);
+    }
+    CContinuedElsewhere(const CContinuedElsewhere&) = delete;
+    CContinuedElsewhere& operator=(const CContinuedElsewhere&) = delete;
+
+    // Everything it printed, once it has ended; false when it could not
+    // start or did not end well.
+    bool Finish(std::string& output)
+    {
+        if (!m_pipe)
+            return false;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, m_pipe))
+            output += buffer;
+        const int status = pclose(m_pipe);
+        m_pipe = nullptr;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    FILE* m_pipe = nullptr;
+};
+#endif
 
 // The last scenario's clans half a year before the year 1700: the time limit
 // ends the game at the first end test of 1700.
@@ -205,7 +261,8 @@ TEST(WholeGame, ATurnPastItsBoundOfPassesStopsTheMonth)
 // Two years of each sample scenario with the consistency walk after every
 // month: the walk mends nothing but corps parked on another castle's cell,
 // the clans fight battles, castles change hands and the events the
-// scenarios set up fire.
+// scenarios set up fire. On the host, games saved at three months of each
+// are played on by vkcampaign in new processes and give the same months.
 TEST(WholeGame, TwoYearsOfEachScenarioAreConsistentAndAlive)
 {
     for (int scenario = 0; scenario < kit::SampleScenarios; ++scenario) {
@@ -215,12 +272,38 @@ TEST(WholeGame, TwoYearsOfEachScenarioAreConsistentAndAlive)
         SetRandomSeed(static_cast<uint32_t>(300 + scenario));
         CCampaignTally tally(game.world);
         int parked = 0;
+        std::vector<CampaignMonth> months;
+#ifndef _WIN32
+        // Saves taken along the way go on in new processes for a few months.
+        TempDir dir;
+        const int saves[] = {3, 11, 19}, continued = 4;
+        std::vector<std::unique_ptr<CContinuedElsewhere>> elsewhere;
+#endif
         for (int month = 0; month < 24; ++month) {
             ASSERT_TRUE(game.run.RunMonth()) << "month " << month;
-            tally.EndMonth(game.run);
+            months.push_back(tally.EndMonth(game.run));
             ASSERT_EQ("", CheckWorldInvariants(game.world)) << "month " << month;
             ASSERT_EQ("", RunConsistencyWalk(game.world, parked)) << "month " << month;
+#ifndef _WIN32
+            for (int k : saves)
+                if (k == month + 1) {
+                    const std::string file = dir.Path("SAVEDA0" + std::to_string(elsewhere.size()) + ".VRD");
+                    std::string error;
+                    ASSERT_TRUE(game.run.Save(file.c_str(), error)) << error;
+                    elsewhere.emplace_back(new CContinuedElsewhere(file, months.back().seed, continued));
+                }
+#endif
         }
+#ifndef _WIN32
+        for (size_t i = 0; i < elsewhere.size(); ++i) {
+            std::string printed, expected;
+            EXPECT_TRUE(elsewhere[i]->Finish(printed)) << printed;
+            for (int m = saves[i]; m < saves[i] + continued; ++m)
+                expected += FormatCampaignMonth(months[static_cast<size_t>(m)]) + "\n";
+            EXPECT_EQ(expected, printed.substr(0, printed.find("orders seen")))
+                << "saved after month " << saves[i] << " and played on in a new process";
+        }
+#endif
         std::printf("scenario %d: battles %d, castles taken %d, events %d, longest turn %ld passes, "
                     "generals of corps parked on a castle %d; order codes seen by family: %s\n",
                     scenario, tally.TotalBattles(), tally.TotalCastlesTaken(), tally.TotalEvents(),

@@ -95,9 +95,18 @@ int PersonDraw(int id, int salt, int below)
     return static_cast<int>(Mix(0xC457u, static_cast<unsigned>(id), static_cast<unsigned>(salt)) % static_cast<unsigned>(below));
 }
 
-// Birth years (since 1450): the first generals 1500-1529, their sons
-// 1568-1587, so a son is unborn or a child in every scenario.
-int BornYear(int id, bool son) { return son ? 118 + PersonDraw(id, 2, 20) : 50 + PersonDraw(id, 2, 30); }
+// The ids: the first generals, then the ronin, then their families: the
+// sons of the first sixty generals, the sons' sons and theirs, so that
+// each generation's minors come of age while the one before grows old and
+// the land has generals until the year 1700.
+enum {
+    kAllGenerals = 850,
+    kRonin = 60,
+    kFamily = 180,
+    kFirstGeneration = kAllGenerals - kRonin - kFamily,
+    kFamilyLines = 60,
+};
+static_assert(kAllGenerals == kBlocks[savefile::Generals].records, "every general record is someone");
 
 // Ids among the sons' that the stories give to grown men: they serve as
 // retainers in every scenario, of no father.
@@ -105,6 +114,32 @@ const int kGrownCast[] = {675, 676, 678, 799, 808};
 bool IsGrownCast(int id)
 {
     return std::find(std::begin(kGrownCast), std::end(kGrownCast), id) != std::end(kGrownCast);
+}
+
+// The father of a family's son, -1 for the first generals, the ronin
+// and the grown men of the stories.
+int FatherOf(int id)
+{
+    const int i = id - (kFirstGeneration + kRonin);
+    if (i < 0 || IsGrownCast(id))
+        return -1;
+    return i < kFamilyLines ? i : id - kFamilyLines;
+}
+
+int GenerationOf(int id) { return FatherOf(id) < 0 ? 0 : 1 + GenerationOf(FatherOf(id)); }
+
+// Birth years (since 1450): the first generals 1500-1529, their sons
+// 1568-1591, so a son is unborn or a child in every scenario; a grandson
+// 22-41 years after his father (up to 1632), and his son as much later (up
+// to 1673).
+int BornYear(int id)
+{
+    const int father = FatherOf(id);
+    if (father < 0)
+        return 50 + PersonDraw(id, 2, 30);
+    if (GenerationOf(id) == 1)
+        return 118 + PersonDraw(id, 2, 24);
+    return BornYear(father) + 22 + PersonDraw(id, 2, 20);
 }
 
 // Years (since 1450) in which a general entered service, where a story
@@ -435,21 +470,18 @@ struct Scenario {
             for (size_t i = 0; i < held[c].size(); ++i)
                 if (held[c][i] != Seat(c))
                     generalsAt[held[c][i]].push_back(NewGeneral(1 + static_cast<int>((i + 1) % 2), held[c][i]).id);
-        const int total = kBlocks[savefile::Generals].records;
-        const int ronin = 60;
-        const int sons = 180;
         const std::vector<SampleLand::CastleSpot>& spots = land.castles;
-        for (int i = 0; static_cast<int>(generals.size()) < total - ronin - sons; ++i) {
+        for (int i = 0; static_cast<int>(generals.size()) < kFirstGeneration; ++i) {
             const int castle = spots[static_cast<size_t>(i) % spots.size()].id;
             generalsAt[castle].push_back(NewGeneral(1 + Draw(i, 1, 5), castle).id);
         }
-        for (int i = 0; i < ronin; ++i) {
+        for (int i = 0; i < kRonin; ++i) {
             const int castle = spots[static_cast<size_t>(i * 7) % spots.size()].id;
             roninAt[castle].push_back(NewGeneral(7, castle).id);
         }
-        // Sons of the first generals: minors who come of age in a few years,
-        // and the unborn; the grown men of the stories among them serve.
-        for (int i = 0; static_cast<int>(generals.size()) < total; ++i) {
+        // The families: minors who come of age in a few years, and the
+        // unborn; the grown men of the stories among their ids serve.
+        while (static_cast<int>(generals.size()) < kAllGenerals) {
             const int id = static_cast<int>(generals.size());
             if (IsGrownCast(id)) {
                 const int castle = spots[static_cast<size_t>(id) % spots.size()].id;
@@ -457,17 +489,18 @@ struct Scenario {
                 fathers.resize(generals.size(), -1);
                 continue;
             }
-            const int father = i % static_cast<int>(total - ronin - sons);
-            const bool unborn = BornYear(id, true) > year;
-            NewGeneral(unborn ? 10 : 9, -1);
+            const int father = FatherOf(id);
+            NewGeneral(BornYear(id) > year ? 10 : 9, -1);
             names.back().surname = names[static_cast<size_t>(father)].surname;
             fathers.resize(generals.size(), -1);
             fathers.back() = father;
         }
         fathers.resize(generals.size(), -1);
         CastGenerals();
+        // A first general's son is tied to his father's house; the later sons
+        // follow their fathers wherever these then serve.
         for (size_t i = 0; i < generals.size(); ++i)
-            if (fathers[i] >= 0)
+            if (fathers[i] >= 0 && GenerationOf(static_cast<int>(i)) == 1)
                 generals[i].clan = ClanOfGeneral(fathers[i]);
         // Lines go with the person; sons are of their fathers' lines.
         bloodlines.assign(generals.size(), 255);
@@ -741,15 +774,17 @@ struct Scenario {
             GeneralRecord g;
             ReadGeneralRecord(r, g);
             const int id = s.id;
-            const int born = BornYear(id, fathers[i] >= 0);
+            const int born = BornYear(id);
             g.birthYear = static_cast<uint8_t>(born);
             g.appearanceYear = static_cast<uint8_t>(born + 15);
             g.serviceYear = static_cast<uint8_t>(born + 16);
             for (const CastService& c : kCastService)
                 if (c.general == id)
                     g.serviceYear = static_cast<uint8_t>(c.year);
-            // Spans of 5 x lifespan + 30 years that outlive the last scenario's first years.
-            const int span = 1595 - 1450 + PersonDraw(id, 3, 15) - born;
+            // Spans of 5 x lifespan + 30 years: the first generals outlive
+            // the last scenario's first years, each generation of their
+            // families some 35 years more, the last the year 1700.
+            const int span = 1595 - 1450 + 35 * GenerationOf(id) + PersonDraw(id, 3, 15) - born;
             const int lifespan = std::max(7, std::min(15, (span - 30 + 4) / 5));
             g.flags[0] = static_cast<uint16_t>((g.flags[0] & ~0x000F) | lifespan);
             for (int a = 0; a < 4; ++a)
@@ -1103,21 +1138,14 @@ int SampleClanCount(int scenario) { return kStarts[scenario].clans; }
 
 std::string SampleGeneralName(int id)
 {
-    // The sons, the last 180 ids, carry their fathers' surnames.
-    const int total = kBlocks[savefile::Generals].records;
-    const int sons = 180, ronin = 60;
-    const Names n = GeneralName(id);
-    if (id < total - sons || IsGrownCast(id))
-        return n.surname + n.given;
-    const int father = (id - (total - sons)) % (total - ronin - sons);
-    return GeneralName(father).surname + n.given;
+    // The families' sons carry the surname of their line's first general.
+    int first = id;
+    while (FatherOf(first) >= 0)
+        first = FatherOf(first);
+    return GeneralName(first).surname + GeneralName(id).given;
 }
 
-int SampleGeneralBirthYear(int id)
-{
-    const int sons = 180;
-    return 1450 + BornYear(id, id >= kBlocks[savefile::Generals].records - sons && !IsGrownCast(id));
-}
+int SampleGeneralBirthYear(int id) { return 1450 + BornYear(id); }
 
 std::string SampleProvinceName(int id) { return std::string(kLandA[id / 8 % 8]) + kLandB[id % 8]; }
 

@@ -19,8 +19,9 @@ CampaignFile SampleScenario(int scenario);
 int SampleClanCount(int scenario);
 
 // The full name and the birth year of the general with this id: one
-// person in every scenario (the sons' names are their fathers' surnames
-// with their own given names; this gives the name the id alone makes).
+// person in every scenario (the families' sons, grandsons and their sons
+// carry the surname of their line's first general with their own given
+// names; this gives the name the id alone makes).
 std::string SampleGeneralName(int id);
 int SampleGeneralBirthYear(int id);
 

@@ -1,0 +1,30 @@
+#include "shell/GameParts.h"
+
+#include "commands/PersonnelCommands.h"
+#include "commands/PlayerCourtCommand.h"
+#include "commands/PlayerDiplomacyCommand.h"
+#include "commands/PlayerGundanCommands.h"
+#include "commands/PlayerPlotCommand.h"
+#include "computer/ComDaimyouProcess.h"
+#include "dialogs/CastleDelegation.h"
+#include "diplomacy/CourtCommands.h"
+#include "diplomacy/PlotCommands.h"
+#include "domestic/NaiseiPlanEdit.h"
+#include "domestic/NaiseiUnitForm.h"
+#include "shell/GameFlow.h"
+
+void RegisterGameParts()
+{
+    RegisterGameFlowSteps();
+    RegisterShiroDelegateCommand();
+    RegisterPersonnelCommands();
+    RegisterComputerPlayers();
+    RegisterPlayerPlotCommand();
+    RegisterPlayerDiplomacyCommand();
+    RegisterPlotCommands();
+    RegisterPlayerGundanCommands();
+    RegisterPlayerCourtCommand();
+    RegisterCourtCommands();
+    RegisterPlayerDevelopCommand();
+    RegisterPlayerNaiseiUnitCommands();
+}
