@@ -376,7 +376,7 @@ void FillPrestigeBreakdown(CDaimyouHandle daimyou, SPrestigeBreakdown& out)
     out = SPrestigeBreakdown();
     if (!IsValidDaimyou(daimyou))
         return;
-    out.total = daimyou->GetPrestige();
+    out.total = daimyou->PeekPrestige();
     out.castleScore = daimyou->GetCastleScore();
     out.mainCastles = daimyou->CountCountries();
     out.branchCastles = daimyou->CountCastles() - out.mainCastles;
@@ -392,7 +392,7 @@ void FillPrestigeBreakdown(CDaimyouHandle daimyou, SPrestigeBreakdown& out)
         if (IsValidKani(head->GetKani()))
             out.rank = head->GetKani()->GetName();
     }
-    out.allianceScore = daimyou->GetAllyPrestige();
+    out.allianceScore = daimyou->PeekAllyPrestige();
     out.bestAlly = FindBestAlly(daimyou);
     if (IsValidDaimyou(out.bestAlly))
         out.ally.Format("%s威信值", out.bestAlly->GetClanName());

@@ -191,6 +191,10 @@ public:
     int GetEdictScore() const { return HasEdict() ? 30 : 0; }
     int GetRecommendationScore() const { return IsRecommended() ? 30 : 0; }
     int GetAllyPrestige() const;
+    // The ally term as GetAllyPrestige gives it, without filling the cache: a
+    // sheet that shows it must not fix the value the game reads later.
+    int PeekAllyPrestige() const;
+    int PeekPrestige() const;  // the same for the prestige
     int GetPrestige() const;
     void CachePrestige() { m_prestige = GetPrestige(); }
     void ClearPrestigeCache() { m_prestige = -1; }
@@ -287,6 +291,7 @@ private:
         m_allyPrestige = -1;
     }
     int Prestige(int withAllies) const;
+    int ComputeAllyPrestige() const;
 
     mutable int m_allyPrestige;
     int m_prestige;

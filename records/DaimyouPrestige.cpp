@@ -41,8 +41,9 @@ int CDaimyou::Prestige(int withAllies) const
 {
     int sum = GetMeritScore() + GetPostScore() + GetCourtRankScore() + GetCapitalScore() + GetEdictScore()
               + GetRecommendationScore();
+    // 1: the ally term through its cache; 2: read without filling it.
     if (withAllies)
-        sum += GetAllyPrestige();
+        sum += withAllies == 2 ? PeekAllyPrestige() : GetAllyPrestige();
     if (IsValidBushou(m_head))
         sum += m_head->GetPrestigeBonus();
     if (IsRebel())
@@ -53,6 +54,8 @@ int CDaimyou::Prestige(int withAllies) const
 }
 
 int CDaimyou::GetPrestige() const { return m_prestige != -1 ? m_prestige : Prestige(1); }
+
+int CDaimyou::PeekPrestige() const { return m_prestige != -1 ? m_prestige : Prestige(2); }
 
 int CDaimyou::GetOwnPrestige() const
 {
@@ -102,8 +105,15 @@ int CDaimyou::IsTiedAlly(CDaimyouHandle d, int32_t clanId)
 // allies is followed.
 int CDaimyou::GetAllyPrestige() const
 {
-    if (m_allyPrestige != -1)
-        return m_allyPrestige;
+    if (m_allyPrestige == -1)
+        m_allyPrestige = ComputeAllyPrestige();
+    return m_allyPrestige;
+}
+
+int CDaimyou::PeekAllyPrestige() const { return m_allyPrestige != -1 ? m_allyPrestige : ComputeAllyPrestige(); }
+
+int CDaimyou::ComputeAllyPrestige() const
+{
     CDaimyouList tied;
     tied.CollectIf(IsTiedAlly, m_id);
     int best = 0;
@@ -115,7 +125,6 @@ int CDaimyou::GetAllyPrestige() const
         if (support > best)
             best = support;
     }
-    m_allyPrestige = best;
     return best;
 }
 

@@ -444,6 +444,11 @@ int CShiro::LoadRecord(const uint8_t* record)
     m_policy = record[51];
     m_cannonsInUse = record[78];
     std::memcpy(m_planOrder, record + 52, sizeof m_planOrder);
+    // The computer's road flags live in a byte the record leaves free (a game
+    // saved before reads them clear), so a loaded game plays on as it would.
+    for (int k = 0; k < 4; ++k)
+        if (record[kRoadDoneByte] & (1u << k))
+            SetRoadDone(k);
     return sound ? 1 : 0;
 }
 
@@ -494,6 +499,9 @@ int CShiro::SaveRecord(uint8_t* record)
     record[51] = m_policy;
     std::memcpy(record + 52, m_planOrder, sizeof m_planOrder);
     record[78] = m_cannonsInUse;
+    for (int k = 0; k < 4; ++k)
+        if (IsRoadDone(k))
+            record[kRoadDoneByte] = static_cast<uint8_t>(record[kRoadDoneByte] | (1u << k));
     WriteU16(record, 14, IdOf(m_generals.GetFirst()));
     WriteU16(record, 16, IdOf(m_arrived.GetFirst()));
     WriteU16(record, 18, IdOf(m_ronin.GetFirst()));

@@ -55,7 +55,7 @@ struct CShiroFounding {
 
 class CShiro : public CDataObject {
 public:
-    enum { SavedSize = 90, NameBytes = 13, PlanBytes = 25, StoreCap = 50000, Columns = 42 };
+    enum { SavedSize = 90, NameBytes = 13, PlanBytes = 25, StoreCap = 50000, Columns = 42, kRoadDoneByte = 79 };
     enum : uint16_t { FlagMerchant = 0x0004, FlagMerchantMark = 0x0010, FlagTyphoon = 0x0020,
                       FlagDelegated = 0x0040, FlagSiteReserved = 0x0100, FlagOrderMark0 = 0x0200 };
     enum { PolicyDomestic, PolicySupport, PolicyOffensive, PolicyPassive, PolicyNotSet };
@@ -352,7 +352,7 @@ public:
     int CollectNearbyEnemyCastles(CShiroList* castles) const;
     CShiroHandle ChooseEnemyTarget() const;
     // Four flags, one per month of four, for a road from this castle that
-    // found nothing to pave; kept over the summary's rebuilds, not saved.
+    // found nothing to pave; kept over the summary's rebuilds and saved.
     int IsRoadDone(int k) const { return k >= 0 && k < 4 && (m_profile.state & (0x0100u << k)) != 0; }
     void SetRoadDone(int k)
     {

@@ -377,7 +377,7 @@ void CDaimyouWindowDlg::ShowDaimyou(CDaimyouHandle daimyou)
         m_face.SetImage(nullptr, kCentred);
         m_remark.SetImage(nullptr, kCentred);
     }
-    number(kDwPrestige, daimyou->GetPrestige());
+    number(kDwPrestige, daimyou->PeekPrestige());
     if (IsValidYakushoku(daimyou->GetPost()))
         text(kDwPost, daimyou->GetPost()->GetName());
     number(kDwProvinces, daimyou->CountCountries());

@@ -234,7 +234,7 @@ void CPlayerDaimyouSelectDlg::ShowInfo()
     AddPicture(list, CreateGraphicDIB(clan->GetCrestPicture()), 112, 8, 0);
     if (IsValidBushou(head))
         AddPicture(list, CreateGraphicDIB(head->GetFaceImageIndex()), 8, 8, 0);
-    AddNumber(list, 24, clan->GetPrestige(), 500, 12);
+    AddNumber(list, 24, clan->PeekPrestige(), 500, 12);
     AddNumber(list, 16, clan->CountCountries(), 508, 40);
     AddNumber(list, 24, clan->CountCastles(), 500, 64);
     AddNumber(list, 32, clan->CountGenerals(), 492, 88);

@@ -268,6 +268,27 @@ TEST_F(CastleRecord, TheSavedRecordRoundTripsByteForByte)
     EXPECT_EQ(0, std::memcmp(third, fourth, CShiro::SavedSize));
 }
 
+TEST_F(CastleRecord, TheRoadFlagsLastThroughTheSummaryAndTheFile)
+{
+    b.odaMain->SetRoadDone(1);
+    b.odaMain->SetRoadDone(3);
+    b.odaMain->BuildProfile();
+    EXPECT_TRUE(b.odaMain->IsRoadDone(1) && b.odaMain->IsRoadDone(3)) << "a rebuilt summary keeps them";
+    EXPECT_FALSE(b.odaMain->IsRoadDone(0) || b.odaMain->IsRoadDone(2));
+    uint8_t record[CShiro::SavedSize];
+    b.odaMain->SaveRecord(record);
+    CShiroHandle copy(100);
+    ASSERT_TRUE(copy->LoadRecord(record));
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(copy->IsRoadDone(k), k == 1 || k == 3) << k;
+    // A record saved before the flags were kept has the byte clear.
+    record[CShiro::kRoadDoneByte] = 0;
+    WriteU16(record, 26, CShiro::ComputeChecksum(record));
+    ASSERT_TRUE(copy->LoadRecord(record));
+    for (int k = 0; k < 4; ++k)
+        EXPECT_FALSE(copy->IsRoadDone(k)) << k;
+}
+
 TEST_F(CastleRecord, AResetRecordKeepsNoPlaceThroughTheFile)
 {
     CShiroHandle c(200);

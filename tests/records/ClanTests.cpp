@@ -569,6 +569,25 @@ TEST_F(Clans, SavedRecordRoundTripsByteForByte)
 // refreshed only by relation changes): a game loaded and played on reads
 // them as the game that went on would. Files without them (bytes 101-104
 // zero) load with both caches empty.
+TEST_F(Clans, ShowingThePrestigeLeavesTheCachesAsTheyWere)
+{
+    b.oda->SetAlliance(b.takeda);
+    b.oda->SetMarriage(b.takeda);
+    b.takeda->SetMerit(40);
+    const int id = b.oda->GetId();
+    std::vector<uint8_t> before(CDaimyou::SavedSize, 0), after(CDaimyou::SavedSize, 0);
+    b.World().SaveRecordDaimyou(before.data(), id);
+    const int shown = b.oda->PeekPrestige();
+    const int ally = b.oda->PeekAllyPrestige();
+    b.World().SaveRecordDaimyou(after.data(), id);
+    EXPECT_EQ(before, after) << "nothing was cached";
+    // Later moves still count, as they would have without the look.
+    b.takeda->SetMerit(90);
+    EXPECT_NE(ally, b.oda->PeekAllyPrestige());
+    EXPECT_EQ(b.oda->PeekPrestige(), b.oda->GetPrestige()) << "the same value the game reads";
+    EXPECT_NE(shown, b.oda->GetPrestige());
+}
+
 TEST_F(Clans, SavedRecordKeepsThePrestigeCaches)
 {
     b.oda->SetAlliance(b.takeda);

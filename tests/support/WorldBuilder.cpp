@@ -3,6 +3,7 @@
 #include "records/GundanUnit.h"
 #include "records/NaiseiUnit.h"
 #include "records/Yakushoku.h"
+#include <cstring>
 
 WorldBuilder::WorldBuilder() : m_world(new CWorld)
 {
@@ -217,6 +218,19 @@ std::vector<uint8_t> SnapshotWorld(CWorld& w)
         w.SaveRecordItem(at, i);
     for (int i = 0; i < CWorld::KaniCount; ++i, at += CKani::SavedSize)
         w.SaveRecordKani(at, i);
+    return bytes;
+}
+
+std::vector<uint8_t> SnapshotWorldValues(CWorld& w)
+{
+    std::vector<uint8_t> bytes = SnapshotWorld(w);
+    const size_t clans = (CWorld::RegularBushou + CWorld::ExtraBushou) * CBushou::SavedSize
+                         + CWorld::ShiroCount * CShiro::SavedSize;
+    for (int i = 0; i < CWorld::DaimyouCount; ++i) {
+        uint8_t* record = bytes.data() + clans + static_cast<size_t>(i) * CDaimyou::SavedSize;
+        std::memset(record + 101, 0, 4);  // the two caches
+        std::memset(record + 116, 0, 2);  // and the checksum over them
+    }
     return bytes;
 }
 

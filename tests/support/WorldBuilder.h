@@ -57,6 +57,9 @@ private:
 
 // The world's saved records as one byte string, to tell whether anything changed.
 std::vector<uint8_t> SnapshotWorld(CWorld& world);
+// The same without the clans' prestige caches, which any reading of a clan's
+// prestige may fill (a window that only shows things changes nothing else).
+std::vector<uint8_t> SnapshotWorldValues(CWorld& world);
 // Runs the monthly consistency walk; answers the offset of the first byte of the
 // saved world it changed, or -1 when it found nothing to repair.
 long ConsistencyWalkRepairs(CWorld& world);

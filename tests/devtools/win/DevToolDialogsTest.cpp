@@ -314,7 +314,7 @@ TEST_F(DevToolDialogs, MenuListsItsItemsAndOpensTheValueDialogStayingOpen)
 TEST_F(DevToolDialogs, MenuOpensTheCastleNamingDialogForProvinceZeroAndChangesNothing)
 {
     b->AddProvince(0, "山城");
-    const std::vector<uint8_t> before = SnapshotWorld(b->World());
+    const std::vector<uint8_t> before = SnapshotWorldValues(b->World());
     CDevScript script;
     bool namingOpened = false;
     script.Add(kDevMenuList, [&](HWND d) {
@@ -344,7 +344,7 @@ TEST_F(DevToolDialogs, MenuOpensTheCastleNamingDialogForProvinceZeroAndChangesNo
     EXPECT_EQ("", script.failure);
     EXPECT_EQ(5u, script.Done());
     EXPECT_TRUE(namingOpened);
-    EXPECT_TRUE(before == SnapshotWorld(b->World())) << "a name confirmed in the test naming changes no record";
+    EXPECT_TRUE(before == SnapshotWorldValues(b->World())) << "a name confirmed in the test naming changes no record";
 }
 
 // A point on a list view's row near its left end (a wide row runs past the client area).
@@ -357,7 +357,7 @@ POINT DevRowPoint(HWND list, int row)
 
 TEST_F(DevToolDialogs, MenuOpensTheCastleEditorForTheCastleChosenInTheList)
 {
-    const std::vector<uint8_t> before = SnapshotWorld(b->World());
+    const std::vector<uint8_t> before = SnapshotWorldValues(b->World());
     CDevScript script;
     std::string editedName;
     int rows = 0;
@@ -394,7 +394,7 @@ TEST_F(DevToolDialogs, MenuOpensTheCastleEditorForTheCastleChosenInTheList)
     const std::vector<std::string> names = {b->odaMain->GetFullName(), b->odaBranch->GetFullName(),
                                             b->takedaMain->GetFullName()};
     EXPECT_NE(names.end(), std::find(names.begin(), names.end(), editedName)) << editedName;
-    EXPECT_TRUE(before == SnapshotWorld(b->World())) << "Cancel in the editor writes nothing";
+    EXPECT_TRUE(before == SnapshotWorldValues(b->World())) << "Cancel in the editor writes nothing";
 }
 
 TEST_F(DevToolDialogs, ValueDialogAnswersTheSliderOrTheCancelValue)
@@ -667,7 +667,7 @@ TEST_F(DevToolDialogs, GeneralEditorWritesWhatWasEditedAndKeepsTheRankTitleAbove
 TEST_F(DevToolDialogs, GeneralEditorWithoutADocumentOffersNoOk)
 {
     frame->doc = nullptr;
-    const std::vector<uint8_t> before = SnapshotWorld(b->World());
+    const std::vector<uint8_t> before = SnapshotWorldValues(b->World());
     CDevScript script;
     bool okEnabled = true;
     script.Add(kBushouEditSurname, [&](HWND d) {
@@ -680,7 +680,7 @@ TEST_F(DevToolDialogs, GeneralEditorWithoutADocumentOffersNoOk)
     frame->doc = doc.get();
     EXPECT_EQ("", script.failure);
     EXPECT_FALSE(okEnabled) << "nothing was read, so nothing may be written";
-    EXPECT_TRUE(before == SnapshotWorld(b->World()));
+    EXPECT_TRUE(before == SnapshotWorldValues(b->World()));
 }
 
 TEST_F(DevToolDialogs, WarSetupAcceptsOneToTwentySoldiersAndThePickerListsTheMaps)
@@ -896,7 +896,7 @@ TEST_F(DevToolDialogs, KinshipCheckBuildsTheTreeOfTheGeneralChosenAndListsHisTes
 {
     CBushouHandle son = b->AddGeneral(31, "甲", "子", 1);
     son->SetFather(b->odaRetainer);
-    const std::vector<uint8_t> before = SnapshotWorld(b->World());
+    const std::vector<uint8_t> before = SnapshotWorldValues(b->World());
     CDevScript script;
     std::string picked;
     int rootChildren = 0, lines = 0;
@@ -950,7 +950,7 @@ TEST_F(DevToolDialogs, KinshipCheckBuildsTheTreeOfTheGeneralChosenAndListsHisTes
     EXPECT_EQ(2, rootChildren) << "his father and his brothers (himself)";
     EXPECT_EQ(26, lines) << "the tests against a general";
     EXPECT_EQ(std::string("一門眾？") + std::string(22, ' ') + " : 1", firstLine);
-    EXPECT_TRUE(before == SnapshotWorld(b->World())) << "the check changes nothing";
+    EXPECT_TRUE(before == SnapshotWorldValues(b->World())) << "the check changes nothing";
 }
 
 TEST_F(DevToolDialogs, ObjectSearchListsMatchingLinesKeepsThemWhenAskedAndClosesOnEscape)
@@ -1036,7 +1036,7 @@ void ShowMenuItem(CDevScript& script, int item)
 
 TEST_F(DevToolDialogs, MenuOpensTheGeneralEditorThePictureToolsAndHasNoSmallMapWithoutABattle)
 {
-    const std::vector<uint8_t> before = SnapshotWorld(b->World());
+    const std::vector<uint8_t> before = SnapshotWorldValues(b->World());
     std::vector<std::string> boxes;
     bool editor = false, tile = false, anime = false;
     CDevScript script;
@@ -1075,7 +1075,7 @@ TEST_F(DevToolDialogs, MenuOpensTheGeneralEditorThePictureToolsAndHasNoSmallMapW
     EXPECT_EQ(std::string(kDevNotAvailable), boxes[0]) << "no battle is being fought";
     EXPECT_TRUE(tile);
     EXPECT_TRUE(anime);
-    EXPECT_TRUE(before == SnapshotWorld(b->World()));
+    EXPECT_TRUE(before == SnapshotWorldValues(b->World()));
 }
 
 // The first row of the shown list dialog, clicked.
@@ -1090,7 +1090,7 @@ bool ClickFirstListRow(CDevScript& script, HWND d)
 
 TEST_F(DevToolDialogs, MenuOpensTheBiographyTradeAndRewardOnTheCampaignChangingNothing)
 {
-    const std::vector<uint8_t> before = SnapshotWorld(b->World());
+    const std::vector<uint8_t> before = SnapshotWorldValues(b->World());
     std::vector<int> opened;
     CDevScript script;
     ShowMenuItem(script, 4);
@@ -1117,12 +1117,12 @@ TEST_F(DevToolDialogs, MenuOpensTheBiographyTradeAndRewardOnTheCampaignChangingN
     EXPECT_EQ(IDOK, dlg.DoModal());
     EXPECT_EQ("", script.failure);
     EXPECT_EQ((std::vector<int>{4, 14, 20}), opened);
-    EXPECT_TRUE(before == SnapshotWorld(b->World())) << "closed without a choice, the test dialogs change nothing";
+    EXPECT_TRUE(before == SnapshotWorldValues(b->World())) << "closed without a choice, the test dialogs change nothing";
 }
 
 TEST_F(DevToolDialogs, MenuOpensTheGeneralInformationAndTheRecruitmentChangingNothing)
 {
-    const std::vector<uint8_t> before = SnapshotWorld(b->World());
+    const std::vector<uint8_t> before = SnapshotWorldValues(b->World());
     std::vector<int> opened;
     CDevScript script;
     ShowMenuItem(script, 10);
@@ -1143,7 +1143,7 @@ TEST_F(DevToolDialogs, MenuOpensTheGeneralInformationAndTheRecruitmentChangingNo
     EXPECT_EQ(IDOK, dlg.DoModal());
     EXPECT_EQ("", script.failure);
     EXPECT_EQ((std::vector<int>{10, 16}), opened);
-    EXPECT_TRUE(before == SnapshotWorld(b->World())) << "a recruitment only shown recruits nobody";
+    EXPECT_TRUE(before == SnapshotWorldValues(b->World())) << "a recruitment only shown recruits nobody";
 }
 
 TEST_F(DevToolDialogs, MenuMoveItemsShowTheirOwnTitles)
