@@ -40,7 +40,7 @@ using namespace gameprogram;
 
 constexpr int kPane = 0xE900;
 constexpr int kInfoBar = 171, kInfoBarLocation = 2323;
-constexpr int kWarBarDate = 4600, kWarBarName0 = 4604, kWarBarName1 = 4606;
+constexpr int kWarBarDate = 4600, kWarBarName0 = 4604, kWarBarName1 = 4606, kWarBarWatch = 33041;
 constexpr int kYearLabel = 2320, kMonthLabel = 2321;
 constexpr int kBoxCancel = 5261;
 // The views of a message, of a portrait's message and of the command panel.
@@ -796,7 +796,9 @@ std::string ShotFolder()
 // sent for an alliance, a corps of the seat formed and its attack ordered with
 // a click on the castle, a save into slot 1 that loads, the next month and the
 // load back to May, the march until the battle view opens with both armies on
-// its bar, and quitting from the battle. PLAYER_GAME_SHOTS names a folder for
+// its bar, the army deployed with clicks on its own ground, its phases handed
+// to the computer with 委任 until the next day, and quitting from the battle.
+// PLAYER_GAME_SHOTS names a folder for
 // the pictures of the main map and the battle (scripts/screenshots.sh).
 TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
 {
@@ -1082,6 +1084,64 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
     EXPECT_GT(LitPixels(::GetDlgItem(warBar, kWarBarName0)) + LitPixels(::GetDlgItem(warBar, kWarBarDate)), 10)
         << "the bar's texts drawn";
     EXPECT_GT(ColoursOver(Pane(), 16), 8) << "the battlefield is drawn";
+
+    // Deployment: the player clicks over the battlefield; the cells of his
+    // army's ground take a unit each (a unit with a formation asks first),
+    // until his first phase opens and 靜觀 comes on.
+    const std::string firstDay = TextOf(::GetDlgItem(warBar, kWarBarDate));
+    auto phaseOpen = [&] { return ::IsWindowEnabled(::GetDlgItem(warBar, kWarBarWatch)) != FALSE; };
+    int answered = 0;
+    {
+        RECT r;
+        ::GetClientRect(Pane(), &r);
+        for (int y = 24; y < r.bottom - 24 && !phaseOpen(); y += 16)
+            for (int x = 24 + (y / 16 % 2) * 24; x < r.right - 24 && !phaseOpen(); x += 48) {
+                if (HWND question = FindGameBox(game)) {
+                    ClickOn(question, IDOK);
+                    ++answered;
+                }
+                ClickInside(Pane(), x, y);
+            }
+    }
+    ASSERT_TRUE(WaitFor([&] {
+        if (HWND question = FindGameBox(game))
+            ClickOn(question, IDOK);
+        return phaseOpen();
+    }, 10000)) << "the player's first phase after his deployment\n" << TopWindows();
+    std::printf("[ e2e      ] %.1f s: the army deployed (%d formation questions)\n", at(), answered);
+    if (!shots.empty()) {
+        EXPECT_TRUE(WriteScreenshot(main, shots + "\\deployed.bmp"));
+    }
+
+    // The player hands his phases to the computer with the menu's 委任; the
+    // phases and the days go by.
+    int delegated = 0;
+    std::string day = firstDay;
+    const bool goesOn = WaitFor(
+        [&] {
+            if (!WarBar())
+                return true;
+            day = TextOf(::GetDlgItem(warBar, kWarBarDate));
+            if (day != firstDay && delegated >= 2)
+                return true;
+            if (HWND question = FindGameBox(game)) {
+                ClickOn(question, IDOK);
+            } else if (SkipMessage()) {
+                ++messages;
+            } else if (phaseOpen()) {
+                ClickInside(warBar, 4, 4);
+                TypeKeys({0x10000u | 'L', 'L'});
+                ++delegated;
+                ::Sleep(300);
+            }
+            return false;
+        },
+        30000);
+    std::printf("[ e2e      ] %.1f s: %d phases delegated, the bar on day %s\n", at(), delegated, day.c_str());
+    EXPECT_TRUE(goesOn) << "the battle goes on\n" << TopWindows();
+    EXPECT_GE(delegated, 2) << "each of the player's phases handed over";
+    EXPECT_NE(firstDay, day) << "the next day came";
+    ASSERT_NE(nullptr, WarBar()) << "still in the battle";
 
     // Quitting in the battle asks first, shows the logo and ends the program.
     HWND box = nullptr;
