@@ -100,6 +100,76 @@ int ColoursOver(HWND window, int step)
     return static_cast<int>(seen.size());
 }
 
+// The client area of another process's window as the screen shows it, row by row.
+std::vector<COLORREF> CapturePixels(HWND window, int& width, int& height)
+{
+    RECT r;
+    ::GetClientRect(window, &r);
+    width = r.right;
+    height = r.bottom;
+    std::vector<COLORREF> out;
+    if (width <= 0 || height <= 0)
+        return out;
+    POINT origin = {0, 0};
+    ::ClientToScreen(window, &origin);
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap) {
+        HGDIOBJ old = ::SelectObject(dc, bitmap);
+        ::BitBlt(dc, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+        ::GdiFlush();
+        const auto* p = static_cast<const BYTE*>(bits);
+        out.resize(size_t(width) * size_t(height));
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = RGB(p[i * 4 + 2], p[i * 4 + 1], p[i * 4]);
+        ::SelectObject(dc, old);
+        ::DeleteObject(bitmap);
+    }
+    ::DeleteDC(dc);
+    ::ReleaseDC(nullptr, screen);
+    return out;
+}
+
+// The deployment marks the battlefield shows, as client points of the cells
+// they mark: the kit's mark is a disc of its own colour in a 24-pixel square
+// on the top left corner of its cell's 96 x 48 picture, whose middle is the
+// cell's.
+std::vector<POINT> DeploymentMarks(HWND pane)
+{
+    const vkkit::ColourTable palette = vkkit::SampleColourTable();
+    std::vector<COLORREF> marks;
+    for (int id = 2920; id <= 2923; ++id) {
+        const vkkit::Colour& c = palette[size_t(10 + (id * 37) % 216)];
+        marks.push_back(RGB(c.red, c.green, c.blue));
+    }
+    int w = 0, h = 0;
+    const std::vector<COLORREF> pixels = CapturePixels(pane, w, h);
+    std::vector<POINT> found;
+    for (int y = 0; y + 4 < h; y += 2)
+        for (int x = 0; x + 4 < w; x += 2) {
+            const COLORREF c = pixels[size_t(y) * size_t(w) + size_t(x)];
+            if (std::find(marks.begin(), marks.end(), c) == marks.end() ||
+                pixels[size_t(y + 4) * size_t(w) + size_t(x)] != c)
+                continue;
+            // The disc's top: its middle lies about 8 pixels lower.
+            const POINT cell = {x + 36, y + 8 + 12};
+            bool seen = false;
+            for (const POINT& f : found)
+                seen = seen || (std::abs(f.x - cell.x) < 24 && std::abs(f.y - cell.y) < 24);
+            if (!seen && cell.x < w && cell.y < h)
+                found.push_back(cell);
+        }
+    return found;
+}
+
 // The light text pixels of a label.
 int LitPixels(HWND label)
 {
@@ -1092,16 +1162,26 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
     auto phaseOpen = [&] { return ::IsWindowEnabled(::GetDlgItem(warBar, kWarBarWatch)) != FALSE; };
     int answered = 0;
     {
-        RECT r;
-        ::GetClientRect(Pane(), &r);
-        for (int y = 24; y < r.bottom - 24 && !phaseOpen(); y += 16)
-            for (int x = 24 + (y / 16 % 2) * 24; x < r.right - 24 && !phaseOpen(); x += 48) {
-                if (HWND question = FindGameBox(game)) {
-                    ClickOn(question, IDOK);
-                    ++answered;
-                }
-                ClickInside(Pane(), x, y);
-            }
+        // The battle waits for the player: the processor rests.
+        const double cpuBefore = game.CpuMs();
+        const DWORD waitStart = ::GetTickCount();
+        ::Sleep(2000);
+        const double cpu = game.CpuMs() - cpuBefore;
+        const DWORD waited = ::GetTickCount() - waitStart;
+        std::printf("[ figures  ] processor in the deployment %.1f%% (%.0f ms in %lu ms)\n", 100.0 * cpu / waited, cpu,
+                    static_cast<unsigned long>(waited));
+        EXPECT_LT(cpu, waited * 0.2) << "the deployment waits without spinning";
+    }
+    std::vector<POINT> marks = DeploymentMarks(Pane());
+    std::printf("[ e2e      ] %zu deployment marks\n", marks.size());
+    EXPECT_FALSE(marks.empty()) << "the army's ground is marked";
+    for (size_t i = 0; i < marks.size() && !phaseOpen(); ++i) {
+        if (HWND question = FindGameBox(game)) {
+            ClickOn(question, IDOK);
+            ++answered;
+        }
+        ClickInside(Pane(), marks[i].x, marks[i].y);
+        ::Sleep(100);
     }
     ASSERT_TRUE(WaitFor([&] {
         if (HWND question = FindGameBox(game))
