@@ -41,6 +41,7 @@ using namespace gameprogram;
 constexpr int kPane = 0xE900;
 constexpr int kInfoBar = 171, kInfoBarLocation = 2323;
 constexpr int kWarBarDate = 4600, kWarBarName0 = 4604, kWarBarName1 = 4606, kWarBarWatch = 33041;
+constexpr int kWarBarStrength0 = 4605, kWarBarStrength1 = 4607;
 constexpr int kYearLabel = 2320, kMonthLabel = 2321;
 constexpr int kBoxCancel = 5261;
 // The views of a message, of a portrait's message and of the command panel.
@@ -1194,15 +1195,22 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
     }
 
     // The player hands his phases to the computer with the menu's 委任; the
-    // phases and the days go by.
+    // phases and the days go by. PLAYER_GAME_WHOLE_BATTLE set, the battle is
+    // fought to its end (some two minutes more), its aftermath's messages
+    // are clicked away and the castle's holder read off the main map.
+    // (The sample runs so far lose on the sixteenth day; the castle stays.)
+    const char* whole = std::getenv("PLAYER_GAME_WHOLE_BATTLE");
+    const bool wholeBattle = whole && *whole;
     int delegated = 0;
-    std::string day = firstDay;
+    std::string day = firstDay, strengths;
     const bool goesOn = WaitFor(
         [&] {
             if (!WarBar())
                 return true;
             day = TextOf(::GetDlgItem(warBar, kWarBarDate));
-            if (day != firstDay && delegated >= 2)
+            strengths = TextOf(::GetDlgItem(warBar, kWarBarStrength0)) + " against " +
+                        TextOf(::GetDlgItem(warBar, kWarBarStrength1));
+            if (day != firstDay && delegated >= 2 && !wholeBattle)
                 return true;
             if (HWND question = FindGameBox(game)) {
                 ClickOn(question, IDOK);
@@ -1216,18 +1224,49 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
             }
             return false;
         },
-        30000);
-    std::printf("[ e2e      ] %.1f s: %d phases delegated, the bar on day %s\n", at(), delegated, day.c_str());
+        wholeBattle ? 240000 : 30000);
+    std::printf("[ e2e      ] %.1f s: %d phases delegated, the bar on day %s, soldiers %s\n", at(), delegated, day.c_str(),
+                strengths.c_str());
     EXPECT_TRUE(goesOn) << "the battle goes on\n" << TopWindows();
     EXPECT_GE(delegated, 2) << "each of the player's phases handed over";
     EXPECT_NE(firstDay, day) << "the next day came";
-    ASSERT_NE(nullptr, WarBar()) << "still in the battle";
+    HWND quitFrom = warBar;
+    if (wholeBattle) {
+        ASSERT_EQ(nullptr, WarBar()) << "the battle is over";
+        int aftermath = 0;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                if (HWND question = FindGameBox(game)) {
+                    ClickOn(question, IDOK);
+                    ++aftermath;
+                } else if (SkipMessage()) {
+                    ++aftermath;
+                } else if (::IsWindowVisible(Bar()) && Ready() && FindDialogWith(game, kCommandPanelView)) {
+                    return true;
+                }
+                ::Sleep(200);
+                return false;
+            },
+            60000))
+            << "back on the main map in the player's turn\n" << TopWindows();
+        std::printf("[ e2e      ] %.1f s: the main map after %d messages of the aftermath\n", at(), aftermath);
+        POINT castle;
+        ASSERT_TRUE(FindCastleOnPane(plan.targetName, plan.targetCell, plan.seatCell, castle)) << "the castle on the map";
+        const std::string holder = PlaceUnder(castle);
+        std::printf("[ e2e      ] the castle after the battle: %s\n", holder.c_str());
+        // Under the computer's hand the sample's siege may go either way:
+        // won, the castle is the player's; lost, it stays with its clan.
+        EXPECT_TRUE(holder.find(plan.clanName) == 0 || holder.find(plan.targetClanName) == 0) << holder;
+        quitFrom = Bar();
+    } else {
+        ASSERT_NE(nullptr, WarBar()) << "still in the battle";
+    }
 
-    // Quitting in the battle asks first, shows the logo and ends the program.
+    // Quitting asks first, shows the logo and ends the program.
     HWND box = nullptr;
     ASSERT_TRUE(WaitFor(
         [&] {
-            ClickInside(warBar, 4, 4);
+            ClickInside(quitFrom, 4, 4);
             TypeKeys({0x10000u | VK_F4});
             return WaitFor([&] { return (box = FindGameBox(game)) != nullptr; }, 2000);
         },
