@@ -108,6 +108,21 @@ void CWarController::Tick()
         m_state = 0;
 }
 
+bool CWarController::IsWaitingForInput() const
+{
+    if (m_state != Running || !m_machine || m_machine->HasPendingState() || !CWarManager::Exists())
+        return false;
+    const CWarManager* manager = CWarManager::Get();
+    const CWarState* current = m_machine->GetCurrent();
+    if (!current || !manager->GetView() || manager->HasQueuedState())
+        return false;
+    switch (current->GetStateKind()) {
+    case kWarStatePlace: return !manager->GetActingList().IsEmpty() && manager->IsFirstActingButaiPlayer();
+    case kWarStateCommand: return manager->IsCommandInputOpen() != 0;
+    default: return false;
+    }
+}
+
 LRESULT CWarController::OnCommand(UINT id)
 {
     if (m_machine)

@@ -28,6 +28,9 @@ public:
     void Step() override;
     LRESULT OnCommand(UINT id) override;
     void OnNotify(int32_t code, int32_t a, int32_t b) override;
+    // True while the battle in its view waits for the player's clicks: his
+    // deployment by hand, or his phase's resting mode with nothing queued.
+    bool IsWaitingForInput() const override;
 
     int GetState() const { return m_state; }
     CWarStateMachine* GetStateMachine() const { return m_machine.get(); }

@@ -132,6 +132,12 @@ public:
     {
         return !t.manager->IsAnyButaiAt(cell) && Scene().GetCellAtClient(CellPoint(cell)) == cell;
     }
+    // The idle loop may sleep until a message comes.
+    bool Waiting()
+    {
+        const CWarController* controller = dynamic_cast<CWarController*>(root.GetInnermost());
+        return controller && controller->IsWaitingForInput();
+    }
     bool InPlayersCommand()
     {
         CProcess* inner = root.GetInnermost();
@@ -183,6 +189,7 @@ TEST(WarPlayerCommands, ThePlayerDeploysMovesTakesAMoveBackEndsHisPhaseAndFights
     ASSERT_TRUE(p.RunUntil([&] { return p.sink.scene && dynamic_cast<CWarPlaceMouseHandler*>(p.Top()); }))
         << "the deployment waits for the player's clicks";
     CWarPlaceMouseHandler* place = static_cast<CWarPlaceMouseHandler*>(p.Top());
+    EXPECT_TRUE(p.Waiting()) << "the deployment by hand waits for clicks";
     auto marked = [&](int flag) {
         CObList found;
         p.sink.surface.List().CollectByFlags(&found, flag, 1);
@@ -239,6 +246,7 @@ TEST(WarPlayerCommands, ThePlayerDeploysMovesTakesAMoveBackEndsHisPhaseAndFights
 
     // The player's phase: his first acting unit is clicked and sent to a free cell in reach.
     ASSERT_TRUE(p.RunUntil([&] { return p.InPlayersCommand(); })) << "the player's phase begins";
+    EXPECT_TRUE(p.Waiting()) << "the resting mode waits for the player";
     CWarButai* unit = p.t.manager->GetActingList().GetHead();
     ASSERT_TRUE(unit->IsUserControlled());
     const CPoint start = unit->GetCell();
@@ -246,6 +254,7 @@ TEST(WarPlayerCommands, ThePlayerDeploysMovesTakesAMoveBackEndsHisPhaseAndFights
     p.Pass();
     CWarMovePointMouseHandler* move = dynamic_cast<CWarMovePointMouseHandler*>(p.Top());
     ASSERT_NE(nullptr, move) << "a click on the unit asks for its destination";
+    EXPECT_FALSE(p.Waiting()) << "a unit's command in hand keeps the battle stepping";
     EXPECT_EQ(unit, p.t.manager->GetSelectedButai());
     EXPECT_EQ(1, p.sink.surface.menuShown[0]) << "with its command menu open";
     EXPECT_GT(marked(kWarVoMoveArea), 0) << "the cells it can reach are marked";

@@ -40,7 +40,8 @@ using namespace gameprogram;
 
 constexpr int kPane = 0xE900;
 constexpr int kInfoBar = 171, kInfoBarLocation = 2323;
-constexpr int kWarBarDate = 4600, kWarBarName0 = 4604, kWarBarName1 = 4606;
+constexpr int kWarBarDate = 4600, kWarBarName0 = 4604, kWarBarName1 = 4606, kWarBarWatch = 33041;
+constexpr int kWarBarStrength0 = 4605, kWarBarStrength1 = 4607;
 constexpr int kYearLabel = 2320, kMonthLabel = 2321;
 constexpr int kBoxCancel = 5261;
 // The views of a message, of a portrait's message and of the command panel.
@@ -98,6 +99,76 @@ int ColoursOver(HWND window, int step)
         for (int x = step / 2; x < r.right; x += step)
             seen.insert(ScreenPixel(window, x, y));
     return static_cast<int>(seen.size());
+}
+
+// The client area of another process's window as the screen shows it, row by row.
+std::vector<COLORREF> CapturePixels(HWND window, int& width, int& height)
+{
+    RECT r;
+    ::GetClientRect(window, &r);
+    width = r.right;
+    height = r.bottom;
+    std::vector<COLORREF> out;
+    if (width <= 0 || height <= 0)
+        return out;
+    POINT origin = {0, 0};
+    ::ClientToScreen(window, &origin);
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap) {
+        HGDIOBJ old = ::SelectObject(dc, bitmap);
+        ::BitBlt(dc, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+        ::GdiFlush();
+        const auto* p = static_cast<const BYTE*>(bits);
+        out.resize(size_t(width) * size_t(height));
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = RGB(p[i * 4 + 2], p[i * 4 + 1], p[i * 4]);
+        ::SelectObject(dc, old);
+        ::DeleteObject(bitmap);
+    }
+    ::DeleteDC(dc);
+    ::ReleaseDC(nullptr, screen);
+    return out;
+}
+
+// The deployment marks the battlefield shows, as client points of the cells
+// they mark: the kit's mark is a disc of its own colour in a 24-pixel square
+// on the top left corner of its cell's 96 x 48 picture, whose middle is the
+// cell's.
+std::vector<POINT> DeploymentMarks(HWND pane)
+{
+    const vkkit::ColourTable palette = vkkit::SampleColourTable();
+    std::vector<COLORREF> marks;
+    for (int id = 2920; id <= 2923; ++id) {
+        const vkkit::Colour& c = palette[size_t(10 + (id * 37) % 216)];
+        marks.push_back(RGB(c.red, c.green, c.blue));
+    }
+    int w = 0, h = 0;
+    const std::vector<COLORREF> pixels = CapturePixels(pane, w, h);
+    std::vector<POINT> found;
+    for (int y = 0; y + 4 < h; y += 2)
+        for (int x = 0; x + 4 < w; x += 2) {
+            const COLORREF c = pixels[size_t(y) * size_t(w) + size_t(x)];
+            if (std::find(marks.begin(), marks.end(), c) == marks.end() ||
+                pixels[size_t(y + 4) * size_t(w) + size_t(x)] != c)
+                continue;
+            // The disc's top: its middle lies about 8 pixels lower.
+            const POINT cell = {x + 36, y + 8 + 12};
+            bool seen = false;
+            for (const POINT& f : found)
+                seen = seen || (std::abs(f.x - cell.x) < 24 && std::abs(f.y - cell.y) < 24);
+            if (!seen && cell.x < w && cell.y < h)
+                found.push_back(cell);
+        }
+    return found;
 }
 
 // The light text pixels of a label.
@@ -796,7 +867,9 @@ std::string ShotFolder()
 // sent for an alliance, a corps of the seat formed and its attack ordered with
 // a click on the castle, a save into slot 1 that loads, the next month and the
 // load back to May, the march until the battle view opens with both armies on
-// its bar, and quitting from the battle. PLAYER_GAME_SHOTS names a folder for
+// its bar, the army deployed with clicks on its own ground, its phases handed
+// to the computer with 委任 until the next day, and quitting from the battle.
+// PLAYER_GAME_SHOTS names a folder for
 // the pictures of the main map and the battle (scripts/screenshots.sh).
 TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
 {
@@ -1083,11 +1156,117 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
         << "the bar's texts drawn";
     EXPECT_GT(ColoursOver(Pane(), 16), 8) << "the battlefield is drawn";
 
-    // Quitting in the battle asks first, shows the logo and ends the program.
+    // Deployment: the player clicks over the battlefield; the cells of his
+    // army's ground take a unit each (a unit with a formation asks first),
+    // until his first phase opens and 靜觀 comes on.
+    const std::string firstDay = TextOf(::GetDlgItem(warBar, kWarBarDate));
+    auto phaseOpen = [&] { return ::IsWindowEnabled(::GetDlgItem(warBar, kWarBarWatch)) != FALSE; };
+    int answered = 0;
+    {
+        // The battle waits for the player: the processor rests.
+        const double cpuBefore = game.CpuMs();
+        const DWORD waitStart = ::GetTickCount();
+        ::Sleep(2000);
+        const double cpu = game.CpuMs() - cpuBefore;
+        const DWORD waited = ::GetTickCount() - waitStart;
+        std::printf("[ figures  ] processor in the deployment %.1f%% (%.0f ms in %lu ms)\n", 100.0 * cpu / waited, cpu,
+                    static_cast<unsigned long>(waited));
+        EXPECT_LT(cpu, waited * 0.2) << "the deployment waits without spinning";
+    }
+    std::vector<POINT> marks = DeploymentMarks(Pane());
+    std::printf("[ e2e      ] %zu deployment marks\n", marks.size());
+    EXPECT_FALSE(marks.empty()) << "the army's ground is marked";
+    for (size_t i = 0; i < marks.size() && !phaseOpen(); ++i) {
+        if (HWND question = FindGameBox(game)) {
+            ClickOn(question, IDOK);
+            ++answered;
+        }
+        ClickInside(Pane(), marks[i].x, marks[i].y);
+        ::Sleep(100);
+    }
+    ASSERT_TRUE(WaitFor([&] {
+        if (HWND question = FindGameBox(game))
+            ClickOn(question, IDOK);
+        return phaseOpen();
+    }, 10000)) << "the player's first phase after his deployment\n" << TopWindows();
+    std::printf("[ e2e      ] %.1f s: the army deployed (%d formation questions)\n", at(), answered);
+    if (!shots.empty()) {
+        EXPECT_TRUE(WriteScreenshot(main, shots + "\\deployed.bmp"));
+    }
+
+    // The player hands his phases to the computer with the menu's 委任; the
+    // phases and the days go by. PLAYER_GAME_WHOLE_BATTLE set, the battle is
+    // fought to its end (some two minutes more), its aftermath's messages
+    // are clicked away and the castle's holder read off the main map.
+    // (The sample runs so far lose on the sixteenth day; the castle stays.)
+    const char* whole = std::getenv("PLAYER_GAME_WHOLE_BATTLE");
+    const bool wholeBattle = whole && *whole;
+    int delegated = 0;
+    std::string day = firstDay, strengths;
+    const bool goesOn = WaitFor(
+        [&] {
+            if (!WarBar())
+                return true;
+            day = TextOf(::GetDlgItem(warBar, kWarBarDate));
+            strengths = TextOf(::GetDlgItem(warBar, kWarBarStrength0)) + " against " +
+                        TextOf(::GetDlgItem(warBar, kWarBarStrength1));
+            if (day != firstDay && delegated >= 2 && !wholeBattle)
+                return true;
+            if (HWND question = FindGameBox(game)) {
+                ClickOn(question, IDOK);
+            } else if (SkipMessage()) {
+                ++messages;
+            } else if (phaseOpen()) {
+                ClickInside(warBar, 4, 4);
+                TypeKeys({0x10000u | 'L', 'L'});
+                ++delegated;
+                ::Sleep(300);
+            }
+            return false;
+        },
+        wholeBattle ? 240000 : 30000);
+    std::printf("[ e2e      ] %.1f s: %d phases delegated, the bar on day %s, soldiers %s\n", at(), delegated, day.c_str(),
+                strengths.c_str());
+    EXPECT_TRUE(goesOn) << "the battle goes on\n" << TopWindows();
+    EXPECT_GE(delegated, 2) << "each of the player's phases handed over";
+    EXPECT_NE(firstDay, day) << "the next day came";
+    HWND quitFrom = warBar;
+    if (wholeBattle) {
+        ASSERT_EQ(nullptr, WarBar()) << "the battle is over";
+        int aftermath = 0;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                if (HWND question = FindGameBox(game)) {
+                    ClickOn(question, IDOK);
+                    ++aftermath;
+                } else if (SkipMessage()) {
+                    ++aftermath;
+                } else if (::IsWindowVisible(Bar()) && Ready() && FindDialogWith(game, kCommandPanelView)) {
+                    return true;
+                }
+                ::Sleep(200);
+                return false;
+            },
+            60000))
+            << "back on the main map in the player's turn\n" << TopWindows();
+        std::printf("[ e2e      ] %.1f s: the main map after %d messages of the aftermath\n", at(), aftermath);
+        POINT castle;
+        ASSERT_TRUE(FindCastleOnPane(plan.targetName, plan.targetCell, plan.seatCell, castle)) << "the castle on the map";
+        const std::string holder = PlaceUnder(castle);
+        std::printf("[ e2e      ] the castle after the battle: %s\n", holder.c_str());
+        // Under the computer's hand the sample's siege may go either way:
+        // won, the castle is the player's; lost, it stays with its clan.
+        EXPECT_TRUE(holder.find(plan.clanName) == 0 || holder.find(plan.targetClanName) == 0) << holder;
+        quitFrom = Bar();
+    } else {
+        ASSERT_NE(nullptr, WarBar()) << "still in the battle";
+    }
+
+    // Quitting asks first, shows the logo and ends the program.
     HWND box = nullptr;
     ASSERT_TRUE(WaitFor(
         [&] {
-            ClickInside(warBar, 4, 4);
+            ClickInside(quitFrom, 4, 4);
             TypeKeys({0x10000u | VK_F4});
             return WaitFor([&] { return (box = FindGameBox(game)) != nullptr; }, 2000);
         },
