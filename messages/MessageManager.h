@@ -76,7 +76,6 @@ struct MessageArgs {
     const T* data = nullptr;
     int count = 0;
     MessageArgs(std::nullptr_t) {}
-    MessageArgs(const T* p, int n) : data(p), count(p ? n : 0) {}
     template <size_t N>
     MessageArgs(const T (&a)[N]) : data(a), count(static_cast<int>(N)) {}
     template <size_t N>

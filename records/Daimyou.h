@@ -290,7 +290,9 @@ private:
         m_prestige = -1;
         m_allyPrestige = -1;
     }
-    int Prestige(int withAllies) const;
+    // The ally term left out, read through its cache, or read without filling it.
+    enum AllyTerm { NoAllyTerm, CachedAllyTerm, PeekedAllyTerm };
+    int Prestige(AllyTerm ally) const;
     int ComputeAllyPrestige() const;
 
     mutable int m_allyPrestige;

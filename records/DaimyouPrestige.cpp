@@ -37,13 +37,12 @@ int CDaimyou::GetCourtRankScore() const
     return IsValidKani(rank) ? rank->GetLevel() * 2 : 0;
 }
 
-int CDaimyou::Prestige(int withAllies) const
+int CDaimyou::Prestige(AllyTerm ally) const
 {
     int sum = GetMeritScore() + GetPostScore() + GetCourtRankScore() + GetCapitalScore() + GetEdictScore()
               + GetRecommendationScore();
-    // 1: the ally term through its cache; 2: read without filling it.
-    if (withAllies)
-        sum += withAllies == 2 ? PeekAllyPrestige() : GetAllyPrestige();
+    if (ally != NoAllyTerm)
+        sum += ally == PeekedAllyTerm ? PeekAllyPrestige() : GetAllyPrestige();
     if (IsValidBushou(m_head))
         sum += m_head->GetPrestigeBonus();
     if (IsRebel())
@@ -53,13 +52,13 @@ int CDaimyou::Prestige(int withAllies) const
     return sum;
 }
 
-int CDaimyou::GetPrestige() const { return m_prestige != -1 ? m_prestige : Prestige(1); }
+int CDaimyou::GetPrestige() const { return m_prestige != -1 ? m_prestige : Prestige(CachedAllyTerm); }
 
-int CDaimyou::PeekPrestige() const { return m_prestige != -1 ? m_prestige : Prestige(2); }
+int CDaimyou::PeekPrestige() const { return m_prestige != -1 ? m_prestige : Prestige(PeekedAllyTerm); }
 
 int CDaimyou::GetOwnPrestige() const
 {
-    const int own = Prestige(0);
+    const int own = Prestige(NoAllyTerm);
     return own < 255 ? own : 255;
 }
 
