@@ -384,6 +384,43 @@ protected:
         return why.empty();
     }
 
+    // Clicks the title away until the scenario panel shows; null when it
+    // never does.
+    HWND ScenarioPanel(int ms)
+    {
+        HWND scenarios = nullptr;
+        WaitFor(
+            [&] {
+                if (HWND pane = Pane()) {
+                    if ((scenarios = PanelWith(pane, 5300)) != nullptr)
+                        return true;
+                    RECT r;
+                    ::GetClientRect(pane, &r);
+                    ClickInside(pane, r.right / 2, r.bottom / 2);
+                }
+                ::Sleep(400);
+                return false;
+            },
+            ms);
+        return scenarios;
+    }
+
+    // From the title, a new game of the first start with the clan whose
+    // castle marker is at `marker` on the middle map, up to the clan's card
+    // accepted with OK.
+    void StartWithClan(POINT marker)
+    {
+        HWND scenarios = ScenarioPanel(30000);
+        ASSERT_NE(scenarios, nullptr);
+        ASSERT_TRUE(ClickOn(scenarios, 5300));
+        HWND players = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return Pane() && (players = PanelWith(Pane(), 5851)) != nullptr; }, 20000));
+        ASSERT_EQ(ClickInside(::GetDlgItem(players, 5180), marker.x, marker.y), "");
+        ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(::GetDlgItem(players, 5850)) != FALSE; }, 10000))
+            << "the clan's card";
+        ASSERT_TRUE(ClickOn(players, IDOK));
+    }
+
     // The player's turn waits for orders when its castle's command panel is
     // open and no message shows; "wait" then asks whether to end the turn.
     // Answered with OK the turn ends; with cancel it goes on. Messages on
@@ -494,21 +531,8 @@ TEST_F(PlayerGame, FromTheTitleThroughAMonthASaveAndALoadToTheEnd)
     EXPECT_LT(cpu, waited * 0.3) << "the title waits without spinning";
 
     // A click ends the title; the scenario panel follows.
-    HWND scenarios = nullptr;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            if (HWND pane = Pane()) {
-                if ((scenarios = PanelWith(pane, 5300)) != nullptr)
-                    return true;
-                RECT r;
-                ::GetClientRect(pane, &r);
-                ClickInside(pane, r.right / 2, r.bottom / 2);
-            }
-            ::Sleep(400);
-            return false;
-        },
-        20000))
-        << Tree(main, 0);
+    HWND scenarios = ScenarioPanel(20000);
+    ASSERT_NE(scenarios, nullptr) << Tree(main, 0);
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(scenarios, 5304))) << "no saved game to load yet";
 
     // A new game from May 1560, and a clan picked on the middle map.
@@ -673,26 +697,7 @@ TEST_F(PlayerGame, AConstructionUnitIsFormedAndItsRoutePickedOnTheMap)
     ASSERT_TRUE(ClanMarker(data.Path("SCEDA01.VRD"), marker));
     HWND view = StartToView(game, data.Root().string(), &main);
     ASSERT_NE(view, nullptr) << "exit " << game.Wait(0);
-    HWND scenarios = nullptr;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            if (HWND pane = Pane()) {
-                if ((scenarios = PanelWith(pane, 5300)) != nullptr)
-                    return true;
-                RECT r;
-                ::GetClientRect(pane, &r);
-                ClickInside(pane, r.right / 2, r.bottom / 2);
-            }
-            ::Sleep(400);
-            return false;
-        },
-        30000));
-    ASSERT_TRUE(ClickOn(scenarios, 5300));
-    HWND players = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return Pane() && (players = PanelWith(Pane(), 5851)) != nullptr; }, 20000));
-    ASSERT_EQ(ClickInside(::GetDlgItem(players, 5180), marker.x, marker.y), "");
-    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(::GetDlgItem(players, 5850)) != FALSE; }, 10000));
-    ASSERT_TRUE(ClickOn(players, IDOK));
+    ASSERT_NO_FATAL_FAILURE(StartWithClan(marker));
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(Bar()) != FALSE; }, 30000));
     ASSERT_TRUE(AskToEndTurn(false, 60000)) << "the player's turn";
 
@@ -885,27 +890,7 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
     // The title, the scenario panel, May 1560 and the clan picked on the middle map.
     HWND view = StartToView(game, data.Root().string(), &main);
     ASSERT_NE(view, nullptr) << "exit " << game.Wait(0);
-    HWND scenarios = nullptr;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            if (HWND pane = Pane()) {
-                if ((scenarios = PanelWith(pane, 5300)) != nullptr)
-                    return true;
-                RECT r;
-                ::GetClientRect(pane, &r);
-                ClickInside(pane, r.right / 2, r.bottom / 2);
-            }
-            ::Sleep(300);
-            return false;
-        },
-        30000));
-    ASSERT_TRUE(ClickOn(scenarios, 5300));
-    HWND players = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return Pane() && (players = PanelWith(Pane(), 5851)) != nullptr; }, 20000));
-    ASSERT_EQ(ClickInside(::GetDlgItem(players, 5180), plan.marker.x, plan.marker.y), "");
-    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(::GetDlgItem(players, 5850)) != FALSE; }, 10000))
-        << "the clan's card";
-    ASSERT_TRUE(ClickOn(players, IDOK));
+    ASSERT_NO_FATAL_FAILURE(StartWithClan(plan.marker));
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(Bar()) != FALSE; }, 30000));
     RestMouse();
     ASSERT_TRUE(AskToEndTurn(false, 60000)) << "the player's turn";
