@@ -353,16 +353,19 @@ public:
     CShiroHandle ChooseEnemyTarget() const;
     // Four flags, one per month of four, for a road from this castle that
     // found nothing to pave; kept over the summary's rebuilds and saved.
-    int IsRoadDone(int k) const { return k >= 0 && k < 4 && (m_profile.state & (0x0100u << k)) != 0; }
+    // Bits 8-11 of the summary's state.
+    static constexpr uint16_t kRoadDoneBits = 0x0F00;
+    static constexpr unsigned RoadDoneBit(int k) { return 0x0100u << k; }
+    int IsRoadDone(int k) const { return k >= 0 && k < 4 && (m_profile.state & RoadDoneBit(k)) != 0; }
     void SetRoadDone(int k)
     {
         if (k >= 0 && k < 4)
-            m_profile.state = static_cast<uint16_t>(m_profile.state | (0x0100u << k));
+            m_profile.state = static_cast<uint16_t>(m_profile.state | RoadDoneBit(k));
     }
     void ClearRoadDone(int k)
     {
         if (k >= 0 && k < 4)
-            m_profile.state = static_cast<uint16_t>(m_profile.state & ~(0x0100u << k));
+            m_profile.state = static_cast<uint16_t>(m_profile.state & ~RoadDoneBit(k));
     }
 
     int LoadRecord(const uint8_t* record);
