@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,7 +34,7 @@ const Use kMainMessages[] = {
     {1000, "p"},    {1001, "pp"},   {1002, "ppt"},  {1003, "ppt"},  {1004, "ppt"},  {1005, "ppt"},
     {1006, "ppt"},  {1007, "hp"},   {1008, "hp"},   {1009, ""},     {1010, "p"},    {1011, "p"},
     {1012, "pp"},   {1013, ""},     {1014, "ppt"},  {1015, "pp"},   {1016, "p"},    {1267, "p"},   {1017, "pt"},   {1019, "pp"},
-    {1020, "pp"},   {1022, "p"},   {1023, "d"},    {1025, ""},     {1040, "pdt"},  {1047, "pt"},
+    {1020, "pc"},   {1022, "p"},   {1023, "d"},    {1025, ""},     {1040, "pdt"},  {1047, "pt"},
     {1052, "h"},    {1053, "hd"},   {1054, "hp"},   {1055, "hd"},   {1058, "cp"},   {1059, "c"},
     {1060, "ppt"},  {1061, "pc"},   {1062, "c"},    {1063, "ppt"},  {1064, "pd"},   {1069, "cpt"},
     {1073, "pp"},   {1074, "pp"},   {1075, "p"},    {1076, "pp"},   {1077, "pp"},   {1078, "p"},
@@ -148,6 +150,42 @@ const Use kMainMessages[] = {
     {12314, "p"}, {12315, "p"}, {12316, ""}, {12317, "p"}, {12326, ""}, {12329, ""}, {12330, "p"}, {12331, "p"},
     {12332, ""}, {12345, ""}, {12346, ""}, {12347, "pppppp"}, {12348, "pppppp"}, {12349, "pppppp"}, {12350, ""},
     {12351, ""},
+    // The battle's outcome, prompts and captures (battle/flow/WarController.cpp, WarResultProcess.cpp,
+    // WarResultCaptives.cpp, WarResultCaptures.cpp, WarResultCastles.cpp, battle/model/WarCommandDispatch.cpp).
+    {2001, ""}, {2002, "p"}, {2003, "pc"}, {2004, "pc"}, {2005, "pc"}, {2006, "p"}, {2008, "pp"}, {2011, "pp"},
+    {2016, "pp"}, {2026, "pp"}, {2034, "pcc"}, {6012, "p"}, {6013, "p"}, {6014, "p"}, {6015, "pc"}, {6016, "p"},
+    {6017, ""}, {6050, ""}, {6051, ""}, {6054, ""}, {6055, ""}, {6056, ""}, {6058, "p"}, {6061, "p"}, {6188, "pp"},
+    {6189, "ppp"}, {6190, "ppc"}, {6191, "pp"}, {6193, "p"},
+    // The diplomacy, plot and court dialogs' previews and comments, the commands' refusals, the target
+    // head's question and the answers in the scenes (diplomacy/*DialogChoice.cpp, Gaikou/Choutei/BouryakuCommand.cpp,
+    // BouryakuBetrayalCommand.cpp, diplomacy/win/GaikouScenes.cpp, commands/MarriageCommand.cpp).
+    {1237, "ppp"}, {1239, "ppp"}, {1241, "pp"}, {1243, "ppp"}, {1245, "ppp"}, {1247, "ppp"}, {1249, "pp"},
+    {1251, "pp"}, {1253, "ppp"}, {1255, "ppp"}, {1257, "pp"}, {1259, "ppp"}, {1261, "pp"}, {1263, "ppp"},
+    {5015, "dt"}, {5016, "dt"}, {5021, "ppp"}, {5023, "ppp"}, {5029, "ppp"}, {5030, "ppp"}, {5033, "ppp"},
+    {5035, "ppp"}, {5037, "ppp"}, {5038, "ppp"}, {5048, "ppp"}, {5049, "ppp"}, {5060, ""}, {5061, ""}, {5078, ""},
+    {5083, ""}, {5096, ""}, {5097, ""}, {5109, ""}, {5117, "t"}, {5118, "t"}, {5119, "t"}, {5120, "t"}, {5121, "t"},
+    {5122, "t"}, {5127, ""}, {8010, ""}, {8013, ""}, {8015, ""}, {8016, ""}, {8025, ""}, {8026, ""}, {8029, ""},
+    {8031, ""}, {8033, ""}, {8037, ""}, {8039, ""}, {8042, ""}, {8047, ""}, {8053, ""}, {9004, ""},
+    {9005, ""}, {9006, ""}, {9007, ""}, {9009, "p"}, {9010, "pt"}, {9013, "ppp"}, {9017, "p"}, {9018, "pt"},
+    {9023, "ppp"}, {9067, ""}, {9069, "ppp"}, {9071, "ppp"}, {9073, "ppp"}, {9075, "ppp"}, {9077, "ppp"},
+    {9079, "ppc"}, {10000, ""}, {10001, ""},
+    // The castle works' reports (domestic/NaiseiLineCommand.cpp) and the editor's notice (devtools/).
+    {3072, "pp"}, {3073, "pp"}, {7050, ""},
+    // The events' questions, notices and scenes by message runs (events/EventNanban.cpp, EventRakuichi.cpp,
+    // EventShogun.cpp, EventAllianceStory.cpp, events/win/EventScenes.cpp, EventScenesGroup5.cpp).
+    {11003, ""}, {11008, "p"}, {11012, "p"}, {11015, "p"}, {11025, "ppt"}, {11026, "ppt"}, {11027, "ppt"},
+    {11028, "pp"}, {11029, "pp"}, {11030, "ppt"}, {11031, "ppt"}, {11032, "ppt"}, {11033, "pp"}, {11034, "pp"},
+    {11041, "ppp"}, {11042, "ppp"}, {11043, "ppp"}, {11044, "ppp"}, {11047, "p"}, {11068, "p"}, {11069, "pp"},
+    {11070, "pp"}, {11071, ""}, {11072, "pp"}, {11073, "pp"}, {11074, "p"}, {11075, "pp"}, {11076, "pp"}, {11077, ""},
+    {11078, "p"}, {11079, "p"}, {11080, "pp"}, {11081, "pp"}, {11082, ""}, {11083, "pp"}, {11084, "pp"}, {11085, "p"},
+    {11086, "pp"}, {11087, "pp"}, {11088, ""}, {11089, "p"}, {11092, "pp"}, {11095, "p"}, {11098, "p"}, {11099, "p"},
+    {12004, "phppp"}, {12013, "phpp"}, {12044, "ppp"}, {12052, "ppp"}, {12069, "ppph"}, {12070, "ppph"},
+    {12071, "ppph"}, {12072, "ppph"}, {12073, "ppph"}, {12074, "ppph"}, {12122, ""}, {12156, "p"}, {12157, "p"},
+    {12158, "p"}, {12159, "p"}, {12160, "p"}, {12161, "p"}, {12162, "p"}, {12163, "p"}, {12164, "p"}, {12165, "p"},
+    {12166, "p"}, {12167, "p"}, {12168, "p"}, {12169, "p"}, {12318, ""}, {12319, ""}, {12320, "p"}, {12321, ""},
+    {12322, "p"}, {12323, ""}, {12324, "p"}, {12325, ""}, {12327, ""}, {12328, "p"}, {12333, "p"}, {12334, ""},
+    {12335, ""}, {12336, "p"}, {12337, "p"}, {12338, ""}, {12339, ""}, {12340, ""}, {12341, ""}, {12342, ""},
+    {12343, ""}, {12344, ""},
 };
 
 // Tooltips, notices and the scenarios' descriptions of the windows, which bind
@@ -275,7 +313,9 @@ TEST_F(SampleMessages, EveryMessageTheGameShowsRunsWithItsCallersRecords)
 {
     CMessageManager main(SampleSetFolder().Path("MESSAGE.VRD").c_str());
     ASSERT_EQ(1, main.Open(15, 3095, 32768));
-    const char* texts[CMessageManager::kSlots] = {"長槍隊"};
+    // Callers giving several texts fill every slot (an office's name and its province's two parts).
+    const char* texts[CMessageManager::kSlots];
+    std::fill(std::begin(texts), std::end(texts), "長槍隊");
     const int32_t numbers[CMessageManager::kSlots] = {4321};
     for (const Use& use : kMainMessages) {
         const std::vector<CDataObject*> records = Records(use.binds);

@@ -165,7 +165,7 @@ const char kSampleMain[] =
     "@1016\n由誰接替[person0.0]率領部隊？[$]\n"
     "@1017\n[person0.0]率領的[text0]叛離了！[$]\n"
     "@1019\n[person0.0]離開了[person1.0]。[$]\n"
-    "@1020\n[person0.0]投奔了[person1.0]。[$]\n"
+    "@1020\n[person0.0]佔據了[castle0.0]。[$]\n"
     "@1022\n[person0.0]自立門戶，成了一家之主。[$]\n"
     "@1023\n[daimyo0.0]家滅亡了。[$]\n"
     "@1025\n還沒有選擇大名家。就這樣開始嗎？[$]\n"

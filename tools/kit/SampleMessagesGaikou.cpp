@@ -65,7 +65,7 @@ std::string SampleGaikouMessages()
         "[} elif variant >= 30 {]同盟能否談成，只有一半的把握。[} else {]現在恐怕談不成同盟。[}]」[$]\n"
         "@1239\n[person0.0]：「[person1.0]大人，[if variant >= 60 {][person2.0]多半會答應這門婚事。"
         "[} elif variant >= 30 {]婚事能否談成，只有一半的把握。[} else {]這門婚事恐怕很難談成。[}]」[$]\n"
-        "@1241\n[person0.0]：「[person1.0]大人，[if variant >= 50 {][person2.0]多半會歸順。"
+        "@1241\n[person0.0]：「[person1.0]大人，[if variant >= 50 {]城主多半會歸順。"
         "[} elif variant >= 20 {]能否收編，只有一半的把握。[} else {]要收編恐怕很難。[}]」[$]\n"
         "@1243\n[person0.0]：「[person1.0]大人，[if variant >= 60 {][person2.0]多半會降服。"
         "[} elif variant >= 30 {]能否勸降，只有一半的把握。[} else {][person2.0]恐怕不會降服。[}]」[$]\n"
