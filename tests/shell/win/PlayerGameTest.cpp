@@ -10,15 +10,18 @@
 
 #include "commands/OrderCodes.h"
 #include "domestic/NaiseiDevelopCommand.h"
+#include "events/EventGroup4.h"
 #include "map/MainMapArea.h"
 #include "map/MapChipGrid.h"
 #include "map/MapPoint.h"
 #include "map/MiddleMapLayout.h"
 #include "records/Daimyou.h"
+#include "records/GameState.h"
 #include "records/Shiro.h"
 #include "shell/CampaignRun.h"
 #include "tests/runtime/TempDir.h"
 #include "tests/support/GameProgram.h"
+#include "tools/kit/SampleEventPictures.h"
 #include "world/Bushou.h"
 #include "world/HandleLists.h"
 #include "world/Validity.h"
@@ -46,6 +49,8 @@ constexpr int kYearLabel = 2320, kMonthLabel = 2321;
 constexpr int kBoxCancel = 5261;
 // The battle's command menu, the prompt of a unit's facing or target, and the mark of its reach.
 constexpr int kWarMenuFirst = 4500, kWarPromptLine = 4402, kMoveMark = 2938;
+// The scene of an event, and the kit's picture of the court.
+constexpr int kSceneView = 8030, kCourtPicture = 2166;
 constexpr int kWarBarUnitInfo = 33021, kUnitInfoName = 1405, kUnitInfoClan = 1531;
 // The views of a message, of a portrait's message and of the command panel.
 constexpr int kPopupView = 2900, kPortraitView = 5110, kCommandPanelView = 2441;
@@ -1539,4 +1544,130 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
     EXPECT_TRUE(WaitFor([] { return CountGameProcesses() == 0; }, 10000)) << CountGameProcesses() << " left";
     std::printf("[ e2e      ] %.1f s: the end\n", at());
 
+}
+
+namespace {
+
+// Where the window shows the kit's picture whole, at its own pixels: a
+// search of the window for a place where a grid of the picture's points
+// all match.
+bool ShowsPicture(HWND window, const vkkit::PictureEntry& picture)
+{
+    const vkkit::ColourTable palette = vkkit::SampleColourTable();
+    int w = 0, h = 0;
+    const std::vector<COLORREF> pixels = CapturePixels(window, w, h);
+    const int pw = int(picture.width), ph = int(picture.height);
+    std::vector<std::pair<POINT, COLORREF>> probes;
+    for (int y = 4; y < ph; y += ph / 9)
+        for (int x = 4; x < pw; x += pw / 11) {
+            const vkkit::Colour& c = palette[picture.pixels[size_t(y) * size_t(pw) + size_t(x)]];
+            probes.push_back({POINT{x, y}, RGB(c.red, c.green, c.blue)});
+        }
+    for (int oy = 0; oy + ph <= h; ++oy)
+        for (int ox = 0; ox + pw <= w; ++ox) {
+            bool all = true;
+            for (size_t i = 0; i < probes.size() && all; ++i) {
+                const COLORREF c = pixels[size_t(oy + probes[i].first.y) * size_t(w) + size_t(ox + probes[i].first.x)];
+                all = Near(c, GetRValue(probes[i].second), GetGValue(probes[i].second), GetBValue(probes[i].second));
+            }
+            if (all)
+                return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+// The months go by in the player's game: every turn ended at once and the
+// messages of the month changes clicked away, until in August 1560 the
+// month change plays the sample's story of a retainer's counsel, the one
+// scene of that month that shows the court (the kit's picture read back
+// from the screen); its steps are clicked through to the player's turn of
+// September, whose save holds the story as told, and the game quits.
+TEST_F(PlayerGame, TheMonthsGoByToTheStoryOfARetainersCounsel)
+{
+    AttackPlan plan;
+    ASSERT_TRUE(ChooseAttack(data.Path("SCEDA01.VRD"), plan));
+    {
+        CWorld start;
+        CCampaignRun reader(start);
+        std::string error;
+        ASSERT_TRUE(reader.LoadFile(data.Path("SCEDA01.VRD").c_str(), error)) << error;
+        CGameStateHandle state;
+        start.GetGameState(0, state);
+        ASSERT_EQ(0, state->TestFlag(kFlagRetainerCounsel)) << "the story is still to come in May";
+    }
+    const std::string shots = ShotFolder();
+    const DWORD started = ::GetTickCount();
+    auto at = [&] { return (::GetTickCount() - started) / 1000.0; };
+    HWND view = StartToView(game, data.Root().string(), &main);
+    ASSERT_NE(view, nullptr) << "exit " << game.Wait(0);
+    ASSERT_NO_FATAL_FAILURE(StartWithClan(plan.marker));
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(Bar()) != FALSE; }, 30000));
+    RestMouse();
+    const vkkit::PictureEntry court = vkkit::SampleEventPicture(kCourtPicture);
+    int steps = 0;
+    std::string courtIn, month;
+    const bool september = WaitFor(
+        [&] {
+            HWND scene = FindDialogWith(game, kSceneView);
+            if (scene && ::IsWindowVisible(scene)) {
+                ++steps;
+                if (courtIn.empty() && ShowsPicture(::GetDlgItem(scene, kSceneView), court)) {
+                    courtIn = Year() + "/" + Month();
+                    std::printf("[ e2e      ] %.1f s: the court shows in step %d of a scene in %s\n", at(), steps,
+                                courtIn.c_str());
+                    if (!shots.empty())
+                        WriteScreenshot(scene, shots + "\\event.bmp");
+                }
+                RECT r;
+                ::GetClientRect(::GetDlgItem(scene, kSceneView), &r);
+                ClickInside(::GetDlgItem(scene, kSceneView), r.right / 2, r.bottom / 2);
+                ::Sleep(200);
+            } else if (HWND box = FindGameBox(game)) {
+                ClickOn(box, IDOK);
+            } else if (SkipMessage()) {
+            } else if (FindDialogWith(game, kCommandPanelView) && Ready() && ButtonEnabled(kWaitCommand)) {
+                if (month != Month())
+                    std::printf("[ e2e      ] %.1f s: the player's turn in %s/%s\n", at(), Year().c_str(), Month().c_str());
+                month = Month();
+                if (month == "9")
+                    return true;
+                AskToEndTurn(true, 5000);
+            }
+            return false;
+        },
+        120000);
+    std::printf("[ e2e      ] %.1f s: %d steps of scenes\n", at(), steps);
+    EXPECT_TRUE(september) << "the player's turn in September\n" << TopWindows();
+    EXPECT_EQ("1560/8", courtIn) << "the court of the retainer's counsel";
+    // Saved in September: the game remembers the counsel as told.
+    const std::filesystem::path slot = data.Root() / "SAVEDA01.VRD";
+    ASSERT_TRUE(PickFirstSlot('S')) << "the save dialog";
+    std::error_code ec;
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::file_size(slot, ec) == 497108u; }, 20000));
+    {
+        CWorld saved;
+        CCampaignRun reader(saved);
+        std::string error;
+        ASSERT_TRUE(reader.LoadFile(slot.string().c_str(), error)) << error;
+        CGameStateHandle state;
+        saved.GetGameState(0, state);
+        EXPECT_NE(0, state->TestFlag(kFlagRetainerCounsel)) << "the counsel's story is over";
+    }
+
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (!Ready())
+                return false;
+            ClickInside(Bar(), 4, 4);
+            TypeKeys({0x10000u | VK_F4});
+            return WaitFor([&] { return (box = FindGameBox(game)) != nullptr; }, 2000);
+        },
+        30000))
+        << "the question";
+    ASSERT_TRUE(ClickOn(box, IDOK));
+    EXPECT_EQ(game.Wait(30000), 0u) << "a clean end";
+    EXPECT_TRUE(WaitFor([] { return CountGameProcesses() == 0; }, 10000)) << CountGameProcesses() << " left";
 }
