@@ -13,7 +13,9 @@
 #include "shell/GameParts.h"
 #include "shell/EndTest.h"
 #include "shell/TurnProcess.h"
+#include "runtime/UiSink.h"
 #include "tests/runtime/TempDir.h"
+#include "tests/support/PrestigeCheck.h"
 #include "tests/support/WorldInvariants.h"
 #include "tools/CampaignTally.h"
 #include "tools/kit/CampaignKit.h"
@@ -315,6 +317,46 @@ TEST(WholeGame, TwoYearsOfEachScenarioAreConsistentAndAlive)
         for (int code : tally.OrdersSeen())
             corpsOrders = corpsOrders || IsGundanOrder(code);
         EXPECT_TRUE(corpsOrders) << "corps carried their orders from month to month";
+    }
+}
+
+// The turn's information bar is shown right after the prestige refresh that
+// comes before each clan's turn: there every clan's caches are checked
+// against the prestige worked out afresh.
+struct PrestigeAtEachTurn : CUiSink {
+    CUiSink* previous = &GetUiSink();
+    std::string faults;
+    long refreshes = 0;
+    PrestigeAtEachTurn() { SetUiSink(this); }
+    ~PrestigeAtEachTurn() override { SetUiSink(previous); }
+    void UpdateInfoBar(int flags) override
+    {
+        if (flags != 7)  // the bar of a clan's turn
+            return;
+        ++refreshes;
+        if (faults.empty()) {
+            const std::string differ = CheckPrestigeCaches();
+            if (!differ.empty())
+                faults = "refresh " + std::to_string(refreshes) + ":\n" + differ;
+        }
+    }
+};
+
+// The refresh computes again only the clans whose inputs changed since their
+// last caching; through two years of each scenario, at every clan's turn, it
+// leaves every clan as clearing and caching all of them would.
+TEST(WholeGame, EachTurnsPrestigeRefreshLeavesWhatRefreshingEveryClanWould)
+{
+    for (int scenario = 0; scenario < kit::SampleScenarios; ++scenario) {
+        SCOPED_TRACE(scenario);
+        WholeGame game(scenario);
+        ASSERT_TRUE(game.ok) << game.error;
+        SetRandomSeed(static_cast<uint32_t>(500 + scenario));
+        PrestigeAtEachTurn check;
+        for (int month = 0; month < 24 && check.faults.empty(); ++month)
+            ASSERT_TRUE(game.run.RunMonth()) << "month " << month;
+        EXPECT_EQ("", check.faults);
+        EXPECT_GT(check.refreshes, 24 * 3) << "a few clans' turns a month";
     }
 }
 
