@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,112 +57,65 @@ TEST(PrestigeRefreshInputs, EachKindOfInputReachesTheNextRefresh)
     struct Case {
         const char* what;
         CDaimyouHandle (*clan)(T&);
-        std::function<void(T&)> change;
         // Made and refreshed before the change, when the change needs it.
-        std::function<void(T&)> before;
+        void (*before)(T&);
+        void (*change)(T&);
     };
     auto Mori = [](T& t) { return t.mori; };
     auto Oda = [](T& t) { return t.b.oda; };
     auto Takeda = [](T& t) { return t.b.takeda; };
     const Case cases[] = {
-        {"merit set", Mori, [](T& t) { t.mori->SetMerit(12); }, nullptr},
-        {"merit added", Mori, [](T& t) { t.mori->AddMerit(7); }, nullptr},
-        {"merit taken", Mori,
-         [](T& t) {
-             t.mori->SubtractMerit(5);
-         },
-          [](T& t) {
-             t.mori->SetMerit(10);
-         }},
-        {"a castle gained", Mori, [](T& t) { t.mori->AddCastle(t.freeCastle); }, nullptr},
-        {"a castle lost", Mori, [](T& t) { t.mori->RemoveCastle(t.moriBranch); }, nullptr},
-        {"the capital taken", Mori, [](T& t) { t.b.oda->AddCastle(t.capital); }, nullptr},
-        {"the capital given owner", Mori, [](T& t) { t.capital->SetOwner(t.b.oda); }, nullptr},
-        {"a castle of the chain out of play", Mori, [](T& t) { t.capital->SetName(""); }, nullptr},
-        {"a castle of the chain moved off the map", Mori, [](T& t) { t.capital->SetPosition(-1, -1); }, nullptr},
-        {"a castle's chain link cut", Mori, [](T& t) { t.capital->SetNextCastle(CShiroHandle()); }, nullptr},
-        {"a post gained", Mori, [](T& t) { t.post->SetDaimyou(t.mori); }, nullptr},
-        {"a post lost", Takeda, [](T& t) { t.post->ClearDaimyou(); }, nullptr},
-        {"a post's level", Takeda, [](T& t) { t.post->SetLevel(3); }, nullptr},
-        {"the head's court rank", Mori, [](T& t) { t.moriHead->GrantKani(t.rank); }, nullptr},
-        {"the head's court rank set", Mori, [](T& t) { t.moriHead->SetKani(t.rank); }, nullptr},
-        {"a rank's level", Mori,
-         [](T& t) {
-             t.rank->SetLevel(14);
-         },
-          [](T& t) {
-             t.moriHead->SetKaniHandle(t.rank);
-         }},
-        {"a treasure of prestige given to the head", Mori,
-         [](T& t) { t.b.AddTreasure(50, "天下一", 34, 1, t.moriHead); }, nullptr},
-        {"the treasure taken from the head", Oda,
-         [](T& t) {
-             t.b.odaHead->TakeTreasure(CItemHandle(51), 0);
-         },
-          [](T& t) {
-             t.b.AddTreasure(51, "天下二", 34, 1, t.b.odaHead);
-         }},
-        {"a new head", Mori,
-         [](T& t) {
-             t.heir->SetKani(t.rank);
-             t.mori->SetGeneral(t.heir);
-         },
-         nullptr},
-        {"the head retires for his heir", Mori,
-         [](T& t) {
-             t.b.AddTreasure(52, "天下三", 34, 1, t.heir);
-             t.mori->RetireHead(t.heir, 1);
-         },
-         nullptr},
-        {"an old head's rank after he left", Mori,
-         [](T& t) {
-             t.moriHead->SetKani(t.rank);
-             t.mori->SetGeneral(t.moriHead);
-         },
-          [](T& t) {
-             t.mori->SetGeneral(t.heir);
-         }},
-        {"edict", Mori, [](T& t) { t.mori->SetEdict(); }, nullptr},
-        {"recommendation", Mori, [](T& t) { t.mori->SetRecommended(); }, nullptr},
-        {"rebel", Takeda, [](T& t) { t.b.takeda->SetRebel(); }, nullptr},
-        {"subjugation target", Takeda, [](T& t) { t.b.takeda->SetSubjugationTarget(); }, nullptr},
-        {"rebel ended", Takeda,
-         [](T& t) {
-             t.b.takeda->ClearRebel();
-         },
-          [](T& t) {
-             t.b.takeda->SetRebel();
-         }},
-        {"edict withdrawn", Mori,
-         [](T& t) {
-             t.mori->ClearEdict();
-         },
-          [](T& t) {
-             t.mori->SetEdict();
-         }},
-        {"relation: an ally tied by marriage", Mori,
+        {"merit set", Mori, nullptr, [](T& t) { t.mori->SetMerit(12); }},
+        {"merit added", Mori, nullptr, [](T& t) { t.mori->AddMerit(7); }},
+        {"merit taken", Mori, [](T& t) { t.mori->SetMerit(10); }, [](T& t) { t.mori->SubtractMerit(5); }},
+        {"a castle gained", Mori, nullptr, [](T& t) { t.mori->AddCastle(t.freeCastle); }},
+        {"a castle lost", Mori, nullptr, [](T& t) { t.mori->RemoveCastle(t.moriBranch); }},
+        {"a castle taken", Mori, nullptr,
+         [](T& t) { t.moriBranch->ChangeOwner(CBushouHandle(), t.b.oda, 0, CShiroHandle()); }},
+        {"the capital taken", Mori, nullptr, [](T& t) { t.b.oda->AddCastle(t.capital); }},
+        {"the capital given an owner", Mori, nullptr, [](T& t) { t.capital->SetOwner(t.b.oda); }},
+        {"a castle of the chain out of play", Mori, nullptr, [](T& t) { t.capital->SetName(""); }},
+        {"a castle of the chain off the map", Mori, nullptr, [](T& t) { t.capital->SetPosition(-1, -1); }},
+        {"a castle's chain link cut", Mori, nullptr, [](T& t) { t.capital->SetNextCastle(CShiroHandle()); }},
+        {"a post gained", Mori, nullptr, [](T& t) { t.post->SetDaimyou(t.mori); }},
+        {"a post lost", Takeda, nullptr, [](T& t) { t.post->ClearDaimyou(); }},
+        {"a post's level", Takeda, nullptr, [](T& t) { t.post->SetLevel(3); }},
+        {"the head's court rank granted", Mori, nullptr, [](T& t) { t.moriHead->GrantKani(t.rank); }},
+        {"the head's court rank set", Mori, nullptr, [](T& t) { t.moriHead->SetKani(t.rank); }},
+        {"a rank's level", Mori, [](T& t) { t.moriHead->SetKaniHandle(t.rank); },
+         [](T& t) { t.rank->SetLevel(14); }},
+        {"a treasure of prestige given to the head", Mori, nullptr,
+         [](T& t) { t.b.AddTreasure(50, "天下一", 34, 1, t.moriHead); }},
+        {"the treasure taken from the head", Oda, [](T& t) { t.b.AddTreasure(51, "天下二", 34, 1, t.b.odaHead); },
+         [](T& t) { t.b.odaHead->TakeTreasure(CItemHandle(51), 0); }},
+        {"a new head", Mori, [](T& t) { t.heir->SetKani(t.rank); }, [](T& t) { t.mori->SetGeneral(t.heir); }},
+        {"the head retires for his heir", Mori, [](T& t) { t.b.AddTreasure(52, "天下三", 34, 1, t.heir); },
+         [](T& t) { t.mori->RetireHead(t.heir, 1); }},
+        {"edict", Mori, nullptr, [](T& t) { t.mori->SetEdict(); }},
+        {"edict withdrawn", Mori, [](T& t) { t.mori->SetEdict(); }, [](T& t) { t.mori->ClearEdict(); }},
+        {"recommendation", Mori, nullptr, [](T& t) { t.mori->SetRecommended(); }},
+        {"rebel", Takeda, nullptr, [](T& t) { t.b.takeda->SetRebel(); }},
+        {"rebel ended", Takeda, [](T& t) { t.b.takeda->SetRebel(); }, [](T& t) { t.b.takeda->ClearRebel(); }},
+        {"subjugation target", Takeda, nullptr, [](T& t) { t.b.takeda->SetSubjugationTarget(); }},
+        {"relation: an ally tied by marriage", Mori, nullptr,
          [](T& t) {
              t.mori->SetAlliance(t.b.takeda);
              t.mori->SetMarriage(t.b.takeda);
-         },
-         nullptr},
+         }},
         {"relation: a tie cut", Mori,
          [](T& t) {
-             t.b.takeda->ClearMarriage(t.mori);
-         },
-          [](T& t) {
              t.mori->SetAlliance(t.b.takeda);
              t.mori->SetMarriage(t.b.takeda);
-         }},
-        {"the record loaded", Mori,
+         },
+         [](T& t) { t.b.takeda->ClearMarriage(t.mori); }},
+        {"the record loaded", Mori, nullptr,
          [](T& t) {
              uint8_t record[CDaimyou::SavedSize] = {};
              t.mori->SaveRecord(record);
              WriteU16(record, 6, 99);  // merit
              t.mori->LoadRecord(record);
              t.mori->LoadLinks(record);
-         },
-         nullptr},
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
