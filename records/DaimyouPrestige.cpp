@@ -210,21 +210,23 @@ void CDaimyou::RefreshAllPrestige()
     if (IsValidShiro(capital) && IsValidDaimyou(capital->GetOwner()))
         g_refreshCapitalOwner = capital->GetOwner()->GetId();
     g_refreshing = true;
-    uint64_t allyTerms = 0;
+    // Caching changes no clan's validity: the valid clans are sorted out once.
+    uint64_t valid = 0, allyTerms = 0;
     for (uint64_t left = changed; left != 0; left &= left - 1) {
         const int id = LowestClan(left);
         CDaimyouHandle d(id);
-        if (IsValidDaimyou(d) && d->m_allyPrestige == -1 && d->GetId() == id)
+        if (!IsValidDaimyou(d))
+            continue;
+        valid |= uint64_t(1) << id;
+        if (d->m_allyPrestige == -1 && d->GetId() == id)
             allyTerms |= uint64_t(1) << id;
     }
     if (allyTerms != 0)
         FillAllyTerms(allyTerms);
-    for (uint64_t left = changed; left != 0; left &= left - 1) {
+    for (uint64_t left = valid; left != 0; left &= left - 1) {
         CDaimyouHandle d(LowestClan(left));
-        if (IsValidDaimyou(d)) {
-            d->m_prestige = -1;
-            d->CachePrestige();
-        }
+        d->m_prestige = -1;
+        d->CachePrestige();
     }
     g_refreshing = false;
 }
