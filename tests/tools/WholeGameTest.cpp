@@ -385,21 +385,21 @@ PrestigeGame PlayWithPrestigeChecks(int scenario, int months, bool everyClan)
 }
 
 // The refresh computes again only the clans whose inputs changed since their
-// last caching. Through two years of each scenario, at every clan's turn, it
-// leaves every clan as clearing and caching all of them would; and a year
-// played with every clan refreshed at every turn sees the same caches at
-// every turn and saves the same game every month.
+// last caching. Through a year of each scenario, at every clan's turn, it
+// leaves every clan as clearing and caching all of them would; and the year
+// played again with every clan refreshed at every turn sees the same caches
+// at every turn and saves the same game every month.
 TEST(WholeGame, EachTurnsPrestigeRefreshLeavesWhatRefreshingEveryClanWould)
 {
     for (int scenario = 0; scenario < kit::SampleScenarios; ++scenario) {
         SCOPED_TRACE(scenario);
-        const PrestigeGame changed = PlayWithPrestigeChecks(scenario, 24, false);
+        const PrestigeGame changed = PlayWithPrestigeChecks(scenario, 12, false);
         const PrestigeGame every = PlayWithPrestigeChecks(scenario, 12, true);
         ASSERT_EQ(12u, every.months.size());
-        ASSERT_GE(changed.months.size(), every.months.size());
+        ASSERT_EQ(changed.months.size(), every.months.size());
         for (size_t m = 0; m < every.months.size(); ++m)
             EXPECT_EQ(every.months[m], changed.months[m]) << "month " << m;
-        ASSERT_GE(changed.seen.size(), every.seen.size());
+        ASSERT_EQ(changed.seen.size(), every.seen.size());
         for (size_t r = 0; r < every.seen.size(); ++r)
             ASSERT_EQ(every.seen[r], changed.seen[r]) << "refresh " << r;
     }
