@@ -17,7 +17,6 @@
 #include "records/Shiro.h"
 #include "runtime/Random.h"
 #include "shell/CampaignRun.h"
-#include "shell/GameParts.h"
 #include "tests/battle/model/WarTestSupport.h"
 #include "tests/support/ProcessHarness.h"
 #include "tests/support/RecordingSink.h"
@@ -145,7 +144,6 @@ SiegeRun RunSampleSiege(int scenario, uint32_t seed, bool verbose)
     SiegeRun out;
     RecordingSink sink;
     ScopedSink scoped(sink);
-    RegisterGameParts();
     RegisterExpedition();
     CWorld world;
     CCampaignRun run(world);
