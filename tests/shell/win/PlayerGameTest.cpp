@@ -1182,7 +1182,10 @@ std::string ShotFolder()
 // information window naming it there) and its action ended with an attack
 // when an enemy stands within reach, the phase ended with a right click, the
 // next phases handed to the computer with 委任 until the next day, and
-// quitting from the battle. PLAYER_GAME_SHOTS names a folder for the pictures
+// quitting from the battle. PLAYER_GAME_WHOLE_BATTLE set, the battle is won
+// to its end instead and the castle is found the player's on the main map,
+// by its name on the bar and its flag's colour, before the game quits from
+// there (some two and a half minutes more). PLAYER_GAME_SHOTS names a folder for the pictures
 // of the main map and the battle (scripts/screenshots.sh).
 TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
 {
