@@ -21,6 +21,7 @@
 #include "shell/CampaignRun.h"
 #include "tests/runtime/TempDir.h"
 #include "tests/support/GameProgram.h"
+#include "tools/kit/PictureSetKit.h"
 #include "tools/kit/SampleEventPictures.h"
 #include "world/Bushou.h"
 #include "world/HandleLists.h"
@@ -1048,6 +1049,10 @@ constexpr int kFormMembers = 2152, kFormMostSoldiers = 2236, kSelectAll = 2272;
 constexpr int kOrderAttack = 2064;
 constexpr int kEnvoyTarget = 5106, kMidList = 6117, kMidToggle = 6111;
 constexpr int kCouncilStrategist = 5910;
+// The captive's sheet after a battle: its second choice lets him go.
+constexpr int kCaptiveRelease = 6054;
+// How far around a castle's point on the main map its flag is looked for.
+constexpr int kFlagReach = 40;
 
 // The attack the whole-game test plays: the player's clan, its seat (a
 // province's main castle, so that its marker on the middle map picks the
@@ -1060,8 +1065,38 @@ struct AttackPlan {
     CMapPoint seatCell, targetCell;
     POINT marker = {};
     int strength = 0, defenders = 0;
+    int clanColour = 0, targetClanColour = 0;
     std::string clanName, targetName, targetClanName;
 };
+
+// The colour of a house's flag over its castles on the main map: the kit's
+// flag picture of the house's colour, which is one colour on a pole.
+COLORREF FlagColourOf(int houseColour)
+{
+    const int id = 2254 + houseColour;
+    vkkit::FrameGrid grid = {1, 1, 0, 0};
+    const vkkit::PictureSize size = vkkit::SampleGraphicSize(id);
+    grid.width = int(size.width);
+    grid.height = int(size.height);
+    vkkit::SampleFrameGrid(id, grid);
+    const vkkit::PictureEntry flag = vkkit::SampleFramedPicture(id, grid);
+    const vkkit::Colour& c = vkkit::SampleColourTable()[flag.pixels[size_t(flag.width) + flag.width / 2]];
+    return RGB(c.red, c.green, c.blue);
+}
+
+// The pixels of a colour on the window within a square around a point.
+int PixelsOfColourNear(HWND window, POINT at, int half, COLORREF colour)
+{
+    int w = 0, h = 0;
+    const std::vector<COLORREF> pixels = CapturePixels(window, w, h);
+    int n = 0;
+    for (int y = std::max(0, int(at.y) - half); y < std::min(h, int(at.y) + half); ++y)
+        for (int x = std::max(0, int(at.x) - half); x < std::min(w, int(at.x) + half); ++x)
+            n += Near(pixels[size_t(y) * size_t(w) + size_t(x)], GetRValue(colour), GetGValue(colour), GetBValue(colour))
+                     ? 1
+                     : 0;
+    return n;
+}
 
 int GarrisonOf(CShiroHandle castle)
 {
@@ -1118,6 +1153,8 @@ bool ChooseAttack(const std::string& file, AttackPlan& out)
                 out.clanName = clan->GetClanName();
                 out.targetName = castle->GetFullName();
                 out.targetClanName = castle->GetOwner()->GetClanName();
+                out.clanColour = clan->GetColour();
+                out.targetClanColour = castle->GetOwner()->GetColour();
             }
         }
     }
@@ -1145,7 +1182,10 @@ std::string ShotFolder()
 // information window naming it there) and its action ended with an attack
 // when an enemy stands within reach, the phase ended with a right click, the
 // next phases handed to the computer with 委任 until the next day, and
-// quitting from the battle. PLAYER_GAME_SHOTS names a folder for the pictures
+// quitting from the battle. PLAYER_GAME_WHOLE_BATTLE set, the battle is won
+// to its end instead and the castle is found the player's on the main map,
+// by its name on the bar and its flag's colour, before the game quits from
+// there (some two and a half minutes more). PLAYER_GAME_SHOTS names a folder for the pictures
 // of the main map and the battle (scripts/screenshots.sh).
 TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
 {
@@ -1311,6 +1351,13 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
     ASSERT_TRUE(FindCastleOnPane(plan.targetName, plan.targetCell, plan.seatCell, target)) << "the castle on the map";
     const std::string before = PlaceUnder(target);
     EXPECT_EQ(0u, before.find(plan.targetClanName)) << "held by its clan: " << before;
+    const COLORREF ownFlag = FlagColourOf(plan.clanColour), theirFlag = FlagColourOf(plan.targetClanColour);
+    RestMouse();
+    const int ownBefore = PixelsOfColourNear(Pane(), target, kFlagReach, ownFlag);
+    const int theirsBefore = PixelsOfColourNear(Pane(), target, kFlagReach, theirFlag);
+    std::printf("[ e2e      ] the castle's flag before: %d pixels of the player's colour, %d of its clan's\n", ownBefore,
+                theirsBefore);
+    EXPECT_GT(theirsBefore, ownBefore) << "its clan's flag over the castle";
     HWND orders = nullptr;
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -1464,8 +1511,8 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
     // The player hands his phases to the computer with the menu's 委任; the
     // phases and the days go by. PLAYER_GAME_WHOLE_BATTLE set, the battle is
     // fought to its end (some two minutes more), its aftermath's messages
-    // are clicked away and the castle's holder read off the main map.
-    // (The sample runs so far lose on the sixteenth day; the castle stays.)
+    // are clicked away, its captives let go, and the castle's holder and
+    // flag read off the main map.
     const char* whole = std::getenv("PLAYER_GAME_WHOLE_BATTLE");
     const bool wholeBattle = whole && *whole;
     int delegated = 0;
@@ -1474,9 +1521,12 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
         [&] {
             if (!WarBar())
                 return true;
-            day = TextOf(::GetDlgItem(warBar, kWarBarDate));
+            const std::string today = TextOf(::GetDlgItem(warBar, kWarBarDate));
             strengths = TextOf(::GetDlgItem(warBar, kWarBarStrength0)) + " against " +
                         TextOf(::GetDlgItem(warBar, kWarBarStrength1));
+            if (today != day)
+                std::printf("[ e2e      ] day %s: soldiers %s\n", today.c_str(), strengths.c_str());
+            day = today;
             if (day != firstDay && delegated >= 2 && !wholeBattle)
                 return true;
             if (HWND question = FindGameBox(game)) {
@@ -1500,12 +1550,19 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
     HWND quitFrom = warBar;
     if (wholeBattle) {
         ASSERT_EQ(nullptr, WarBar()) << "the battle is over";
-        int aftermath = 0;
+        int aftermath = 0, captives = 0;
         ASSERT_TRUE(WaitFor(
             [&] {
+                HWND sheet = FindDialogWith(game, kCaptiveRelease);
                 if (HWND question = FindGameBox(game)) {
                     ClickOn(question, IDOK);
                     ++aftermath;
+                } else if (sheet && WhyNotClickable(::GetDlgItem(sheet, kCaptiveRelease)).empty()) {
+                    // A captive's sheet: he is let go, and the sheet closes
+                    // once his answer has been read.
+                    ClickOn(sheet, kCaptiveRelease);
+                    ++captives;
+                    WaitFor([&] { return !::IsWindow(sheet) || !::IsWindowVisible(sheet); }, 10000);
                 } else if (SkipMessage()) {
                     ++aftermath;
                 } else if (::IsWindowVisible(Bar()) && Ready() && FindDialogWith(game, kCommandPanelView)) {
@@ -1516,14 +1573,19 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
             },
             60000))
             << "back on the main map in the player's turn\n" << TopWindows();
-        std::printf("[ e2e      ] %.1f s: the main map after %d messages of the aftermath\n", at(), aftermath);
+        std::printf("[ e2e      ] %.1f s: the main map after %d messages of the aftermath and %d captives let go\n", at(),
+                    aftermath, captives);
         POINT castle;
         ASSERT_TRUE(FindCastleOnPane(plan.targetName, plan.targetCell, plan.seatCell, castle)) << "the castle on the map";
         const std::string holder = PlaceUnder(castle);
-        std::printf("[ e2e      ] the castle after the battle: %s\n", holder.c_str());
-        // Under the computer's hand the sample's siege may go either way:
-        // won, the castle is the player's; lost, it stays with its clan.
-        EXPECT_TRUE(holder.find(plan.clanName) == 0 || holder.find(plan.targetClanName) == 0) << holder;
+        RestMouse();
+        const int ownAfter = PixelsOfColourNear(Pane(), castle, kFlagReach, ownFlag);
+        const int theirsAfter = PixelsOfColourNear(Pane(), castle, kFlagReach, theirFlag);
+        std::printf("[ e2e      ] the castle after the battle: %s; its flag: %d pixels of the player's colour, %d of "
+                    "its old clan's\n", holder.c_str(), ownAfter, theirsAfter);
+        EXPECT_GT(ownAfter, theirsAfter) << "the player's flag over the castle";
+        // The siege won, the castle is the player's.
+        EXPECT_EQ(0u, holder.find(plan.clanName)) << holder << " after " << strengths;
         quitFrom = Bar();
     } else {
         ASSERT_NE(nullptr, WarBar()) << "still in the battle";
