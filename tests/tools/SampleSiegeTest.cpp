@@ -10,7 +10,6 @@
 #include "corps/GundanFormChoice.h"
 #include "corps/ShutsujinProcess.h"
 #include "map/MapPointList.h"
-#include "map/MiddleMapLayout.h"
 #include "records/Daimyou.h"
 #include "records/GameState.h"
 #include "records/GundanUnit.h"
@@ -20,6 +19,7 @@
 #include "tests/battle/model/WarTestSupport.h"
 #include "tests/support/ProcessHarness.h"
 #include "tests/support/RecordingSink.h"
+#include "tests/support/SampleSiege.h"
 #include "tools/kit/CampaignKit.h"
 #include "tools/kit/SampleCampaign.h"
 #include "world/Bushou.h"
@@ -35,58 +35,6 @@
 #include <vector>
 
 namespace {
-
-int SiegeGarrisonOf(CShiroHandle castle)
-{
-    int soldiers = castle->GetSoldiers();
-    CBushouList generals;
-    castle->GetGenerals(generals);
-    for (POSITION pos = generals.GetHeadPosition(); pos;)
-        soldiers += generals.GetNext(pos)->GetSoldiers();
-    return soldiers;
-}
-
-struct SiegePlan {
-    int seat = -1, target = -1;
-    int strength = 0, defenders = 0;
-};
-
-SiegePlan ChooseSiege(CWorld& world)
-{
-    SiegePlan out;
-    double best = 0;
-    for (int seatId = 0; seatId < CWorld::ShiroCount; seatId += 5) {
-        CShiroHandle seat;
-        world.GetShiro(seatId, seat);
-        if (!IsValidShiro(seat) || !IsValidDaimyou(seat->GetOwner()) || seat->GetGeneralCount() < 2)
-            continue;
-        CDaimyouHandle clan = seat->GetOwner();
-        if (!clan->GetHeadquarters().IsEqual(seat))
-            continue;
-        POINT anchor;
-        if (!midmap::GetAnchor(seatId / 5, anchor))
-            continue;
-        const int strength = SiegeGarrisonOf(seat);
-        for (int id = 0; id < CWorld::ShiroCount; ++id) {
-            CShiroHandle castle;
-            world.GetShiro(id, castle);
-            if (!IsValidShiro(castle) || !IsValidDaimyou(castle->GetOwner()) || castle->GetOwner().IsEqual(clan) ||
-                clan->IsAllied(castle->GetOwner()))
-                continue;
-            const int defenders = SiegeGarrisonOf(castle);
-            const CMapPoint a = seat->GetPosition(), b = castle->GetPosition();
-            const int distance = std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
-            if (defenders <= 0 || distance > 8 || castle->GetGeneralCount() < 1)
-                continue;
-            const double odds = double(strength) / defenders;
-            if (odds > best) {
-                best = odds;
-                out = SiegePlan{seatId, id, strength, defenders};
-            }
-        }
-    }
-    return out;
-}
 
 void PrintArmy(CWarGundan* army)
 {
@@ -155,7 +103,7 @@ SiegeRun RunSampleSiege(int scenario, uint32_t seed, bool verbose)
     CRandomSeedScope seeded(seed);
     CGameStateHandle(0)->SetOtherBattleMode(0);
 
-    const SiegePlan plan = ChooseSiege(world);
+    const SampleSiege plan = ChooseSampleSiege(world);
     if (plan.seat < 0)
         return out;
     CShiroHandle seat, target;

@@ -21,6 +21,7 @@
 #include "shell/CampaignRun.h"
 #include "tests/runtime/TempDir.h"
 #include "tests/support/GameProgram.h"
+#include "tests/support/SampleSiege.h"
 #include "tools/kit/PictureSetKit.h"
 #include "tools/kit/SampleEventPictures.h"
 #include "world/Bushou.h"
@@ -557,20 +558,7 @@ protected:
         ::ClientToScreen(window, &at);
         if (::WindowFromPoint(at) != window)
             return "covered";
-        const int sw = ::GetSystemMetrics(SM_CXSCREEN) - 1, sh = ::GetSystemMetrics(SM_CYSCREEN) - 1;
-        INPUT in[3] = {};
-        for (INPUT& i : in) {
-            i.type = INPUT_MOUSE;
-            i.mi.dx = at.x * 65535 / sw;
-            i.mi.dy = at.y * 65535 / sh;
-        }
-        in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        in[1].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_ABSOLUTE;
-        in[2].mi.dwFlags = MOUSEEVENTF_RIGHTUP | MOUSEEVENTF_ABSOLUTE;
-        for (INPUT& i : in) {
-            ::SendInput(1, &i, sizeof(INPUT));
-            ::Sleep(60);
-        }
+        RightClickScreen(at);
         return "";
     }
 
@@ -1098,16 +1086,6 @@ int PixelsOfColourNear(HWND window, POINT at, int half, COLORREF colour)
     return n;
 }
 
-int GarrisonOf(CShiroHandle castle)
-{
-    int soldiers = castle->GetSoldiers();
-    CBushouList generals;
-    castle->GetGenerals(generals);
-    for (POSITION pos = generals.GetHeadPosition(); pos;)
-        soldiers += generals.GetNext(pos)->GetSoldiers();
-    return soldiers;
-}
-
 bool ChooseAttack(const std::string& file, AttackPlan& out)
 {
     CWorld world;
@@ -1115,50 +1093,29 @@ bool ChooseAttack(const std::string& file, AttackPlan& out)
     std::string error;
     if (!run.LoadFile(file.c_str(), error))
         return false;
-    double best = 0;
-    for (int seatId = 0; seatId < CWorld::ShiroCount; seatId += 5) {
-        CShiroHandle seat;
-        world.GetShiro(seatId, seat);
-        if (!IsValidShiro(seat) || !IsValidDaimyou(seat->GetOwner()) || seat->GetGeneralCount() < 2)
-            continue;
-        CDaimyouHandle clan = seat->GetOwner();
-        if (!clan->GetHeadquarters().IsEqual(seat))
-            continue;
-        POINT anchor;
-        if (!midmap::GetAnchor(seatId / 5, anchor))
-            continue;
-        const int strength = GarrisonOf(seat);
-        for (int id = 0; id < CWorld::ShiroCount; ++id) {
-            CShiroHandle castle;
-            world.GetShiro(id, castle);
-            if (!IsValidShiro(castle) || !IsValidDaimyou(castle->GetOwner()) || castle->GetOwner().IsEqual(clan) ||
-                clan->IsAllied(castle->GetOwner()))
-                continue;
-            const int defenders = GarrisonOf(castle);
-            const CMapPoint a = seat->GetPosition(), b = castle->GetPosition();
-            const int distance = std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
-            if (defenders <= 0 || distance > 8 || castle->GetGeneralCount() < 1)
-                continue;
-            const double odds = double(strength) / defenders;
-            if (odds > best) {
-                best = odds;
-                out.clan = clan->GetId();
-                out.seat = seatId;
-                out.target = id;
-                out.seatCell = a;
-                out.targetCell = b;
-                out.marker = {anchor.x + midmap::kMarker / 2, anchor.y + midmap::kMarker / 2};
-                out.strength = strength;
-                out.defenders = defenders;
-                out.clanName = clan->GetClanName();
-                out.targetName = castle->GetFullName();
-                out.targetClanName = castle->GetOwner()->GetClanName();
-                out.clanColour = clan->GetColour();
-                out.targetClanColour = castle->GetOwner()->GetColour();
-            }
-        }
-    }
-    return out.clan >= 0;
+    const SampleSiege siege = ChooseSampleSiege(world);
+    if (siege.seat < 0)
+        return false;
+    CShiroHandle seat, castle;
+    world.GetShiro(siege.seat, seat);
+    world.GetShiro(siege.target, castle);
+    CDaimyouHandle clan = seat->GetOwner();
+    POINT anchor;
+    midmap::GetAnchor(siege.seat / 5, anchor);
+    out.clan = clan->GetId();
+    out.seat = siege.seat;
+    out.target = siege.target;
+    out.seatCell = seat->GetPosition();
+    out.targetCell = castle->GetPosition();
+    out.marker = {anchor.x + midmap::kMarker / 2, anchor.y + midmap::kMarker / 2};
+    out.strength = siege.strength;
+    out.defenders = siege.defenders;
+    out.clanName = clan->GetClanName();
+    out.targetName = castle->GetFullName();
+    out.targetClanName = castle->GetOwner()->GetClanName();
+    out.clanColour = clan->GetColour();
+    out.targetClanColour = castle->GetOwner()->GetColour();
+    return true;
 }
 
 // Where the whole-game test keeps its pictures: the folder the test's own

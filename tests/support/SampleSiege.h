@@ -1,0 +1,17 @@
+#pragma once
+// The siege the sample campaign's tests fight: of every seat (a clan's
+// headquarters with two generals or more, marked on the middle map) and
+// every castle of another, unallied house within 8 cells that holds a
+// general, the pair where the seat's garrison most outnumbers the castle's.
+#include "world/Handles.h"
+
+class CWorld;
+
+struct SampleSiege {
+    int seat = -1, target = -1;  // castle ids; -1 when no pair was found
+    int strength = 0, defenders = 0;
+};
+
+// The castle's own soldiers and those its generals lead.
+int GarrisonOf(CShiroHandle castle);
+SampleSiege ChooseSampleSiege(CWorld& world);
