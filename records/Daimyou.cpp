@@ -35,7 +35,7 @@ CDaimyou::CDaimyou() : m_id(0), m_falling(false)
 
 void CDaimyou::Clear()
 {
-    m_head = NullBushouHandle;
+    SetGeneral(NullBushouHandle);
     m_enemy = NullDaimyouHandle;
     std::memset(m_friendship, 0, sizeof m_friendship);
     std::memset(m_help, 0, sizeof m_help);
@@ -47,6 +47,31 @@ void CDaimyou::Clear()
     m_castles.Clear(0);
     m_policy = 0;
     ClearCaches();
+}
+
+// The head knows the clans he heads, so that a change of his rank, treasures
+// or names reaches their prestige refresh.
+void CDaimyou::SetGeneral(CBushouHandle head)
+{
+    const uint64_t bit = uint64_t(1) << m_id;
+    CBushou* old = m_head.Get();
+    if (old && old != &NullBushou)
+        old->SetHeadedClans(old->GetHeadedClans() & ~bit);
+    m_head = head;
+    CBushou* now = m_head.Get();
+    if (now && now != &NullBushou)
+        now->SetHeadedClans(now->GetHeadedClans() | bit);
+    NotePrestigeChange();
+}
+
+void CDaimyou::SetId(int32_t id)
+{
+    // The head's set of clans is by id: it moves with the id.
+    CBushouHandle head = m_head;
+    SetGeneral(NullBushouHandle);
+    m_id = id >= 0 && id < Clans ? id : 0;
+    SetGeneral(head);
+    NoteEveryPrestigeChange();
 }
 
 bool CDaimyou::IsValid() const
@@ -161,6 +186,7 @@ int CDaimyou::AddCastle(CShiroHandle castle)
 {
     if (!IsValidShiro(castle))
         return 0;
+    NotePrestigeChange();
     CDaimyouHandle owner = castle->GetOwner();
     if (IsValidDaimyou(owner) && owner->HasCastle(castle))
         owner->RemoveCastle(castle);
@@ -186,6 +212,7 @@ int CDaimyou::RemoveCastle(CShiroHandle castle)
     if (!HasCastle(castle))
         return 0;
     m_castles.Remove(castle);
+    NotePrestigeChange();
     return 1;
 }
 
@@ -372,12 +399,14 @@ int CDaimyou::CountCourtRanks() const
 int CDaimyou::AddMerit(int n)
 {
     m_merit = static_cast<uint16_t>(Clamp(m_merit + n, 0, 65535));
+    NotePrestigeChange();
     return m_merit;
 }
 
 int CDaimyou::SubtractMerit(int n)
 {
     m_merit = static_cast<uint16_t>(Clamp(m_merit - n, 0, 65535));
+    NotePrestigeChange();
     return m_merit;
 }
 
@@ -456,6 +485,8 @@ int CDaimyou::LoadRecord(const uint8_t* record)
     // files from before they were kept).
     m_prestige = static_cast<int>(ReadU16(record, 101)) - 1;
     m_allyPrestige = static_cast<int>(ReadU16(record, 103)) - 1;
+    // A loaded record may stand in a world whose every record changed.
+    NoteEveryPrestigeChange();
     return sound ? 1 : 0;
 }
 
@@ -463,7 +494,8 @@ int CDaimyou::LoadLinks(const uint8_t* record)
 {
     CBushouHandle head(static_cast<int>(ReadU16(record, 114)));
     if (IsValidBushou(head))
-        m_head = head;
+        SetGeneral(head);
+    NoteEveryPrestigeChange();
     CShiroHandle first(static_cast<int>(ReadU16(record, 112)));
     if (IsValidShiro(first))
         m_castles.LinkFirst(first);

@@ -50,7 +50,7 @@ public:
     int32_t GetId() const override { return m_id; }
     int32_t GetAttrValue(int column) const override;
     const char* GetAttrText(int column) const override;
-    void SetId(int32_t id) override { m_id = id >= 0 && id < Clans ? id : 0; }
+    void SetId(int32_t id) override;
 
     void Clear();
 
@@ -76,7 +76,7 @@ public:
 
     // Head, enemy, names (names in the shared text).
     CBushouHandle GetGeneral() const { return m_head; }
-    void SetGeneral(CBushouHandle head) { m_head = head; }
+    void SetGeneral(CBushouHandle head);
     CShiroHandle GetHeadquarters() const;
     CDaimyouHandle GetEnemy() const { return m_enemy; }
     void SetEnemy(CDaimyouHandle enemy) { m_enemy = enemy; }
@@ -89,17 +89,17 @@ public:
     // Flags: the tests answer the masked bit.
     unsigned GetFlags() const { return m_flags; }
     unsigned IsRebel() const { return m_flags & FlagRebel; }
-    void SetRebel() { m_flags |= FlagRebel; }
-    void ClearRebel() { m_flags &= ~FlagRebel; }
+    void SetRebel() { SetPrestigeFlags(m_flags | FlagRebel); }
+    void ClearRebel() { SetPrestigeFlags(m_flags & ~FlagRebel); }
     unsigned IsRecommended() const { return m_flags & FlagRecommended; }
-    void SetRecommended() { m_flags |= FlagRecommended; }
-    void ClearRecommended() { m_flags &= ~FlagRecommended; }
+    void SetRecommended() { SetPrestigeFlags(m_flags | FlagRecommended); }
+    void ClearRecommended() { SetPrestigeFlags(m_flags & ~FlagRecommended); }
     unsigned HasEdict() const { return m_flags & FlagEdict; }
-    void SetEdict() { m_flags |= FlagEdict; }
-    void ClearEdict() { m_flags &= ~FlagEdict; }
+    void SetEdict() { SetPrestigeFlags(m_flags | FlagEdict); }
+    void ClearEdict() { SetPrestigeFlags(m_flags & ~FlagEdict); }
     unsigned IsSubjugationTarget() const { return m_flags & FlagSubjugation; }
-    void SetSubjugationTarget() { m_flags |= FlagSubjugation; }
-    void ClearSubjugationTarget() { m_flags &= ~FlagSubjugation; }
+    void SetSubjugationTarget() { SetPrestigeFlags(m_flags | FlagSubjugation); }
+    void ClearSubjugationTarget() { SetPrestigeFlags(m_flags & ~FlagSubjugation); }
     unsigned HasCapitalMark() const { return m_flags & FlagCapital; }
     void SetCapitalMark() { m_flags |= FlagCapital; }
     void ClearCapitalMark() { m_flags &= ~FlagCapital; }
@@ -197,8 +197,22 @@ public:
     int PeekPrestige() const;  // the same for the prestige
     int GetPrestige() const;
     void CachePrestige() { m_prestige = GetPrestige(); }
-    void ClearPrestigeCache() { m_prestige = -1; }
+    void ClearPrestigeCache()
+    {
+        m_prestige = -1;
+        NotePrestigeChange();
+    }
+    // Clears and caches again the prestige of every valid clan whose inputs
+    // changed since it was last cached here, with the values a clearing and
+    // caching of every clan would give.
     static void RefreshAllPrestige();
+    // What the refresh must compute again: this clan, the clans of a bit set
+    // by id, a clan by handle (nothing for the null clan), or every clan (a
+    // load, a new world, an edit of whole records).
+    void NotePrestigeChange() const { NotePrestigeChanges(uint64_t(1) << m_id); }
+    static void NotePrestigeChanges(uint64_t clans);
+    static void NotePrestigeChange(CDaimyouHandle d);
+    static void NoteEveryPrestigeChange();
     int GetOwnPrestige() const;
     int GetAllySupportValue() const { return GetOwnPrestige() / 2; }
     static int IsTiedAlly(CDaimyouHandle d, int32_t clanId);
@@ -254,7 +268,11 @@ public:
 
     // Stores and standing; add and reduce answer the new value.
     int GetMerit() const { return m_merit; }
-    void SetMerit(int merit) { m_merit = static_cast<uint16_t>(merit); }
+    void SetMerit(int merit)
+    {
+        m_merit = static_cast<uint16_t>(merit);
+        NotePrestigeChange();
+    }
     int AddMerit(int n);
     int SubtractMerit(int n);
     int GetCourtValue() const { return m_court; }
@@ -289,11 +307,18 @@ private:
     {
         m_prestige = -1;
         m_allyPrestige = -1;
+        NotePrestigeChange();
+    }
+    void SetPrestigeFlags(unsigned flags)
+    {
+        m_flags = static_cast<uint16_t>(flags);
+        NotePrestigeChange();
     }
     // The ally term left out, read through its cache, or read without filling it.
     enum AllyTerm { NoAllyTerm, CachedAllyTerm, PeekedAllyTerm };
     int Prestige(AllyTerm ally) const;
     int ComputeAllyPrestige() const;
+    static void FillAllyTerms(uint64_t clans);
 
     mutable int m_allyPrestige;
     int m_prestige;

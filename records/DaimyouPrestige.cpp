@@ -70,7 +70,32 @@ const int kNoPostTable = -2;
 int g_refreshPosts[CDaimyou::Clans];
 int g_refreshCapitalOwner = -1;
 bool g_refreshing = false;
+// The clans, by id, whose inputs changed since the refresh last cached them
+// (every clan until the first refresh).
+uint64_t g_prestigeChanged = ~uint64_t(0);
+
+int LowestClan(uint64_t clans) { return __builtin_ctzll(clans); }
+
+// A relation bit set (bit n of byte n / 8) as one word.
+uint64_t ClanBits(const uint8_t* set)
+{
+    uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i)
+        bits |= static_cast<uint64_t>(set[i]) << (8 * i);
+    return bits;
+}
 }  // namespace
+
+void CDaimyou::NotePrestigeChanges(uint64_t clans) { g_prestigeChanged |= clans; }
+
+void CDaimyou::NotePrestigeChange(CDaimyouHandle d)
+{
+    const CDaimyou* clan = d.Get();
+    if (clan && clan != &NullDaimyou)
+        clan->NotePrestigeChange();
+}
+
+void CDaimyou::NoteEveryPrestigeChange() { g_prestigeChanged = ~uint64_t(0); }
 
 CYakushokuHandle CDaimyou::GetPost() const
 {
@@ -111,14 +136,13 @@ int CDaimyou::GetAllyPrestige() const
 
 int CDaimyou::PeekAllyPrestige() const { return m_allyPrestige != -1 ? m_allyPrestige : ComputeAllyPrestige(); }
 
+// The valid clans tied to this one, asked from their side, in id order.
 int CDaimyou::ComputeAllyPrestige() const
 {
-    CDaimyouList tied;
-    tied.CollectIf(IsTiedAlly, m_id);
     int best = 0;
-    for (POSITION pos = tied.GetHeadPosition(); pos;) {
-        CDaimyouHandle d = tied.GetNext(pos);
-        if (d.IsPointer(this))
+    for (int id = 0; id < Clans; ++id) {
+        CDaimyouHandle d(id);
+        if (!IsTiedAlly(d, m_id) || d.IsPointer(this))
             continue;
         const int support = d->GetAllySupportValue();
         if (support > best)
@@ -127,12 +151,45 @@ int CDaimyou::ComputeAllyPrestige() const
     return best;
 }
 
-// Every clan's prestige cleared, then cached again, in id order as the list
-// filter would visit them. No clan's value reads another's cache, so each is
-// cleared and cached in one visit; the posts and the capital are looked up
-// once for the whole pass.
+// The ally terms of the clans of a set, each standing at its own id, as
+// ComputeAllyPrestige gives them: one pass over the valid clans, each tied
+// clan's support worked out once and offered to the clans of the set its own
+// marriage and alliance bits name.
+void CDaimyou::FillAllyTerms(uint64_t clans)
+{
+    int best[Clans] = {};
+    for (int id = 0; id < Clans; ++id) {
+        CDaimyouHandle d(id);
+        if (!IsValidDaimyou(d))
+            continue;
+        uint64_t tied = ClanBits(d->m_marriage) & ClanBits(d->m_alliance) & clans & ~(uint64_t(1) << id);
+        if (tied == 0)
+            continue;
+        const int support = d->GetAllySupportValue();
+        for (; tied != 0; tied &= tied - 1) {
+            const int c = LowestClan(tied);
+            if (support > best[c])
+                best[c] = support;
+        }
+    }
+    for (uint64_t left = clans; left != 0; left &= left - 1) {
+        const int c = LowestClan(left);
+        CDaimyouHandle(c)->m_allyPrestige = best[c];
+    }
+}
+
+// Cleared and cached again, in id order, are the valid clans whose inputs
+// changed since their last caching here; the others' caches hold what a
+// fresh computation would give. No clan's value reads another's cache, so
+// each is cleared and cached in one visit; the posts, the capital and the
+// ally terms left empty are looked up once for the whole pass.
 void CDaimyou::RefreshAllPrestige()
 {
+    const uint64_t changed = g_prestigeChanged;
+    if (changed == 0)
+        return;
+    // A change noted while the pass runs waits for the next one.
+    g_prestigeChanged = 0;
     for (int& post : g_refreshPosts)
         post = kNoPostTable;
     for (int id = 0; id < CYakushoku::Count; ++id) {
@@ -153,12 +210,23 @@ void CDaimyou::RefreshAllPrestige()
     if (IsValidShiro(capital) && IsValidDaimyou(capital->GetOwner()))
         g_refreshCapitalOwner = capital->GetOwner()->GetId();
     g_refreshing = true;
-    for (int id = 0; id < Clans; ++id) {
+    // Caching changes no clan's validity: the valid clans are sorted out once.
+    uint64_t valid = 0, allyTerms = 0;
+    for (uint64_t left = changed; left != 0; left &= left - 1) {
+        const int id = LowestClan(left);
         CDaimyouHandle d(id);
-        if (IsValidDaimyou(d)) {
-            d->ClearPrestigeCache();
-            d->CachePrestige();
-        }
+        if (!IsValidDaimyou(d))
+            continue;
+        valid |= uint64_t(1) << id;
+        if (d->m_allyPrestige == -1 && d->GetId() == id)
+            allyTerms |= uint64_t(1) << id;
+    }
+    if (allyTerms != 0)
+        FillAllyTerms(allyTerms);
+    for (uint64_t left = valid; left != 0; left &= left - 1) {
+        CDaimyouHandle d(LowestClan(left));
+        d->m_prestige = -1;
+        d->CachePrestige();
     }
     g_refreshing = false;
 }

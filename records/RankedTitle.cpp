@@ -1,5 +1,7 @@
 #include "records/RankedTitle.h"
 
+#include "records/Daimyou.h"
+
 #include "world/RecordBytes.h"
 #include "world/TextBuffer.h"
 
@@ -32,10 +34,17 @@ void CRankedTitle::SetName(const char* name)
         std::strncpy(m_name, name, sizeof m_name - 1);
 }
 
+void CRankedTitle::SetLevel(int level)
+{
+    m_level = static_cast<uint8_t>(level);
+    CDaimyou::NoteEveryPrestigeChange();
+}
+
 void CRankedTitle::ClearTitle()
 {
     std::memset(m_name, 0, sizeof m_name);
     m_level = 0;
+    CDaimyou::NoteEveryPrestigeChange();
 }
 
 bool CRankedTitle::IsTitleValid(const CRankedTitle* nullRecord) const
@@ -85,6 +94,7 @@ int CRankedTitle::LoadTitle(const uint8_t* record, int size, int levelAt)
     // The name and the level are the whole title, both read whole.
     ReadText(record, 0, m_name, NameBytes);
     m_level = record[levelAt];
+    CDaimyou::NoteEveryPrestigeChange();
     return sound;
 }
 

@@ -22,7 +22,9 @@ public:
     // At most 12 bytes are kept, so the name stays terminated.
     void SetName(const char* name);
     int GetLevel() const { return m_level; }
-    void SetLevel(int level) { m_level = static_cast<uint8_t>(level); }
+    // The level is a term of the holders' prestige (and decides validity):
+    // a change tells every clan's prestige refresh.
+    void SetLevel(int level);
     const char* GetLevelName() const { return GetLevelNameOf(m_level); }
     // Level names shared by court ranks and shogunate posts; empty outside 1-23.
     static const char* GetLevelNameOf(int level);

@@ -33,8 +33,17 @@ void CShiro::AssertNotNull() const
     assert(this != &NullShiro && "the null castle is shared and never changed");
 }
 
+void CShiro::SetId(int32_t id)
+{
+    m_id = id;
+    CDaimyou::NoteEveryPrestigeChange();
+}
+
+void CShiro::NotePrestigeInput() const { CDaimyou::NotePrestigeChange(m_owner); }
+
 void CShiro::Reset()
 {
+    NotePrestigeInput();
     std::memset(m_name, 0, sizeof m_name);
     m_position.InitXY(-1, -1);
     m_gold = m_rations = m_horses = m_guns = m_soldiers = m_wounded = 0;
@@ -51,6 +60,7 @@ void CShiro::Reset()
 
 void CShiro::ResetUnsavedAndLinks()
 {
+    NotePrestigeInput();
     m_owner = NullDaimyouHandle;
     m_nextCastle = NullShiroHandle;
     m_targetCastle = NullShiroHandle;
@@ -67,6 +77,7 @@ void CShiro::SetName(const char* name)
     std::memset(m_name, 0, sizeof m_name);
     if (name)
         std::strncpy(m_name, name, sizeof m_name - 1);
+    NotePrestigeInput();
 }
 
 const char* CShiro::GetTitleName(int title)
@@ -89,18 +100,23 @@ void CShiro::SetPosition(int x, int y)
         m_position.InitXY(-1, -1);
     else
         m_position.InitXY(x, y);
+    NotePrestigeInput();
 }
 
 void CShiro::SetOwner(CDaimyouHandle owner)
 {
     AssertNotNull();
-    if (this != &NullShiro)
+    if (this != &NullShiro) {
+        NotePrestigeInput();
         m_owner = owner;
+        NotePrestigeInput();
+    }
 }
 
 void CShiro::SetNextCastle(CShiroHandle next)
 {
     m_nextCastle = next.IsPointer(this) ? NullShiroHandle : next;
+    NotePrestigeInput();
 }
 
 CCountryHandle CShiro::GetCountry() const
@@ -449,6 +465,7 @@ int CShiro::LoadRecord(const uint8_t* record)
     for (int k = 0; k < 4; ++k)
         if (record[kRoadDoneByte] & (1u << k))
             SetRoadDone(k);
+    CDaimyou::NoteEveryPrestigeChange();
     return sound ? 1 : 0;
 }
 
@@ -457,6 +474,7 @@ int CShiro::LoadLinks(const uint8_t* record)
     const unsigned owner = record[77];
     CDaimyouHandle d = owner < 64 ? CDaimyouHandle(static_cast<int>(owner)) : NullDaimyouHandle;
     m_owner = IsValidDaimyou(d) ? d : NullDaimyouHandle;
+    NotePrestigeInput();
     CShiroHandle next(static_cast<int>(ReadU16(record, 22)));
     SetNextCastle(IsValidShiro(next) ? next : NullShiroHandle);
     CBushouHandle lord(static_cast<int>(ReadU16(record, 14)));

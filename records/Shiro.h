@@ -72,7 +72,8 @@ public:
     int32_t GetId() const override { return m_id; }
     int32_t GetAttrValue(int column) const override;
     const char* GetAttrText(int column) const override;
-    void SetId(int32_t id) override { m_id = id; }
+    // An id decides whether the castle is a main castle, so its owner's prestige.
+    void SetId(int32_t id) override;
     static const char* GetColumnName(int column);
     static int GetColumnWidth(int column);
     static int GetColumnType(int column);
@@ -104,6 +105,10 @@ public:
     void SetOwner(CDaimyouHandle owner);
     CShiroHandle GetNextCastle() const { return m_nextCastle; }
     void SetNextCastle(CShiroHandle next);
+    // The owner's prestige reads the castle's validity, its link in the
+    // owner's chain and who holds castle 145: a change of them tells the
+    // owner's prestige refresh.
+    void NotePrestigeInput() const;
     int IsPlayerCastle() const;
     int IsEmpty() const;
     int IsUnowned() const { return IsEmpty() || HasIndependentLord(); }
@@ -353,16 +358,19 @@ public:
     CShiroHandle ChooseEnemyTarget() const;
     // Four flags, one per month of four, for a road from this castle that
     // found nothing to pave; kept over the summary's rebuilds and saved.
-    int IsRoadDone(int k) const { return k >= 0 && k < 4 && (m_profile.state & (0x0100u << k)) != 0; }
+    // Bits 8-11 of the summary's state.
+    static constexpr uint16_t kRoadDoneBits = 0x0F00;
+    static constexpr unsigned RoadDoneBit(int k) { return 0x0100u << k; }
+    int IsRoadDone(int k) const { return k >= 0 && k < 4 && (m_profile.state & RoadDoneBit(k)) != 0; }
     void SetRoadDone(int k)
     {
         if (k >= 0 && k < 4)
-            m_profile.state = static_cast<uint16_t>(m_profile.state | (0x0100u << k));
+            m_profile.state = static_cast<uint16_t>(m_profile.state | RoadDoneBit(k));
     }
     void ClearRoadDone(int k)
     {
         if (k >= 0 && k < 4)
-            m_profile.state = static_cast<uint16_t>(m_profile.state & ~(0x0100u << k));
+            m_profile.state = static_cast<uint16_t>(m_profile.state & ~RoadDoneBit(k));
     }
 
     int LoadRecord(const uint8_t* record);

@@ -21,8 +21,7 @@ enum : uint32_t {
     kVillage = 0xF0000,
     kIndustry = 0xF00000,
 };
-enum : uint32_t { kPriority = 0x000F, kCorpsWide = 0x1000, kCorpsClose = 0x2000, kNoEnemyCastle = 0x4000,
-                 kRoadDone = 0x0F00 };
+enum : uint32_t { kPriority = 0x000F, kCorpsWide = 0x1000, kCorpsClose = 0x2000, kNoEnemyCastle = 0x4000 };
 
 int Weight(int kind)
 {
@@ -78,7 +77,7 @@ void CShiro::BuildProfile()
     SetBitField16(&profile.state, kCorpsClose, close ? 1 : 0);
     SetBitField16(&profile.state, kNoEnemyCastle, noEnemy ? 1 : 0);
     // The road flags are the computer's memory, not part of the summary.
-    profile.state = static_cast<uint16_t>(profile.state | (m_profile.state & kRoadDone));
+    profile.state = static_cast<uint16_t>(profile.state | (m_profile.state & CShiro::kRoadDoneBits));
     m_profile = profile;
 }
 

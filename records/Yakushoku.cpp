@@ -12,7 +12,9 @@ int CYakushoku::GetAttrWidth(int column) { return ColumnWidth(kColumns, column);
 
 void CYakushoku::SetDaimyou(CDaimyouHandle daimyou)
 {
+    CDaimyou::NotePrestigeChange(m_daimyou);
     m_daimyou = IsValidDaimyou(daimyou) ? daimyou : NullDaimyouHandle;
+    CDaimyou::NotePrestigeChange(m_daimyou);
 }
 
 int32_t CYakushoku::GetAttrValue(int column) const
@@ -32,7 +34,7 @@ const char* CYakushoku::GetAttrText(int column) const
 
 int CYakushoku::LoadRecord(const uint8_t* record)
 {
-    m_daimyou = NullDaimyouHandle;
+    SetDaimyou(NullDaimyouHandle);
     return LoadTitle(record, SavedSize, LevelAt);
 }
 

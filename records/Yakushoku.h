@@ -23,9 +23,10 @@ public:
     static int GetAttrAlignment(int column) { return ColumnAlignment(column); }
 
     CDaimyouHandle GetDaimyou() const { return m_daimyou; }
-    // An invalid daimyo clears the post.
+    // An invalid daimyo clears the post. The holder's prestige counts the
+    // post: both the old and the new holder's refresh are told.
     void SetDaimyou(CDaimyouHandle daimyou);
-    void ClearDaimyou() { m_daimyou = NullDaimyouHandle; }
+    void ClearDaimyou() { SetDaimyou(NullDaimyouHandle); }
 
     int LoadRecord(const uint8_t* record);
     int LinkRecord(const uint8_t* record);

@@ -97,6 +97,13 @@ void CBushou::ClearLinks()
     m_kani = NullKaniHandle;
     m_loyaltyOverride = 255;
     m_kinOverride = 255;
+    NotePrestigeInput();
+}
+
+void CBushou::NotePrestigeInput() const
+{
+    if (m_headedClans != 0)
+        CDaimyou::NotePrestigeChanges(m_headedClans);
 }
 
 void CBushou::SetSurname(const char* text)
@@ -106,6 +113,7 @@ void CBushou::SetSurname(const char* text)
     CopyName(m_surname, text);
     if (m_givenName[0])
         BuildFullName();
+    NotePrestigeInput();
 }
 
 void CBushou::SetGivenName(const char* text)
@@ -115,6 +123,7 @@ void CBushou::SetGivenName(const char* text)
     CopyName(m_givenName, text);
     if (m_surname[0])
         BuildFullName();
+    NotePrestigeInput();
 }
 
 // Byte loops: the names are a few bytes each, shorter than the library calls.

@@ -95,7 +95,11 @@ public:
     CBushouHandle GetNextInCastle() const { return m_nextInCastle; }
     void SetNextInCastle(CBushouHandle next) { m_nextInCastle = next.IsPointer(this) ? NullBushouHandle : next; }
     CKaniHandle GetKani() const { return m_kani; }
-    void SetKaniHandle(CKaniHandle kani) { m_kani = kani; }
+    void SetKaniHandle(CKaniHandle kani)
+    {
+        m_kani = kani;
+        NotePrestigeInput();
+    }
     int GetKaniList(CKaniList& list) const;
     CHimeHandle GetWife() const;
     // Sets the handle; answers whether it names a valid princess.
@@ -295,6 +299,12 @@ public:
     int GetPrestigeBonus() const { return m_abilityBonus.value[CAbilityBonus::Prestige]; }
     int GetRighteousnessBonus() const { return m_abilityBonus.value[CAbilityBonus::Righteousness]; }
     const CAbilityBonus& GetAbilityBonus() const { return m_abilityBonus; }
+    // The clans whose head he is (kept by CDaimyou::SetGeneral, by clan id):
+    // their prestige reads his names (his validity), court rank and treasure
+    // bonus, so every change of those tells their prestige refresh.
+    uint64_t GetHeadedClans() const { return m_headedClans; }
+    void SetHeadedClans(uint64_t clans) { m_headedClans = clans; }
+    void NotePrestigeInput() const;
     const CAptitudeBonus& GetAptitudeBonus() const { return m_aptitudeBonus; }
 
     // Aptitudes 0-5 with the treasure bonus.
@@ -570,7 +580,11 @@ public:
     void ReleaseKani(CKaniHandle rank);
     void TakeTreasure(CItemHandle item, int loseRighteousness);
     void ComputeTreasureBonus(CAbilityBonus& ability, CAptitudeBonus& aptitude);
-    void RecomputeTreasureBonus() { ComputeTreasureBonus(m_abilityBonus, m_aptitudeBonus); }
+    void RecomputeTreasureBonus()
+    {
+        ComputeTreasureBonus(m_abilityBonus, m_aptitudeBonus);
+        NotePrestigeInput();
+    }
 
     // Changes of affiliation.
     void ChangeAffiliation(const CAffiliation& affiliation, int mode);
@@ -674,6 +688,7 @@ private:
     int AnyTreasure(int (*test)(const CItem&)) const;
 
     CAbilityBonus m_abilityBonus;
+    uint64_t m_headedClans = 0;
     CAptitudeBonus m_aptitudeBonus;
     CKaniHandle m_kani;
     CHimeHandle m_wife;

@@ -119,6 +119,7 @@ int CBushou::LoadRecord(const uint8_t* record)
         }
     }
     BuildFullName();
+    NotePrestigeInput();
     return sound ? 1 : 0;
 }
 

@@ -104,6 +104,7 @@ void CBushou::CopyFrom(const CBushou& g)
     m_treasures = g.m_treasures;
     m_wife = g.m_wife;
     m_kani = g.m_kani;
+    NotePrestigeInput();
 }
 
 // The links and order that a record made from another must not share with it.
@@ -124,6 +125,7 @@ void CBushou::ResetForSpareSlot()
     m_kani = NullKaniHandle;
     m_loyaltyOverride = 255;
     m_kinOverride = 255;
+    NotePrestigeInput();
 }
 
 void CBushou::InitFromPrincess(const CBushou& templ, CHimeHandle princess, const uint8_t stats[8])
@@ -164,6 +166,7 @@ void CBushou::InitFromPrincess(const CBushou& templ, CHimeHandle princess, const
     m_righteousnessBase = stats[6];
     m_righteousness = stats[7];
     RecomputeTreasureBonus();
+    NotePrestigeInput();
 }
 
 // What the uprising leaders and event characters take from their creation record.
@@ -182,6 +185,7 @@ void CBushou::TakeCreateParam(const CBushouCreateParam& r)
     m_treasures.RemoveAll(1);
     ResetForSpareSlot();
     m_militaryExp = 0;
+    NotePrestigeInput();
 }
 
 void CBushou::InitUprisingLeader(const CBushouCreateParam& r)
@@ -197,6 +201,7 @@ void CBushou::InitUprisingLeader(const CBushouCreateParam& r)
     m_id = static_cast<uint16_t>(ChooseSpareId(913u + static_cast<unsigned>(slot >= 8 ? slot - 8 : 0)));
     TakeCreateParam(r);
     RecomputeTreasureBonus();
+    NotePrestigeInput();
 }
 
 void CBushou::InitFromEventRecord(const CBushouCreateParam& r)
@@ -210,6 +215,7 @@ void CBushou::InitFromEventRecord(const CBushouCreateParam& r)
     SetStatus(5);
     m_merit = 0;
     RecomputeTreasureBonus();
+    NotePrestigeInput();
 }
 
 void CBushou::InitCaptain(const CBushou& templ, const CBushouCreateParam& r)
@@ -251,6 +257,7 @@ void CBushou::InitCaptain(const CBushou& templ, const CBushouCreateParam& r)
     ClearConstructionSkill();
     m_treasures.RemoveAll(1);
     RecomputeTreasureBonus();
+    NotePrestigeInput();
 }
 
 const char* CBushou::MakeRandomCaptainName(CString& out)

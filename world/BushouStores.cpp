@@ -173,6 +173,7 @@ int CBushou::SetWife(CHimeHandle wife)
 int CBushou::SetKani(CKaniHandle rank)
 {
     m_kani = rank;
+    NotePrestigeInput();
     return IsValidKani(rank);
 }
 
@@ -181,6 +182,7 @@ void CBushou::RefreshKani()
     CKaniList held;
     GetHeldKani(held);
     m_kani = held.At(0);
+    NotePrestigeInput();
 }
 
 void CBushou::RefreshWife()

@@ -14,6 +14,8 @@ CWorld* g_currentWorld = nullptr;
 void SetCurrentWorld(CWorld* world)
 {
     g_currentWorld = world;
+    // The clans' prestige reads the records of the world it is asked in.
+    CDaimyou::NoteEveryPrestigeChange();
 }
 
 CWorld::CWorld() = default;

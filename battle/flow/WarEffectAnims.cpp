@@ -97,15 +97,14 @@ int CWarTaihouAnimVO::Start(int graphicId, CPoint start, CPoint step, int n)
     SetPath(start, step, n);
     m_graphicId = graphicId;
     const CPoint p = GetStepPoint(0);
+    // Placed before the picture comes, so its first repaint is where it flies from.
+    SetFrameGrid(1, 1);
+    MoveTo(p.x, p.y);
     if (CPhasedSprite* sprite = CreatePhasedSprite(graphicId, 1, 1)) {
-        SetFrameGrid(1, 1);
-        MoveTo(p.x, p.y);
         SetPicture(sprite);
         SetPhase(0);
     }
     SetAlwaysStep(TRUE);
-    SetFrameGrid(1, 1);
-    MoveTo(p.x, p.y);
     SetInterval(kEffectInterval);
     SetLayer(kEffectDepth);
     return 1;

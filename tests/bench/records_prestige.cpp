@@ -1,8 +1,10 @@
 // The prestige refresh that runs before every clan's turn, in lands of 8 and
 // 64 clans (four castles each, every third clan holding a post, neighbours
-// allied by marriage): one refresh, and the month's refreshes (one a clan).
-// Their growth from 8 to 64 clans is the refresh's share of how the month
-// grows with the clans.
+// allied by marriage): one refresh of every clan (as after a load or at the
+// month's start), one of a land whose ally terms are all empty (a new game),
+// and the month's refreshes (one a clan, each after the clan before gained
+// merit in its turn). Their growth from 8 to 64 clans is the refresh's share
+// of how the month grows with the clans.
 #include "records/Daimyou.h"
 #include "records/Yakushoku.h"
 #include "tests/support/WorldBuilder.h"
@@ -42,20 +44,40 @@ struct PrestigeLand {
 void BM_PrestigeRefresh(benchmark::State& state)
 {
     PrestigeLand land(static_cast<int>(state.range(0)));
-    for (auto _ : state)
+    for (auto _ : state) {
+        CDaimyou::NoteEveryPrestigeChange();
         CDaimyou::RefreshAllPrestige();
+    }
     benchmark::DoNotOptimize(CDaimyouHandle(0)->GetPrestige());
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PrestigeRefresh)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+void BM_PrestigeRefreshOfEmptyAllyTerms(benchmark::State& state)
+{
+    const int clans = static_cast<int>(state.range(0));
+    PrestigeLand land(clans);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 1; i < clans; i += 2)
+            CDaimyouHandle(i)->SetAlliance(CDaimyouHandle(i - 1));  // empties both clans' caches
+        state.ResumeTiming();
+        CDaimyou::RefreshAllPrestige();
+    }
+    benchmark::DoNotOptimize(CDaimyouHandle(0)->GetPrestige());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PrestigeRefreshOfEmptyAllyTerms)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 void BM_PrestigeRefreshesOfAMonth(benchmark::State& state)
 {
     const int clans = static_cast<int>(state.range(0));
     PrestigeLand land(clans);
     for (auto _ : state)
-        for (int turn = 0; turn < clans; ++turn)
+        for (int turn = 0; turn < clans; ++turn) {
+            CDaimyouHandle(turn)->AddMerit(turn % 2);
             CDaimyou::RefreshAllPrestige();
+        }
     benchmark::DoNotOptimize(CDaimyouHandle(0)->GetPrestige());
     state.SetItemsProcessed(state.iterations());
 }

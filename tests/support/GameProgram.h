@@ -338,9 +338,9 @@ inline std::string WhyNotClickable(HWND control)
     return "";
 }
 
-// The mouse moved to a screen point and the left button pressed and let go
-// there, as the system's input.
-inline void ClickScreen(POINT at)
+// The mouse moved to a screen point and a button (the left one unless told)
+// pressed and let go there, as the system's input.
+inline void ClickScreen(POINT at, bool right = false)
 {
     const int sw = ::GetSystemMetrics(SM_CXSCREEN) - 1, sh = ::GetSystemMetrics(SM_CYSCREEN) - 1;
     INPUT in[3] = {};
@@ -350,15 +350,15 @@ inline void ClickScreen(POINT at)
         i.mi.dy = at.y * 65535 / sh;
     }
     in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-    in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-    ::SendInput(1, &in[0], sizeof(INPUT));
-    ::Sleep(60);
-    ::SendInput(1, &in[1], sizeof(INPUT));
-    ::Sleep(60);
-    ::SendInput(1, &in[2], sizeof(INPUT));
-    ::Sleep(60);
+    in[1].mi.dwFlags = (right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN) | MOUSEEVENTF_ABSOLUTE;
+    in[2].mi.dwFlags = (right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP) | MOUSEEVENTF_ABSOLUTE;
+    for (INPUT& i : in) {
+        ::SendInput(1, &i, sizeof(INPUT));
+        ::Sleep(60);
+    }
 }
+
+inline void RightClickScreen(POINT at) { ClickScreen(at, true); }
 
 // A click on the middle of a control a player can click; the reason when it cannot be.
 inline std::string ClickControl(HWND control)

@@ -7,13 +7,16 @@
 // while the clans fight.
 #include "commands/OrderCodes.h"
 #include "records/CountryDistance.h"
+#include "records/Daimyou.h"
 #include "records/GameState.h"
 #include "runtime/Random.h"
 #include "shell/CampaignRun.h"
 #include "shell/GameParts.h"
 #include "shell/EndTest.h"
 #include "shell/TurnProcess.h"
+#include "runtime/UiSink.h"
 #include "tests/runtime/TempDir.h"
+#include "tests/support/PrestigeCheck.h"
 #include "tests/support/WorldInvariants.h"
 #include "tools/CampaignTally.h"
 #include "tools/kit/CampaignKit.h"
@@ -315,6 +318,90 @@ TEST(WholeGame, TwoYearsOfEachScenarioAreConsistentAndAlive)
         for (int code : tally.OrdersSeen())
             corpsOrders = corpsOrders || IsGundanOrder(code);
         EXPECT_TRUE(corpsOrders) << "corps carried their orders from month to month";
+    }
+}
+
+// The turn's information bar is shown right after the prestige refresh that
+// comes before each clan's turn. There the sink checks every clan's caches
+// against the prestige worked out afresh, or (refreshing every clan) clears
+// and caches every clan again, which is what a refresh of every clan in the
+// game's place would have left; either way it keeps every clan's two caches.
+struct PrestigeAtEachTurn : CUiSink {
+    explicit PrestigeAtEachTurn(bool everyClan) : refreshEveryClan(everyClan) { SetUiSink(this); }
+    ~PrestigeAtEachTurn() override { SetUiSink(previous); }
+    void UpdateInfoBar(int flags) override
+    {
+        if (flags != 7)  // the bar of a clan's turn
+            return;
+        ++refreshes;
+        if (refreshEveryClan) {
+            CDaimyou::NoteEveryPrestigeChange();
+            CDaimyou::RefreshAllPrestige();
+        } else if (faults.empty()) {
+            const std::string differ = CheckPrestigeCaches();
+            if (!differ.empty())
+                faults = "refresh " + std::to_string(refreshes) + ":\n" + differ;
+        }
+        std::vector<int> caches;
+        for (int id = 0; id < CDaimyou::Clans; ++id) {
+            CDaimyouHandle d(id);
+            caches.push_back(d->PeekPrestige());
+            caches.push_back(d->PeekAllyPrestige());
+        }
+        seen.push_back(caches);
+    }
+    CUiSink* previous = &GetUiSink();
+    const bool refreshEveryClan;
+    std::string faults;
+    long refreshes = 0;
+    std::vector<std::vector<int>> seen;
+};
+
+struct PrestigeGame {
+    std::vector<std::vector<int>> seen;
+    std::vector<uint64_t> months;
+};
+
+PrestigeGame PlayWithPrestigeChecks(int scenario, int months, bool everyClan)
+{
+    PrestigeGame played;
+    WholeGame game(scenario);
+    EXPECT_TRUE(game.ok) << game.error;
+    if (!game.ok)
+        return played;
+    SetRandomSeed(static_cast<uint32_t>(500 + scenario));
+    PrestigeAtEachTurn check(everyClan);
+    for (int month = 0; month < months && check.faults.empty(); ++month) {
+        if (!game.run.RunMonth()) {
+            ADD_FAILURE() << "month " << month << " did not end";
+            break;
+        }
+        played.months.push_back(game.run.HashBody());
+    }
+    EXPECT_EQ("", check.faults);
+    EXPECT_GT(check.refreshes, months * 3) << "a few clans' turns a month";
+    played.seen = std::move(check.seen);
+    return played;
+}
+
+// The refresh computes again only the clans whose inputs changed since their
+// last caching. Through a year of each scenario, at every clan's turn, it
+// leaves every clan as clearing and caching all of them would; and the year
+// played again with every clan refreshed at every turn sees the same caches
+// at every turn and saves the same game every month.
+TEST(WholeGame, EachTurnsPrestigeRefreshLeavesWhatRefreshingEveryClanWould)
+{
+    for (int scenario = 0; scenario < kit::SampleScenarios; ++scenario) {
+        SCOPED_TRACE(scenario);
+        const PrestigeGame changed = PlayWithPrestigeChecks(scenario, 12, false);
+        const PrestigeGame every = PlayWithPrestigeChecks(scenario, 12, true);
+        ASSERT_EQ(12u, every.months.size());
+        ASSERT_EQ(changed.months.size(), every.months.size());
+        for (size_t m = 0; m < every.months.size(); ++m)
+            EXPECT_EQ(every.months[m], changed.months[m]) << "month " << m;
+        ASSERT_EQ(changed.seen.size(), every.seen.size());
+        for (size_t r = 0; r < every.seen.size(); ++r)
+            ASSERT_EQ(every.seen[r], changed.seen[r]) << "refresh " << r;
     }
 }
 

@@ -20,7 +20,7 @@ std::string SampleGaikouMessages()
         "@5126\n家臣們對背棄盟約一事頗有微詞。[$]\n"
         // The negotiation scenes: the common opening.
         "@5000\n[person0.0]：「主公，[person3.0]大人的使者[person2.0]求見。」[$]\n"
-        "@5001\n[person2.0]奉[person3.0]之命，前來拜見[person0.0]。[$]\n"
+        "@5001\n[person1.0]奉[person2.0]之命，前來拜見[person0.0]。[$]\n"
         "@5005\n[person0.0]：「我是[daimyo0.0]家的[person0.0]。[daimyo1.0]家的使者，請上前來。」[$]\n"
         "@5008\n[person0.0]：「在下是[castle0.0]的[person0.0]，奉[person2.0]之命前來。」[$]\n"
         "@5014\n[person0.0]：「[person1.0]，有何來意？」[$]\n"
@@ -65,7 +65,7 @@ std::string SampleGaikouMessages()
         "[} elif variant >= 30 {]同盟能否談成，只有一半的把握。[} else {]現在恐怕談不成同盟。[}]」[$]\n"
         "@1239\n[person0.0]：「[person1.0]大人，[if variant >= 60 {][person2.0]多半會答應這門婚事。"
         "[} elif variant >= 30 {]婚事能否談成，只有一半的把握。[} else {]這門婚事恐怕很難談成。[}]」[$]\n"
-        "@1241\n[person0.0]：「[person1.0]大人，[if variant >= 50 {][person2.0]多半會歸順。"
+        "@1241\n[person0.0]：「[person1.0]大人，[if variant >= 50 {]城主多半會歸順。"
         "[} elif variant >= 20 {]能否收編，只有一半的把握。[} else {]要收編恐怕很難。[}]」[$]\n"
         "@1243\n[person0.0]：「[person1.0]大人，[if variant >= 60 {][person2.0]多半會降服。"
         "[} elif variant >= 30 {]能否勸降，只有一半的把握。[} else {][person2.0]恐怕不會降服。[}]」[$]\n"

@@ -10,15 +10,18 @@
 
 #include "commands/OrderCodes.h"
 #include "domestic/NaiseiDevelopCommand.h"
+#include "events/EventGroup4.h"
 #include "map/MainMapArea.h"
 #include "map/MapChipGrid.h"
 #include "map/MapPoint.h"
 #include "map/MiddleMapLayout.h"
 #include "records/Daimyou.h"
+#include "records/GameState.h"
 #include "records/Shiro.h"
 #include "shell/CampaignRun.h"
 #include "tests/runtime/TempDir.h"
 #include "tests/support/GameProgram.h"
+#include "tools/kit/SampleEventPictures.h"
 #include "world/Bushou.h"
 #include "world/HandleLists.h"
 #include "world/Validity.h"
@@ -44,6 +47,11 @@ constexpr int kWarBarDate = 4600, kWarBarName0 = 4604, kWarBarName1 = 4606, kWar
 constexpr int kWarBarStrength0 = 4605, kWarBarStrength1 = 4607;
 constexpr int kYearLabel = 2320, kMonthLabel = 2321;
 constexpr int kBoxCancel = 5261;
+// The battle's command menu, the prompt of a unit's facing or target, and the mark of its reach.
+constexpr int kWarMenuFirst = 4500, kWarPromptLine = 4402, kMoveMark = 2938;
+// The scene of an event, and the kit's picture of the court.
+constexpr int kSceneView = 8030, kCourtPicture = 2166;
+constexpr int kWarBarUnitInfo = 33021, kUnitInfoName = 1405, kUnitInfoClan = 1531;
 // The views of a message, of a portrait's message and of the command panel.
 constexpr int kPopupView = 2900, kPortraitView = 5110, kCommandPanelView = 2441;
 constexpr UINT kLoadCommand = 32901, kSaveCommand = 32902, kWaitCommand = 32905, kGeneralsCommand = 32923;
@@ -139,18 +147,21 @@ std::vector<COLORREF> CapturePixels(HWND window, int& width, int& height)
     return out;
 }
 
-// The deployment marks the battlefield shows, as client points of the cells
-// they mark: the kit's mark is a disc of its own colour in a 24-pixel square
-// on the top left corner of its cell's 96 x 48 picture, whose middle is the
-// cell's.
-std::vector<POINT> DeploymentMarks(HWND pane)
+// The colour the kit gives the first frame of a battle mark picture.
+COLORREF BattleMarkColour(int id, int frame = 0)
 {
     const vkkit::ColourTable palette = vkkit::SampleColourTable();
-    std::vector<COLORREF> marks;
-    for (int id = 2920; id <= 2923; ++id) {
-        const vkkit::Colour& c = palette[size_t(10 + (id * 37) % 216)];
-        marks.push_back(RGB(c.red, c.green, c.blue));
-    }
+    const vkkit::Colour& c = palette[size_t(10 + (id * 37 + frame * 5) % 216)];
+    return RGB(c.red, c.green, c.blue);
+}
+
+// The marks of those colours the battlefield shows, as client points of the
+// cells they mark: the kit's mark is a diamond of its own colour in a 24-pixel
+// square; a cell's mark lies on the top left corner of its cell's 96 x 48
+// picture, whose middle is the cell's (`below` moves the point down from the
+// mark, for marks drawn over a unit's head).
+std::vector<POINT> MarksOf(HWND pane, const std::vector<COLORREF>& marks, int below = 0)
+{
     int w = 0, h = 0;
     const std::vector<COLORREF> pixels = CapturePixels(pane, w, h);
     std::vector<POINT> found;
@@ -160,8 +171,8 @@ std::vector<POINT> DeploymentMarks(HWND pane)
             if (std::find(marks.begin(), marks.end(), c) == marks.end() ||
                 pixels[size_t(y + 4) * size_t(w) + size_t(x)] != c)
                 continue;
-            // The disc's top: its middle lies about 8 pixels lower.
-            const POINT cell = {x + 36, y + 8 + 12};
+            // The diamond's top: its middle lies about 8 pixels lower.
+            const POINT cell = {x + 36 - (below ? 36 : 0), y + 8 + 12 + below};
             bool seen = false;
             for (const POINT& f : found)
                 seen = seen || (std::abs(f.x - cell.x) < 24 && std::abs(f.y - cell.y) < 24);
@@ -169,6 +180,39 @@ std::vector<POINT> DeploymentMarks(HWND pane)
                 found.push_back(cell);
         }
     return found;
+}
+
+// The deployment marks of the army's ground.
+std::vector<POINT> DeploymentMarks(HWND pane)
+{
+    std::vector<COLORREF> marks;
+    for (int id = 2920; id <= 2923; ++id)
+        marks.push_back(BattleMarkColour(id));
+    return MarksOf(pane, marks);
+}
+
+// The picture of a unit standing on the cell at a client point: the kit's
+// 64 x 64 frame stands up and left of the cell's middle; the units on the
+// cells around draw over its edges, not over the middle of its upper half,
+// whose colours this grid holds (CLR_INVALID off the window).
+std::vector<COLORREF> UnitPatch(const std::vector<COLORREF>& pixels, int w, int h, POINT cell)
+{
+    std::vector<COLORREF> out;
+    for (int dy = -60; dy <= -36; dy += 3)
+        for (int dx = -30; dx <= -2; dx += 4) {
+            const int x = cell.x + dx, y = cell.y + dy;
+            out.push_back(x >= 0 && y >= 0 && x < w && y < h ? pixels[size_t(y) * size_t(w) + size_t(x)] : CLR_INVALID);
+        }
+    return out;
+}
+// Where a click picks the unit on the cell at a client point, and no other.
+POINT UnitPoint(POINT cell) { return {cell.x - 16, cell.y - 48}; }
+int PatchDifference(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b)
+{
+    int differ = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        differ += a[i] != b[i] ? 1 : 0;
+    return differ;
 }
 
 // The light text pixels of a label.
@@ -501,6 +545,230 @@ protected:
         const std::string why = ClickInside(list, r.right / 2, r.bottom / 20);
         EXPECT_EQ(why, "") << "slot 1";
         return why.empty() && WaitFor([&] { return !::IsWindow(dialog); }, 10000);
+    }
+
+    // A right click on a client point of a shown window, as real input.
+    static std::string RightClickInside(HWND window, POINT client)
+    {
+        if (!window || !::IsWindowVisible(window))
+            return "not shown";
+        POINT at = client;
+        ::ClientToScreen(window, &at);
+        if (::WindowFromPoint(at) != window)
+            return "covered";
+        const int sw = ::GetSystemMetrics(SM_CXSCREEN) - 1, sh = ::GetSystemMetrics(SM_CYSCREEN) - 1;
+        INPUT in[3] = {};
+        for (INPUT& i : in) {
+            i.type = INPUT_MOUSE;
+            i.mi.dx = at.x * 65535 / sw;
+            i.mi.dy = at.y * 65535 / sh;
+        }
+        in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        in[1].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_ABSOLUTE;
+        in[2].mi.dwFlags = MOUSEEVENTF_RIGHTUP | MOUSEEVENTF_ABSOLUTE;
+        for (INPUT& i : in) {
+            ::SendInput(1, &i, sizeof(INPUT));
+            ::Sleep(60);
+        }
+        return "";
+    }
+
+    // The battle's command menu of the selected unit, while it shows.
+    HWND WarMenu()
+    {
+        HWND menu = FindDialogWith(game, kWarMenuFirst);
+        return menu && ::IsWindowVisible(menu) ? menu : nullptr;
+    }
+    // The prompt that asks for a facing or a target, while it shows.
+    HWND WarPrompt()
+    {
+        HWND prompt = FindDialogWith(game, kWarPromptLine);
+        return prompt && ::IsWindowVisible(prompt) ? prompt : nullptr;
+    }
+
+    // The unit information window (部隊情報 on the battle's bar) names
+    // the unit under the mouse and its clan; it keeps the last one shown
+    // while the mouse is over an empty cell.
+    HWND OpenUnitInfo(HWND warBar)
+    {
+        HWND info = FindDialogWith(game, kUnitInfoClan);
+        if (info && ::IsWindowVisible(info))
+            return info;
+        if (!ClickOn(warBar, kWarBarUnitInfo))
+            return nullptr;
+        WaitFor([&] { return (info = FindDialogWith(game, kUnitInfoClan)) != nullptr && ::IsWindowVisible(info); }, 5000);
+        return info;
+    }
+    // The name and the clan the window shows with the mouse over the unit
+    // standing on the cell at a client point.
+    std::string UnitUnder(HWND info, POINT cell)
+    {
+        POINT at = UnitPoint(cell);
+        ::ClientToScreen(Pane(), &at);
+        MoveMouseTo(at);
+        ::Sleep(350);
+        return TextOf(::GetDlgItem(info, kUnitInfoName)) + " / " + TextOf(::GetDlgItem(info, kUnitInfoClan));
+    }
+
+    // One unit of the player's phase moved and its action ended (with an
+    // attack when an enemy stands within reach), then the phase ended with
+    // a right click, all by hand; `placed` are the cells his clicks deployed
+    // units on.
+    void PlayAPhaseByHand(HWND warBar, const std::vector<POINT>& placed, const std::string& clan,
+                          const std::string& enemyClan, const std::string& shots)
+    {
+        ASSERT_FALSE(placed.empty()) << "units deployed";
+        HWND pane = Pane();
+        // The middle of the player's ground, to tell where the enemy lies.
+        POINT ground = {0, 0};
+        for (const POINT& p : placed)
+            ground = {ground.x + p.x, ground.y + p.y};
+        ground = {ground.x / int(placed.size()), ground.y / int(placed.size())};
+        HWND info = OpenUnitInfo(warBar);
+        ASSERT_NE(nullptr, info) << "the unit information window\n" << TopWindows();
+        const std::string first = UnitUnder(info, placed[0]);
+        EXPECT_NE(std::string::npos, first.find(" / " + clan)) << "his own unit: " << first;
+        ASSERT_TRUE(ClickOn(warBar, kWarBarUnitInfo));
+        ASSERT_TRUE(WaitFor([&] { return !::IsWindow(info) || !::IsWindowVisible(info); }, 5000)) << "the window closes";
+        RestMouse();
+        ::Sleep(300);
+        int w = 0, h = 0;
+        const std::vector<COLORREF> rest = CapturePixels(pane, w, h);
+
+        POINT from = {-1, -1};
+        for (const POINT& p : placed) {
+            const POINT unit = UnitPoint(p);
+            ASSERT_EQ("", ClickInside(pane, unit.x, unit.y)) << "the unit at " << p.x << "," << p.y;
+            if (WaitFor([&] { return WarMenu() != nullptr; }, 3000)) {
+                from = p;
+                break;
+            }
+        }
+        ASSERT_GE(from.x, 0) << "a click on one of his units opens its menu\n" << TopWindows();
+        std::vector<POINT> reach;
+        ASSERT_TRUE(WaitFor([&] { return !(reach = MarksOf(pane, {BattleMarkColour(kMoveMark)})).empty(); }, 3000))
+            << "its reach is marked";
+        if (!shots.empty())
+            WriteScreenshot(pane, shots + "\\reach.bmp");
+        POINT to = {-1, -1};
+        long farthest = -1;
+        for (const POINT& r : reach) {
+            bool taken = false;
+            for (const POINT& p : placed)
+                taken = taken || (std::abs(p.x - r.x) < 24 && std::abs(p.y - r.y) < 24);
+            const long d = long(r.x - ground.x) * (r.x - ground.x) + long(r.y - ground.y) * (r.y - ground.y);
+            if (!taken && r.x >= 30 && r.y >= 60 && d > farthest) {
+                farthest = d;
+                to = r;
+            }
+        }
+        ASSERT_GE(to.x, 0) << reach.size() << " cells marked, none free on the screen";
+        std::printf("[ e2e      ] the unit at %ld,%ld: %zu cells in reach, it goes to %ld,%ld\n", long(from.x),
+                    long(from.y), reach.size(), long(to.x), long(to.y));
+        const std::vector<COLORREF> fromBefore = UnitPatch(rest, w, h, from), toBefore = UnitPatch(rest, w, h, to);
+        ASSERT_EQ("", ClickInside(pane, to.x, to.y)) << "the cell it goes to";
+        EXPECT_TRUE(WaitFor([&] { return WarMenu() == nullptr; }, 5000)) << "the menu closes as it sets out";
+        ASSERT_TRUE(WaitFor([&] { return WarPrompt() != nullptr; }, 10000)) << "the prompt after the move\n" << TopWindows();
+        // The walk is over once the picture at the new cell has stood still for a second.
+        std::vector<COLORREF> shown, last;
+        int still = 0;
+        WaitFor(
+            [&] {
+                ::Sleep(250);
+                shown = CapturePixels(pane, w, h);
+                const std::vector<COLORREF> now = UnitPatch(shown, w, h, to);
+                still = now == last && PatchDifference(now, toBefore) > int(now.size()) / 3 ? still + 1 : 0;
+                last = now;
+                return still >= 4;
+            },
+            10000);
+        const std::vector<COLORREF> fromAfter = UnitPatch(shown, w, h, from), toAfter = UnitPatch(shown, w, h, to);
+        const int size = int(toAfter.size());
+        if (!shots.empty())
+            WriteScreenshot(pane, shots + "\\moved.bmp");
+        std::printf("[ e2e      ] of %d points: the old cell changed %d, the new %d; the new against the unit's "
+                    "picture before %d (the ground there %d)\n",
+                    size, PatchDifference(fromBefore, fromAfter), PatchDifference(toBefore, toAfter),
+                    PatchDifference(toAfter, fromBefore), PatchDifference(toBefore, fromBefore));
+        EXPECT_GT(PatchDifference(fromBefore, fromAfter), size / 3) << "the unit left its cell";
+        EXPECT_GT(PatchDifference(toBefore, toAfter), size / 3) << "a picture stands on the new cell";
+        // Turned toward where it went, it shows another frame of the same picture.
+        EXPECT_LT(PatchDifference(toAfter, fromBefore), PatchDifference(toBefore, fromBefore))
+            << "the unit's picture at the new cell";
+
+        // The cells it may attack from there carry a mark over their heads;
+        // the information window tells which of them an enemy stands on.
+        std::vector<COLORREF> aims;
+        for (const int id : {2913, 2937, 2912, 2936})
+            for (const int frame : {0, 1})
+                aims.push_back(BattleMarkColour(id, frame));
+        const std::vector<POINT> aimed = MarksOf(pane, aims, 28);
+        info = OpenUnitInfo(warBar);
+        ASSERT_NE(nullptr, info) << "the unit information window again";
+        const std::string moved = UnitUnder(info, to);
+        std::printf("[ e2e      ] on the new cell: %s (before the move %s)\n", moved.c_str(), first.c_str());
+        EXPECT_EQ(first, moved) << "the unit that stood on his ground is on the new cell";
+        POINT enemy = {-1, -1};
+        for (const POINT& e : aimed) {
+            if (std::abs(e.x - to.x) < 24 && std::abs(e.y - to.y) < 24)
+                continue;
+            UnitUnder(info, to);
+            const std::string there = UnitUnder(info, e);
+            if (there.find(" / " + enemyClan) != std::string::npos && there != moved) {
+                enemy = e;
+                std::printf("[ e2e      ] within reach: %s\n", there.c_str());
+                break;
+            }
+        }
+        ClickOn(warBar, kWarBarUnitInfo);
+        WaitFor([&] { return !::IsWindow(info) || !::IsWindowVisible(info); }, 5000);
+        const std::string ours = TextOf(::GetDlgItem(warBar, kWarBarStrength0)),
+                          theirs = TextOf(::GetDlgItem(warBar, kWarBarStrength1));
+        if (enemy.x >= 0) {
+            const POINT aim = UnitPoint(enemy);
+            ASSERT_EQ("", ClickInside(pane, aim.x, aim.y)) << "the enemy within reach";
+            // Several ways to attack: the menu asks which; the first offered is taken.
+            if (WaitFor([&] { return WarMenu() != nullptr; }, 1500)) {
+                HWND menu = WarMenu();
+                for (int id = kWarMenuFirst; id < kWarMenuFirst + 10; ++id)
+                    if (WhyNotClickable(::GetDlgItem(menu, id)).empty()) {
+                        ClickOn(menu, id);
+                        break;
+                    }
+            }
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    return TextOf(::GetDlgItem(warBar, kWarBarStrength0)) != ours ||
+                           TextOf(::GetDlgItem(warBar, kWarBarStrength1)) != theirs;
+                },
+                20000))
+                << "the attack costs soldiers";
+            std::printf("[ e2e      ] after the attack soldiers %s against %s (before %s against %s)\n",
+                        TextOf(::GetDlgItem(warBar, kWarBarStrength0)).c_str(),
+                        TextOf(::GetDlgItem(warBar, kWarBarStrength1)).c_str(), ours.c_str(), theirs.c_str());
+        } else {
+            // Nobody of the enemy on the marked cells: a click on its own cell
+            // ends its action, facing that way.
+            std::printf("[ e2e      ] %zu cells within its attack's reach, no enemy on them\n", aimed.size());
+            const POINT self = UnitPoint(to);
+            ASSERT_EQ("", ClickInside(pane, self.x, self.y));
+        }
+        EXPECT_TRUE(WaitFor([&] { return WarPrompt() == nullptr; }, 20000)) << "the unit's action is over";
+
+        // The phase's end: a right click on the map asks, OK ends it.
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                if ((box = FindGameBox(game)) != nullptr)
+                    return true;
+                RightClickInside(pane, ground);
+                return WaitFor([&] { return (box = FindGameBox(game)) != nullptr; }, 1500);
+            },
+            15000))
+            << "the question at the end of the phase\n" << TopWindows();
+        ASSERT_TRUE(ClickOn(box, IDOK));
+        EXPECT_TRUE(WaitFor([&] { return !::IsWindowEnabled(::GetDlgItem(warBar, kWarBarWatch)); }, 10000))
+            << "the phase is over";
     }
 
     TempDir data;
@@ -872,10 +1140,13 @@ std::string ShotFolder()
 // sent for an alliance, a corps of the seat formed and its attack ordered with
 // a click on the castle, a save into slot 1 that loads, the next month and the
 // load back to May, the march until the battle view opens with both armies on
-// its bar, the army deployed with clicks on its own ground, its phases handed
-// to the computer with 委任 until the next day, and quitting from the battle.
-// PLAYER_GAME_SHOTS names a folder for
-// the pictures of the main map and the battle (scripts/screenshots.sh).
+// its bar, the army deployed with clicks on its own ground, one unit moved by
+// hand toward the enemy (its picture read back on the new cell, the unit
+// information window naming it there) and its action ended with an attack
+// when an enemy stands within reach, the phase ended with a right click, the
+// next phases handed to the computer with 委任 until the next day, and
+// quitting from the battle. PLAYER_GAME_SHOTS names a folder for the pictures
+// of the main map and the battle (scripts/screenshots.sh).
 TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
 {
     AttackPlan plan;
@@ -1161,12 +1432,14 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
     std::vector<POINT> marks = DeploymentMarks(Pane());
     std::printf("[ e2e      ] %zu deployment marks\n", marks.size());
     EXPECT_FALSE(marks.empty()) << "the army's ground is marked";
+    std::vector<POINT> placed;
     for (size_t i = 0; i < marks.size() && !phaseOpen(); ++i) {
         if (HWND question = FindGameBox(game)) {
             ClickOn(question, IDOK);
             ++answered;
         }
-        ClickInside(Pane(), marks[i].x, marks[i].y);
+        if (ClickInside(Pane(), marks[i].x, marks[i].y).empty())
+            placed.push_back(marks[i]);
         ::Sleep(100);
     }
     ASSERT_TRUE(WaitFor([&] {
@@ -1178,6 +1451,15 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
     if (!shots.empty()) {
         EXPECT_TRUE(WriteScreenshot(main, shots + "\\deployed.bmp"));
     }
+
+    // The player's phase by hand: a click on one of his units opens its
+    // menu and marks its reach; a click on the marked cell farthest from his
+    // ground walks it there (toward the enemy), its picture leaves its cell
+    // and stands on the new one; an enemy marked within reach is attacked,
+    // else a click ends the unit's action. A right click on the map and OK
+    // to the question end the phase.
+    ASSERT_NO_FATAL_FAILURE(PlayAPhaseByHand(warBar, placed, plan.clanName, plan.targetClanName, shots));
+    std::printf("[ e2e      ] %.1f s: a unit moved and the phase ended by hand\n", at());
 
     // The player hands his phases to the computer with the menu's 委任; the
     // phases and the days go by. PLAYER_GAME_WHOLE_BATTLE set, the battle is
@@ -1262,4 +1544,130 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
     EXPECT_TRUE(WaitFor([] { return CountGameProcesses() == 0; }, 10000)) << CountGameProcesses() << " left";
     std::printf("[ e2e      ] %.1f s: the end\n", at());
 
+}
+
+namespace {
+
+// Where the window shows the kit's picture whole, at its own pixels: a
+// search of the window for a place where a grid of the picture's points
+// all match.
+bool ShowsPicture(HWND window, const vkkit::PictureEntry& picture)
+{
+    const vkkit::ColourTable palette = vkkit::SampleColourTable();
+    int w = 0, h = 0;
+    const std::vector<COLORREF> pixels = CapturePixels(window, w, h);
+    const int pw = int(picture.width), ph = int(picture.height);
+    std::vector<std::pair<POINT, COLORREF>> probes;
+    for (int y = 4; y < ph; y += ph / 9)
+        for (int x = 4; x < pw; x += pw / 11) {
+            const vkkit::Colour& c = palette[picture.pixels[size_t(y) * size_t(pw) + size_t(x)]];
+            probes.push_back({POINT{x, y}, RGB(c.red, c.green, c.blue)});
+        }
+    for (int oy = 0; oy + ph <= h; ++oy)
+        for (int ox = 0; ox + pw <= w; ++ox) {
+            bool all = true;
+            for (size_t i = 0; i < probes.size() && all; ++i) {
+                const COLORREF c = pixels[size_t(oy + probes[i].first.y) * size_t(w) + size_t(ox + probes[i].first.x)];
+                all = Near(c, GetRValue(probes[i].second), GetGValue(probes[i].second), GetBValue(probes[i].second));
+            }
+            if (all)
+                return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+// The months go by in the player's game: every turn ended at once and the
+// messages of the month changes clicked away, until in August 1560 the
+// month change plays the sample's story of a retainer's counsel, the one
+// scene of that month that shows the court (the kit's picture read back
+// from the screen); its steps are clicked through to the player's turn of
+// September, whose save holds the story as told, and the game quits.
+TEST_F(PlayerGame, TheMonthsGoByToTheStoryOfARetainersCounsel)
+{
+    AttackPlan plan;
+    ASSERT_TRUE(ChooseAttack(data.Path("SCEDA01.VRD"), plan));
+    {
+        CWorld start;
+        CCampaignRun reader(start);
+        std::string error;
+        ASSERT_TRUE(reader.LoadFile(data.Path("SCEDA01.VRD").c_str(), error)) << error;
+        CGameStateHandle state;
+        start.GetGameState(0, state);
+        ASSERT_EQ(0, state->TestFlag(kFlagRetainerCounsel)) << "the story is still to come in May";
+    }
+    const std::string shots = ShotFolder();
+    const DWORD started = ::GetTickCount();
+    auto at = [&] { return (::GetTickCount() - started) / 1000.0; };
+    HWND view = StartToView(game, data.Root().string(), &main);
+    ASSERT_NE(view, nullptr) << "exit " << game.Wait(0);
+    ASSERT_NO_FATAL_FAILURE(StartWithClan(plan.marker));
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(Bar()) != FALSE; }, 30000));
+    RestMouse();
+    const vkkit::PictureEntry court = vkkit::SampleEventPicture(kCourtPicture);
+    int steps = 0;
+    std::string courtIn, month;
+    const bool september = WaitFor(
+        [&] {
+            HWND scene = FindDialogWith(game, kSceneView);
+            if (scene && ::IsWindowVisible(scene)) {
+                ++steps;
+                if (courtIn.empty() && ShowsPicture(::GetDlgItem(scene, kSceneView), court)) {
+                    courtIn = Year() + "/" + Month();
+                    std::printf("[ e2e      ] %.1f s: the court shows in step %d of a scene in %s\n", at(), steps,
+                                courtIn.c_str());
+                    if (!shots.empty())
+                        WriteScreenshot(scene, shots + "\\event.bmp");
+                }
+                RECT r;
+                ::GetClientRect(::GetDlgItem(scene, kSceneView), &r);
+                ClickInside(::GetDlgItem(scene, kSceneView), r.right / 2, r.bottom / 2);
+                ::Sleep(200);
+            } else if (HWND box = FindGameBox(game)) {
+                ClickOn(box, IDOK);
+            } else if (SkipMessage()) {
+            } else if (FindDialogWith(game, kCommandPanelView) && Ready() && ButtonEnabled(kWaitCommand)) {
+                if (month != Month())
+                    std::printf("[ e2e      ] %.1f s: the player's turn in %s/%s\n", at(), Year().c_str(), Month().c_str());
+                month = Month();
+                if (month == "9")
+                    return true;
+                AskToEndTurn(true, 5000);
+            }
+            return false;
+        },
+        120000);
+    std::printf("[ e2e      ] %.1f s: %d steps of scenes\n", at(), steps);
+    EXPECT_TRUE(september) << "the player's turn in September\n" << TopWindows();
+    EXPECT_EQ("1560/8", courtIn) << "the court of the retainer's counsel";
+    // Saved in September: the game remembers the counsel as told.
+    const std::filesystem::path slot = data.Root() / "SAVEDA01.VRD";
+    ASSERT_TRUE(PickFirstSlot('S')) << "the save dialog";
+    std::error_code ec;
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::file_size(slot, ec) == 497108u; }, 20000));
+    {
+        CWorld saved;
+        CCampaignRun reader(saved);
+        std::string error;
+        ASSERT_TRUE(reader.LoadFile(slot.string().c_str(), error)) << error;
+        CGameStateHandle state;
+        saved.GetGameState(0, state);
+        EXPECT_NE(0, state->TestFlag(kFlagRetainerCounsel)) << "the counsel's story is over";
+    }
+
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (!Ready())
+                return false;
+            ClickInside(Bar(), 4, 4);
+            TypeKeys({0x10000u | VK_F4});
+            return WaitFor([&] { return (box = FindGameBox(game)) != nullptr; }, 2000);
+        },
+        30000))
+        << "the question";
+    ASSERT_TRUE(ClickOn(box, IDOK));
+    EXPECT_EQ(game.Wait(30000), 0u) << "a clean end";
+    EXPECT_TRUE(WaitFor([] { return CountGameProcesses() == 0; }, 10000)) << CountGameProcesses() << " left";
 }

@@ -73,24 +73,6 @@ public:
     const std::filesystem::path* folder = nullptr;
 };
 
-void RightClickScreen(POINT at)
-{
-    const int sw = ::GetSystemMetrics(SM_CXSCREEN) - 1, sh = ::GetSystemMetrics(SM_CYSCREEN) - 1;
-    INPUT in[3] = {};
-    for (INPUT& i : in) {
-        i.type = INPUT_MOUSE;
-        i.mi.dx = at.x * 65535 / sw;
-        i.mi.dy = at.y * 65535 / sh;
-    }
-    in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    in[1].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_ABSOLUTE;
-    in[2].mi.dwFlags = MOUSEEVENTF_RIGHTUP | MOUSEEVENTF_ABSOLUTE;
-    for (INPUT& i : in) {
-        ::SendInput(1, &i, sizeof(INPUT));
-        ::Sleep(60);
-    }
-}
-
 class WarCommandWindowTest : public ::testing::Test {
 protected:
     SamplePictureManager pictures;
@@ -323,7 +305,7 @@ TEST_F(WarCommandWindowTest, ThePlayerDeploysMovesAUnitCommandsThroughTheMenuAnd
     sink.answers = {1};
     POINT screen = {CellPoint(away).x, CellPoint(away).y};
     ::ClientToScreen(view->m_hWnd, &screen);
-    RightClickScreen(screen);
+    gameprogram::RightClickScreen(screen);
     ASSERT_TRUE(PumpUntil([&] { return !InPlayersCommand(); }, 3000));
     EXPECT_EQ(1u, sink.messages.size());
 }

@@ -701,16 +701,7 @@ TEST_F(WarPanelsWindowTest, AClickOnAnEnemyMarksItAndTheCellsItReachesUntilARigh
     const size_t asked = sink.messages.size();
     POINT screen = {ClientOfCell(at).x, ClientOfCell(at).y};
     ::ClientToScreen(view->m_hWnd, &screen);
-    const int sw = ::GetSystemMetrics(SM_CXSCREEN) - 1, sh = ::GetSystemMetrics(SM_CYSCREEN) - 1;
-    INPUT in[2] = {};
-    for (INPUT& i : in) {
-        i.type = INPUT_MOUSE;
-        i.mi.dx = screen.x * 65535 / sw;
-        i.mi.dy = screen.y * 65535 / sh;
-    }
-    in[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_ABSOLUTE;
-    in[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP | MOUSEEVENTF_ABSOLUTE;
-    ::SendInput(2, in, sizeof(INPUT));
+    gameprogram::RightClickScreen(screen);
     PumpFor(200);
     Show();
     EXPECT_EQ(bareReach, boxAt(reachCorner));
