@@ -9,10 +9,12 @@ endif()
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 foreach(t gtest gtest_main)
   if(TARGET ${t})
-    # The framework is one large file that nothing times: it is not optimised.
+    # The framework is one large file that nothing times: it is not optimised,
+    # and like the test programs' own code it leaves out the undefined-behaviour
+    # checks under the sanitizers (cmake/Vesk5.cmake).
     target_compile_options(${t} PRIVATE -w -O0)
     if(NOT VK_WIN32 AND VK_SANITIZE)
-      target_compile_options(${t} PRIVATE -fsanitize=address,undefined)
+      target_compile_options(${t} PRIVATE -fno-sanitize=undefined)
     endif()
   endif()
 endforeach()

@@ -54,10 +54,14 @@ endif()
 # portable code. The test programs' own code is built with -O0 in both (their
 # bodies are long runs of checks, up to five times dearer to optimise than to
 # build, and -O1 alone makes the optimiser's warnings misfire on them).
-# Under the sanitizers the test programs' own code leaves out the dynamic-type
-# checks (a tenth of its compile time; the option has to come after the
-# tree's -fsanitize=, which is why that is set for the whole tree above); the
-# game's code keeps every check.
+# Under the sanitizers the test programs' own code keeps AddressSanitizer and
+# most undefined-behaviour checks but leaves out those that guard every
+# member access and pointer step (null, alignment, pointer-overflow) and the
+# dynamic-type checks (vptr): those were a third of its compile time, the
+# other checks cost nothing measurable. The option has to come after the
+# tree's -fsanitize=, which is why that is set for the whole tree above. The
+# game's code keeps every check (an inline function of a game header that a
+# test program also compiles may be linked from the test's copy).
 # The release build is there for the optimised game and the benchmarks, which
 # time the game and the shared test support: those keep the build's level
 # (VK_TIMED_OPTIMIZE); the test programs only have to build, at -O0 as in the
@@ -65,7 +69,7 @@ endif()
 set(VK_SANITIZE_OPTIMIZE -Og CACHE STRING "Optimisation of the game's code in the sanitizer build")
 if(NOT VK_WIN32 AND VK_SANITIZE)
   add_compile_options(${VK_SANITIZE_OPTIMIZE})
-  set(VK_TEST_OPTIMIZE -O0 -fno-sanitize=vptr)
+  set(VK_TEST_OPTIMIZE -O0 -fno-sanitize=vptr,null,alignment,pointer-overflow)
 elseif(VK_WIN32 AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
   set(VK_TEST_OPTIMIZE -O0)
 elseif(CMAKE_BUILD_TYPE STREQUAL "Release")
