@@ -6,6 +6,7 @@
 #include "runtime/LayoutRect.h"
 #include "tests/messages/win/MessageWinFixture.h"
 #include "tests/support/WorldBuilder.h"
+#include "tools/kit/PictureSetKit.h"
 
 namespace {
 
@@ -55,12 +56,14 @@ TEST_F(MapPanels, ReportStandsNextToItsAnchor)
     CReportVO vo(&anchor);
     ASSERT_TRUE(vo.CreateReport(1000));
     EXPECT_EQ(vo.GetStepCount(), 100);
-    ASSERT_TRUE(vo.PlaceNear("出陣", 530, kAlignLeft | kAlignTop));
+    ASSERT_TRUE(vo.PlaceNear("出陣", 921, kAlignLeft | kAlignTop));  // the main view's report tile
     const CDIB* p = vo.GetPicture();
     ASSERT_NE(p, nullptr);
-    // The sample tile is 128 x 64: the panel is whole tiles.
-    EXPECT_EQ(p->GetWidth() % 128, 0);
-    EXPECT_EQ(p->GetHeight() % 64, 0);
+    // The panel is whole tiles.
+    const vkkit::PictureSize tile = vkkit::SampleGraphicSize(921);
+    ASSERT_GT(tile.width, 0u);
+    EXPECT_EQ(p->GetWidth() % int(tile.width), 0);
+    EXPECT_EQ(p->GetHeight() % int(tile.height), 0);
     EXPECT_EQ(vo.GetX(), anchor.left + 16) << "16 pixels in from the anchor's left edge";
     EXPECT_EQ(vo.GetY(), anchor.top + 16);
     EXPECT_EQ(vo.GetLayer(), kReportLayer);
