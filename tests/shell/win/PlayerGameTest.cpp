@@ -527,6 +527,21 @@ protected:
         return true;
     }
 
+    // Saved into slot 1 from the file menu: true once the slot's file has a
+    // whole campaign's size.
+    bool SaveInFirstSlot()
+    {
+        const std::filesystem::path slot = data.Root() / "SAVEDA01.VRD";
+        if (!PickFirstSlot('S')) {
+            ADD_FAILURE() << "the save dialog";
+            return false;
+        }
+        std::error_code ec;
+        const bool whole = WaitFor([&] { return std::filesystem::file_size(slot, ec) == 497108u; }, 20000);
+        EXPECT_TRUE(whole) << std::filesystem::file_size(slot, ec);
+        return whole;
+    }
+
     // The slot dialog of a load or a save, opened from the file menu, and
     // slot 1 clicked on its list.
     bool PickFirstSlot(unsigned key)
@@ -875,10 +890,7 @@ TEST_F(PlayerGame, FromTheTitleThroughAMonthASaveAndALoadToTheEnd)
 
     // Saved in slot 1: a whole campaign file.
     const std::filesystem::path slot = data.Root() / "SAVEDA01.VRD";
-    ASSERT_TRUE(PickFirstSlot('S')) << "the save dialog";
-    std::error_code ec;
-    EXPECT_TRUE(WaitFor([&] { return std::filesystem::file_size(slot, ec) == 497108u; }, 20000))
-        << std::filesystem::file_size(slot, ec);
+    ASSERT_TRUE(SaveInFirstSlot());
     EXPECT_TRUE(BarButtonsAre(true, true)) << "load as soon as a save exists: wait " << ButtonEnabled(kWaitCommand)
                                            << ", load " << ButtonEnabled(kLoadCommand);
 
@@ -1332,9 +1344,7 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
     // Saved in slot 1 with the orders given: a whole campaign file that
     // loads; the next month comes, and slot 1 brings May back.
     const std::filesystem::path slot = data.Root() / "SAVEDA01.VRD";
-    ASSERT_TRUE(PickFirstSlot('S')) << "the save dialog";
-    std::error_code ec;
-    EXPECT_TRUE(WaitFor([&] { return std::filesystem::file_size(slot, ec) == 497108u; }, 20000));
+    ASSERT_TRUE(SaveInFirstSlot());
     {
         CWorld saved;
         CCampaignRun reader(saved);
@@ -1662,9 +1672,7 @@ TEST_F(PlayerGame, TheMonthsGoByToTheStoryOfARetainersCounsel)
     EXPECT_EQ("1560/8", courtIn) << "the court of the retainer's counsel";
     // Saved in September: the game remembers the counsel as told.
     const std::filesystem::path slot = data.Root() / "SAVEDA01.VRD";
-    ASSERT_TRUE(PickFirstSlot('S')) << "the save dialog";
-    std::error_code ec;
-    EXPECT_TRUE(WaitFor([&] { return std::filesystem::file_size(slot, ec) == 497108u; }, 20000));
+    ASSERT_TRUE(SaveInFirstSlot());
     {
         CWorld saved;
         CCampaignRun reader(saved);
