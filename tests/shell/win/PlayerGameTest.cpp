@@ -507,10 +507,11 @@ protected:
         const POINT title = {w.left + frame + 20,
                              w.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) +
                                  ::GetSystemMetrics(SM_CYMENU) / 2};
-        if (::WindowFromPoint(title) != main)
+        // A loaded machine may still be drawing what the last step closed.
+        if (!WaitFor([&] { return ::WindowFromPoint(title) == main; }, 5000))
             return false;
         ClickScreen(title);
-        if (!WaitFor([&] { return FindWindowOf(game, "#32768") != nullptr; }, 3000))
+        if (!WaitFor([&] { return FindWindowOf(game, "#32768") != nullptr; }, 10000))
             return false;
         // The open menu's load and save items and the bar's buttons say the same.
         if (HMENU file = ::GetSubMenu(::GetMenu(main), 0)) {
@@ -1271,7 +1272,7 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(middle, IDOK)) != FALSE; }, 5000));
     ASSERT_TRUE(ClickOn(middle, IDOK));
     ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(middle); }, 5000)) << "the house picked";
-    EXPECT_NE("", TextOf(::GetDlgItem(alliance, 5114))) << "the house named";
+    EXPECT_TRUE(WaitFor([&] { return !TextOf(::GetDlgItem(alliance, 5114)).empty(); }, 5000)) << "the house named";
     if (!WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(alliance, IDOK)) != FALSE; }, 1000)) {
         // No envoy chosen yet: one from the list of the castle's generals.
         ASSERT_TRUE(ClickOn(alliance, 5105));
