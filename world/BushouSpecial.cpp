@@ -166,7 +166,6 @@ void CBushou::InitFromPrincess(const CBushou& templ, CHimeHandle princess, const
     m_righteousnessBase = stats[6];
     m_righteousness = stats[7];
     RecomputeTreasureBonus();
-    NotePrestigeInput();
 }
 
 // What the uprising leaders and event characters take from their creation record.
@@ -185,7 +184,6 @@ void CBushou::TakeCreateParam(const CBushouCreateParam& r)
     m_treasures.RemoveAll(1);
     ResetForSpareSlot();
     m_militaryExp = 0;
-    NotePrestigeInput();
 }
 
 void CBushou::InitUprisingLeader(const CBushouCreateParam& r)
@@ -201,7 +199,6 @@ void CBushou::InitUprisingLeader(const CBushouCreateParam& r)
     m_id = static_cast<uint16_t>(ChooseSpareId(913u + static_cast<unsigned>(slot >= 8 ? slot - 8 : 0)));
     TakeCreateParam(r);
     RecomputeTreasureBonus();
-    NotePrestigeInput();
 }
 
 void CBushou::InitFromEventRecord(const CBushouCreateParam& r)
@@ -215,7 +212,6 @@ void CBushou::InitFromEventRecord(const CBushouCreateParam& r)
     SetStatus(5);
     m_merit = 0;
     RecomputeTreasureBonus();
-    NotePrestigeInput();
 }
 
 void CBushou::InitCaptain(const CBushou& templ, const CBushouCreateParam& r)
@@ -257,7 +253,6 @@ void CBushou::InitCaptain(const CBushou& templ, const CBushouCreateParam& r)
     ClearConstructionSkill();
     m_treasures.RemoveAll(1);
     RecomputeTreasureBonus();
-    NotePrestigeInput();
 }
 
 const char* CBushou::MakeRandomCaptainName(CString& out)
