@@ -14,7 +14,7 @@ foreach(t gtest gtest_main)
     # checks under the sanitizers (cmake/Vesk5.cmake).
     target_compile_options(${t} PRIVATE -w -O0)
     if(NOT VK_WIN32 AND VK_SANITIZE)
-      target_compile_options(${t} PRIVATE -fno-sanitize=undefined)
+      target_compile_options(${t} PRIVATE -fno-sanitize=undefined -fno-sanitize-address-use-after-scope)
     endif()
   endif()
 endforeach()

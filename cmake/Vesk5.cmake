@@ -58,7 +58,9 @@ endif()
 # most undefined-behaviour checks but leaves out those that guard every
 # member access and pointer step (null, alignment, pointer-overflow) and the
 # dynamic-type checks (vptr): those were a third of its compile time, the
-# other checks cost nothing measurable. The option has to come after the
+# other checks cost nothing measurable. It also leaves out AddressSanitizer's
+# checks of locals used after their scope: every check macro's temporaries
+# get their own poisoning, over a third of what remained. The option has to come after the
 # tree's -fsanitize=, which is why that is set for the whole tree above. The
 # game's code keeps every check (an inline function of a game header that a
 # test program also compiles may be linked from the test's copy).
@@ -69,7 +71,8 @@ endif()
 set(VK_SANITIZE_OPTIMIZE -Og CACHE STRING "Optimisation of the game's code in the sanitizer build")
 if(NOT VK_WIN32 AND VK_SANITIZE)
   add_compile_options(${VK_SANITIZE_OPTIMIZE})
-  set(VK_TEST_OPTIMIZE -O0 -fno-sanitize=vptr,null,alignment,pointer-overflow)
+  set(VK_TEST_OPTIMIZE -O0 -fno-sanitize=vptr,null,alignment,pointer-overflow
+    -fno-sanitize-address-use-after-scope)
 elseif(VK_WIN32 AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
   set(VK_TEST_OPTIMIZE -O0)
 elseif(CMAKE_BUILD_TYPE STREQUAL "Release")
@@ -173,7 +176,9 @@ endfunction()
 # vk_test(<name> DIR <dir> LIBS <libs...>): one test program of the .cpp files in
 # <dir>; a <dir>/win/ folder becomes a second, win32-only program <name>_win (with
 # the resource scripts <dir>/win/*.rc) that runs with a display and never beside
-# another window test.
+# another window test of its screen: programs listed in VK_SECOND_SCREEN have a
+# virtual screen and a Wine prefix of their own (cmake/wine-run.sh, VK_SCREEN),
+# so that two window tests run at once.
 function(vk_test name)
   cmake_parse_arguments(T "" "DIR" "LIBS" ${ARGN})
   file(GLOB src CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
@@ -198,6 +203,11 @@ function(vk_test name)
       set_source_files_properties(${wrc} PROPERTIES OBJECT_DEPENDS "${game_rc}")
     endif()
     if(wsrc)
+      if(name IN_LIST VK_SECOND_SCREEN)
+        set(screen 2)
+      else()
+        set(screen 1)
+      endif()
       add_executable(${name}_win ${wsrc} ${wrc})
       target_link_libraries(${name}_win PRIVATE ${T_LIBS} vk_testsupport vk_gtest_main_win vk_options)
       vk_unity(${name}_win)
@@ -211,8 +221,8 @@ function(vk_test name)
       foreach(filter IN LISTS VK_WIN_PARTS_${name})
         math(EXPR part "${part} + 1")
         add_test(NAME ${name}_win_${part} COMMAND ${name}_win --gtest_filter=${filter})
-        set_tests_properties(${name}_win_${part} PROPERTIES TIMEOUT 300 RESOURCE_LOCK vk_display
-          ENVIRONMENT "VK_NEEDS_DISPLAY=1")
+        set_tests_properties(${name}_win_${part} PROPERTIES TIMEOUT 300 RESOURCE_LOCK vk_display_${screen}
+          ENVIRONMENT "VK_NEEDS_DISPLAY=1;VK_SCREEN=${screen}")
         string(APPEND rest ":${filter}")
       endforeach()
       if(rest)
@@ -221,8 +231,8 @@ function(vk_test name)
       else()
         add_test(NAME ${name}_win COMMAND ${name}_win)
       endif()
-      set_tests_properties(${name}_win PROPERTIES TIMEOUT 300 RESOURCE_LOCK vk_display
-        ENVIRONMENT "VK_NEEDS_DISPLAY=1")
+      set_tests_properties(${name}_win PROPERTIES TIMEOUT 300 RESOURCE_LOCK vk_display_${screen}
+        ENVIRONMENT "VK_NEEDS_DISPLAY=1;VK_SCREEN=${screen}")
     endif()
   endif()
 endfunction()

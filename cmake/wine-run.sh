@@ -5,7 +5,14 @@
 #   wine-run.sh --build <build dir> program.exe [args...]
 set -u
 if [ "${1:-}" = "--build" ]; then build=$2; shift 2; else build=$(pwd); fi
-export WINEPREFIX=${VK_WINEPREFIX:-$build/wineprefix}
+# VK_SCREEN=2: window tests that run beside those of the first screen, with a
+# prefix and a virtual screen of their own (their files carry the number).
+screen=${VK_SCREEN:-1}
+case "$screen" in '' | *[!0-9]*) screen=1 ;; esac
+tag=
+[ "$screen" = 1 ] || tag=-$screen
+export WINEPREFIX=${VK_WINEPREFIX:-$build/wineprefix$tag}
+user_display=${DISPLAY:-}
 export WINEDEBUG=${WINEDEBUG:--all}
 export LANG=zh_TW.UTF-8 LC_ALL=zh_TW.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -65,20 +72,20 @@ fi
 # Every program of a prefix gets the same display: the prefix's server keeps
 # the desktop of the first program, and a desktop made without a display cannot
 # make windows for the programs after it. Without a DISPLAY, one private Xvfb
-# serves the build folder (and stays up for the next run).
+# serves each screen of the build folder (and stays up for the next run).
 if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
   (
     flock 8
-    d=$(cat "$build/xvfb.display" 2>/dev/null || true)
+    d=$(cat "$build/xvfb$tag.display" 2>/dev/null || true)
     # A server still starting (a loaded machine can take many seconds) is
     # waited for, never doubled: programs of one prefix must share one display.
-    if [ -n "$d" ] && kill -0 "$(cat "$build/xvfb.pid" 2>/dev/null || echo 0)" 2>/dev/null; then
+    if [ -n "$d" ] && kill -0 "$(cat "$build/xvfb$tag.pid" 2>/dev/null || echo 0)" 2>/dev/null; then
       for _ in $(seq 600); do [ -e "/tmp/.X11-unix/X${d#:}" ] && break; sleep 0.1; done
     fi
-    if [ -z "$d" ] || [ ! -e "/tmp/.X11-unix/X${d#:}" ] || ! kill -0 "$(cat "$build/xvfb.pid" 2>/dev/null || echo 0)" 2>/dev/null; then
+    if [ -z "$d" ] || [ ! -e "/tmp/.X11-unix/X${d#:}" ] || ! kill -0 "$(cat "$build/xvfb$tag.pid" 2>/dev/null || echo 0)" 2>/dev/null; then
       # Xvfb picks a free display itself and names it once it listens, so two
       # build folders starting servers at once never race for one number.
-      rm -f "$build/xvfb.pid" "$build/xvfb.display"
+      rm -f "$build/xvfb$tag.pid" "$build/xvfb$tag.display"
       fdfile=$(mktemp)
       # The server must not inherit the lock, or every later run waits on it.
       setsid Xvfb -displayfd 7 -screen 0 1024x768x24 -nolisten tcp 7>"$fdfile" >/dev/null 2>&1 < /dev/null 8>&- &
@@ -93,12 +100,12 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
       rm -f "$fdfile"
       # Only a server that is ours and listens is recorded.
       if [ -n "$n" ] && kill -0 "$pid" 2>/dev/null; then
-        echo "$pid" > "$build/xvfb.pid"
-        echo ":$n" > "$build/xvfb.display"
+        echo "$pid" > "$build/xvfb$tag.pid"
+        echo ":$n" > "$build/xvfb$tag.display"
       fi
     fi
-  ) 8>"$build/xvfb.lock"
-  DISPLAY=$(cat "$build/xvfb.display" 2>/dev/null || true)
+  ) 8>"$build/xvfb$tag.lock"
+  DISPLAY=$(cat "$build/xvfb$tag.display" 2>/dev/null || true)
   export DISPLAY
 fi
 
@@ -118,7 +125,13 @@ wineserver -p60 >/dev/null 2>&1 || true
 # whatever output it had; the caller (ctest) would wait for them on its pipe.
 # So the program writes to files of ours, shown once it has ended.
 out=$(mktemp) err=$(mktemp)
-wine "$@" >"$out" 2>"$err" </dev/null
+if [ -n "$user_display" ] && [ -n "${VK_NEEDS_DISPLAY:-}" ]; then
+  # On the user's own display the window tests of both screens take turns
+  # (the lock is not passed on to the program, nor to the server it starts).
+  flock -o "$build/user-display.lock" wine "$@" >"$out" 2>"$err" </dev/null
+else
+  wine "$@" >"$out" 2>"$err" </dev/null
+fi
 rc=$?
 cat "$out"; cat "$err" >&2
 rm -f "$out" "$err"

@@ -507,11 +507,16 @@ protected:
         const POINT title = {w.left + frame + 20,
                              w.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) +
                                  ::GetSystemMetrics(SM_CYMENU) / 2};
-        // A loaded machine may still be drawing what the last step closed.
-        if (!WaitFor([&] { return ::WindowFromPoint(title) == main; }, 5000))
-            return false;
-        ClickScreen(title);
-        if (!WaitFor([&] { return FindWindowOf(game, "#32768") != nullptr; }, 10000))
+        // A loaded machine may still be drawing what the last step closed;
+        // a click on the menu bar that opened no menu there is made again.
+        bool open = false;
+        for (int attempt = 0; attempt < 3 && !open; ++attempt) {
+            if (!WaitFor([&] { return ::WindowFromPoint(title) == main; }, 5000))
+                continue;
+            ClickScreen(title);
+            open = WaitFor([&] { return FindWindowOf(game, "#32768") != nullptr; }, 8000);
+        }
+        if (!open)
             return false;
         // The open menu's load and save items and the bar's buttons say the same.
         if (HMENU file = ::GetSubMenu(::GetMenu(main), 0)) {
