@@ -173,12 +173,37 @@ function(vk_glob var dir)
   set(${var} ${src} PARENT_SCOPE)
 endfunction()
 
+# vk_test_entries(<entry> <program> [filters...]): the program's ctest entries,
+# one for each gtest filter (<entry>_1, ...), each with its own time limit
+# and running beside the others, and <entry> for the rest; VK_ENTRIES names
+# them all.
+function(vk_test_entries entry program)
+  set(rest "")
+  set(part 0)
+  set(entries)
+  foreach(filter IN LISTS ARGN)
+    math(EXPR part "${part} + 1")
+    add_test(NAME ${entry}_${part} COMMAND ${program} --gtest_filter=${filter})
+    list(APPEND entries ${entry}_${part})
+    string(APPEND rest ":${filter}")
+  endforeach()
+  if(rest)
+    string(SUBSTRING "${rest}" 1 -1 rest)
+    add_test(NAME ${entry} COMMAND ${program} --gtest_filter=-${rest})
+  else()
+    add_test(NAME ${entry} COMMAND ${program})
+  endif()
+  list(APPEND entries ${entry})
+  set(VK_ENTRIES ${entries} PARENT_SCOPE)
+endfunction()
+
 # vk_test(<name> DIR <dir> LIBS <libs...>): one test program of the .cpp files in
 # <dir>; a <dir>/win/ folder becomes a second, win32-only program <name>_win (with
 # the resource scripts <dir>/win/*.rc) that runs with a display and never beside
 # another window test of its screen: programs listed in VK_SECOND_SCREEN have a
 # virtual screen and a Wine prefix of their own (cmake/wine-run.sh, VK_SCREEN),
-# so that two window tests run at once.
+# so that two window tests run at once. VK_PARTS_<name> and VK_WIN_PARTS_<name>
+# are gtest filters of the two programs run as entries of their own.
 function(vk_test name)
   cmake_parse_arguments(T "" "DIR" "LIBS" ${ARGN})
   file(GLOB src CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
@@ -189,8 +214,8 @@ function(vk_test name)
     if(VK_PCH)
       target_precompile_headers(${name} REUSE_FROM vk_gtest_main)
     endif()
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+    vk_test_entries(${name} ${name} ${VK_PARTS_${name}})
+    set_tests_properties(${VK_ENTRIES} PROPERTIES TIMEOUT 300)
   endif()
   if(VK_WIN32)
     file(GLOB wsrc CONFIGURE_DEPENDS ${T_DIR}/win/*.cpp)
@@ -214,24 +239,8 @@ function(vk_test name)
       if(VK_PCH)
         target_precompile_headers(${name}_win REUSE_FROM vk_gtest_main_win)
       endif()
-      # VK_WIN_PARTS_<name>: gtest filters run as entries of their own
-      # (<name>_win_1, ...), each with its own time limit; <name>_win runs the rest.
-      set(rest "")
-      set(part 0)
-      foreach(filter IN LISTS VK_WIN_PARTS_${name})
-        math(EXPR part "${part} + 1")
-        add_test(NAME ${name}_win_${part} COMMAND ${name}_win --gtest_filter=${filter})
-        set_tests_properties(${name}_win_${part} PROPERTIES TIMEOUT 300 RESOURCE_LOCK vk_display_${screen}
-          ENVIRONMENT "VK_NEEDS_DISPLAY=1;VK_SCREEN=${screen}")
-        string(APPEND rest ":${filter}")
-      endforeach()
-      if(rest)
-        string(SUBSTRING "${rest}" 1 -1 rest)
-        add_test(NAME ${name}_win COMMAND ${name}_win --gtest_filter=-${rest})
-      else()
-        add_test(NAME ${name}_win COMMAND ${name}_win)
-      endif()
-      set_tests_properties(${name}_win PROPERTIES TIMEOUT 300 RESOURCE_LOCK vk_display_${screen}
+      vk_test_entries(${name}_win ${name}_win ${VK_WIN_PARTS_${name}})
+      set_tests_properties(${VK_ENTRIES} PROPERTIES TIMEOUT 300 RESOURCE_LOCK vk_display_${screen}
         ENVIRONMENT "VK_NEEDS_DISPLAY=1;VK_SCREEN=${screen}")
     endif()
   endif()
