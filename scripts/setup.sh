@@ -54,7 +54,7 @@ backports_source() {
 
 # 1. Native tools.
 install_missing cmake ninja-build ccache g++ g++-multilib g++-mingw-w64-i686 mingw-w64-i686-dev \
-  googletest xvfb xauth x11-utils locales fonts-arphic-uming libboost-dev
+  googletest xvfb xauth x11-utils locales fonts-arphic-uming libboost-dev lld
 
 # 2. 32-bit programs. Some kernels (virtual machines among them) cannot run i386
 #    binaries, and both the host test build and 32-bit Wine are i386. Then they
