@@ -20,8 +20,12 @@ void CWarButaiActionState::Apply(CWarManager& manager, CWarStateMachine* sm)
     CWarButai* unit = m_unit;
     if (unit)
         manager.SetSelectedButai(unit);
+    // Finishing the action clears the unit's acting flag, so whose command
+    // this was is taken before, for the exit.
+    m_automatic = !manager.IsFirstActingButaiPlayer() || (unit && unit->IsActing());
     Effect(manager, sm);
     const bool player = manager.IsFirstActingButaiPlayer() && !(unit && unit->IsActing());
+    m_automatic = m_automatic || !player;
     // A unit whose action queued nothing more has finished it, so the phase moves on.
     if (unit && manager.IsOnField(unit) && !unit->HasActed() && !manager.HasQueuedState() && m_endAction
         && (FinishesButai() || !player))
@@ -41,7 +45,7 @@ int CWarButaiActionState::Exit(CWarStateMachine& sm)
         return 1;
     CWarManager* manager = CWarManager::Get();
     if (CWarBattleView* view = manager->GetView())
-        if (m_unit && !m_unit->IsActing() && manager->IsOnField(m_unit))
+        if (m_unit && !m_automatic && !m_unit->IsActing() && manager->IsOnField(m_unit))
             view->PushCommandHandler();
     manager->SetSelectedButai(nullptr);
     return 1;

@@ -50,6 +50,9 @@ protected:
 private:
     CWarButai* m_unit;
     int m_endAction = 1;
+    // The unit acted under its controller, or in the computer's phase: no
+    // input of the player's comes back after it.
+    bool m_automatic = false;
 };
 
 class CWarButaiMovingState : public CWarButaiActionState {

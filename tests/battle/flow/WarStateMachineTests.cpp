@@ -43,15 +43,21 @@ public:
     int pushes = 0;
 };
 
-// A unit that remembers whether it acted and whether it acts on its own.
+// A unit that remembers whether it acted and whether it acts on its own;
+// as a battle unit, the end of its action ends its acting on its own.
 class ActingButai : public TestButai {
 public:
-    ActingButai(CWarGundan* army, bool automatic) : TestButai(army, CPoint(1, 1)), acting(automatic) {}
+    ActingButai(CWarGundan* army, bool automatic, bool players)
+        : TestButai(army, CPoint(1, 1)), acting(automatic), player(players)
+    {
+    }
     bool HasActed() const override { return acted; }
-    void FinishAction() override { acted = true; }
+    void FinishAction() override { acted = true, acting = false; }
     bool IsActing() const override { return acting; }
+    bool IsUserControlled() const override { return player; }
     bool acted = false;
     bool acting;
+    bool player;
 };
 } // namespace
 
@@ -97,23 +103,27 @@ TEST(WarButaiActionState, HandsTheUnitBackAsItsCommandAsks)
 {
     struct Case {
         const char* name;
+        bool players;  // the acting units are the player's
         bool automatic;
         int endAction;
         int pushes;  // the main command handler restored
         bool acted;
     };
     const Case cases[] = {
-        {"a player's command", false, 1, 1, true},
-        {"an automatic action", true, 1, 0, true},
-        {"a command that leaves the unit its turn", false, 0, 1, false},
+        {"a player's command", true, false, 1, 1, true},
+        {"an automatic action in the player's phase", true, true, 1, 0, true},
+        {"a command that leaves the unit its turn", true, false, 0, 1, false},
+        // The computer's phase takes no input: 靜觀 and 委任 stay off.
+        {"the computer's unit in its phase", false, true, 1, 0, true},
     };
     for (const Case& c : cases) {
         WarBattle b;
         CountingView view;
         CWarStateMachine sm;
         b.manager->Start(0, &sm, &view);
-        ActingButai* unit = new ActingButai(b.manager->GetFirstGundan(), c.automatic);
+        ActingButai* unit = new ActingButai(b.manager->GetFirstGundan(), c.automatic, c.players);
         b.manager->GetFirstGundan()->GetFieldList().AddTail(unit);
+        b.manager->GetActingList().AddTail(unit);
         b.manager->SetSelectedButai(unit);
         CWarKousakuSakuState* state = new CWarKousakuSakuState;
         state->SetEndAction(c.endAction);
