@@ -251,15 +251,15 @@ inline std::vector<std::string> AnswerBoxes(Process& p, bool wantMain, DWORD ms,
     return texts;
 }
 
-// Polls until the test holds or the time is up.
+// Polls (every `poll` ms) until the test holds or the time is up.
 template <class Test>
-bool WaitFor(Test test, int ms)
+bool WaitFor(Test test, int ms, DWORD poll = 100)
 {
     const DWORD start = ::GetTickCount();
     while (::GetTickCount() - start < DWORD(ms)) {
         if (test())
             return true;
-        ::Sleep(100);
+        ::Sleep(poll);
     }
     return test();
 }

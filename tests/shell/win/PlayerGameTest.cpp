@@ -620,12 +620,12 @@ protected:
         return TextOf(::GetDlgItem(info, kUnitInfoName)) + " / " + TextOf(::GetDlgItem(info, kUnitInfoClan));
     }
 
-    // One unit of the player's phase moved and its action ended (with an
-    // attack when an enemy stands within reach), then the phase ended with
-    // a right click, all by hand; `placed` are the cells his clicks deployed
-    // units on.
+    // One unit of the player's first phase moved and its action ended
+    // (with an attack when an enemy stands within reach: *attacked), then,
+    // without an attack, the phase ended with a right click, all by hand;
+    // `placed` are the cells his clicks deployed units on.
     void PlayAPhaseByHand(HWND warBar, const std::vector<POINT>& placed, const std::string& clan,
-                          const std::string& enemyClan, const std::string& shots)
+                          const std::string& enemyClan, const std::string& shots, bool* attackedOut)
     {
         ASSERT_FALSE(placed.empty()) << "units deployed";
         HWND pane = Pane();
@@ -679,19 +679,7 @@ protected:
         ASSERT_EQ("", ClickInside(pane, to.x, to.y)) << "the cell it goes to";
         EXPECT_TRUE(WaitFor([&] { return WarMenu() == nullptr; }, 5000)) << "the menu closes as it sets out";
         ASSERT_TRUE(WaitFor([&] { return WarPrompt() != nullptr; }, 10000)) << "the prompt after the move\n" << TopWindows();
-        // The walk is over once the picture at the new cell has stood still for a second.
-        std::vector<COLORREF> shown, last;
-        int still = 0;
-        WaitFor(
-            [&] {
-                ::Sleep(250);
-                shown = CapturePixels(pane, w, h);
-                const std::vector<COLORREF> now = UnitPatch(shown, w, h, to);
-                still = now == last && PatchDifference(now, toBefore) > int(now.size()) / 3 ? still + 1 : 0;
-                last = now;
-                return still >= 4;
-            },
-            10000);
+        const std::vector<COLORREF> shown = WaitForWalk(to, toBefore, w, h);
         const std::vector<COLORREF> fromAfter = UnitPatch(shown, w, h, from), toAfter = UnitPatch(shown, w, h, to);
         const int size = int(toAfter.size());
         if (!shots.empty())
@@ -706,29 +694,64 @@ protected:
         EXPECT_LT(PatchDifference(toAfter, fromBefore), PatchDifference(toBefore, fromBefore))
             << "the unit's picture at the new cell";
 
-        // The cells it may attack from there carry a mark over their heads;
-        // the information window tells which of them an enemy stands on.
+        *attackedOut = AttackOrEndAction(warBar, to, first, enemyClan);
+        if (!*attackedOut) {
+            ASSERT_NO_FATAL_FAILURE(EndPhaseByHand(warBar, ground));
+        }
+    }
+
+    // The walk of a unit ordered to the cell at a client point, which stood
+    // there before as `before` (its patch): over once the picture at the new
+    // cell has stood still for a second; the pane's pixels then.
+    std::vector<COLORREF> WaitForWalk(POINT to, const std::vector<COLORREF>& before, int& w, int& h)
+    {
+        std::vector<COLORREF> shown, last;
+        int still = 0;
+        WaitFor(
+            [&] {
+                ::Sleep(250);
+                shown = CapturePixels(Pane(), w, h);
+                const std::vector<COLORREF> now = UnitPatch(shown, w, h, to);
+                still = now == last && PatchDifference(now, before) > int(now.size()) / 3 ? still + 1 : 0;
+                last = now;
+                return still >= 4;
+            },
+            10000);
+        return shown;
+    }
+
+    // After a move by hand the cells the unit may attack from its new cell
+    // carry a mark over their heads; the information window tells which of
+    // them an enemy stands on. An enemy there is attacked (the bar's
+    // soldiers must change); with none, a click on its own cell ends its
+    // action. True when it attacked.
+    bool AttackOrEndAction(HWND warBar, POINT to, const std::string& moved, const std::string& enemyClan)
+    {
+        HWND pane = Pane();
         std::vector<COLORREF> aims;
         for (const int id : {2913, 2937, 2912, 2936})
             for (const int frame : {0, 1})
                 aims.push_back(BattleMarkColour(id, frame));
         const std::vector<POINT> aimed = MarksOf(pane, aims, 28);
-        info = OpenUnitInfo(warBar);
-        ASSERT_NE(nullptr, info) << "the unit information window again";
-        const std::string moved = UnitUnder(info, to);
-        std::printf("[ e2e      ] on the new cell: %s (before the move %s)\n", moved.c_str(), first.c_str());
-        EXPECT_EQ(first, moved) << "the unit that stood on his ground is on the new cell";
+        HWND info = OpenUnitInfo(warBar);
+        EXPECT_NE(nullptr, info) << "the unit information window again";
+        if (!info)
+            return false;
+        const std::string there = UnitUnder(info, to);
+        std::printf("[ e2e      ] on the new cell: %s\n", there.c_str());
+        EXPECT_EQ(moved, there) << "the unit moved is on the new cell";
         POINT enemy = {-1, -1};
+        std::string last = there;
         for (const POINT& e : aimed) {
             if (std::abs(e.x - to.x) < 24 && std::abs(e.y - to.y) < 24)
                 continue;
-            UnitUnder(info, to);
-            const std::string there = UnitUnder(info, e);
-            if (there.find(" / " + enemyClan) != std::string::npos && there != moved) {
+            const std::string whom = QuickUnitUnder(info, e, last);
+            if (whom != last && whom.find(" / " + enemyClan) != std::string::npos) {
                 enemy = e;
-                std::printf("[ e2e      ] within reach: %s\n", there.c_str());
+                std::printf("[ e2e      ] within reach: %s\n", whom.c_str());
                 break;
             }
+            last = whom;
         }
         ClickOn(warBar, kWarBarUnitInfo);
         WaitFor([&] { return !::IsWindow(info) || !::IsWindowVisible(info); }, 5000);
@@ -736,7 +759,7 @@ protected:
                           theirs = TextOf(::GetDlgItem(warBar, kWarBarStrength1));
         if (enemy.x >= 0) {
             const POINT aim = UnitPoint(enemy);
-            ASSERT_EQ("", ClickInside(pane, aim.x, aim.y)) << "the enemy within reach";
+            EXPECT_EQ("", ClickInside(pane, aim.x, aim.y)) << "the enemy within reach";
             // Several ways to attack: the menu asks which; the first offered is taken.
             if (WaitFor([&] { return WarMenu() != nullptr; }, 1500)) {
                 HWND menu = WarMenu();
@@ -753,7 +776,7 @@ protected:
                 },
                 20000))
                 << "the attack costs soldiers";
-            std::printf("[ e2e      ] after the attack soldiers %s against %s (before %s against %s)\n",
+            std::printf("[ e2e      ] after the attack by hand soldiers %s against %s (before %s against %s)\n",
                         TextOf(::GetDlgItem(warBar, kWarBarStrength0)).c_str(),
                         TextOf(::GetDlgItem(warBar, kWarBarStrength1)).c_str(), ours.c_str(), theirs.c_str());
         } else {
@@ -761,17 +784,21 @@ protected:
             // ends its action, facing that way.
             std::printf("[ e2e      ] %zu cells within its attack's reach, no enemy on them\n", aimed.size());
             const POINT self = UnitPoint(to);
-            ASSERT_EQ("", ClickInside(pane, self.x, self.y));
+            EXPECT_EQ("", ClickInside(pane, self.x, self.y));
         }
         EXPECT_TRUE(WaitFor([&] { return WarPrompt() == nullptr; }, 20000)) << "the unit's action is over";
+        return enemy.x >= 0;
+    }
 
-        // The phase's end: a right click on the map asks, OK ends it.
+    // The phase's end: a right click on the map asks, OK ends it.
+    void EndPhaseByHand(HWND warBar, POINT at)
+    {
         HWND box = nullptr;
         ASSERT_TRUE(WaitFor(
             [&] {
                 if ((box = FindGameBox(game)) != nullptr)
                     return true;
-                RightClickInside(pane, ground);
+                RightClickInside(Pane(), at);
                 return WaitFor([&] { return (box = FindGameBox(game)) != nullptr; }, 1500);
             },
             15000))
@@ -779,6 +806,22 @@ protected:
         ASSERT_TRUE(ClickOn(box, IDOK));
         EXPECT_TRUE(WaitFor([&] { return !::IsWindowEnabled(::GetDlgItem(warBar, kWarBarWatch)); }, 10000))
             << "the phase is over";
+    }
+
+    // What the information window names with the mouse over the unit on a
+    // cell, as soon as it names another unit than `last`; `last` when it
+    // keeps it (an empty cell, or the same unit).
+    std::string QuickUnitUnder(HWND info, POINT cell, const std::string& last)
+    {
+        POINT at = UnitPoint(cell);
+        ::ClientToScreen(Pane(), &at);
+        MoveMouseTo(at);
+        std::string now = last;
+        for (int waited = 0; waited < 150 && now == last; waited += 25) {
+            ::Sleep(25);
+            now = TextOf(::GetDlgItem(info, kUnitInfoName)) + " / " + TextOf(::GetDlgItem(info, kUnitInfoClan));
+        }
+        return now;
     }
 
     TempDir data;
@@ -1059,6 +1102,8 @@ constexpr int kCouncilStrategist = 5910;
 constexpr int kCaptiveRelease = 6054;
 // How far around a castle's point on the main map its flag is looked for.
 constexpr int kFlagReach = 40;
+// The whole game's seed: the siege is won with it.
+constexpr DWORD kWholeGameSeed = 12345;
 
 // The attack the whole-game test plays: the player's clan, its seat (a
 // province's main castle, so that its marker on the middle map picks the
@@ -1155,13 +1200,15 @@ std::string ShotFolder()
 // its bar, the army deployed with clicks on its own ground, one unit moved by
 // hand toward the enemy (its picture read back on the new cell, the unit
 // information window naming it there) and its action ended with an attack
-// when an enemy stands within reach, the phase ended with a right click, the
-// next phases handed to the computer with 委任 until the next day, and
-// quitting from the battle. PLAYER_GAME_WHOLE_BATTLE set, the battle is won
-// to its end instead and the castle is found the player's on the main map,
-// by its name on the bar and its flag's colour, before the game quits from
-// there (some two and a half minutes more). PLAYER_GAME_SHOTS names a folder for the pictures
-// of the main map and the battle (scripts/screenshots.sh).
+// when an enemy stands within reach (the attack costs soldiers), else the
+// phase ended with a right click, the rest of the battle handed to the
+// computer with 委任 and fought to its end, the
+// aftermath clicked away (captives let go from their sheets), and the castle
+// found the player's on the main map by its name on the bar and its flag's
+// colour before the game quits. The game starts from a stored seed, so that
+// the battle goes the same way on every run. PLAYER_GAME_SHOTS names a
+// folder for the pictures of the main map and the battle
+// (scripts/screenshots.sh).
 TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
 {
     AttackPlan plan;
@@ -1170,6 +1217,8 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
                 plan.clan, plan.seat, plan.seatCell.x, plan.seatCell.y, plan.strength, plan.target, plan.targetCell.x,
                 plan.targetCell.y, plan.defenders);
     const std::string shots = ShotFolder();
+    // The seed the game keeps between runs, as a fresh installation's.
+    WriteProfileInt("Data", "Rand", kWholeGameSeed);
     const DWORD started = ::GetTickCount();
     auto at = [&] { return (::GetTickCount() - started) / 1000.0; };
 
@@ -1476,21 +1525,18 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
     // menu and marks its reach; a click on the marked cell farthest from his
     // ground walks it there (toward the enemy), its picture leaves its cell
     // and stands on the new one; an enemy marked within reach is attacked,
-    // else a click ends the unit's action. A right click on the map and OK
-    // to the question end the phase.
-    ASSERT_NO_FATAL_FAILURE(PlayAPhaseByHand(warBar, placed, plan.clanName, plan.targetClanName, shots));
-    std::printf("[ e2e      ] %.1f s: a unit moved and the phase ended by hand\n", at());
+    // else a click ends the unit's action and a right click on the map and
+    // OK to the question end the phase.
+    bool attacked = false;
+    ASSERT_NO_FATAL_FAILURE(PlayAPhaseByHand(warBar, placed, plan.clanName, plan.targetClanName, shots, &attacked));
+    std::printf("[ e2e      ] %.1f s: a unit moved by hand, %s\n", at(), attacked ? "an attack" : "the phase ended");
 
-    // The player hands his phases to the computer with the menu's 委任; the
-    // phases and the days go by. PLAYER_GAME_WHOLE_BATTLE set, the battle is
-    // fought to its end (some two minutes more), its aftermath's messages
-    // are clicked away, its captives let go, and the castle's holder and
-    // flag read off the main map.
-    const char* whole = std::getenv("PLAYER_GAME_WHOLE_BATTLE");
-    const bool wholeBattle = whole && *whole;
+    // The battle to its end: the player hands his units to the computer with
+    // the menu's 委任, for the rest of the battle. The enemy's phases take no
+    // input: 靜觀 stays off through them.
     int delegated = 0;
     std::string day = firstDay, strengths;
-    const bool goesOn = WaitFor(
+    const bool over = WaitFor(
         [&] {
             if (!WarBar())
                 return true;
@@ -1498,10 +1544,8 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
             strengths = TextOf(::GetDlgItem(warBar, kWarBarStrength0)) + " against " +
                         TextOf(::GetDlgItem(warBar, kWarBarStrength1));
             if (today != day)
-                std::printf("[ e2e      ] day %s: soldiers %s\n", today.c_str(), strengths.c_str());
+                std::printf("[ e2e      ] %.1f s: day %s, soldiers %s\n", at(), today.c_str(), strengths.c_str());
             day = today;
-            if (day != firstDay && delegated >= 2 && !wholeBattle)
-                return true;
             if (HWND question = FindGameBox(game)) {
                 ClickOn(question, IDOK);
             } else if (SkipMessage()) {
@@ -1510,59 +1554,62 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
                 ClickInside(warBar, 4, 4);
                 TypeKeys({0x10000u | 'L', 'L'});
                 ++delegated;
-                ::Sleep(300);
+                WaitFor([&] { return !phaseOpen(); }, 3000);
             }
             return false;
         },
-        wholeBattle ? 240000 : 30000);
-    std::printf("[ e2e      ] %.1f s: %d phases delegated, the bar on day %s, soldiers %s\n", at(), delegated, day.c_str(),
-                strengths.c_str());
-    EXPECT_TRUE(goesOn) << "the battle goes on\n" << TopWindows();
-    EXPECT_GE(delegated, 2) << "each of the player's phases handed over";
-    EXPECT_NE(firstDay, day) << "the next day came";
-    HWND quitFrom = warBar;
-    if (wholeBattle) {
-        ASSERT_EQ(nullptr, WarBar()) << "the battle is over";
-        int aftermath = 0, captives = 0;
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                HWND sheet = FindDialogWith(game, kCaptiveRelease);
-                if (HWND question = FindGameBox(game)) {
-                    ClickOn(question, IDOK);
-                    ++aftermath;
-                } else if (sheet && WhyNotClickable(::GetDlgItem(sheet, kCaptiveRelease)).empty()) {
-                    // A captive's sheet: he is let go, and the sheet closes
-                    // once his answer has been read.
-                    ClickOn(sheet, kCaptiveRelease);
-                    ++captives;
-                    WaitFor([&] { return !::IsWindow(sheet) || !::IsWindowVisible(sheet); }, 10000);
-                } else if (SkipMessage()) {
-                    ++aftermath;
-                } else if (::IsWindowVisible(Bar()) && Ready() && FindDialogWith(game, kCommandPanelView)) {
-                    return true;
-                }
-                ::Sleep(200);
-                return false;
-            },
-            60000))
-            << "back on the main map in the player's turn\n" << TopWindows();
-        std::printf("[ e2e      ] %.1f s: the main map after %d messages of the aftermath and %d captives let go\n", at(),
-                    aftermath, captives);
-        POINT castle;
-        ASSERT_TRUE(FindCastleOnPane(plan.targetName, plan.targetCell, plan.seatCell, castle)) << "the castle on the map";
-        const std::string holder = PlaceUnder(castle);
-        RestMouse();
-        const int ownAfter = PixelsOfColourNear(Pane(), castle, kFlagReach, ownFlag);
-        const int theirsAfter = PixelsOfColourNear(Pane(), castle, kFlagReach, theirFlag);
-        std::printf("[ e2e      ] the castle after the battle: %s; its flag: %d pixels of the player's colour, %d of "
-                    "its old clan's\n", holder.c_str(), ownAfter, theirsAfter);
-        EXPECT_GT(ownAfter, theirsAfter) << "the player's flag over the castle";
-        // The siege won, the castle is the player's.
-        EXPECT_EQ(0u, holder.find(plan.clanName)) << holder << " after " << strengths;
-        quitFrom = Bar();
-    } else {
-        ASSERT_NE(nullptr, WarBar()) << "still in the battle";
-    }
+        200000, 50);
+    std::printf("[ e2e      ] %.1f s: the battle over after %d phases handed over, the bar's last day %s, soldiers %s\n",
+                at(), delegated, day.c_str(), strengths.c_str());
+    ASSERT_TRUE(over) << "the battle is over\n" << TopWindows();
+    EXPECT_GE(delegated, 1) << "the player's units handed over";
+    EXPECT_NE(firstDay, day) << "the days went by";
+
+    // The aftermath: its messages and scenes clicked away, its captives let
+    // go from their sheets, until the player's turn on the main map.
+    int aftermath = 0, captives = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            HWND sheet = FindDialogWith(game, kCaptiveRelease);
+            HWND scene = FindDialogWith(game, kSceneView);
+            if (HWND question = FindGameBox(game)) {
+                ClickOn(question, IDOK);
+                ++aftermath;
+            } else if (sheet && WhyNotClickable(::GetDlgItem(sheet, kCaptiveRelease)).empty()) {
+                // A captive's sheet: he is let go, and the sheet closes
+                // once his answer has been read.
+                ClickOn(sheet, kCaptiveRelease);
+                ++captives;
+                WaitFor([&] { return SkipMessage(), !::IsWindow(sheet) || !::IsWindowVisible(sheet); }, 10000);
+            } else if (scene && ::IsWindowVisible(scene)) {
+                RECT r;
+                ::GetClientRect(::GetDlgItem(scene, kSceneView), &r);
+                ClickInside(::GetDlgItem(scene, kSceneView), r.right / 2, r.bottom / 2);
+                ++aftermath;
+                ::Sleep(150);
+            } else if (SkipMessage()) {
+                ++aftermath;
+            } else if (::IsWindowVisible(Bar()) && Ready() && FindDialogWith(game, kCommandPanelView)) {
+                return true;
+            }
+            return false;
+        },
+        90000, 50))
+        << "back on the main map in the player's turn\n" << TopWindows();
+    std::printf("[ e2e      ] %.1f s: the main map after %d messages and scenes of the aftermath and %d captives let go\n",
+                at(), aftermath, captives);
+    POINT castle;
+    ASSERT_TRUE(FindCastleOnPane(plan.targetName, plan.targetCell, plan.seatCell, castle)) << "the castle on the map";
+    const std::string holder = PlaceUnder(castle);
+    RestMouse();
+    const int ownAfter = PixelsOfColourNear(Pane(), castle, kFlagReach, ownFlag);
+    const int theirsAfter = PixelsOfColourNear(Pane(), castle, kFlagReach, theirFlag);
+    std::printf("[ e2e      ] the castle after the battle: %s; its flag: %d pixels of the player's colour, %d of "
+                "its old clan's\n", holder.c_str(), ownAfter, theirsAfter);
+    EXPECT_GT(ownAfter, theirsAfter) << "the player's flag over the castle";
+    // The siege won, the castle is the player's.
+    EXPECT_EQ(0u, holder.find(plan.clanName)) << holder << " after " << strengths;
+    HWND quitFrom = Bar();
 
     // Quitting asks first, shows the logo and ends the program.
     HWND box = nullptr;
