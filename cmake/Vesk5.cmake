@@ -203,7 +203,8 @@ endfunction()
 # another window test of its screen: programs listed in VK_SECOND_SCREEN have a
 # virtual screen and a Wine prefix of their own (cmake/wine-run.sh, VK_SCREEN),
 # so that two window tests run at once. VK_PARTS_<name> and VK_WIN_PARTS_<name>
-# are gtest filters of the two programs run as entries of their own.
+# are gtest filters of the two programs run as entries of their own
+# (VK_WIN_PART_TIMEOUTS_<name> gives the window parts longer limits).
 function(vk_test name)
   cmake_parse_arguments(T "" "DIR" "LIBS" ${ARGN})
   file(GLOB src CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
@@ -242,6 +243,12 @@ function(vk_test name)
       vk_test_entries(${name}_win ${name}_win ${VK_WIN_PARTS_${name}})
       set_tests_properties(${VK_ENTRIES} PROPERTIES TIMEOUT 300 RESOURCE_LOCK vk_display_${screen}
         ENVIRONMENT "VK_NEEDS_DISPLAY=1;VK_SCREEN=${screen}")
+      # VK_WIN_PART_TIMEOUTS_<name>: the parts' time limits in turn, where 300 s is too short.
+      set(part 0)
+      foreach(limit IN LISTS VK_WIN_PART_TIMEOUTS_${name})
+        math(EXPR part "${part} + 1")
+        set_tests_properties(${name}_win_${part} PROPERTIES TIMEOUT ${limit})
+      endforeach()
     endif()
   endif()
 endfunction()
