@@ -1,7 +1,7 @@
 #include "tools/kit/GeneralRecord.h"
 
-#include "tools/kit/ByteFields.h"
 #include "records/SaveFormat.h"
+#include "tools/kit/ByteFields.h"
 
 #include <cstring>
 
