@@ -1,5 +1,6 @@
 #include "tools/kit/ArchiveKit.h"
 
+#include "tools/kit/ByteFields.h"
 #include <algorithm>
 #include <array>
 #include <cinttypes>
@@ -7,11 +8,6 @@
 namespace vkkit {
 
 namespace {
-void PutLe32(Bytes& b, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.push_back(uint8_t(v >> (8 * i)));
-}
 void PutBe32(Bytes& b, uint32_t v)
 {
     for (int i = 3; i >= 0; --i)
@@ -21,14 +17,6 @@ void SetBe32(Bytes& b, size_t at, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         b[at + size_t(i)] = uint8_t(v >> (8 * (3 - i)));
-}
-uint32_t Le32(const Bytes& b, size_t at)
-{
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
-}
-uint32_t Be32(const Bytes& b, size_t at)
-{
-    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | uint32_t(b[at + 3]);
 }
 
 // Bits of the integer code of a value.
@@ -129,13 +117,13 @@ bool ReadFileBytes(const std::string& path, Bytes& data)
 Bytes BuildPictureArchive(const std::vector<PictureEntry>& entries)
 {
     Bytes out;
-    PutLe32(out, uint32_t(entries.size()));
+    Put32(out, uint32_t(entries.size()));
     uint32_t offset = 0;
     for (const PictureEntry& e : entries) {
-        PutLe32(out, offset);
-        PutLe32(out, uint32_t(e.pixels.size()));
-        PutLe32(out, e.width);
-        PutLe32(out, e.height);
+        Put32(out, offset);
+        Put32(out, uint32_t(e.pixels.size()));
+        Put32(out, e.width);
+        Put32(out, e.height);
         offset += uint32_t(e.pixels.size());
     }
     for (const PictureEntry& e : entries)
@@ -152,16 +140,16 @@ bool LooksLikePictureArchive(const Bytes& f)
 {
     if (f.size() < 4)
         return false;
-    uint32_t n = Le32(f, 0);
+    uint32_t n = Get32(f, 0);
     uint64_t tableEnd = 4 + uint64_t(n) * 16;
     if (tableEnd > f.size())
         return false;
     uint64_t next = 0;
     for (uint32_t i = 0; i < n; ++i) {
         size_t at = 4 + size_t(i) * 16;
-        if (Le32(f, at) != next || uint64_t(Le32(f, at + 8)) * Le32(f, at + 12) != Le32(f, at + 4))
+        if (Get32(f, at) != next || uint64_t(Get32(f, at + 8)) * Get32(f, at + 12) != Get32(f, at + 4))
             return false;
-        next += Le32(f, at + 4);
+        next += Get32(f, at + 4);
     }
     return tableEnd + next == f.size();
 }
@@ -172,7 +160,7 @@ bool DumpPictureArchive(const std::string& path, const Bytes& f, std::FILE* out)
         std::fprintf(out, "%s: not a picture archive\n", path.c_str());
         return false;
     }
-    uint32_t n = Le32(f, 0);
+    uint32_t n = Get32(f, 0);
     uint64_t tableEnd = 4 + uint64_t(n) * 16;
     std::fprintf(out, "%s: %" PRIu32 " entries, %zu bytes\n", path.c_str(), n, f.size());
     if (tableEnd > f.size()) {
@@ -182,7 +170,7 @@ bool DumpPictureArchive(const std::string& path, const Bytes& f, std::FILE* out)
     bool ok = true;
     for (uint32_t i = 0; i < n; ++i) {
         size_t at = 4 + size_t(i) * 16;
-        uint32_t off = Le32(f, at), size = Le32(f, at + 4), w = Le32(f, at + 8), h = Le32(f, at + 12);
+        uint32_t off = Get32(f, at), size = Get32(f, at + 4), w = Get32(f, at + 8), h = Get32(f, at + 12);
         const char* note = "";
         if (tableEnd + off + size > f.size()) {
             note = "  OUTSIDE THE FILE";
@@ -355,16 +343,16 @@ bool LooksLikeLzArchive(const Bytes& f)
 {
     if (f.size() < 284)
         return false;
-    uint32_t first = Be32(f, 280);
+    uint32_t first = GetBe32(f, 280);
     if (first < 276 || (first - 276) % 12 != 0 || first > f.size())
         return false;
     uint32_t n = (first - 276) / 12;
     uint32_t next = first;
     for (uint32_t i = 0; i < n; ++i) {
         size_t at = 276 + size_t(i) * 12;
-        if (Be32(f, at + 4) != next)
+        if (GetBe32(f, at + 4) != next)
             return false;
-        next += Be32(f, at + 8);
+        next += GetBe32(f, at + 8);
     }
     return next == f.size() || (n == 0 && f.size() == 284);
 }
@@ -374,11 +362,11 @@ bool UnpackLzEntry(const Bytes& f, uint32_t k, Bytes& out)
     out.clear();
     if (f.size() < 284)
         return false;
-    const uint32_t first = Be32(f, 280);
+    const uint32_t first = GetBe32(f, 280);
     const uint32_t n = first >= 276 ? (first - 276) / 12 : 0;
     if (k >= n || 276 + size_t(k) * 12 + 12 > f.size())
         return false;
-    const uint32_t size = Be32(f, 276 + 12 * size_t(k)), off = Be32(f, 280 + 12 * size_t(k));
+    const uint32_t size = GetBe32(f, 276 + 12 * size_t(k)), off = GetBe32(f, 280 + 12 * size_t(k));
     if (size == 0)
         return true;
     // Checked before the size the table claims is allocated.
@@ -394,7 +382,7 @@ bool DumpLzArchive(const std::string& path, const Bytes& f, std::FILE* out)
         std::fprintf(out, "%s: not a compressed archive\n", path.c_str());
         return false;
     }
-    uint32_t first = Be32(f, 280);
+    uint32_t first = GetBe32(f, 280);
     if (first < 276 || 276 + uint64_t((first - 276) / 12) * 12 > f.size()) {
         std::fprintf(out, "%s: entry table runs past the end of the file\n", path.c_str());
         return false;
@@ -404,7 +392,7 @@ bool DumpLzArchive(const std::string& path, const Bytes& f, std::FILE* out)
     bool ok = true;
     for (uint32_t i = 0; i < n; ++i) {
         size_t at = 276 + size_t(i) * 12;
-        uint32_t size = Be32(f, at), off = Be32(f, at + 4), packed = Be32(f, at + 8);
+        uint32_t size = GetBe32(f, at), off = GetBe32(f, at + 4), packed = GetBe32(f, at + 8);
         const char* note = "";
         if (size == 0) {
             // An empty entry reads as nothing, wherever its offset points.

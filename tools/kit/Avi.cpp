@@ -1,5 +1,6 @@
 #include "tools/kit/Avi.h"
 
+#include "tools/kit/ByteFields.h"
 #include "tools/kit/KitCommand.h"
 
 #include <cstdio>
@@ -10,20 +11,12 @@
 namespace kit {
 namespace {
 
-class Writer {
+class AviWriter {
 public:
     std::vector<uint8_t> bytes;
     void FourCC(const char* c) { bytes.insert(bytes.end(), c, c + 4); }
-    void U32(uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    }
-    void U16(unsigned v)
-    {
-        bytes.push_back(static_cast<uint8_t>(v));
-        bytes.push_back(static_cast<uint8_t>(v >> 8));
-    }
+    void U32(uint32_t v) { Put32(bytes, v); }
+    void U16(unsigned v) { Put16(bytes, v); }
     // Starts a chunk or list; returns where its size goes.
     size_t Begin(const char* id)
     {
@@ -35,16 +28,11 @@ public:
     void End(size_t at)
     {
         uint32_t size = static_cast<uint32_t>(bytes.size() - at - 4);
-        std::memcpy(&bytes[at], &size, 4);
+        Put32(bytes, at, size);
         if (size & 1)
             bytes.push_back(0);
     }
 };
-
-uint32_t Get32(const std::vector<uint8_t>& v, size_t at)
-{
-    return v[at] | (v[at + 1] << 8) | (v[at + 2] << 16) | (static_cast<uint32_t>(v[at + 3]) << 24);
-}
 
 bool Is(const std::vector<uint8_t>& v, size_t at, const char* id) { return std::memcmp(&v[at], id, 4) == 0; }
 
@@ -70,7 +58,7 @@ AviMovie MakeAviPattern(int width, int height, int frames, int framesPerSecond)
 
 std::vector<uint8_t> WriteAvi(const AviMovie& m)
 {
-    Writer w;
+    AviWriter w;
     const uint32_t frameBytes = static_cast<uint32_t>(m.FrameBytes());
     const uint32_t frames = static_cast<uint32_t>(m.frames.size());
     size_t riff = w.Begin("RIFF");

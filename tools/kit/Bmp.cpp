@@ -1,5 +1,6 @@
 #include "tools/kit/Bmp.h"
 
+#include "tools/kit/ByteFields.h"
 #include "tools/kit/KitCommand.h"
 #include "tools/kit/TiledPicture.h"
 
@@ -12,35 +13,6 @@
 namespace vkkit {
 
 namespace {
-
-void Put16(Bytes& out, uint32_t v)
-{
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Put32(Bytes& out, uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-uint32_t Get16(const Bytes& in, size_t at)
-{
-    return in[at] | (static_cast<uint32_t>(in[at + 1]) << 8);
-}
-
-uint32_t Get32(const Bytes& in, size_t at)
-{
-    return Get16(in, at) | (Get16(in, at + 2) << 16);
-}
-
-bool Fail(std::string* error, const std::string& why)
-{
-    if (error != nullptr)
-        *error = why;
-    return false;
-}
 
 bool ValidDepth(int bits)
 {

@@ -13,18 +13,6 @@ namespace kit {
 using savefile::kBlocks;
 namespace campaign {
 
-void Put16(uint8_t* p, int at, unsigned v)
-{
-    p[at] = static_cast<uint8_t>(v);
-    p[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* p, int at, uint32_t v)
-{
-    Put16(p, at, v & 0xFFFF);
-    Put16(p, at + 2, v >> 16);
-}
-unsigned Get16(const uint8_t* p, int at) { return p[at] | (p[at + 1] << 8); }
-uint32_t Get32(const uint8_t* p, int at) { return Get16(p, at) | (static_cast<uint32_t>(Get16(p, at + 2)) << 16); }
 void PutText(uint8_t* p, int at, const char* text, size_t width)
 {
     std::memset(p + at, 0, width);

@@ -2,6 +2,7 @@
 // The campaign file's records written field by field at their offsets, shared
 // by the small scenario and the sample campaigns.
 
+#include "tools/kit/ByteFields.h"
 #include "tools/kit/CampaignKit.h"
 
 #include <cstddef>
@@ -10,10 +11,6 @@
 namespace kit {
 namespace campaign {
 
-void Put16(uint8_t* p, int at, unsigned v);
-void Put32(uint8_t* p, int at, uint32_t v);
-unsigned Get16(const uint8_t* p, int at);
-uint32_t Get32(const uint8_t* p, int at);
 // Copies a Big5 text, cut to leave its terminator within `width`.
 void PutText(uint8_t* p, int at, const char* text, size_t width);
 

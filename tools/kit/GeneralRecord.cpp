@@ -1,18 +1,12 @@
 #include "tools/kit/GeneralRecord.h"
 
 #include "records/SaveFormat.h"
+#include "tools/kit/ByteFields.h"
 
 #include <cstring>
 
 namespace kit {
 namespace {
-void Put16(uint8_t* p, int at, unsigned v)
-{
-    p[at] = static_cast<uint8_t>(v);
-    p[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-unsigned Get16(const uint8_t* p, int at) { return p[at] | (p[at + 1] << 8); }
-
 void PutName(uint8_t* p, int at, const std::string& name)
 {
     const size_t n = name.size() < 8 ? name.size() : 8;

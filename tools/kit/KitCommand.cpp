@@ -4,34 +4,53 @@
 
 namespace kit {
 namespace {
+// The entries of one kind, each with the name of the file that registered it.
+template <class T>
+struct Registered {
+    std::vector<T> entries;
+    std::vector<std::string> files;
+
+    // After every entry of a file of this name or an earlier one.
+    void Add(const T& entry, const char* path)
+    {
+        std::string name = path;
+        const size_t slash = name.find_last_of("/\\");
+        if (slash != std::string::npos)
+            name.erase(0, slash + 1);
+        const auto at = std::upper_bound(files.begin(), files.end(), name);
+        entries.insert(entries.begin() + (at - files.begin()), entry);
+        files.insert(at, name);
+    }
+};
+
 // Function-local statics: registrations run during static initialisation of
 // other files, in no defined order.
-std::vector<Command>& CommandList()
+Registered<Command>& CommandList()
 {
-    static std::vector<Command> list;
+    static Registered<Command> list;
     return list;
 }
-std::vector<Dumper>& DumperList()
+Registered<Dumper>& DumperList()
 {
-    static std::vector<Dumper> list;
+    static Registered<Dumper> list;
     return list;
 }
-std::vector<SampleWriter>& SampleList()
+Registered<SampleWriter>& SampleList()
 {
-    static std::vector<SampleWriter> list;
+    static Registered<SampleWriter> list;
     return list;
 }
-std::vector<SamplePictureSize>& PictureSizeList()
+Registered<SamplePictureSize>& PictureSizeList()
 {
-    static std::vector<SamplePictureSize> list;
+    static Registered<SamplePictureSize> list;
     return list;
 }
 }  // namespace
 
-const std::vector<SamplePictureSize>& SamplePictureSizes() { return PictureSizeList(); }
-const std::vector<Command>& Commands() { return CommandList(); }
-const std::vector<Dumper>& Dumpers() { return DumperList(); }
-const std::vector<SampleWriter>& SampleWriters() { return SampleList(); }
+const std::vector<SamplePictureSize>& SamplePictureSizes() { return PictureSizeList().entries; }
+const std::vector<Command>& Commands() { return CommandList().entries; }
+const std::vector<Dumper>& Dumpers() { return DumperList().entries; }
+const std::vector<SampleWriter>& SampleWriters() { return SampleList().entries; }
 
 bool WriteSampleSet(const std::string& folder, std::vector<std::string>& errors)
 {
@@ -47,9 +66,9 @@ bool WriteSampleSet(const std::string& folder, std::vector<std::string>& errors)
     return errors.size() == before;
 }
 
-Registrar::Registrar(const Command& c) { CommandList().push_back(c); }
-Registrar::Registrar(const Dumper& d) { DumperList().push_back(d); }
-Registrar::Registrar(const SampleWriter& s) { SampleList().push_back(s); }
-Registrar::Registrar(const SamplePictureSize& s) { PictureSizeList().push_back(s); }
+Registrar::Registrar(const Command& c, const char* file) { CommandList().Add(c, file); }
+Registrar::Registrar(const Dumper& d, const char* file) { DumperList().Add(d, file); }
+Registrar::Registrar(const SampleWriter& s, const char* file) { SampleList().Add(s, file); }
+Registrar::Registrar(const SamplePictureSize& s, const char* file) { PictureSizeList().Add(s, file); }
 
 }  // namespace kit

@@ -50,11 +50,15 @@ const std::vector<Dumper>& Dumpers();
 const std::vector<SampleWriter>& SampleWriters();
 const std::vector<SamplePictureSize>& SamplePictureSizes();
 
+// Each list keeps its entries in the order of the names of the files that
+// registered them (a file's own in its order), whatever order the linker runs
+// the files' static objects in: `vkdata help` lists the commands so, the first
+// dumper that knows a file dumps it, and sample writers of one order run so.
 struct Registrar {
-    explicit Registrar(const Command& c);
-    explicit Registrar(const Dumper& d);
-    explicit Registrar(const SampleWriter& s);
-    explicit Registrar(const SamplePictureSize& s);
+    Registrar(const Command& c, const char* file);
+    Registrar(const Dumper& d, const char* file);
+    Registrar(const SampleWriter& s, const char* file);
+    Registrar(const SamplePictureSize& s, const char* file);
 };
 
 }  // namespace kit
@@ -62,5 +66,7 @@ struct Registrar {
 #define VK_KIT_CONCAT2(a, b) a##b
 #define VK_KIT_CONCAT(a, b) VK_KIT_CONCAT2(a, b)
 // VK_KIT_REGISTER((kit::Command{"bmp", "bmp <out.bmp> <w> <h>", &RunBmp}));
+// Named by a counter, not the line: the kit is compiled in unity batches, where
+// two files' registrations can sit on the same line number.
 #define VK_KIT_REGISTER(...) \
-    static const ::kit::Registrar VK_KIT_CONCAT(kitRegistrar_, __LINE__)(__VA_ARGS__)
+    static const ::kit::Registrar VK_KIT_CONCAT(kitRegistrar_, __COUNTER__)(__VA_ARGS__, __FILE__)

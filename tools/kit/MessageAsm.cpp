@@ -15,7 +15,7 @@ struct AsmError {
     std::string what;
 };
 
-[[noreturn]] void Fail(const std::string& what) { throw AsmError{what}; }
+[[noreturn]] void ThrowAsmError(const std::string& what) { throw AsmError{what}; }
 
 bool IsLead(uint8_t b) { return b >= 0x81 && b <= 0xFE; }
 
@@ -30,9 +30,9 @@ public:
     void Byte(uint8_t b)
     {
         if (m_constraint == NotDigit && b >= '0' && b <= '9')
-            Fail("a digit right after a number would be read as part of it");
+            ThrowAsmError("a digit right after a number would be read as part of it");
         if (m_constraint == Below32 && b >= 32)
-            Fail("a bare record reference must be followed by a control code, not text");
+            ThrowAsmError("a bare record reference must be followed by a control code, not text");
         m_constraint = NoConstraint;
         m_out->push_back(b);
     }
@@ -52,7 +52,7 @@ public:
     void Finish()
     {
         if (m_constraint != NoConstraint)
-            Fail("a message may not end right after a number or a bare record reference");
+            ThrowAsmError("a message may not end right after a number or a bare record reference");
     }
 
 private:
@@ -73,7 +73,7 @@ public:
     void ParseItems()
     {
         if (Peek().kind == Lex::End)
-            Fail("empty [ ]");
+            ThrowAsmError("empty [ ]");
         while (Peek().kind != Lex::End)
             ParseItem();
     }
@@ -131,19 +131,19 @@ private:
     void Expect(const char* p)
     {
         if (!IsPunct(p))
-            Fail(std::string("expected \"") + p + "\" but found \"" + Peek().text + "\"");
+            ThrowAsmError(std::string("expected \"") + p + "\" but found \"" + Peek().text + "\"");
         Next();
     }
     long Integer(long lo, long hi)
     {
         if (Peek().kind != Lex::Number)
-            Fail("expected a number but found \"" + Peek().text + "\"");
+            ThrowAsmError("expected a number but found \"" + Peek().text + "\"");
         const std::string t = Next().text;
         if (t.size() > 10)
-            Fail("number " + t + " out of range");
+            ThrowAsmError("number " + t + " out of range");
         const long long v = std::strtoll(t.c_str(), nullptr, 10);
         if (v < lo || v > hi)
-            Fail("number " + t + " out of range " + std::to_string(lo) + "-" + std::to_string(hi));
+            ThrowAsmError("number " + t + " out of range " + std::to_string(lo) + "-" + std::to_string(hi));
         return static_cast<long>(v);
     }
 
@@ -195,7 +195,7 @@ private:
         } else if (IsName("cmd")) {
             Next();
             if (Peek().kind != Lex::Name || Peek().text.size() != 1)
-                Fail("cmd takes one command letter");
+                ThrowAsmError("cmd takes one command letter");
             m_w.Byte(1);
             m_w.Byte(static_cast<uint8_t>(Next().text[0]));
         } else if (IsName("single") || IsName("double")) {
@@ -206,9 +206,9 @@ private:
             // Printed expression: its first byte must be the term marker,
             // which is what makes the interpreter read an expression at all.
             if (Peek().kind == Lex::Number || IsPunct("%"))
-                Fail("a printed expression must begin with a record, argument or system term");
+                ThrowAsmError("a printed expression must begin with a record, argument or system term");
             if (IsName("byte"))
-                Fail("a printed expression may not begin with byte(N)");
+                ThrowAsmError("a printed expression may not begin with byte(N)");
             ParseExpression();
         }
     }
@@ -243,7 +243,7 @@ private:
             Expect(")");
             return code;
         }
-        Fail("expected a record reference but found \"" + Peek().text + "\"");
+        ThrowAsmError("expected a record reference but found \"" + Peek().text + "\"");
     }
 
     void ParseCondition()
@@ -293,7 +293,7 @@ private:
             if (!op)
                 return;
             if (nested)
-                Fail("an operator after a system value that reads an expression would be read inside it; put the value last");
+                ThrowAsmError("an operator after a system value that reads an expression would be read inside it; put the value last");
             Next();
             m_w.Byte(3);
             m_w.Byte(static_cast<uint8_t>(op));
@@ -305,7 +305,7 @@ private:
     {
         int code = 0;
         if (Peek().kind != Lex::Name || !ReferenceCode(Peek().text, &code) || code > 9)
-            Fail("expected a person (person0 to person8) but found \"" + Peek().text + "\"");
+            ThrowAsmError("expected a person (person0 to person8) but found \"" + Peek().text + "\"");
         Next();
         m_w.Byte(2);
         m_w.Byte(static_cast<uint8_t>(code));
@@ -317,7 +317,7 @@ private:
         if (Peek().kind == Lex::Number) {
             const std::string digits = Next().text;
             if (digits.size() > 11)
-                Fail("number " + digits + " has more digits than the interpreter reads");
+                ThrowAsmError("number " + digits + " has more digits than the interpreter reads");
             for (char c : digits)
                 m_w.Byte(static_cast<uint8_t>(c));
             m_w.Constrain(NotDigit);
@@ -329,7 +329,7 @@ private:
             if (Peek().kind == Lex::Number) {
                 const std::string digits = Next().text;
                 if (digits.size() > 10)
-                    Fail("number %" + digits + " has more digits than the interpreter reads");
+                    ThrowAsmError("number %" + digits + " has more digits than the interpreter reads");
                 for (char c : digits)
                     m_w.Byte(static_cast<uint8_t>(c));
             }
@@ -337,7 +337,7 @@ private:
             return false;
         }
         if (Peek().kind != Lex::Name)
-            Fail("expected a term but found \"" + Peek().text + "\"");
+            ThrowAsmError("expected a term but found \"" + Peek().text + "\"");
         const std::string name = Next().text;
         int code = 0;
         if (ReferenceCode(name, &code)) {
@@ -347,7 +347,7 @@ private:
                 Next();
                 const long row = Integer(0, 255);
                 if (row > kMaxRowLow && row < kMinRowHigh)
-                    Fail("attribute row " + std::to_string(row) + " cannot be written in the byte code");
+                    ThrowAsmError("attribute row " + std::to_string(row) + " cannot be written in the byte code");
                 m_w.Byte(static_cast<uint8_t>((row + kAttrBias) & 0xFF));
             } else {
                 m_w.Constrain(Below32);
@@ -375,7 +375,7 @@ private:
             const long b = Integer(0, 255);
             Expect(")");
             if (b == 2 || b == '%' || (b >= '0' && b <= '9'))
-                Fail("byte(" + std::to_string(b) + ") would begin a real term");
+                ThrowAsmError("byte(" + std::to_string(b) + ") would begin a real term");
             m_w.Byte(static_cast<uint8_t>(b));
             return false;
         }
@@ -414,7 +414,7 @@ private:
                 return false;
             }
         }
-        Fail("unknown term \"" + name + "\"");
+        ThrowAsmError("unknown term \"" + name + "\"");
     }
 
     CodeWriter& m_w;
@@ -436,13 +436,13 @@ void AssembleRaw(const std::string& text, CodeWriter& w)
         char* end = nullptr;
         const long v = std::strtol(pair.c_str(), &end, 16);
         if (pair.size() != 2 || *end || !std::isxdigit(static_cast<unsigned char>(pair[0])))
-            Fail("raw bytes are pairs of hex digits, got \"" + pair + "\"");
+            ThrowAsmError("raw bytes are pairs of hex digits, got \"" + pair + "\"");
         w.Raw(static_cast<uint8_t>(v));
         i += 2;
         any = true;
     }
     if (!any)
-        Fail("raw needs hex bytes");
+        ThrowAsmError("raw needs hex bytes");
 }
 
 void AssembleBody(const std::string& body, CodeWriter& w)
@@ -459,7 +459,7 @@ void AssembleBody(const std::string& body, CodeWriter& w)
                 ++i;
         } else if (c == '\\') {
             if (i + 1 >= body.size())
-                Fail("a lone \\ at the end");
+                ThrowAsmError("a lone \\ at the end");
             const char e = body[i + 1];
             i += 2;
             switch (e) {
@@ -474,12 +474,12 @@ void AssembleBody(const std::string& body, CodeWriter& w)
                 break;
             case 'x': {
                 if (i + 2 > body.size())
-                    Fail("\\x needs two hex digits");
+                    ThrowAsmError("\\x needs two hex digits");
                 const std::string hex = body.substr(i, 2);
                 char* end = nullptr;
                 const long v = std::strtol(hex.c_str(), &end, 16);
                 if (*end)
-                    Fail("\\x needs two hex digits, got \"" + hex + "\"");
+                    ThrowAsmError("\\x needs two hex digits, got \"" + hex + "\"");
                 w.Byte(static_cast<uint8_t>(v));
                 i += 2;
                 break;
@@ -492,12 +492,12 @@ void AssembleBody(const std::string& body, CodeWriter& w)
                 w.Byte(static_cast<uint8_t>(e));
                 break;
             default:
-                Fail(std::string("unknown escape \\") + e);
+                ThrowAsmError(std::string("unknown escape \\") + e);
             }
         } else if (c == '[') {
             const size_t close = body.find(']', i + 1);
             if (close == std::string::npos)
-                Fail("[ without ]");
+                ThrowAsmError("[ without ]");
             const std::string inside = body.substr(i + 1, close - i - 1);
             const size_t lead = inside.find_first_not_of(" \t");
             if (lead != std::string::npos && inside.compare(lead, 3, "raw") == 0 &&
@@ -509,9 +509,9 @@ void AssembleBody(const std::string& body, CodeWriter& w)
             }
             i = close + 1;
         } else if (c == ']') {
-            Fail("] without [");
+            ThrowAsmError("] without [");
         } else if (c < 32) {
-            Fail("control byte " + std::to_string(c) + " in text; write it as \\x");
+            ThrowAsmError("control byte " + std::to_string(c) + " in text; write it as \\x");
         } else if (IsLead(c) && i + 1 < body.size() && static_cast<uint8_t>(body[i + 1]) >= 0x40) {
             // A double-byte character: its second byte may look like [ ] or \.
             w.Byte(c);

@@ -2,6 +2,7 @@
 #include "tools/kit/MessageAsm.h"
 
 #include "tools/kit/ArchiveKit.h"
+#include "tools/kit/ByteFields.h"
 
 bool WriteMessageFile(const char* path, const MessageBlocks& blocks, std::string* error)
 {
@@ -12,15 +13,6 @@ bool WriteMessageFile(const char* path, const MessageBlocks& blocks, std::string
     }
     return true;
 }
-
-namespace {
-
-uint32_t Be32(const vkkit::Bytes& f, size_t at)
-{
-    return (uint32_t(f[at]) << 24) | (uint32_t(f[at + 1]) << 16) | (uint32_t(f[at + 2]) << 8) | f[at + 3];
-}
-
-}  // namespace
 
 // Read with the kit's own decoder, so that the kit needs nothing of the game.
 bool ReadMessageFile(const char* path, MessageBlocks* blocks, std::string* error)
@@ -36,14 +28,14 @@ bool ReadMessageFile(const char* path, MessageBlocks* blocks, std::string* error
         return fail("cannot read the file");
     if (f.size() < 284)
         return fail("not a compressed archive");
-    const uint32_t first = Be32(f, 280);
+    const uint32_t first = kit::GetBe32(f, 280);
     if (first < 276 || 276 + uint64_t((first - 276) / 12) * 12 > f.size())
         return fail("the entry table runs past the end of the file");
     const uint32_t n = (first - 276) / 12;
     for (uint32_t i = 0; i < n; ++i) {
         const size_t at = 276 + size_t(i) * 12;
-        const uint32_t size = Be32(f, at);
-        const uint32_t off = Be32(f, at + 4);
+        const uint32_t size = kit::GetBe32(f, at);
+        const uint32_t off = kit::GetBe32(f, at + 4);
         // A block never exceeds the interpreter's 32 KB buffer.
         if (size > 65536)
             return fail("block " + std::to_string(i) + " claims " + std::to_string(size) + " bytes");

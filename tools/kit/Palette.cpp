@@ -1,5 +1,6 @@
 #include "tools/kit/Palette.h"
 
+#include "tools/kit/ByteFields.h"
 #include "tools/kit/PictureSetKit.h"
 
 #include <fstream>
@@ -8,24 +9,6 @@
 namespace vkkit {
 
 namespace {
-
-void Put16(Bytes& out, unsigned v)
-{
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-unsigned Get16(const Bytes& in, size_t at)
-{
-    return in[at] | (static_cast<unsigned>(in[at + 1]) << 8);
-}
-
-bool Fail(std::string* error, const std::string& why)
-{
-    if (error != nullptr)
-        *error = why;
-    return false;
-}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "tools/kit/TiledPicture.h"
 
+#include "tools/kit/ByteFields.h"
 #include "tools/kit/KitCommand.h"
 
 #include <cctype>
@@ -10,25 +11,6 @@
 
 namespace kit {
 namespace {
-
-void Put16(std::vector<uint8_t>& v, size_t at, unsigned x)
-{
-    v[at] = static_cast<uint8_t>(x);
-    v[at + 1] = static_cast<uint8_t>(x >> 8);
-}
-
-void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x)
-{
-    for (int i = 0; i < 4; ++i)
-        v[at + i] = static_cast<uint8_t>(x >> (8 * i));
-}
-
-uint32_t Get32(const std::vector<uint8_t>& v, size_t at)
-{
-    return v[at] | (v[at + 1] << 8) | (v[at + 2] << 16) | (static_cast<uint32_t>(v[at + 3]) << 24);
-}
-
-unsigned Get16(const std::vector<uint8_t>& v, size_t at) { return v[at] | (v[at + 1] << 8); }
 
 constexpr size_t kPixelOffset = 14 + 40 + 1024;
 

@@ -1,5 +1,6 @@
 #include "tools/kit/Wav.h"
 
+#include "tools/kit/ByteFields.h"
 #include "tools/kit/KitCommand.h"
 
 #include <algorithm>
@@ -11,32 +12,10 @@ namespace vkkit {
 
 namespace {
 
-void Put16(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
 void PutId(std::vector<uint8_t>& out, const std::string& id)
 {
     for (size_t i = 0; i < 4; ++i)
         out.push_back(static_cast<uint8_t>(i < id.size() ? id[i] : ' '));
-}
-
-uint32_t Get16(const std::vector<uint8_t>& in, size_t at)
-{
-    return static_cast<uint32_t>(in[at] | (in[at + 1] << 8));
-}
-
-uint32_t Get32(const std::vector<uint8_t>& in, size_t at)
-{
-    return Get16(in, at) | (Get16(in, at + 2) << 16);
 }
 
 std::string GetId(const std::vector<uint8_t>& in, size_t at)
