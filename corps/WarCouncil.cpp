@@ -1,5 +1,6 @@
 #include "corps/WarCouncil.h"
 
+#include "records/GundanUnit.h"
 #include "records/Unit.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
