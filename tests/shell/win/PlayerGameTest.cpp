@@ -456,8 +456,9 @@ protected:
     // accepted with OK.
     void StartWithClan(POINT marker)
     {
-        HWND scenarios = ScenarioPanel(30000);
-        ASSERT_NE(scenarios, nullptr);
+        // The title's scene comes slowly on a loaded two-core machine.
+        HWND scenarios = ScenarioPanel(60000);
+        ASSERT_NE(scenarios, nullptr) << "the scenario panel\n" << TopWindows();
         ASSERT_TRUE(ClickOn(scenarios, 5300));
         HWND players = nullptr;
         ASSERT_TRUE(WaitFor([&] { return Pane() && (players = PanelWith(Pane(), 5851)) != nullptr; }, 20000));
