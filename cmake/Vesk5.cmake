@@ -60,14 +60,15 @@ endif()
 # dynamic-type checks (vptr): those were a third of its compile time, the
 # other checks cost nothing measurable. It also leaves out AddressSanitizer's
 # checks of locals used after their scope: every check macro's temporaries
-# get their own poisoning, over a third of what remained. The option has to come after the
-# tree's -fsanitize=, which is why that is set for the whole tree above. The
-# game's code keeps every check (an inline function of a game header that a
-# test program also compiles may be linked from the test's copy).
-# The release build is there for the optimised game and the benchmarks, which
-# time the game and the shared test support: those keep the build's level
-# (VK_TIMED_OPTIMIZE); the test programs only have to build, at -O0 as in the
-# other builds.
+# get their own poisoning, a tenth to a fifth of what remained. The option
+# has to come after the tree's -fsanitize=, which is why that is set for the
+# whole tree above. The game's code keeps every check (an inline function of
+# a game header that a test program also compiles may be linked from the
+# test's copy).
+# The release build (scripts/bench.sh) is there for the optimised game and
+# the benchmarks, which time the game and the shared test support: those keep
+# the build's level (VK_TIMED_OPTIMIZE); test programs built there are at
+# -O0 as in the other builds.
 set(VK_SANITIZE_OPTIMIZE -Og CACHE STRING "Optimisation of the game's code in the sanitizer build")
 if(NOT VK_WIN32 AND VK_SANITIZE)
   add_compile_options(${VK_SANITIZE_OPTIMIZE})

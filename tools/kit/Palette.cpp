@@ -8,10 +8,6 @@
 
 namespace vkkit {
 
-namespace {
-
-}  // namespace
-
 ColourTable SampleColourTable()
 {
     ColourTable t;

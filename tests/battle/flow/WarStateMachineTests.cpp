@@ -52,7 +52,11 @@ public:
     {
     }
     bool HasActed() const override { return acted; }
-    void FinishAction() override { acted = true, acting = false; }
+    void FinishAction() override
+    {
+        acted = true;
+        acting = false;
+    }
     bool IsActing() const override { return acting; }
     bool IsUserControlled() const override { return player; }
     bool acted = false;

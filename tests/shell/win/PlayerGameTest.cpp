@@ -610,15 +610,20 @@ protected:
         WaitFor([&] { return (info = FindDialogWith(game, kUnitInfoClan)) != nullptr && ::IsWindowVisible(info); }, 5000);
         return info;
     }
-    // The name and the clan the window shows with the mouse over the unit
-    // standing on the cell at a client point.
+    // The name and the clan the window shows.
+    std::string UnitInfoText(HWND info)
+    {
+        return TextOf(::GetDlgItem(info, kUnitInfoName)) + " / " + TextOf(::GetDlgItem(info, kUnitInfoClan));
+    }
+    // What the window shows with the mouse over the unit standing on the
+    // cell at a client point.
     std::string UnitUnder(HWND info, POINT cell)
     {
         POINT at = UnitPoint(cell);
         ::ClientToScreen(Pane(), &at);
         MoveMouseTo(at);
         ::Sleep(350);
-        return TextOf(::GetDlgItem(info, kUnitInfoName)) + " / " + TextOf(::GetDlgItem(info, kUnitInfoClan));
+        return UnitInfoText(info);
     }
 
     // One unit of the player's first phase moved and its action ended
@@ -820,7 +825,7 @@ protected:
         std::string now = last;
         for (int waited = 0; waited < 150 && now == last; waited += 25) {
             ::Sleep(25);
-            now = TextOf(::GetDlgItem(info, kUnitInfoName)) + " / " + TextOf(::GetDlgItem(info, kUnitInfoClan));
+            now = UnitInfoText(info);
         }
         return now;
     }
