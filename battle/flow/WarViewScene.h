@@ -63,6 +63,8 @@ public:
         (void)first;
         (void)second;
     }
+    // A moment's rest between the passes of an attack's drawing.
+    virtual void RestBetweenSteps() {}
     // The formation dialog: false when cancelled.
     virtual bool ChooseJinkei(CWarButai* unit, int current, int& kind, int& facing)
     {
@@ -155,6 +157,7 @@ public:
     bool StepAttackAnimation(CWarAttackAnimation& animation) override;
     // The handler stack's idle entry, then one tick of the animations.
     void OnIdle() override;
+    void RestBetweenSteps() override { m_host.RestBetweenSteps(); }
     // The bar and the modeless windows, through the window around the scene.
     void Refresh() override { m_host.ClosePanels(); }
     void RefreshInfo() override { m_host.RefreshPanels(); }

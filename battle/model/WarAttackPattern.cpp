@@ -368,6 +368,7 @@ int CWarAttackPattern::WaitAnimation(const CWarAttackAnimation& animation)
         if (!view->StepAttackAnimation(step))
             break;
         view->OnIdle();
+        view->RestBetweenSteps();
     }
     return 1;
 }

@@ -114,6 +114,10 @@ public:
     }
     // The view's idle processing, which advances its animations.
     virtual void OnIdle() {}
+    // Between two passes of an attack's drawing: a window gives the
+    // processor away for a moment (its animations step by the clock, so no
+    // frame is lost); a view without one has nothing to wait for.
+    virtual void RestBetweenSteps() {}
 
     // The player's commands. The battle decides; the view only shows the
     // menus and installs the input modes that pick a target. Without a view

@@ -139,6 +139,9 @@ int CVesk5WarView::OnRefresh()
     return CVesk5View::OnRefresh();
 }
 
+// The attack's wait would otherwise spin the processor for the whole drawing.
+void CVesk5WarView::RestBetweenSteps() { ::Sleep(1); }
+
 bool CVesk5WarView::OnIdle(LONG)
 {
     m_scene.OnIdle();

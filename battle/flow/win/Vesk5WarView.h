@@ -44,6 +44,7 @@ public:
     void ShowCommandPrompt(const char* first, const char* second) override;
     // The formation change of a leader, run modally.
     bool ChooseJinkei(CWarButai* unit, int current, int& kind, int& facing) override;
+    void RestBetweenSteps() override;
     CWarCommandDlg* GetCommandMenu(int which) const { return m_menus[which & 1].get(); }
     CWarDirCancelDlg* GetPrompt() const { return m_prompt.get(); }
     // A command chosen in a menu goes to the battle through the document.
