@@ -361,9 +361,10 @@ TEST_F(GaikouDialogs, TheGiftShowsTheTreasuresNameAndGradeAndTakesItAlong)
     script.Add(kListRows, [](HWND d) { return GaikouClickRow(d, kListRows, 1); });
     std::string name, grade;
     script.Add(kGiftTargetButton, [&](HWND d) {
+        // The gift dialog stays shown under the list: its lines fill once the list has closed.
         name = GaikouText(d, kGiftNameLine);
         grade = GaikouText(d, kGiftGradeLine);
-        return GaikouClick(d, kGiftTargetButton);
+        return !name.empty() && GaikouClick(d, kGiftTargetButton);
     });
     PickFirstRow(script, kMidDaimyouList);
     script.Add(kGiftTargetButton, [](HWND d) { return GaikouEnabled(d, IDOK) && GaikouClick(d, IDOK); });
