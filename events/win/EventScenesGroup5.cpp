@@ -150,8 +150,9 @@ int AudienceScene(CSceneDlg* s, CProcess* owner, int& step)
             on = Say(s, g, 12329, 0) && Say(s, v, 12326, 3);
         } else {
             s->ShowPicture(2137);
+            // Only the envoy's thanks (12320) names the lord.
             for (uint32_t id = 12319; on && id <= 12328; ++id)
-                on = ((id % 2) ? Say(s, g, id, 0) : Say(s, v, id, 3, g)) != FALSE;
+                on = ((id % 2) ? Say(s, g, id, 0) : id == 12320 ? Say(s, v, id, 3, g) : Say(s, v, id, 3)) != FALSE;
         }
         if (on)
             Clear(s, {3, 0});
