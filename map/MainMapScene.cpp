@@ -931,13 +931,18 @@ int CMainMapScene::PlayClashEffect(const CMapPoint& a, const CMapPoint& b)
 
 int CMainMapScene::PlayAftermathEffect(const CMapPoint& cell)
 {
+    StartCastleAnimation(cell);
+    return 1;
+}
+
+int CMainMapScene::StartCastleAnimation(const CMapPoint& cell)
+{
     CAnimationVO* effect = MakeAnimation(814, 1, 3, 0, 5);
     if (!effect)
-        return 1;
+        return 0;
     effect->SetInterval(200);
     const SIZE f = FrameSize(814, 1, 3);
-    AddEffect(effect, CentreOnCell(cell, f.cx, f.cy), CMapLayerKey(cell, 17, 1));
-    return 1;
+    return AddEffect(effect, CentreOnCell(cell, f.cx, f.cy), CMapLayerKey(cell, 17, 1));
 }
 
 int CMainMapScene::PlayStrikeEffect(const CMapPoint& cell)

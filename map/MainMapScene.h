@@ -151,6 +151,9 @@ public:
     int PlayCellEffect(const CMapPoint& cell);
     int PlayClashEffect(const CMapPoint& a, const CMapPoint& b);
     int PlayAftermathEffect(const CMapPoint& cell);
+    // The same picture over a castle taken in the battle view: 1 when it
+    // plays (its end is the view's animation-ended notice), 0 when it cannot.
+    int StartCastleAnimation(const CMapPoint& cell);
     int PlayStrikeEffect(const CMapPoint& cell);
     // A typhoon over the visible rectangle along the route; 0 when it does not start.
     int StartTyphoon(const CMapPointList& route, int kind);

@@ -495,8 +495,8 @@ public:
         return -1;
     }
     // The taken castle's animation on the main map after a won siege: a
-    // nonzero id, which the end notice carries, or 0 when none plays (the
-    // default, and the main view has none yet).
+    // nonzero id, or 0 when none plays (the default). Its end comes as the
+    // view's animation-ended notice, which may not name it.
     virtual int StartCastleAnimation(int x, int y)
     {
         (void)x;

@@ -234,10 +234,12 @@ void CWarResultProcess::OnNotify(int32_t code, int32_t a, int32_t b)
         CMainViewProcess::OnNotify(code, a, b);
         return;
     }
-    // Only the end of the animation this wait started counts: the castle's
-    // by its id, a corps' walk by the corps it names.
-    if (m_state == 1 && a == m_waitToken)
+    // A notice that names an animation counts only for the one this wait
+    // started: the castle's by its id, a corps' walk by the corps. The
+    // main view's own notice at an animation's end names none (0, 0).
+    const bool unnamed = a == 0 && b == 0;
+    if (m_state == 1 && (unnamed || a == m_waitToken))
         EndWait();
-    else if (m_state == 21 && b == m_waitCorps)
+    else if (m_state == 21 && (unnamed || b == m_waitCorps))
         EndWait();
 }

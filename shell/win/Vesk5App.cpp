@@ -585,6 +585,11 @@ public:
         CVesk5MainView* view = ActiveMainView();
         return view && view->PlayAftermathEffect(CMapPoint(x, y)) != 0;
     }
+    int StartCastleAnimation(int x, int y) override
+    {
+        CVesk5MainView* view = ActiveMainView();
+        return view ? view->StartCastleAnimation(CMapPoint(x, y)) : 0;
+    }
     bool PlayStrikeEffect(int x, int y) override
     {
         CVesk5MainView* view = ActiveMainView();

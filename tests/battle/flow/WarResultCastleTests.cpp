@@ -266,68 +266,75 @@ TEST(WarResultCastle, ARecruitedClanHeadEntersTheTakenCastleAsASeniorRetainer)
 
 TEST(WarResultCastle, TheWinningCorpsWalksOntoTheTakenCastleOnlyWhenItsOwnWalkEnds)
 {
-    CastleSink sink;
-    sink.walkShown = true;
-    ScopedSink scoped(sink);
-    Siege s;
-    ASSERT_TRUE(s.SetUp());
-    std::vector<std::string> log;
-    TestIssuer root(log);
-    // The defenders came out of their castle's cell.
-    const CMapPoint castleCell = s.t.castles[1]->GetPosition();
-    ToUnitHandle(s.defenders)->SetMapPosition(castleCell.x, castleCell.y);
-    CWarResultProcess* a = new CWarResultProcess(&root);
-    a->InitFromBattle(s.Record(1));
-    ASSERT_EQ(castleCell, a->GetSecondPoint());
-    // One gate was broken in the battle.
-    CWarMap* map = CWarMap::Get();
-    ASSERT_NE(map, nullptr);
-    ASSERT_GT(map->GetGateList().GetCount(), 0);
-    map->GetGateList().GetAt(0)->Damage(1000, 1);
-    const int defenceBefore = s.t.castles[1]->GetDefense();
-    root.Push(a);
-    for (int pass = 0; pass < 40 && a->GetState() != 21; ++pass)
-        root.RunPasses(1);
-    ASSERT_EQ(21, a->GetState());
-    ASSERT_EQ(1u, sink.walks.size());
-    EXPECT_EQ(ToUnitHandle(s.attackers)->GetId(), sink.walks[0]);
-    EXPECT_NE(castleCell, ToUnitHandle(s.attackers)->GetPosition()) << "waits for its picture";
-    // Another unit's walk ending does not end this one.
-    a->OnNotify(0x8005, 12, 4);
-    root.RunPasses(2);
-    EXPECT_EQ(21, a->GetState());
-    const int32_t own = static_cast<int32_t>(reinterpret_cast<intptr_t>(ToUnitHandle(s.attackers).Get()));
-    a->OnNotify(0x8005, 12, own);
-    EXPECT_EQ(castleCell, ToUnitHandle(s.attackers)->GetPosition());
-    const int members = ToUnitHandle(s.attackers)->GetMemberCount();
-    const int before = s.t.castles[1]->GetGeneralCount();
-    bool ended = false;
-    for (int pass = 0; pass < 10 && !ended; ++pass)
-        ended = root.RunPasses(1).find("parent") != std::string::npos;
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(before + members, s.t.castles[1]->GetGeneralCount()) << "the corps entered the taken castle";
-    EXPECT_LT(s.t.castles[1]->GetDefense(), defenceBefore) << "the broken gate cost defence";
-    EXPECT_EQ("", CheckWorldInvariants(s.t.world.World()));
+    // The walk's end named by its corps, or the main view's notice, which names none.
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named" : "unnamed");
+        CastleSink sink;
+        sink.walkShown = true;
+        ScopedSink scoped(sink);
+        Siege s;
+        ASSERT_TRUE(s.SetUp());
+        std::vector<std::string> log;
+        TestIssuer root(log);
+        // The defenders came out of their castle's cell.
+        const CMapPoint castleCell = s.t.castles[1]->GetPosition();
+        ToUnitHandle(s.defenders)->SetMapPosition(castleCell.x, castleCell.y);
+        CWarResultProcess* a = new CWarResultProcess(&root);
+        a->InitFromBattle(s.Record(1));
+        ASSERT_EQ(castleCell, a->GetSecondPoint());
+        // One gate was broken in the battle.
+        CWarMap* map = CWarMap::Get();
+        ASSERT_NE(map, nullptr);
+        ASSERT_GT(map->GetGateList().GetCount(), 0);
+        map->GetGateList().GetAt(0)->Damage(1000, 1);
+        const int defenceBefore = s.t.castles[1]->GetDefense();
+        root.Push(a);
+        for (int pass = 0; pass < 40 && a->GetState() != 21; ++pass)
+            root.RunPasses(1);
+        ASSERT_EQ(21, a->GetState());
+        ASSERT_EQ(1u, sink.walks.size());
+        EXPECT_EQ(ToUnitHandle(s.attackers)->GetId(), sink.walks[0]);
+        EXPECT_NE(castleCell, ToUnitHandle(s.attackers)->GetPosition()) << "waits for its picture";
+        // Another unit's walk ending does not end this one.
+        a->OnNotify(0x8005, 12, 4);
+        root.RunPasses(2);
+        EXPECT_EQ(21, a->GetState());
+        const int32_t own = static_cast<int32_t>(reinterpret_cast<intptr_t>(ToUnitHandle(s.attackers).Get()));
+        if (named)
+            a->OnNotify(0x8005, 12, own);
+        else
+            a->OnNotify(0x8005, 0, 0);
+        EXPECT_EQ(castleCell, ToUnitHandle(s.attackers)->GetPosition());
+        const int members = ToUnitHandle(s.attackers)->GetMemberCount();
+        const int before = s.t.castles[1]->GetGeneralCount();
+        bool ended = false;
+        for (int pass = 0; pass < 10 && !ended; ++pass)
+            ended = root.RunPasses(1).find("parent") != std::string::npos;
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(before + members, s.t.castles[1]->GetGeneralCount()) << "the corps entered the taken castle";
+        EXPECT_LT(s.t.castles[1]->GetDefense(), defenceBefore) << "the broken gate cost defence";
+        EXPECT_EQ("", CheckWorldInvariants(s.t.world.World()));
 
-    // The campaign saved and loaded again keeps all of it.
-    const int defence = s.t.castles[1]->GetDefense();
-    const int generals = s.t.castles[1]->GetGeneralCount();
-    const int owner = s.t.castles[1]->GetOwner()->GetId();
-    const int kensetsu = CMapCellHandle(castleCell)->GetKensetsu();
-    const WorldBlocks saved = SaveWorld(s.t.world.World());
-    {
-        WorldBuilder again;
-        ASSERT_EQ(0, LoadWorld(again.World(), saved));
-        CShiroHandle loaded;
-        again.World().GetShiro(s.t.castles[1]->GetId(), loaded);
-        ASSERT_TRUE(IsValidShiro(loaded));
-        EXPECT_EQ(defence, loaded->GetDefense());
-        EXPECT_EQ(generals, loaded->GetGeneralCount());
-        EXPECT_EQ(owner, loaded->GetOwner()->GetId());
-        EXPECT_EQ(kensetsu, CMapCellHandle(castleCell)->GetKensetsu());
-        EXPECT_EQ("", CheckWorldInvariants(again.World()));
+        // The campaign saved and loaded again keeps all of it.
+        const int defence = s.t.castles[1]->GetDefense();
+        const int generals = s.t.castles[1]->GetGeneralCount();
+        const int owner = s.t.castles[1]->GetOwner()->GetId();
+        const int kensetsu = CMapCellHandle(castleCell)->GetKensetsu();
+        const WorldBlocks saved = SaveWorld(s.t.world.World());
+        {
+            WorldBuilder again;
+            ASSERT_EQ(0, LoadWorld(again.World(), saved));
+            CShiroHandle loaded;
+            again.World().GetShiro(s.t.castles[1]->GetId(), loaded);
+            ASSERT_TRUE(IsValidShiro(loaded));
+            EXPECT_EQ(defence, loaded->GetDefense());
+            EXPECT_EQ(generals, loaded->GetGeneralCount());
+            EXPECT_EQ(owner, loaded->GetOwner()->GetId());
+            EXPECT_EQ(kensetsu, CMapCellHandle(castleCell)->GetKensetsu());
+            EXPECT_EQ("", CheckWorldInvariants(again.World()));
+        }
+        SetCurrentWorld(&s.t.world.World());
     }
-    SetCurrentWorld(&s.t.world.World());
 }
 
 TEST(WarResultCastle, BrokenGatesCostTheCastleDefence)

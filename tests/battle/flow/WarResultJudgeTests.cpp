@@ -402,15 +402,16 @@ uint32_t g_judgeNow = 0;
 uint32_t JudgeClock() { return g_judgeNow; }
 } // namespace
 
-TEST(WarResultWait, TheCastleAnimationEndsByItsOwnNoticeAClickOrTheTimeOut)
+TEST(WarResultWait, TheCastleAnimationEndsByItsOwnNoticeTheViewsNoticeAClickOrTheTimeOut)
 {
     ScopedTestMessages messages({2001, 2005, 2006});
     const TickSource old = SetTickSource(JudgeClock);
     struct Case {
         const char* name;
-        int ender;  // 0 its notice, 1 a left click, 2 the time-out
+        int ender;  // 0 its notice, 1 a left click, 2 the time-out, 3 the view's notice naming no animation
     };
-    for (const Case& c : {Case{"its own notice", 0}, Case{"a click", 1}, Case{"the time-out", 2}}) {
+    for (const Case& c :
+         {Case{"its own notice", 0}, Case{"a click", 1}, Case{"the time-out", 2}, Case{"the view's notice", 3}}) {
         JudgeSink sink;
         ScopedSink scoped(sink);
         FlowView view;
@@ -436,8 +437,10 @@ TEST(WarResultWait, TheCastleAnimationEndsByItsOwnNoticeAClickOrTheTimeOut)
             a->OnNotify(0x8005, 77, 0);
         else if (c.ender == 1)
             a->OnWindowMessage(0x0201, 0, 0);
-        else
+        else if (c.ender == 2)
             g_judgeNow += CWarResultProcess::kWaitTimeoutMs;
+        else
+            a->OnNotify(0x8005, 0, 0);
         root.RunPasses(1);
         EXPECT_EQ(2, a->GetState()) << c.name;
         EXPECT_EQ(shown + 1, sink.popups.size()) << "the outcome came: " << c.name;
