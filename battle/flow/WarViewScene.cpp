@@ -514,7 +514,7 @@ bool CWarViewScene::ChooseJinkei(CWarButai* unit, int current, int& kind, int& f
 
 void CWarViewScene::ChooseButai(const CWarButaiPtrList& candidates, CWarButaiPtrList& chosen)
 {
-    if (m_host.ChooseFromButaiList(candidates, chosen))
+    if (m_host.ChooseFromButaiList(candidates, static_cast<int>(candidates.GetCount()), chosen))
         return;
     std::vector<CWarButai*> units;
     std::vector<int> ids;
@@ -529,4 +529,14 @@ void CWarViewScene::ChooseButai(const CWarButaiPtrList& candidates, CWarButaiPtr
     const int i = GetUiSink().ChooseWarButai(ids.data(), static_cast<int>(ids.size()));
     if (i >= 0 && i < static_cast<int>(units.size()))
         chosen.AddTail(units[static_cast<size_t>(i)]);
+}
+
+CWarButai* CWarViewScene::ChooseOneButai(const CWarButaiPtrList& candidates)
+{
+    CWarButaiPtrList chosen;
+    if (!m_host.ChooseFromButaiList(candidates, 1, chosen)) {
+        // The sink's choice is of one unit already.
+        ChooseButai(candidates, chosen);
+    }
+    return chosen.IsEmpty() || !candidates.Find(chosen.GetHead()) ? nullptr : chosen.GetHead();
 }

@@ -40,11 +40,12 @@ public:
         (void)unit;
         (void)pin;
     }
-    // The unit list's choice among candidates; false where the host has no
-    // list to show (the game's sink answers then).
-    virtual bool ChooseFromButaiList(const CWarButaiPtrList& candidates, CWarButaiPtrList& chosen)
+    // The unit list's choice of up to `most` among candidates; false where
+    // the host has no list to show (the game's sink answers then).
+    virtual bool ChooseFromButaiList(const CWarButaiPtrList& candidates, int most, CWarButaiPtrList& chosen)
     {
         (void)candidates;
+        (void)most;
         (void)chosen;
         return false;
     }
@@ -184,6 +185,7 @@ public:
     bool ChooseJinkei(CWarButai* unit, int current, int& kind, int& facing) override;
     void BringCellIntoView(CPoint cell) override { ScrollCellIntoView(cell); }
     void ChooseButai(const CWarButaiPtrList& candidates, CWarButaiPtrList& chosen) override;
+    CWarButai* ChooseOneButai(const CWarButaiPtrList& candidates) override;
 
 private:
     CVOSurface& m_surface;

@@ -493,18 +493,29 @@ CWarButai* CWarButaiBody::ChooseShutsujinUnit()
     if (!m_army)
         return nullptr;
     const std::vector<CWarButai*> reserve = Snapshot(m_army->GetReserveList());
-    std::vector<int> ids;
-    for (const CWarButai* u : reserve) {
-        const CBushouHandle g = u->GetBushou();
-        ids.push_back(IsValidBushou(g) ? static_cast<int>(g->GetId()) : -1);
-    }
-    if (ids.empty())
+    if (reserve.empty())
         return nullptr;
-    const int i = GetUiSink().ChooseWarButai(ids.data(), static_cast<int>(ids.size()));
-    if (i < 0 || i >= static_cast<int>(reserve.size()))
+    CWarButai* chosen = nullptr;
+    if (CWarBattleView* view = CurrentWarView()) {
+        // The battle view's unit list, one unit to pick.
+        CWarButaiPtrList offered;
+        for (CWarButai* u : reserve)
+            offered.AddTail(u);
+        chosen = view->ChooseOneButai(offered);
+    } else {
+        std::vector<int> ids;
+        for (const CWarButai* u : reserve) {
+            const CBushouHandle g = u->GetBushou();
+            ids.push_back(IsValidBushou(g) ? static_cast<int>(g->GetId()) : -1);
+        }
+        const int i = GetUiSink().ChooseWarButai(ids.data(), static_cast<int>(ids.size()));
+        if (i >= 0 && i < static_cast<int>(reserve.size()))
+            chosen = reserve[static_cast<size_t>(i)];
+    }
+    if (!chosen || std::find(reserve.begin(), reserve.end(), chosen) == reserve.end())
         return nullptr;
     UseHayauma();
-    return reserve[static_cast<size_t>(i)];
+    return chosen;
 }
 
 int CWarButaiBody::CollectNaiouTargets(CWarButaiPtrList& list) const

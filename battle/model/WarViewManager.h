@@ -103,6 +103,13 @@ public:
         (void)candidates;
         (void)chosen;
     }
+    // The same list with one unit at most to pick; null when cancelled.
+    virtual CWarButai* ChooseOneButai(const CWarButaiPtrList& candidates)
+    {
+        CWarButaiPtrList chosen;
+        ChooseButai(candidates, chosen);
+        return chosen.IsEmpty() ? nullptr : chosen.GetHead();
+    }
     // A drawn unit leaves the map.
     virtual void SetButaiMapValue(CWarButai* unit) { (void)unit; }
     // One step of an attack's drawing (the units' actions, effects, sounds);

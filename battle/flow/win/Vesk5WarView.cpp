@@ -379,10 +379,9 @@ void CVesk5WarView::RefreshGundanInfo()
 
 void CVesk5WarView::CloseSmallMap() { CloseOwnedDialog(m_smallMap); }
 
-bool CVesk5WarView::ChooseFromButaiList(const CWarButaiPtrList& candidates, CWarButaiPtrList& chosen)
+bool CVesk5WarView::ChooseFromButaiList(const CWarButaiPtrList& candidates, int most, CWarButaiPtrList& chosen)
 {
-    // Every unit offered may be chosen.
-    CWarButaiListDlg dlg(candidates, static_cast<int>(candidates.GetCount()), this);
+    CWarButaiListDlg dlg(candidates, most, this);
     if (dlg.DoModal() == IDOK)
         dlg.SetList(chosen);
     return true;

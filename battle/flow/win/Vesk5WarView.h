@@ -56,7 +56,7 @@ public:
     void CloseButaiPanel() override { CloseButaiInfo(); }
     void RefreshGundanPanel() override { RefreshGundanInfo(); }
     void ShowButaiPanel(CWarButai* unit, int pin) override { ShowButaiInfo(unit, pin); }
-    bool ChooseFromButaiList(const CWarButaiPtrList& candidates, CWarButaiPtrList& chosen) override;
+    bool ChooseFromButaiList(const CWarButaiPtrList& candidates, int most, CWarButaiPtrList& chosen) override;
     void OnPanelClosed(int which) override;
     void ShowButaiInfo(CWarButai* unit, int pin);
     void CloseButaiInfo();

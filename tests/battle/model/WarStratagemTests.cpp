@@ -147,6 +147,40 @@ TEST(WarStratagem, ConfusionChanceAndFireDirections)
     EXPECT_EQ((1 << kWarEast) | (1 << kWarWest), own->GetHoukaDirections());
 }
 
+// A sortie's reserve unit is picked in the battle view's unit list, one at
+// most; only a pick spends a fast horse.
+TEST(WarStratagem, TheSortiesReserveUnitIsPickedInTheViewsListOneAtMost)
+{
+    struct PickingView : CWarBattleView {
+        CWarButai* ChooseOneButai(const CWarButaiPtrList& candidates) override
+        {
+            offered = static_cast<int>(candidates.GetCount());
+            return pick && !candidates.IsEmpty() ? candidates.GetTail() : nullptr;
+        }
+        bool pick = false;
+        int offered = -1;
+    };
+    for (const bool pick : {false, true}) {
+        CorpsBattle t(100, 2);
+        const CGundanUnitHandle a = t.Corps(0, 3, 10, 5), b = t.Corps(1, 2, 11, 6);
+        ASSERT_TRUE(t.manager->SetupFieldBattle(a, b));
+        PickingView view;
+        view.pick = pick;
+        t.manager->Start(0, nullptr, &view);
+        CWarGundan* army = t.Army(0);
+        ASSERT_GE(army->GetReserveList().GetCount(), 2) << "units wait in reserve";
+        CWarButai* commander = army->FindShushou();
+        ASSERT_NE(nullptr, commander);
+        commander->SetHayaumaCount(3);
+        RecordingSink sink;
+        ScopedSink scope(sink);
+        CWarButai* chosen = commander->ChooseShutsujinUnit();
+        EXPECT_EQ(static_cast<int>(army->GetReserveList().GetCount()), view.offered) << pick;
+        EXPECT_EQ(pick ? army->GetReserveList().GetTail() : nullptr, chosen) << pick;
+        EXPECT_EQ(pick ? 2 : 3, commander->GetHayaumaCount()) << pick;
+    }
+}
+
 TEST(WarStratagem, FastHorsesAreSpentWhateverTheOutcome)
 {
     FieldOfWits t;
