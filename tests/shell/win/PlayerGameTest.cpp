@@ -904,7 +904,6 @@ protected:
         const DWORD began = ::GetTickCount();
         // The rows' height, from the band the first row's selection redraws.
         int rowTop = -1, rowHeight = 0;
-        std::string last;
         std::set<std::string> seen;
         for (int row = 0; row < 16; ++row) {
             HWND list = OpenUnitList(warBar);
@@ -956,14 +955,14 @@ protected:
             }
             POINT at = UnitPoint(centre);
             ::ClientToScreen(pane, &at);
+            const std::string before = UnitInfoText(info);
             MoveMouseTo(at);
-            std::string who = last;
-            WaitFor([&] { return (who = UnitInfoText(info)) != last; }, 1000, 25);
-            if (who == last || !seen.insert(who).second) {
+            std::string who = before;
+            WaitFor([&] { return (who = UnitInfoText(info)) != before; }, 1000, 25);
+            if (who == before || !seen.insert(who).second) {
                 std::printf("[ e2e      ] row %d: nobody new in the middle (%s)\n", row, who.c_str());
                 continue;
             }
-            last = who;
             if (who.find(" / " + clan) == std::string::npos)
                 continue;
             // His own: a click shows its menu and its attack's reach, when it may still act.
@@ -984,8 +983,8 @@ protected:
             std::string whom;
             const POINT enemy = EnemyAmong(info, centre, who, aimed, enemyClan, whom);
             std::printf("[ e2e      ] %.1f s in: row %d: %s, %zu cells within its attack's reach, %zu within its move%s%s\n",
-                        (::GetTickCount() - began) / 1000.0, row, who.c_str(), aimed.size(), reach.size(), enemy.x >= 0 ? "; an enemy in reach: " : "",
-                        whom.c_str());
+                        (::GetTickCount() - began) / 1000.0, row, who.c_str(), aimed.size(), reach.size(),
+                        enemy.x >= 0 ? "; an enemy in reach: " : "", whom.c_str());
             if (enemy.x >= 0) {
                 ClickOn(warBar, kWarBarUnitInfo);
                 WaitFor([&] { return !::IsWindow(info) || !::IsWindowVisible(info); }, 5000);
@@ -1023,7 +1022,8 @@ protected:
             std::printf("[ e2e      ] row %d: %zu cells next to its move looked at%s%s, %zu free cells beside him\n",
                         row, around.size(), target.x >= 0 ? "; an enemy there: " : "", target.x >= 0 ? whom.c_str() : "",
                         beside.size());
-            for (const POINT& to : beside) {
+            if (!beside.empty()) {
+                const POINT to = beside.front();
                 int w = 0, h = 0;
                 const std::vector<COLORREF> toBefore = UnitPatch(CapturePixels(pane, w, h), w, h, to);
                 std::printf("[ e2e      ] %s goes from %ld,%ld to %ld,%ld next to the enemy at %ld,%ld\n", who.c_str(),
@@ -1031,15 +1031,13 @@ protected:
                 // Above the middle of the cell and left of it, where the units
                 // of the cells in front cover it least.
                 EXPECT_EQ("", ClickInside(pane, to.x - 8, to.y - 8)) << "the cell it goes to";
-                if (!WaitFor([&] { return WarPrompt() != nullptr; }, 5000)) {
-                    std::printf("[ e2e      ] no walk to %ld,%ld\n", long(to.x), long(to.y));
-                    break;
+                if (WaitFor([&] { return WarPrompt() != nullptr; }, 5000)) {
+                    WaitForWalk(to, toBefore, w, h);
+                    return AttackOrEndAction(warBar, to, who, enemyClan);
                 }
-                WaitForWalk(to, toBefore, w, h);
-                return AttackOrEndAction(warBar, to, who, enemyClan);
-            }
-            if (!beside.empty()) {
-                // The click chose nothing to walk to: the selection is taken back.
+                // The click chose nothing to walk to (a unit in front covers
+                // the cell there): the selection is taken back.
+                std::printf("[ e2e      ] no walk to %ld,%ld\n", long(to.x), long(to.y));
                 RightClickInside(pane, OpenPanePoint());
                 ::Sleep(300);
                 if (HWND box = FindGameBox(game))
