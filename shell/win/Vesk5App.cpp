@@ -901,19 +901,21 @@ BOOL CVesk5App::OnIdle(LONG lCount)
         if (frame && doc) {
             const bool busy = !doc->IsOnlyWaiting();
             doc->IdleStep(lCount);
+            CVesk5View* view = DYNAMIC_DOWNCAST(CVesk5View, frame->GetActiveView());
+            bool animating = false;
+            if (view)
+                animating = view->OnIdle(lCount);
             // The pass at count 0 updated the bars before the step; what the
             // steps change (the turn, the markers, the view) must show too, as
             // the game may then wait for the player without any message: at
-            // once when the game comes to wait, else a few times a second.
+            // once when the game comes to wait, else a few times a second. The
+            // view's idle step counts: the battle view's input mode, put in
+            // place there after a command, is what opens the player's input.
             const DWORD now = ::GetTickCount();
             if (busy && (doc->IsOnlyWaiting() || now - m_lastStepUpdate >= 100)) {
                 m_lastStepUpdate = now;
                 UpdateIdleCmdUI();
             }
-            CVesk5View* view = DYNAMIC_DOWNCAST(CVesk5View, frame->GetActiveView());
-            bool animating = false;
-            if (view)
-                animating = view->OnIdle(lCount);
             // Nothing to do but wait for the player: sleep until a message
             // comes (or a moment passes) instead of spinning. Animations step
             // by the clock, never more often than every 10 ms, so a wait of

@@ -51,6 +51,13 @@ constexpr int kYearLabel = 2320, kMonthLabel = 2321;
 constexpr int kBoxCancel = 5261;
 // The battle's command menu, the prompt of a unit's facing or target, and the mark of its reach.
 constexpr int kWarMenuFirst = 4500, kWarPromptLine = 4402, kMoveMark = 2938;
+// The attack-kind menu's first row by place, its cancel (中止攻擊) left out: a
+// row's buttons are 4500, 4509, then 4501 on.
+constexpr int kAttackKindRows[] = {4500, 4509, 4501, 4502, 4503, 4504, 4505};
+// The battle bar's list of both armies' units; a click on a row centres the view on that unit.
+constexpr int kWarBarUnitList = 33903;
+// Where the eight cells around a cell lie on the screen, from its middle.
+constexpr POINT kNeighbourOffsets[] = {{48, 24}, {-48, 24}, {48, -24}, {-48, -24}, {0, 48}, {0, -48}, {96, 0}, {-96, 0}};
 // The scene of an event, and the kit's picture of the court.
 constexpr int kSceneView = 8030, kCourtPicture = 2166;
 constexpr int kWarBarUnitInfo = 33021, kUnitInfoName = 1405, kUnitInfoClan = 1531;
@@ -726,19 +733,114 @@ protected:
         return shown;
     }
 
-    // After a move by hand the cells the unit may attack from its new cell
-    // carry a mark over their heads; the information window tells which of
-    // them an enemy stands on. An enemy there is attacked (the bar's
-    // soldiers must change); with none, a click on its own cell ends its
-    // action. True when it attacked.
-    bool AttackOrEndAction(HWND warBar, POINT to, const std::string& moved, const std::string& enemyClan)
+    // The marks over the heads of the cells the selected unit's attack reaches.
+    std::vector<POINT> AimedCells()
     {
-        HWND pane = Pane();
         std::vector<COLORREF> aims;
         for (const int id : {2913, 2937, 2912, 2936})
             for (const int frame : {0, 1})
                 aims.push_back(BattleMarkColour(id, frame));
-        const std::vector<POINT> aimed = MarksOf(pane, aims, 28);
+        return MarksOf(Pane(), aims, 28);
+    }
+
+    // The mouse over the unit on the cell at a client point until the
+    // information window names `want`; false when it never does.
+    bool InfoShows(HWND info, POINT cell, const std::string& want, int ms)
+    {
+        POINT at = UnitPoint(cell);
+        ::ClientToScreen(Pane(), &at);
+        MoveMouseTo(at);
+        return WaitFor([&] { return UnitInfoText(info) == want; }, ms, 25);
+    }
+
+    // Who stands on the cell at a client point (its middle), told by the
+    // information window; empty for nobody. The window names the unit of
+    // the cell a map object under the mouse belongs to, and keeps its unit
+    // over an empty cell: so before each look the mouse goes back to his own
+    // unit on `own` until the window names it again, and the cell is looked
+    // at in two places, on the unit's picture just above the cell's middle
+    // (where an empty cell shows its own ground, unless the unit of the cell
+    // in front covers it) and higher (where an empty cell shows the ground
+    // of the cell behind, or the mark of its own attack reach): the same
+    // unit in both is the cell's. Empty too when a window covers the cell.
+    std::string WhoIsOn(HWND info, POINT own, const std::string& ownName, POINT cell)
+    {
+        std::string seen[2];
+        const POINT at[2] = {{cell.x - 16, cell.y - 20}, {cell.x - 4, cell.y - 40}};
+        for (int i = 0; i < 2; ++i) {
+            POINT screen = at[i];
+            ::ClientToScreen(Pane(), &screen);
+            if (::WindowFromPoint(screen) != Pane() || !InfoShows(info, own, ownName, 2000))
+                return "";
+            MoveMouseTo(screen);
+            std::string now = ownName;
+            WaitFor([&] { return (now = UnitInfoText(info)) != ownName; }, 300, 25);
+            if (now == ownName)
+                return "";
+            seen[i] = now;
+        }
+        return seen[0] == seen[1] ? seen[0] : "";
+    }
+
+    // Which of the cells at these client points an enemy of his stands on
+    // (WhoIsOn); (-1, -1) when none does (with no clan named, anyone else).
+    POINT EnemyAmong(HWND info, POINT own, const std::string& ownName, const std::vector<POINT>& cells,
+                     const std::string& enemyClan, std::string& enemyName)
+    {
+        for (const POINT& e : cells) {
+            if (std::abs(e.x - own.x) < 24 && std::abs(e.y - own.y) < 24)
+                continue;
+            const std::string who = WhoIsOn(info, own, ownName, e);
+            if (!who.empty() && (enemyClan.empty() || who.find(" / " + enemyClan) != std::string::npos)) {
+                enemyName = who;
+                return e;
+            }
+        }
+        return {-1, -1};
+    }
+
+    // The player's selected unit attacks the enemy on the cell at a client
+    // point: a click on him; when several kinds of attack reach him the
+    // attack-kind menu asks, and its first kind offered is taken. True once
+    // the bar's soldiers have changed.
+    bool AttackByHand(HWND warBar, POINT enemy)
+    {
+        const std::string ours = TextOf(::GetDlgItem(warBar, kWarBarStrength0)),
+                          theirs = TextOf(::GetDlgItem(warBar, kWarBarStrength1));
+        EXPECT_EQ("", ClickInside(Pane(), enemy.x - 16, enemy.y - 20)) << "the enemy within reach";
+        auto changed = [&] {
+            return TextOf(::GetDlgItem(warBar, kWarBarStrength0)) != ours ||
+                   TextOf(::GetDlgItem(warBar, kWarBarStrength1)) != theirs;
+        };
+        // The unit's command menu closes as the attack starts; a menu that
+        // shows then is the attack-kind menu.
+        WaitFor([&] { return WarMenu() == nullptr || changed(); }, 3000);
+        std::string kind = "at once";
+        if (WaitFor([&] { return WarMenu() != nullptr || changed(); }, 1500) && !changed()) {
+            HWND menu = WarMenu();
+            for (const int id : kAttackKindRows)
+                if (WhyNotClickable(::GetDlgItem(menu, id)).empty()) {
+                    kind = "chosen in the menu: " + TextOf(::GetDlgItem(menu, id));
+                    ClickOn(menu, id);
+                    break;
+                }
+        }
+        const bool cost = WaitFor(changed, 20000);
+        std::printf("[ e2e      ] the attack by hand (%s): soldiers %s against %s (before %s against %s)\n", kind.c_str(),
+                    TextOf(::GetDlgItem(warBar, kWarBarStrength0)).c_str(),
+                    TextOf(::GetDlgItem(warBar, kWarBarStrength1)).c_str(), ours.c_str(), theirs.c_str());
+        return cost;
+    }
+
+    // After a move by hand the cells the unit may attack from its new cell
+    // carry a mark over their heads; the information window tells which of
+    // them an enemy stands on. An enemy there is attacked (the bar's
+    // soldiers must change); with none, a click on its own cell ends its
+    // action. True when an attack cost soldiers.
+    bool AttackOrEndAction(HWND warBar, POINT to, const std::string& moved, const std::string& enemyClan)
+    {
+        HWND pane = Pane();
+        const std::vector<POINT> aimed = AimedCells();
         HWND info = OpenUnitInfo(warBar);
         EXPECT_NE(nullptr, info) << "the unit information window again";
         if (!info)
@@ -746,45 +848,15 @@ protected:
         const std::string there = UnitUnder(info, to);
         std::printf("[ e2e      ] on the new cell: %s\n", there.c_str());
         EXPECT_EQ(moved, there) << "the unit moved is on the new cell";
-        POINT enemy = {-1, -1};
-        std::string last = there;
-        for (const POINT& e : aimed) {
-            if (std::abs(e.x - to.x) < 24 && std::abs(e.y - to.y) < 24)
-                continue;
-            const std::string whom = QuickUnitUnder(info, e, last);
-            if (whom != last && whom.find(" / " + enemyClan) != std::string::npos) {
-                enemy = e;
-                std::printf("[ e2e      ] within reach: %s\n", whom.c_str());
-                break;
-            }
-            last = whom;
-        }
+        std::string whom;
+        const POINT enemy = EnemyAmong(info, to, there, aimed, enemyClan, whom);
         ClickOn(warBar, kWarBarUnitInfo);
         WaitFor([&] { return !::IsWindow(info) || !::IsWindowVisible(info); }, 5000);
-        const std::string ours = TextOf(::GetDlgItem(warBar, kWarBarStrength0)),
-                          theirs = TextOf(::GetDlgItem(warBar, kWarBarStrength1));
+        bool attacked = false;
         if (enemy.x >= 0) {
-            const POINT aim = UnitPoint(enemy);
-            EXPECT_EQ("", ClickInside(pane, aim.x, aim.y)) << "the enemy within reach";
-            // Several ways to attack: the menu asks which; the first offered is taken.
-            if (WaitFor([&] { return WarMenu() != nullptr; }, 1500)) {
-                HWND menu = WarMenu();
-                for (int id = kWarMenuFirst; id < kWarMenuFirst + 10; ++id)
-                    if (WhyNotClickable(::GetDlgItem(menu, id)).empty()) {
-                        ClickOn(menu, id);
-                        break;
-                    }
-            }
-            EXPECT_TRUE(WaitFor(
-                [&] {
-                    return TextOf(::GetDlgItem(warBar, kWarBarStrength0)) != ours ||
-                           TextOf(::GetDlgItem(warBar, kWarBarStrength1)) != theirs;
-                },
-                20000))
-                << "the attack costs soldiers";
-            std::printf("[ e2e      ] after the attack by hand soldiers %s against %s (before %s against %s)\n",
-                        TextOf(::GetDlgItem(warBar, kWarBarStrength0)).c_str(),
-                        TextOf(::GetDlgItem(warBar, kWarBarStrength1)).c_str(), ours.c_str(), theirs.c_str());
+            std::printf("[ e2e      ] within reach: %s\n", whom.c_str());
+            attacked = AttackByHand(warBar, enemy);
+            EXPECT_TRUE(attacked) << "the attack costs soldiers";
         } else {
             // Nobody of the enemy on the marked cells: a click on its own cell
             // ends its action, facing that way.
@@ -793,7 +865,210 @@ protected:
             EXPECT_EQ("", ClickInside(pane, self.x, self.y));
         }
         EXPECT_TRUE(WaitFor([&] { return WarPrompt() == nullptr; }, 20000)) << "the unit's action is over";
-        return enemy.x >= 0;
+        return attacked;
+    }
+
+    // The battle bar's list of the units, open; null when it never shows.
+    HWND OpenUnitList(HWND warBar)
+    {
+        HWND list = nullptr;
+        if (!WaitFor([&] { return WhyNotClickable(::GetDlgItem(warBar, kWarBarUnitList)).empty(); }, 5000) ||
+            !ClickOn(warBar, kWarBarUnitList))
+            return nullptr;
+        WaitFor([&] {
+            return (list = FindDialogWith(game, kListRows)) != nullptr && ::IsWindowVisible(list) &&
+                   ::SendMessageA(::GetDlgItem(list, kListRows), LVM_GETITEMCOUNT, 0, 0) > 0;
+        }, 5000);
+        return list && ::IsWindowVisible(list) ? list : nullptr;
+    }
+    void CloseUnitList(HWND list)
+    {
+        // A list for looking only has the title strip's close button.
+        ClickOn(list, ::IsWindowVisible(::GetDlgItem(list, IDOK)) ? IDOK : 8);
+        WaitFor([&] { return !::IsWindow(list) || !::IsWindowVisible(list); }, 5000);
+    }
+
+    // A phase of the player's by hand, his units taken back from the
+    // computer: row by row the list of the units centres the view on one
+    // (the top of its cell comes to the middle of the view); one of his that
+    // may act is clicked, its attack's reach is marked, and an enemy on a
+    // marked cell, told by the information window, is attacked. True when
+    // an attack by hand cost soldiers; false when no unit of his could
+    // attack (his selection is then taken back with a right click).
+    bool TryAnAttackByHand(HWND warBar, const std::string& clan, const std::string& enemyClan)
+    {
+        HWND pane = Pane();
+        RECT client;
+        ::GetClientRect(pane, &client);
+        const POINT centre = {client.right / 2, client.bottom / 2 + 24};
+        const DWORD began = ::GetTickCount();
+        // The rows' height, from the band the first row's selection redraws.
+        int rowTop = -1, rowHeight = 0;
+        std::set<std::string> seen;
+        for (int row = 0; row < 16; ++row) {
+            HWND list = OpenUnitList(warBar);
+            if (!list) {
+                ADD_FAILURE() << "the list of the units\n" << TopWindows();
+                return false;
+            }
+            HWND rows = ::GetDlgItem(list, kListRows);
+            const int count = int(::SendMessageA(rows, LVM_GETITEMCOUNT, 0, 0));
+            if (row >= count || row >= int(::SendMessageA(rows, LVM_GETCOUNTPERPAGE, 0, 0))) {
+                CloseUnitList(list);
+                break;
+            }
+            if (row == 0) {
+                int w = 0, h = 0;
+                const std::vector<COLORREF> before = CapturePixels(rows, w, h);
+                ClickFirstRow(rows);
+                ::Sleep(300);
+                const std::vector<COLORREF> after = CapturePixels(rows, w, h);
+                int bottom = -1;
+                for (int y = 0; y < h && size_t(y + 1) * size_t(w) <= after.size(); ++y)
+                    for (int x = 0; x < w; ++x)
+                        if (before[size_t(y) * size_t(w) + size_t(x)] != after[size_t(y) * size_t(w) + size_t(x)]) {
+                            rowTop = rowTop < 0 ? y : rowTop;
+                            bottom = y;
+                            break;
+                        }
+                rowHeight = bottom - rowTop + 1;
+                std::printf("[ e2e      ] the list of %d units: rows of %d pixels from %d\n", count, rowHeight, rowTop);
+                if (rowTop < 0 || rowHeight < 8 || rowHeight > 40) {
+                    ADD_FAILURE() << "the first row's selection drawn (" << rowTop << ", " << rowHeight << ")";
+                    CloseUnitList(list);
+                    return false;
+                }
+            } else {
+                RECT r;
+                ::GetClientRect(rows, &r);
+                ClickInside(rows, r.right / 3, rowTop + row * rowHeight + rowHeight / 2);
+                ::Sleep(300);
+            }
+            CloseUnitList(list);
+            ::Sleep(300);
+
+            // Whose unit the view now centres on.
+            HWND info = OpenUnitInfo(warBar);
+            if (!info) {
+                ADD_FAILURE() << "the unit information window\n" << TopWindows();
+                return false;
+            }
+            POINT at = UnitPoint(centre);
+            ::ClientToScreen(pane, &at);
+            const std::string before = UnitInfoText(info);
+            MoveMouseTo(at);
+            std::string who = before;
+            WaitFor([&] { return (who = UnitInfoText(info)) != before; }, 1000, 25);
+            if (who == before || !seen.insert(who).second) {
+                std::printf("[ e2e      ] row %d: nobody new in the middle (%s)\n", row, who.c_str());
+                continue;
+            }
+            if (who.find(" / " + clan) == std::string::npos)
+                continue;
+            // His own: a click shows its menu and its attack's reach, when it may still act.
+            const POINT unit = UnitPoint(centre);
+            if (!ClickInside(pane, unit.x, unit.y).empty() || !WaitFor([&] { return WarMenu() != nullptr; }, 1500)) {
+                // A unit that has acted shows what it reaches instead: a right click takes that away.
+                RightClickInside(pane, OpenPanePoint());
+                ::Sleep(300);
+                if (HWND box = FindGameBox(game))
+                    ClickOn(box, kBoxCancel);
+                std::printf("[ e2e      ] row %d: %s takes no command now\n", row, who.c_str());
+                continue;
+            }
+            // An enemy within its attack's reach from where it stands is attacked there.
+            std::vector<POINT> aimed, reach;
+            WaitFor([&] { return !(aimed = AimedCells()).empty(); }, 2000);
+            WaitFor([&] { return !(reach = MarksOf(pane, {BattleMarkColour(kMoveMark)})).empty(); }, 2000);
+            std::string whom;
+            const POINT enemy = EnemyAmong(info, centre, who, aimed, enemyClan, whom);
+            std::printf("[ e2e      ] %.1f s in: row %d: %s, %zu cells within its attack's reach, %zu within its move%s%s\n",
+                        (::GetTickCount() - began) / 1000.0, row, who.c_str(), aimed.size(), reach.size(),
+                        enemy.x >= 0 ? "; an enemy in reach: " : "", whom.c_str());
+            if (enemy.x >= 0) {
+                ClickOn(warBar, kWarBarUnitInfo);
+                WaitFor([&] { return !::IsWindow(info) || !::IsWindowVisible(info); }, 5000);
+                return AttackByHand(warBar, enemy);
+            }
+            // Else an enemy next to a free cell of its move: it walks there and attacks.
+            std::vector<POINT> around;
+            auto nextTo = [](POINT a, POINT b, int dx, int dy) {
+                return std::abs(b.x - a.x - dx) <= 8 && std::abs(b.y - a.y - dy) <= 14;
+            };
+            for (const POINT& r : reach)
+                for (const POINT& d : kNeighbourOffsets) {
+                    const POINT c = {r.x + d.x, r.y + d.y};
+                    bool known = std::abs(c.x - centre.x) < 24 && std::abs(c.y - centre.y) < 24;
+                    for (const std::vector<POINT>* marks : {&reach, &aimed, &around})
+                        for (const POINT& k : *marks)
+                            known = known || (std::abs(c.x - k.x) < 24 && std::abs(c.y - k.y) < 24);
+                    if (!known && c.x > 16 && c.y > 64 && c.x < client.right && c.y < client.bottom)
+                        around.push_back(c);
+                }
+            std::sort(around.begin(), around.end(), [&](POINT a, POINT b) {
+                return std::abs(a.x - centre.x) + 2 * std::abs(a.y - centre.y) <
+                       std::abs(b.x - centre.x) + 2 * std::abs(b.y - centre.y);
+            });
+            const POINT target = EnemyAmong(info, centre, who, around, enemyClan, whom);
+            // The free cells of its move next to him (a unit may stand on a marked cell).
+            std::vector<POINT> beside;
+            for (const POINT& r : reach)
+                for (const POINT& d : kNeighbourOffsets)
+                    if (target.x >= 0 && nextTo(r, target, d.x, d.y)) {
+                        if (WhoIsOn(info, centre, who, r).empty())
+                            beside.push_back(r);
+                        break;
+                    }
+            std::printf("[ e2e      ] row %d: %zu cells next to its move looked at%s%s, %zu free cells beside him\n",
+                        row, around.size(), target.x >= 0 ? "; an enemy there: " : "", target.x >= 0 ? whom.c_str() : "",
+                        beside.size());
+            if (!beside.empty()) {
+                const POINT to = beside.front();
+                int w = 0, h = 0;
+                const std::vector<COLORREF> toBefore = UnitPatch(CapturePixels(pane, w, h), w, h, to);
+                std::printf("[ e2e      ] %s goes from %ld,%ld to %ld,%ld next to the enemy at %ld,%ld\n", who.c_str(),
+                            long(centre.x), long(centre.y), long(to.x), long(to.y), long(target.x), long(target.y));
+                // Above the middle of the cell and left of it, where the units
+                // of the cells in front cover it least.
+                EXPECT_EQ("", ClickInside(pane, to.x - 8, to.y - 8)) << "the cell it goes to";
+                if (WaitFor([&] { return WarPrompt() != nullptr; }, 5000)) {
+                    WaitForWalk(to, toBefore, w, h);
+                    return AttackOrEndAction(warBar, to, who, enemyClan);
+                }
+                // The click chose nothing to walk to (a unit in front covers
+                // the cell there): the selection is taken back.
+                std::printf("[ e2e      ] no walk to %ld,%ld\n", long(to.x), long(to.y));
+                RightClickInside(pane, OpenPanePoint());
+                ::Sleep(300);
+                if (HWND box = FindGameBox(game))
+                    ClickOn(box, kBoxCancel);
+                continue;
+            }
+            // No enemy there: a right click takes the selection back.
+            RightClickInside(pane, OpenPanePoint());
+            WaitFor([&] { return WarMenu() == nullptr; }, 3000);
+        }
+        if (HWND info = FindDialogWith(game, kUnitInfoClan))
+            if (::IsWindowVisible(info)) {
+                ClickOn(warBar, kWarBarUnitInfo);
+                WaitFor([&] { return !::IsWindow(info) || !::IsWindowVisible(info); }, 5000);
+            }
+        return false;
+    }
+
+    // A point of the battlefield no window covers, for the right clicks.
+    POINT OpenPanePoint()
+    {
+        RECT r;
+        ::GetClientRect(Pane(), &r);
+        for (const POINT p : {POINT{8, 8}, POINT{r.right - 24, 8}, POINT{8, r.bottom - 8}, POINT{r.right - 24, r.bottom - 8},
+                              POINT{r.right / 2, 8}}) {
+            POINT screen = p;
+            ::ClientToScreen(Pane(), &screen);
+            if (::WindowFromPoint(screen) == Pane())
+                return p;
+        }
+        return {r.right / 2, r.bottom / 2};
     }
 
     // The phase's end: a right click on the map asks, OK ends it.
@@ -812,22 +1087,6 @@ protected:
         ASSERT_TRUE(ClickOn(box, IDOK));
         EXPECT_TRUE(WaitFor([&] { return !::IsWindowEnabled(::GetDlgItem(warBar, kWarBarWatch)); }, 10000))
             << "the phase is over";
-    }
-
-    // What the information window names with the mouse over the unit on a
-    // cell, as soon as it names another unit than `last`; `last` when it
-    // keeps it (an empty cell, or the same unit).
-    std::string QuickUnitUnder(HWND info, POINT cell, const std::string& last)
-    {
-        POINT at = UnitPoint(cell);
-        ::ClientToScreen(Pane(), &at);
-        MoveMouseTo(at);
-        std::string now = last;
-        for (int waited = 0; waited < 150 && now == last; waited += 25) {
-            ::Sleep(25);
-            now = UnitInfoText(info);
-        }
-        return now;
     }
 
     TempDir data;
@@ -1205,16 +1464,20 @@ std::string ShotFolder()
 // load back to May, the march until the battle view opens with both armies on
 // its bar, the army deployed with clicks on its own ground, one unit moved by
 // hand toward the enemy (its picture read back on the new cell, the unit
-// information window naming it there) and its action ended with an attack
-// when an enemy stands within reach (the attack costs soldiers), else the
-// phase ended with a right click, the rest of the battle handed to the
-// computer with 委任 and fought to its end, the
-// aftermath clicked away (captives let go from their sheets), and the castle
-// found the player's on the main map by its name on the bar and its flag's
-// colour before the game quits. The game starts from a stored seed, so that
-// the battle goes the same way on every run. PLAYER_GAME_SHOTS names a
-// folder for the pictures of the main map and the battle
-// (scripts/screenshots.sh).
+// information window naming it there) and its action ended (no enemy is in
+// reach on the first day), the phase ended with a right click, the battle
+// handed to the computer with 委任 until the enemy loses soldiers, his units
+// taken back with 解除, and in his next phases by hand a unit of his found
+// through the battle's list of units, walked next to an enemy and made to
+// attack him with a click (the attack costs soldiers on the bar, and his
+// input comes back by itself), the rest of the battle handed to the computer
+// again and fought to its end, the aftermath clicked away (captives let go
+// from their sheets), and the castle found the player's on the main map by
+// its name on the bar and its flag's colour before the game quits. The game
+// starts from a stored seed, so that the battle goes the same way on every
+// run but for the phase 解除 takes hold in (the game takes it up at the next
+// unit's turn). PLAYER_GAME_SHOTS names a folder for the pictures of the main
+// map and the battle (scripts/screenshots.sh).
 TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
 {
     AttackPlan plan;
@@ -1537,10 +1800,17 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
     ASSERT_NO_FATAL_FAILURE(PlayAPhaseByHand(warBar, placed, plan.clanName, plan.targetClanName, shots, &attacked));
     std::printf("[ e2e      ] %.1f s: a unit moved by hand, %s\n", at(), attacked ? "an attack" : "the phase ended");
 
-    // The battle to its end: the player hands his units to the computer with
-    // the menu's 委任, for the rest of the battle. The enemy's phases take no
-    // input: 靜觀 stays off through them.
-    int delegated = 0;
+    // The battle to its end. The player hands his units to the computer with
+    // the menu's 委任 (the enemy's phases take no input: 靜觀 stays off
+    // through them, and one 委任 serves the rest of the battle). Once the
+    // enemy has lost soldiers the armies have met: 解除 takes his units back
+    // (all that the game's list offers), and his next phases are played by
+    // hand until a unit of his attacks an enemy within its reach (a few
+    // phases at most); then 委任 hands the rest over again.
+    constexpr int kPhasesToAttack = 3;
+    int delegated = 0, tries = 0;
+    bool released = false;
+    const std::string theirsAtFirst = TextOf(::GetDlgItem(warBar, kWarBarStrength1));
     std::string day = firstDay, strengths;
     const bool over = WaitFor(
         [&] {
@@ -1552,10 +1822,39 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
             if (today != day)
                 std::printf("[ e2e      ] %.1f s: day %s, soldiers %s\n", at(), today.c_str(), strengths.c_str());
             day = today;
+            HWND offer = FindDialogWith(game, kListRows);
             if (HWND question = FindGameBox(game)) {
                 ClickOn(question, IDOK);
             } else if (SkipMessage()) {
                 ++messages;
+            } else if (offer && ::IsWindowVisible(offer)) {
+                // 解除: whom to take back. All that are offered.
+                if (WhyNotClickable(::GetDlgItem(offer, kSelectAll)).empty())
+                    ClickOn(offer, kSelectAll);
+                else
+                    ClickFirstRow(::GetDlgItem(offer, kListRows));
+                // A list of one closes with the click on its row.
+                if (WaitFor([&] { return !::IsWindowVisible(offer) || WhyNotClickable(::GetDlgItem(offer, IDOK)).empty(); }, 3000) &&
+                    ::IsWindowVisible(offer))
+                    ClickOn(offer, IDOK);
+                WaitFor([&] { return !::IsWindow(offer) || !::IsWindowVisible(offer); }, 5000);
+                std::printf("[ e2e      ] %.1f s: the units taken back\n", at());
+            } else if (delegated > 0 && !released && !attacked &&
+                       TextOf(::GetDlgItem(warBar, kWarBarStrength1)) != theirsAtFirst) {
+                std::printf("[ e2e      ] %.1f s: the armies have met (soldiers %s): 解除\n", at(), strengths.c_str());
+                ClickInside(warBar, 4, 4);
+                TypeKeys({0x10000u | 'L', 'D'});
+                released = true;
+            } else if (phaseOpen() && released && !attacked && tries < kPhasesToAttack) {
+                ++tries;
+                std::printf("[ e2e      ] %.1f s: the player's phase by hand, try %d\n", at(), tries);
+                attacked = TryAnAttackByHand(warBar, plan.clanName, plan.targetClanName);
+                if (!attacked)
+                    EndPhaseByHand(warBar, OpenPanePoint());
+                else
+                    // The rest of the phase is his: 靜觀 and 委任 come back on
+                    // by themselves, with the mouse at rest.
+                    EXPECT_TRUE(WaitFor(phaseOpen, 10000)) << "the player's input after his attack\n" << TopWindows();
             } else if (phaseOpen()) {
                 ClickInside(warBar, 4, 4);
                 TypeKeys({0x10000u | 'L', 'L'});
@@ -1564,9 +1863,11 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
             }
             return false;
         },
-        200000, 50);
+        240000, 50);
     std::printf("[ e2e      ] %.1f s: the battle over after %d phases handed over, the bar's last day %s, soldiers %s\n",
                 at(), delegated, day.c_str(), strengths.c_str());
+    EXPECT_TRUE(released) << "the enemy lost no soldiers while the computer led the player's units";
+    EXPECT_TRUE(attacked) << "no attack by hand in " << kPhasesToAttack << " phases of the player's";
     ASSERT_TRUE(over) << "the battle is over\n" << TopWindows();
     EXPECT_GE(delegated, 1) << "the player's units handed over";
     EXPECT_NE(firstDay, day) << "the days went by";
