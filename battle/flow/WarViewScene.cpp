@@ -16,13 +16,10 @@
 #include "runtime/AnimationVO.h"
 #include "runtime/GraphicManager.h"
 #include "messages/MessageManager.h"
-#include "runtime/UiSink.h"
-#include "world/Bushou.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace {
 const int kNoPointerPosition = 0x7FFFFFFF;
@@ -516,27 +513,14 @@ void CWarViewScene::ChooseButai(const CWarButaiPtrList& candidates, CWarButaiPtr
 {
     if (m_host.ChooseFromButaiList(candidates, static_cast<int>(candidates.GetCount()), chosen))
         return;
-    std::vector<CWarButai*> units;
-    std::vector<int> ids;
-    for (POSITION pos = candidates.GetHeadPosition(); pos;) {
-        CWarButai* unit = candidates.GetNext(pos);
-        const CBushouHandle g = unit->GetBushou();
-        units.push_back(unit);
-        ids.push_back(IsValidBushou(g) ? g->GetId() : -1);
-    }
-    if (units.empty())
-        return;
-    const int i = GetUiSink().ChooseWarButai(ids.data(), static_cast<int>(ids.size()));
-    if (i >= 0 && i < static_cast<int>(units.size()))
-        chosen.AddTail(units[static_cast<size_t>(i)]);
+    if (CWarButai* unit = ChooseButaiThroughSink(candidates))
+        chosen.AddTail(unit);
 }
 
 CWarButai* CWarViewScene::ChooseOneButai(const CWarButaiPtrList& candidates)
 {
     CWarButaiPtrList chosen;
-    if (!m_host.ChooseFromButaiList(candidates, 1, chosen)) {
-        // The sink's choice is of one unit already.
-        ChooseButai(candidates, chosen);
-    }
-    return chosen.IsEmpty() || !candidates.Find(chosen.GetHead()) ? nullptr : chosen.GetHead();
+    if (!m_host.ChooseFromButaiList(candidates, 1, chosen))
+        return ChooseButaiThroughSink(candidates);
+    return chosen.IsEmpty() ? nullptr : chosen.GetHead();
 }

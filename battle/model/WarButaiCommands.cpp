@@ -492,27 +492,16 @@ CWarButai* CWarButaiBody::ChooseShutsujinUnit()
 {
     if (!m_army)
         return nullptr;
-    const std::vector<CWarButai*> reserve = Snapshot(m_army->GetReserveList());
-    if (reserve.empty())
+    // A copy: the pick must not see the reserve change under it.
+    CWarButaiPtrList offered;
+    for (POSITION pos = m_army->GetReserveList().GetHeadPosition(); pos;)
+        offered.AddTail(m_army->GetReserveList().GetNext(pos));
+    if (offered.IsEmpty())
         return nullptr;
-    CWarButai* chosen = nullptr;
-    if (CWarBattleView* view = CurrentWarView()) {
-        // The battle view's unit list, one unit to pick.
-        CWarButaiPtrList offered;
-        for (CWarButai* u : reserve)
-            offered.AddTail(u);
-        chosen = view->ChooseOneButai(offered);
-    } else {
-        std::vector<int> ids;
-        for (const CWarButai* u : reserve) {
-            const CBushouHandle g = u->GetBushou();
-            ids.push_back(IsValidBushou(g) ? static_cast<int>(g->GetId()) : -1);
-        }
-        const int i = GetUiSink().ChooseWarButai(ids.data(), static_cast<int>(ids.size()));
-        if (i >= 0 && i < static_cast<int>(reserve.size()))
-            chosen = reserve[static_cast<size_t>(i)];
-    }
-    if (!chosen || std::find(reserve.begin(), reserve.end(), chosen) == reserve.end())
+    // The battle view's unit list, one unit to pick; without a view, the sink's.
+    CWarBattleView* view = CurrentWarView();
+    CWarButai* chosen = view ? view->ChooseOneButai(offered) : ChooseButaiThroughSink(offered);
+    if (!chosen || !offered.Find(chosen))
         return nullptr;
     UseHayauma();
     return chosen;

@@ -31,6 +31,10 @@ inline CWarButai* GetButaiAtIndex(const CWarButaiPtrList& list, int i)
     return pos ? list.GetAt(pos) : nullptr;
 }
 
+// The player's pick among the candidates through the game's sink (by their
+// generals' ids), where no battle view shows a list; null when cancelled.
+CWarButai* ChooseButaiThroughSink(const CWarButaiPtrList& candidates);
+
 class CWarPointList : public CList<CPoint, const CPoint&> {
 public:
     explicit CWarPointList(int blockSize = 10) : CList<CPoint, const CPoint&>(blockSize) {}

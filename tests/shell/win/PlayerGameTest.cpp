@@ -617,6 +617,12 @@ protected:
         WaitFor([&] { return (info = FindDialogWith(game, kUnitInfoClan)) != nullptr && ::IsWindowVisible(info); }, 5000);
         return info;
     }
+    // The bar's button closes it again; true once it has gone.
+    bool CloseUnitInfo(HWND warBar, HWND info)
+    {
+        return ClickOn(warBar, kWarBarUnitInfo) &&
+               WaitFor([&] { return !::IsWindow(info) || !::IsWindowVisible(info); }, 5000);
+    }
     // The name and the clan the window shows.
     std::string UnitInfoText(HWND info)
     {
@@ -651,8 +657,7 @@ protected:
         ASSERT_NE(nullptr, info) << "the unit information window\n" << TopWindows();
         const std::string first = UnitUnder(info, placed[0]);
         EXPECT_NE(std::string::npos, first.find(" / " + clan)) << "his own unit: " << first;
-        ASSERT_TRUE(ClickOn(warBar, kWarBarUnitInfo));
-        ASSERT_TRUE(WaitFor([&] { return !::IsWindow(info) || !::IsWindowVisible(info); }, 5000)) << "the window closes";
+        ASSERT_TRUE(CloseUnitInfo(warBar, info)) << "the window closes";
         RestMouse();
         ::Sleep(300);
         int w = 0, h = 0;
@@ -850,8 +855,7 @@ protected:
         EXPECT_EQ(moved, there) << "the unit moved is on the new cell";
         std::string whom;
         const POINT enemy = EnemyAmong(info, to, there, aimed, enemyClan, whom);
-        ClickOn(warBar, kWarBarUnitInfo);
-        WaitFor([&] { return !::IsWindow(info) || !::IsWindowVisible(info); }, 5000);
+        CloseUnitInfo(warBar, info);
         bool attacked = false;
         if (enemy.x >= 0) {
             std::printf("[ e2e      ] within reach: %s\n", whom.c_str());
@@ -969,10 +973,7 @@ protected:
             const POINT unit = UnitPoint(centre);
             if (!ClickInside(pane, unit.x, unit.y).empty() || !WaitFor([&] { return WarMenu() != nullptr; }, 1500)) {
                 // A unit that has acted shows what it reaches instead: a right click takes that away.
-                RightClickInside(pane, OpenPanePoint());
-                ::Sleep(300);
-                if (HWND box = FindGameBox(game))
-                    ClickOn(box, kBoxCancel);
+                TakeSelectionBack();
                 std::printf("[ e2e      ] row %d: %s takes no command now\n", row, who.c_str());
                 continue;
             }
@@ -986,8 +987,7 @@ protected:
                         (::GetTickCount() - began) / 1000.0, row, who.c_str(), aimed.size(), reach.size(),
                         enemy.x >= 0 ? "; an enemy in reach: " : "", whom.c_str());
             if (enemy.x >= 0) {
-                ClickOn(warBar, kWarBarUnitInfo);
-                WaitFor([&] { return !::IsWindow(info) || !::IsWindowVisible(info); }, 5000);
+                CloseUnitInfo(warBar, info);
                 return AttackByHand(warBar, enemy);
             }
             // Else an enemy next to a free cell of its move: it walks there and attacks.
@@ -1038,10 +1038,7 @@ protected:
                 // The click chose nothing to walk to (a unit in front covers
                 // the cell there): the selection is taken back.
                 std::printf("[ e2e      ] no walk to %ld,%ld\n", long(to.x), long(to.y));
-                RightClickInside(pane, OpenPanePoint());
-                ::Sleep(300);
-                if (HWND box = FindGameBox(game))
-                    ClickOn(box, kBoxCancel);
+                TakeSelectionBack();
                 continue;
             }
             // No enemy there: a right click takes the selection back.
@@ -1049,11 +1046,19 @@ protected:
             WaitFor([&] { return WarMenu() == nullptr; }, 3000);
         }
         if (HWND info = FindDialogWith(game, kUnitInfoClan))
-            if (::IsWindowVisible(info)) {
-                ClickOn(warBar, kWarBarUnitInfo);
-                WaitFor([&] { return !::IsWindow(info) || !::IsWindowVisible(info); }, 5000);
-            }
+            if (::IsWindowVisible(info))
+                CloseUnitInfo(warBar, info);
         return false;
+    }
+
+    // A right click on the open battlefield takes the selection back; a
+    // question it brings up (the phase's end) is cancelled.
+    void TakeSelectionBack()
+    {
+        RightClickInside(Pane(), OpenPanePoint());
+        ::Sleep(300);
+        if (HWND box = FindGameBox(game))
+            ClickOn(box, kBoxCancel);
     }
 
     // A point of the battlefield no window covers, for the right clicks.
