@@ -125,7 +125,7 @@ void ChangeFormation(CWarManager& manager, CWarButai* unit)
     unit->UseHayauma();
 }
 
-// The join order: the leader is picked in the unit list and confirmed.
+// The join order: one leader is picked in the unit list and confirmed.
 bool JoinFormation(CWarManager& manager, CWarButai* unit)
 {
     CWarBattleView* view = manager.GetView();
@@ -133,9 +133,7 @@ bool JoinFormation(CWarManager& manager, CWarButai* unit)
     if (!unit || !view || unit->CollectJoinTargets(leaders) <= 0)
         return false;
     for (;;) {
-        CWarButaiPtrList chosen;
-        view->ChooseButai(leaders, chosen);
-        CWarButai* leader = chosen.IsEmpty() ? nullptr : chosen.GetHead();
+        CWarButai* leader = view->ChooseOneButai(leaders);
         if (!leader || !leaders.Find(leader))
             return false;
         view->BringCellIntoView(leader->GetCell());

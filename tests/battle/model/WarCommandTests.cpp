@@ -78,6 +78,12 @@ public:
             list.AddTail(u);
         return static_cast<int>(targets.size());
     }
+    int CollectJoinTargets(CWarButaiPtrList& list) const override
+    {
+        for (CWarButai* u : leaders)
+            list.AddTail(u);
+        return static_cast<int>(leaders.size());
+    }
     int GetHoukaDirections() const override { return fireSides; }
     int GetKabegoeDirections() const override { return 0; }
     bool IsShushou() const override { return commander; }
@@ -103,6 +109,7 @@ public:
     int order = 0;
     bool acted = false;
     std::vector<CWarButai*> targets;
+    std::vector<CWarButai*> leaders;
 };
 
 // What the commands asked of the view.
@@ -139,6 +146,22 @@ public:
         (void)handler;
         ++replacements;
     }
+    void ChooseButai(const CWarButaiPtrList& candidates, CWarButaiPtrList& chosen) override
+    {
+        (void)candidates;
+        (void)chosen;
+        ++manyPickLists;
+    }
+    CWarButai* ChooseOneButai(const CWarButaiPtrList& candidates) override
+    {
+        offeredLeaders = static_cast<int>(candidates.GetCount());
+        if (picks.empty())
+            return nullptr;
+        CWarButai* pick = picks.front();
+        picks.erase(picks.begin());
+        return pick;
+    }
+    void BringCellIntoView(CPoint cell) override { shownCells.push_back(cell); }
     void CancelInput() override { ++cancels; }
     bool IsCommandMainActive() const override { return mainActive; }
 
@@ -152,6 +175,10 @@ public:
     int cancels = 0;
     bool mainActive = true;
     std::unique_ptr<CWarState> held;
+    int manyPickLists = 0;
+    int offeredLeaders = -1;
+    std::vector<CWarButai*> picks;  // the list's answers in turn; cancelled when out
+    std::vector<CPoint> shownCells;
 };
 
 struct CommandBattle : WarBattle {
@@ -331,6 +358,42 @@ TEST(WarCommandState, PoliciesAreAnnouncedOnlyWhenTheyChangeAndRearmingEndsTheAc
         EXPECT_TRUE(t.unit->acted) << "re-arming takes the unit's action";
     }
     EXPECT_FALSE(t.manager->HasQueuedState());
+}
+
+// The join order offers the army's leaders in the one-pick list; a "no" to
+// the confirmation offers the list again, a cancel goes back to the menu.
+TEST(WarCommandState, TheJoinOrderPicksOneLeaderAndConfirmsIt)
+{
+    RecordingSink sink;
+    ScopedSink scoped(sink);
+    CommandBattle t;
+    CommandButai* first = new CommandButai(t.manager->GetGundan(0), CPoint(5, 2));
+    CommandButai* second = new CommandButai(t.manager->GetGundan(0), CPoint(7, 4));
+    t.manager->GetGundan(0)->GetFieldList().AddTail(first);
+    t.manager->GetGundan(0)->GetFieldList().AddTail(second);
+    t.unit->leaders = {first, second};
+    CWarCommandState state;
+
+    t.view.picks = {first, second};
+    sink.yesNoAnswers = {false, true};
+    state.Command(t.machine, kWarCmdOrderJoin);
+    EXPECT_EQ(0, t.view.manyPickLists) << "one leader to pick, never several";
+    EXPECT_EQ(2, t.view.offeredLeaders);
+    EXPECT_TRUE(t.view.picks.empty()) << "the list came back after the no";
+    const std::vector<CPoint> shown = {CPoint(5, 2), CPoint(2, 2), CPoint(7, 4)};
+    EXPECT_EQ(shown, t.view.shownCells) << "each pick is shown, and the unit again after a no";
+    CWarState* queued = t.manager->TakeQueuedState();
+    auto* join = dynamic_cast<CWarHoushinSanjinState*>(queued);
+    ASSERT_NE(nullptr, join);
+    EXPECT_EQ(second, join->GetTarget());
+    EXPECT_EQ(0, t.view.mainPushes);
+    delete queued;
+
+    t.manager->SetSelectedButai(t.unit);
+    t.view.picks = {};
+    state.Command(t.machine, kWarCmdOrderJoin);
+    EXPECT_FALSE(t.manager->HasQueuedState());
+    EXPECT_EQ(1, t.view.mainPushes) << "a cancelled list is back at the unit's menu";
 }
 
 TEST(WarCommandState, LeavingTheFieldIsAskedAndNoKeepsTheUnitInCommand)
