@@ -344,10 +344,12 @@ TEST(ComCampaignSoak, TenYearsIssueEveryKindOfCommand)
     // The court steps act only against a coalition's target, which a
     // computer-only game never has; recruitment and absorbing need a castle
     // of an independent lord, which the sample scenario has none of; the
-    // small worlds of the planner tests issue those.
+    // small worlds of the planner tests issue those, and an assassination,
+    // which a computer tries only when no other plot works and then against
+    // a computer's castle once in ten times: once a decade or less.
     const char* const kinds[] = {"CMoveBushouCommand", "CGaikouAllianceCommand", "CGaikouBreakAllianceCommand",
                                  "merchant trade", "CGundanTransportCommand", "CBouryakuBetrayalCommand",
-                                 "CBouryakuInciteCommand", "CBouryakuRumourCommand", "CAssassinateCommand",
+                                 "CBouryakuInciteCommand", "CBouryakuRumourCommand",
                                  "CBouryakuRuseCommand", "CGaikouHelpCommand", "CNaiseiFloodCommand",
                                  "CNaiseiRepairCommand", "CNaiseiRoadCommand", "development plan"};
     for (const char* kind : kinds)

@@ -5,6 +5,10 @@
 #include "computer/ComDevelopStep.h"
 #include "map/MapCell.h"
 #include "computer/ComPlayerWalk.h"
+#include "commands/OrderCodes.h"
+#include "diplomacy/AssassinateCommand.h"
+#include "diplomacy/BouryakuRumourCommand.h"
+#include "diplomacy/BouryakuSwayCommand.h"
 #include "diplomacy/GaikouHelpCommand.h"
 #include "records/Country.h"
 #include "records/CountryDistance.h"
@@ -314,9 +318,40 @@ TEST_F(ComPlanners, PlotsNeedWitsAndNoNinjaOpposite)
     b.oda->SetComputerPolicy(0);
     SetRandomSeed(5);
     Run(new CComPlotStep(&issuer, b.odaMain));
-    EXPECT_TRUE(clever->HasActed() || clever->GetOrder() != 0 || true);
+    EXPECT_NE(0, clever->GetOrder()) << "the clever general plots";
     EXPECT_NE(18, clever->GetOrder()) << "no betrayal without the policy flag";
     EXPECT_NE(19, clever->GetOrder());
+}
+
+// Against a player's castle whose generals no rumour or sway can move (none
+// holds any righteousness), the plot left is an assassination by the ablest
+// plotter.
+TEST_F(ComPlanners, APlayersCastleBeyondRumourAndSwayDrawsAnAssassin)
+{
+    b.odaMain->SetTargetCastleRaw(b.takedaMain);
+    b.oda->SetComputerPolicy(0);
+    b.takeda->SetPlayer();
+    CBushouList idle;
+    b.odaMain->GetIdleGenerals(idle);
+    for (POSITION pos = idle.GetHeadPosition(); pos;)
+        idle.GetNext(pos)->SetIntelligence(30);
+    CBushouHandle assassin = Envoy(101, b.odaMain, 95);
+    assassin->SetBattle(95);
+    CBushouHandle target = b.AddGeneral(102, "某", "某", 3, b.takedaMain);
+    CBushouList theirs;
+    b.takedaMain->GetGenerals(theirs);
+    for (POSITION pos = theirs.GetHeadPosition(); pos;) {
+        CBushouHandle g = theirs.GetNext(pos);
+        g->SetRighteousness(0);
+        g->SetIntelligence(10);
+        g->SetBattle(10);
+    }
+    ASSERT_GT(GetAssassinateChance(assassin, target), 20);
+    ASSERT_EQ(0, GetRumourChance(assassin, target));
+    ASSERT_EQ(0, GetSwayChance(assassin, target));
+    SetRandomSeed(5);
+    Run(new CComPlotStep(&issuer, b.odaMain));
+    EXPECT_EQ(ORDER_ASSASSINATE, assassin->GetOrder());
 }
 
 // A player's delegated castle recruits although a player never has the

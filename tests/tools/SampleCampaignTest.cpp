@@ -249,7 +249,7 @@ TEST(SampleScenarios, LoadCleanAndPlayAComputerYear)
         EXPECT_EQ(-1, ConsistencyWalkRepairs(game.world)) << DescribeWorldOffset(ConsistencyWalkRepairs(game.world));
         ASSERT_EQ("", CheckWorldInvariants(game.world));
         // Nobody in play outlives his span within the first year, whatever
-        // treasure he holds.
+        // treasure he holds, and nobody starts with more soldiers than he may lead.
         CBushouList generals;
         generals.CollectAll();
         for (POSITION pos = generals.GetHeadPosition(); pos;) {
@@ -257,6 +257,8 @@ TEST(SampleScenarios, LoadCleanAndPlayAComputerYear)
             if (g->GetStatus() <= BUSHOU_RONIN) {
                 EXPECT_GT(5 * g->GetLifespan() + 30, g->GetAge() + 1) << "general " << g->GetId();
             }
+            // Nobody leads more soldiers than his rank allows.
+            EXPECT_LE(g->GetSoldiers(), g->GetMaxSoldiers()) << "general " << g->GetId();
         }
         // Events fill the special generals' slots; a scenario leaves them free.
         EXPECT_FALSE(game.world.FindFreeExtraBushou0to7().IsEqual(NullBushouHandle));

@@ -800,7 +800,8 @@ struct Scenario {
             g.flags[2] = static_cast<uint16_t>((g.flags[2] & ~0x000F) | PersonDraw(id, 25, 4));
             g.righteousnessBase = static_cast<uint8_t>(30 + PersonDraw(id, 19, 60));
             g.righteousness = g.righteousnessBase;
-            g.soldiers = static_cast<uint16_t>(s.status <= 5 ? 300 + 50 * Draw(id, 20, 20) : 0);
+            // No more than his rank may lead: 1000 for a lord, 100 fewer a rank below.
+            g.soldiers = static_cast<uint16_t>(s.status <= 5 ? std::min(300 + 50 * Draw(id, 20, 20), 1000 - 100 * s.status) : 0);
             g.merit = static_cast<uint16_t>(s.status <= 5 ? 100 * Draw(id, 21, 10) : 0);
             for (const CastMerit& c : kCastMerits)
                 if (c.scenario == number && c.general == id && s.status >= 1 && s.status <= 5)
