@@ -7,6 +7,7 @@
 
 #include "tools/kit/MessageAsm.h"
 #include "tools/kit/MiddleMapKit.h"
+#include "tools/kit/SampleMapPictures.h"
 #include "tools/kit/Palette.h"
 #include "tools/kit/PictureSetKit.h"
 #include "tools/kit/StartupPictures.h"
@@ -31,7 +32,7 @@ inline bool WriteStartData(const std::string& folder, std::string* error)
         e = "cannot write the pictures";
     if (e.empty())
         vkkit::WriteStartupPictures(folder, &e);
-    if (e.empty() && !vkkit::WriteColourMap(folder + "/ColorMap.vrd", vkkit::MakeSampleColourMap()))
+    if (e.empty() && !vkkit::WriteColourMap(folder + "/ColorMap.vrd", vkkit::SampleColourMap()))
         e = "cannot write the colour map";
     if (e.empty())
         WriteSampleMessageFiles(folder, e);

@@ -14,9 +14,7 @@ enum : uint8_t { kColourMapBorder = 64, kColourMapNone = 65 };
 Image MakeColourMap(uint8_t fill = kColourMapNone);
 // Sets a rectangle (right and bottom exclusive) to a value.
 void PaintColourMap(Image& image, int left, int top, int right, int bottom, uint8_t value);
-// The sample: every pixel near a province's marker belongs to the nearest
-// province, with borders between them and no province far from any.
-Image MakeSampleColourMap();
+// The sample data set's own follows its land (SampleColourMap in SampleMapPictures.h).
 bool WriteColourMap(const std::string& path, const Image& image);
 
 }  // namespace vkkit

@@ -38,6 +38,7 @@
 #include "tests/support/WinTestKit.h"
 #include "tests/support/WorldBuilder.h"
 #include "tools/kit/MiddleMapKit.h"
+#include "tools/kit/SampleMapPictures.h"
 #include "tools/kit/PictureSetKit.h"
 #include "world/Bushou.h"
 #include "world/HandleLists.h"
@@ -104,7 +105,7 @@ protected:
         ::RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Vesk5Tests\\SampleWindowsTests\\Window");
         s_data = new TempDir;
         ASSERT_TRUE(vkkit::WriteSamplePictureSet(s_data->Root().string()));
-        ASSERT_TRUE(vkkit::WriteColourMap(s_data->Path("ColorMap.vrd"), vkkit::MakeSampleColourMap()));
+        ASSERT_TRUE(vkkit::WriteColourMap(s_data->Path("ColorMap.vrd"), vkkit::SampleColourMap()));
         s_cd = new ScopedCurrentDir(s_data->Root());
         SetGraphicManager(&s_pictures);
         ASSERT_TRUE(s_pictures.Init());
