@@ -95,15 +95,11 @@ public:
     CBushouHandle GetNextInCastle() const { return m_nextInCastle; }
     void SetNextInCastle(CBushouHandle next) { m_nextInCastle = next.IsPointer(this) ? NullBushouHandle : next; }
     CKaniHandle GetKani() const { return m_kani; }
-    void SetKaniHandle(CKaniHandle kani)
-    {
-        m_kani = kani;
-        NotePrestigeInput();
-    }
     int GetKaniList(CKaniList& list) const;
     CHimeHandle GetWife() const;
     // Sets the handle; answers whether it names a valid princess.
     int SetWife(CHimeHandle wife);
+    // Sets the court rank; answers whether it names a valid one.
     int SetKani(CKaniHandle rank);
     void RefreshKani();
     void RefreshWife();

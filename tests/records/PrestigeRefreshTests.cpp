@@ -82,7 +82,7 @@ TEST(PrestigeRefreshInputs, EachKindOfInputReachesTheNextRefresh)
         {"a post's level", Takeda, nullptr, [](T& t) { t.post->SetLevel(3); }},
         {"the head's court rank granted", Mori, nullptr, [](T& t) { t.moriHead->GrantKani(t.rank); }},
         {"the head's court rank set", Mori, nullptr, [](T& t) { t.moriHead->SetKani(t.rank); }},
-        {"a rank's level", Mori, [](T& t) { t.moriHead->SetKaniHandle(t.rank); },
+        {"a rank's level", Mori, [](T& t) { t.moriHead->SetKani(t.rank); },
          [](T& t) { t.rank->SetLevel(14); }},
         {"a treasure of prestige given to the head", Mori, nullptr,
          [](T& t) { t.b.AddTreasure(50, "天下一", 34, 1, t.moriHead); }},
