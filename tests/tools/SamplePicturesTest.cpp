@@ -5,9 +5,12 @@
 #include "map/MapTables.h"
 #include "runtime/GraphicManager.h"
 #include "tests/tools/SampleSet.h"
+#include "tools/kit/KitGlyphs.h"
+#include "tools/kit/SampleWindowPictures.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -42,6 +45,23 @@ protected:
 };
 CGraphicManager* SamplePictures::s_manager = nullptr;
 bool SamplePictures::s_ready = false;
+
+// A button or title shows its whole caption: the kit has each character's
+// glyph at both sizes a caption may be drawn in.
+TEST(SampleCaptions, EveryCharacterHasItsGlyphs)
+{
+    for (const char* caption : vkkit::SampleWindowCaptions()) {
+        const size_t bytes = std::strlen(caption);
+        for (size_t i = 0; i < bytes; ++i) {
+            uint16_t code = uint8_t(caption[i]);
+            if (code >= 0x80 && i + 1 < bytes)
+                code = uint16_t(code << 8 | uint8_t(caption[++i]));
+            for (int size : {12, 16})
+                EXPECT_NE(nullptr, vkkit::FindKitGlyph(code, size))
+                    << "character " << std::hex << code << std::dec << " of a caption, size " << size;
+        }
+    }
+}
 
 TEST_F(SamplePictures, EveryGraphicIdResolves)
 {

@@ -353,6 +353,17 @@ PictureEntry Marker(int id, uint32_t w, uint32_t h)
 
 }  // namespace
 
+std::vector<const char*> SampleWindowCaptions()
+{
+    std::vector<const char*> all;
+    for (const SampleButtonLook& b : kButtons)
+        if (b.caption[0])
+            all.push_back(b.caption);
+    for (const TitleLook& t : kTitles)
+        all.push_back(t.caption);
+    return all;
+}
+
 const SampleButtonLook* FindSampleButton(int id)
 {
     for (const SampleButtonLook& b : kButtons)

@@ -7,6 +7,7 @@
 #include "tools/kit/ArchiveKit.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace vkkit {
 
@@ -23,6 +24,9 @@ const SampleButtonLook* FindSampleButton(int id);
 bool SampleWindowPictureSize(int id, uint32_t& width, uint32_t& height);
 // Such a picture; a button's states with its caption.
 PictureEntry SampleWindowPicture(int id);
+
+// Every caption the kit draws on a button or a title picture.
+std::vector<const char*> SampleWindowCaptions();
 
 // A caption in the kit's Ming glyphs (12 or 16 pixels high), centred in the
 // rectangle; characters without a glyph are left out. Answers the pixels drawn.
