@@ -339,3 +339,9 @@ bool HasPickableDaimyou(const CMiddleMapModel& map, const CDaimyouList& offered)
     }
     return false;
 }
+
+const char* MiddleMapOwnerLabel(CShiroHandle castle)
+{
+    const CDaimyouHandle owner = IsValidShiro(castle) ? castle->GetOwner() : CDaimyouHandle();
+    return IsValidDaimyou(owner) ? owner->GetClanName() : "未統治城";
+}

@@ -124,3 +124,7 @@ private:
 // the daimyo on offer, and a picker opens only when such a castle is on the map.
 bool IsOfferedDaimyouPick(const CDaimyouList& offered, CShiroHandle castle);
 bool HasPickableDaimyou(const CMiddleMapModel& map, const CDaimyouList& offered);
+
+// The label over a castle when owners are shown: its owner's clan name
+// ("…家"), or "未統治城" for a castle nobody holds.
+const char* MiddleMapOwnerLabel(CShiroHandle castle);

@@ -567,15 +567,9 @@ void CMiddleMapCtrl::UpdateLabel(int x, int y)
     const CShiroHandle castle = m_model.ShiroAt(x, y);
     auto ownerLabel = [this, x, y](CShiroHandle c) {
         ClearLabel();
-        const CDaimyouHandle owner = c->GetOwner();
-        char text[64];
-        if (IsValidDaimyou(owner))
-            std::snprintf(text, sizeof text, "%s家", owner->GetClanName());
-        else
-            std::snprintf(text, sizeof text, "%s", "未統治城");
         RECT box;
         MarkerBox(c, box);
-        MakeLabel(text, box, x, y, owner);
+        MakeLabel(MiddleMapOwnerLabel(c), box, x, y, c->GetOwner());
         m_labelCastle = c;
     };
     BeginUpdate();

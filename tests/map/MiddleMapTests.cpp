@@ -397,6 +397,14 @@ TEST(MiddleMapLabels, SideByEdgeThenByTheBoxDiagonals)
     EXPECT_EQ(340 - 20 - 1, midmap::LabelCorner(midmap::LabelLeft, 590, 335, 40, 20).y);
 }
 
+// The owner label names the clan once: the clan name already ends in 家.
+TEST_F(MiddleMapWorld, TheOwnerLabelIsTheClanNameOrNobodysCastle)
+{
+    EXPECT_STREQ("甲家", MiddleMapOwnerLabel(mainA));
+    EXPECT_STREQ("乙家", MiddleMapOwnerLabel(north));
+    EXPECT_STREQ("未統治城", MiddleMapOwnerLabel(empty));
+}
+
 TEST_F(MiddleMapWorld, DaimyouPickersCountOnlyAnOfferedOwner)
 {
     CDaimyouList offer;
