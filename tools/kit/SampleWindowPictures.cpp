@@ -238,6 +238,11 @@ const TitleLook kTitles[] = {
     {134, "討伐"},    {59, "亂臣"},       {130, "推薦"},     {143, "讒言"},    {100, "進貢"},
     {66, "同盟"},     {105, "婚姻"},      {133, "收編"},     {98, "勸告"},     {112, "餽贈"},
     {132, "毀約"},    {68, "求援"},
+    {43, "出陣"},     {46, "選擇方向"},   {49, "陣形"},      {51, "交易"},     {53, "武將一覽"},
+    {61, "選擇"},     {65, "選擇大名"},   {67, "聯姻"},      {69, "軍團命令"}, {70, "軍團編制"},
+    {71, "一覽"},     {72, "軍團編組"},   {74, "組成軍團"},  {78, "武將命名"}, {81, "公主命名"},
+    {83, "俘虜"},     {87, "繼承人"},     {127, "賞罰"},     {135, "錄用"},    {136, "放逐"},
+    {142, "養子"},
 };
 
 const TitleLook* FindTitle(int id)
@@ -352,6 +357,12 @@ PictureEntry Marker(int id, uint32_t w, uint32_t h)
 }
 
 }  // namespace
+
+const char* SampleTitleCaption(int id)
+{
+    const TitleLook* t = FindTitle(id);
+    return t ? t->caption : nullptr;
+}
 
 std::vector<const char*> SampleWindowCaptions()
 {

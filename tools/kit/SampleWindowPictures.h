@@ -25,6 +25,8 @@ bool SampleWindowPictureSize(int id, uint32_t& width, uint32_t& height);
 // Such a picture; a button's states with its caption.
 PictureEntry SampleWindowPicture(int id);
 
+// The caption of a title picture; null when the id is no title of the kit's.
+const char* SampleTitleCaption(int id);
 // Every caption the kit draws on a button or a title picture.
 std::vector<const char*> SampleWindowCaptions();
 

@@ -39,6 +39,7 @@
 #include "tests/support/WorldBuilder.h"
 #include "tools/kit/MiddleMapKit.h"
 #include "tools/kit/SampleMapPictures.h"
+#include "tools/kit/SampleWindowPictures.h"
 #include "tools/kit/PictureSetKit.h"
 #include "world/Bushou.h"
 #include "world/HandleLists.h"
@@ -155,6 +156,12 @@ protected:
         ::RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         wintest::Pump();
 
+        // A title strip shows the window's name, not the stand-in of a missing picture.
+        auto* dialog = dynamic_cast<CGameDlg*>(window);
+        if (dialog && (dialog->GetGameStyle() & kGameDlgTitleStrip) && dialog->GetTitlePicture() > 0) {
+            EXPECT_NE(nullptr, vkkit::SampleTitleCaption(dialog->GetTitlePicture()))
+                << what << ": title picture " << dialog->GetTitlePicture() << " has no caption";
+        }
         RECT r;
         ::GetWindowRect(w, &r);
         const int sw = ::GetSystemMetrics(SM_CXSCREEN), sh = ::GetSystemMetrics(SM_CYSCREEN);
