@@ -248,6 +248,7 @@ void CPlayerGundanCommand::RunCommandDialog()
         }
     }
     CGundanOrderChoice choice(m_gundan, targets);
+    choice.SetOwner(this);
     const int type = RunGundanCommandDialog(choice);
     if (type == 0) {
         m_point = CMapPoint(-1, -1);

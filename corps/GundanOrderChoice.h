@@ -12,6 +12,7 @@
 #include "world/Handles.h"
 
 class CCommand;
+class CMainViewProcess;
 class CProcess;
 
 // What stands at the picked cell.
@@ -37,6 +38,10 @@ public:
     CGundanOrderChoice(CGundanUnitHandle corps, const CGundanOrderTargets& targets);
 
     CGundanUnitHandle GetGundanUnit() const { return m_corps; }
+    // The command asking, whose main view draws the map around the cell; none
+    // for a window without a map.
+    void SetOwner(CMainViewProcess* owner) { m_owner = owner; }
+    CMainViewProcess* GetOwner() const { return m_owner; }
     const CGundanOrderTargets& GetTargets() const { return m_targets; }
     // Each order's trial subject check; true when one passed.
     bool UpdateOrders();
@@ -56,6 +61,7 @@ public:
 private:
     CGundanUnitHandle m_corps;
     CGundanOrderTargets m_targets;
+    CMainViewProcess* m_owner = nullptr;
     bool m_enabled[kOrderCount] = {};
     int m_type = 0;
 };

@@ -9,10 +9,15 @@
 #include "corps/win/GundanOrganizeDlg.h"
 #include "corps/win/ShutsujinDlg.h"
 #include "dialogs/win/RecordListDlgs.h"
+#include "map/win/Vesk5MainView.h"
+#include "messages/MessageDIB.h"
+#include "messages/MessagePictureFactory.h"
 #include "messages/MessageManager.h"
 #include "records/Daimyou.h"
 #include "records/GundanUnit.h"
 #include "runtime/GameDlgLayout.h"
+#include "runtime/GraphicManager.h"
+#include "shell/MainViewProcess.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
 
@@ -30,16 +35,19 @@ const OrderButton kOrderButtons[CGundanOrderChoice::kOrderCount] = {
     {kGundanCommandSplit, ORDER_SPLIT, 150, 3117},         {kGundanCommandTransport, ORDER_TRANSPORT, 383, 3118},
     {kGundanCommandMove, ORDER_MOVE, 239, 3120},           {kGundanCommandPursue, ORDER_PURSUE, 380, 3119},
 };
-// Description, clan, commander, rations, months, gold, porters, horses, guns,
-// order, order target, generals, speed.
-const int kCommandStatics[13] = {kGundanCommandTarget, 2053, 2050, 2057, 2059, 2056, 2054,
-                                 2058, 2060, 2062, 2063, 2052, 2051};
-enum { kCText, kCClan, kCName, kCRations, kCMonths, kCGold, kCPorters, kCHorses, kCGuns, kCOrder, kCTarget,
-       kCCount, kCSpeed };
+// Clan, commander, rations, months, gold, porters, horses, guns, order, order
+// target, generals, speed.
+const int kCommandStatics[12] = {2053, 2050, 2057, 2059, 2056, 2054, 2058, 2060, 2062, 2063, 2052, 2051};
+enum { kCClan, kCName, kCRations, kCMonths, kCGold, kCPorters, kCHorses, kCGuns, kCOrder, kCTarget, kCCount,
+       kCSpeed };
 
 int RunCommandWindow(CGundanOrderChoice& choice)
 {
-    CGundanCommandDlg dlg(nullptr, choice);
+    CMainViewProcess* owner = choice.GetOwner();
+    CVesk5MainView* view = owner ? owner->GetMainView() : nullptr;
+    // The map around the picked cell with the castles and corps on it.
+    CDIB* area = view ? view->MakeAreaPicture(choice.GetTargets().point, 2, 304) : nullptr;
+    CGundanCommandDlg dlg(nullptr, choice, area);
     return dlg.DoModal() == IDOK ? choice.GetOrderType() : 0;
 }
 
@@ -57,9 +65,16 @@ BEGIN_MESSAGE_MAP(CGundanCommandDlg, CVesk5Dlg)
     ON_BN_CLICKED(kGundanCommandGenerals, OnGenerals)
 END_MESSAGE_MAP()
 
-CGundanCommandDlg::CGundanCommandDlg(CWnd* parent, CGundanOrderChoice& choice)
-    : CVesk5Dlg(549, 69, kGameDlgTitleStrip | kGameDlgCloseButton, kGundanCommandTemplate, parent), m_choice(choice)
+CGundanCommandDlg::CGundanCommandDlg(CWnd* parent, CGundanOrderChoice& choice, CDIB* area)
+    : CVesk5Dlg(549, 69, kGameDlgTitleStrip | kGameDlgCloseButton, kGundanCommandTemplate, parent), m_choice(choice),
+      m_area(area)
 {
+}
+
+CGundanCommandDlg::~CGundanCommandDlg()
+{
+    if (m_area)
+        m_area->Release();
 }
 
 void CGundanCommandDlg::DoDataExchange(CDataExchange* pDX)
@@ -69,8 +84,9 @@ void CGundanCommandDlg::DoDataExchange(CDataExchange* pDX)
         DDX_Control(pDX, kOrderButtons[i].id, m_orders[i]);
     DDX_Control(pDX, kGundanCommandGenerals, m_generals);
     DDX_Control(pDX, IDCANCEL, m_cancel);
-    for (int i = 0; i < 13; ++i)
+    for (int i = 0; i < 12; ++i)
         DDX_Control(pDX, kCommandStatics[i], m_statics[i]);
+    DDX_Control(pDX, kGundanCommandCrest, m_crest);
 }
 
 const GameDlgControlPlace* CGundanCommandDlg::GetControlLayout()
@@ -103,7 +119,13 @@ BOOL CGundanCommandDlg::OnInitDialog()
         s.SetTextColor(RGB(248, 248, 248), FALSE);
     CString text;
     m_choice.FormatTargetText(text);
-    m_statics[kCText].SetText(text);
+    // Without the main view's picture the line stands on a plain one of the control's size.
+    if (!m_area)
+        m_area = CreateSolidDIB(192, 96, RGB(0, 0, 0));
+    if (m_target.Attach(kGundanCommandTarget, this, GetDocument(), m_area, text))
+        m_area = nullptr;
+    if (m_picture.AttachDlgItem(kGundanCommandPicture, this, GetDocument()))
+        m_picture.SetGundanUnit(IsValidGundanUnit(corps) ? corps : CGundanUnitHandle());
     CBushouList members;
     if (IsValidGundanUnit(corps))
         ToUnitHandle(corps)->GetMembers(members);
@@ -125,6 +147,8 @@ BOOL CGundanCommandDlg::OnInitDialog()
         m_statics[kCTarget].SetText(text);
         const CDaimyouHandle house = u->GetDaimyou();
         m_statics[kCClan].SetText(IsValidDaimyou(house) ? house->GetClanName() : "");
+        if (IsValidDaimyou(house))
+            m_crest.LoadImage(house->GetCrestPicture(), 1, 5);
     }
     return TRUE;
 }
@@ -152,6 +176,62 @@ void CGundanCommandDlg::OnGenerals()
     ToUnitHandle(corps)->GetMembers(members);
     CBushouListDlg dlg(members, 0, this);
     dlg.DoModal();
+}
+
+CGundanTargetCtrl::~CGundanTargetCtrl()
+{
+    m_list.SetOwner(nullptr);
+    m_list.DeleteAll(TRUE);
+}
+
+BOOL CGundanTargetCtrl::Attach(UINT itemId, CWnd* dialog, CGameDoc* doc, CDIB* picture, const char* text)
+{
+    if (!picture)
+        return FALSE;
+    m_notify.SetControl(this);
+    m_list.SetOwner(&m_notify);
+    if (!AttachDlgItem(doc, picture, itemId, dialog, 0))
+        return FALSE;
+    m_text = text ? text : "";
+    ShowText();
+    return TRUE;
+}
+
+// The line in white on a black band, centred at the foot of the picture.
+void CGundanTargetCtrl::ShowText()
+{
+    BeginUpdate();
+    m_list.DeleteAll(TRUE);
+    CMessageDIB* line = m_text.IsEmpty() ? nullptr : CreateMessageDIB(m_text, 0, RGB(255, 255, 255), kNoColour);
+    if (line) {
+        if (CFont* font = GetFont()) {
+            LOGFONTA face = {};
+            if (font->GetLogFont(&face)) {
+                CMessageFontDesc desc;
+                desc.face = face.lfFaceName;
+                desc.height = -12;
+                desc.weight = 400;
+                line->SetFont(&desc, TRUE);
+            }
+        }
+        CRect client;
+        GetClientRect(&client);
+        const int w = line->GetWidth(), h = line->GetHeight();
+        const int x = client.left + (client.Width() - w) / 2, y = client.bottom - h - 2;
+        CVisualObject* text = new CVisualObject;
+        text->SetPicture(line);
+        text->MoveTo(x, y);
+        text->SetLayer(2);
+        m_list.Insert(text);
+        if (CSprite* band = CreateSolidSprite(w, h, RGB(0, 0, 0))) {
+            CVisualObject* back = new CVisualObject;
+            back->SetPicture(band);
+            back->MoveTo(x, y);
+            back->SetLayer(1);
+            m_list.Insert(back);
+        }
+    }
+    EndUpdate();
 }
 
 void RegisterGundanCommandDialogWindow() { RegisterGundanCommandDialog(RunCommandWindow); }

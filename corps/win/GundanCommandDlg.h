@@ -3,13 +3,19 @@
 // the corps, what stands at the picked cell and the six order buttons, each
 // enabled when its order passes its check there.
 #include "corps/GundanOrderChoice.h"
+#include "framework/VisualObject.h"
+#include "framework/win/VOCtrl.h"
+#include "runtime/AnimationVO.h"
 #include "runtime/win/ColorControls.h"
 #include "runtime/win/DIBButton.h"
 #include "runtime/win/GameDlg.h"
+#include "runtime/win/MapPosCtrl.h"
 
 enum GundanCommandDlgId : int {
     kGundanCommandTemplate = 163,
+    kGundanCommandPicture = 2070,
     kGundanCommandTarget = 2071,
+    kGundanCommandCrest = 2055,
     kGundanCommandGenerals = 2061,
     kGundanCommandAttack = 2064,
     kGundanCommandOrganize = 2065,
@@ -21,9 +27,29 @@ enum GundanCommandDlgId : int {
 // The button of an order type; -1 for another type.
 int GetGundanCommandButtonId(int orderType);
 
+// The map around the picked cell with a line on what stands there.
+class CGundanTargetCtrl : public CVOCtrl {
+public:
+    ~CGundanTargetCtrl() override;
+    // Takes the picture; false, and nothing attached, without one.
+    BOOL Attach(UINT itemId, CWnd* dialog, CGameDoc* doc, CDIB* picture, const char* text);
+    CVisualObjectList* GetObjectList() override { return &m_list; }
+    const CString& GetText() const { return m_text; }
+
+private:
+    void ShowText();
+
+    CVisualObjectList m_list;
+    CControlAnimationNotify m_notify;
+    CString m_text;
+};
+
 class CGundanCommandDlg : public CVesk5Dlg {
 public:
-    CGundanCommandDlg(CWnd* parent, CGundanOrderChoice& choice);
+    // Takes the area picture, the map around the picked cell (none for a
+    // plain one).
+    CGundanCommandDlg(CWnd* parent, CGundanOrderChoice& choice, CDIB* area = nullptr);
+    ~CGundanCommandDlg() override;
 
     BOOL OnInitDialog() override;
     const GameDlgControlPlace* GetControlLayout() override;
@@ -37,7 +63,11 @@ protected:
     CGundanOrderChoice& m_choice;
     CDIBButton m_orders[CGundanOrderChoice::kOrderCount];
     CDIBButton m_generals, m_cancel;
-    CColorStatic m_statics[13];
+    CColorStatic m_statics[12];
+    CDIBStatic m_crest;
+    CDaimyouPosCtrl m_picture;
+    CGundanTargetCtrl m_target;
+    CDIB* m_area;
 };
 
 void RegisterGundanCommandDialogWindow();

@@ -26,7 +26,9 @@ CMapPosCtrl::~CMapPosCtrl() { m_list.DeleteAll(TRUE); }
 
 BOOL CMapPosCtrl::AttachDlgItem(UINT itemId, CWnd* parent, CGameDoc* doc)
 {
-    CDIB* background = CreateGraphicDIB(MAPPOS_BACKGROUND_GRAPHIC, false);
+    // With the palette: the back buffer takes its colours from the background,
+    // and a picture bound without them is black everywhere.
+    CDIB* background = CreateGraphicDIB(MAPPOS_BACKGROUND_GRAPHIC, true);
     if (!background)
         return FALSE;
     m_notify.SetControl(this);
@@ -69,7 +71,7 @@ BOOL CMapPosCtrl::ShowPosition(const CMapPoint& cell)
         return FALSE;
     BeginUpdate();
     if (cell != m_cell) {
-        CDIB* picture = cell.IsValid() ? MakeCutOut(cell) : CreateGraphicDIB(MAPPOS_BACKGROUND_GRAPHIC, false);
+        CDIB* picture = cell.IsValid() ? MakeCutOut(cell) : CreateGraphicDIB(MAPPOS_BACKGROUND_GRAPHIC, true);
         if (picture)
             UseBackground(picture);
         m_cell = cell;

@@ -80,6 +80,9 @@ void InitCorpsWindowTests()
         pics[70] = Solid(40, 24, Cube(2, 2, 2));
         pics[549] = Solid(416, 224, Cube(2, 1, 1));  // the command window
         pics[69] = Solid(40, 24, Cube(2, 2, 2));
+        pics[553] = Solid(64, 48, Cube(0, 2, 0));  // the corps picture's map
+        for (int crest = 954; crest < 954 + 32; ++crest)
+            pics[crest] = Solid(24, 24, Cube(5, 0, 5));
         pics[3001] = Solid(500, 268, Cube(1, 1, 3));  // the sortie
         pics[43] = Solid(40, 24, Cube(2, 2, 2));
         pics[245] = TroopTypePicture();
@@ -317,12 +320,28 @@ TEST_F(CorpsDialogs, TheCommandWindowOffersThePossibleOrdersAndReturnsThePressed
     std::vector<int> enabled;
     int moveRed = -1;
     std::string name;
+    COLORREF crest = 0;
+    int mapShown = 0, lit = 0, litAbove = 0;
     script.Add([&](HWND d) {
         for (int type : CGundanOrderChoice::kOrderTypes)
             if (Enabled(d, GetGundanCommandButtonId(type)))
                 enabled.push_back(type);
         moveRed = RedLevel(d, kGundanCommandMove);
         name = Text(d, 2050);
+        crest = ClientPixel(::GetDlgItem(d, kGundanCommandCrest), 12, 12);
+        HWND own = ::GetDlgItem(d, kGundanCommandPicture);
+        for (int y = 0; y < 48; y += 4)
+            for (int x = 0; x < 64; x += 4)
+                if (ClientPixel(own, x, y) == CubeColour(0, 2, 0))
+                    ++mapShown;
+        // The line on what stands at the cell: white in the lower half of the area picture only.
+        HWND area = ::GetDlgItem(d, kGundanCommandTarget);
+        RECT r;
+        ::GetClientRect(area, &r);
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = 0; x < r.right; x += 2)
+                if (ClientPixel(area, x, y) == RGB(255, 255, 255))
+                    ++(y >= r.bottom / 2 ? lit : litAbove);
         return static_cast<bool>(RealClick(::GetDlgItem(d, kGundanCommandMove)));
     });
     script.Start();
@@ -332,6 +351,10 @@ TEST_F(CorpsDialogs, TheCommandWindowOffersThePossibleOrdersAndReturnsThePressed
     EXPECT_EQ((std::vector<int>{ORDER_SPLIT, ORDER_MOVE}), enabled);
     EXPECT_EQ(3, moveRed) << "the move button shows its picture";
     EXPECT_EQ(std::string(corps->GetCommander()->GetFullName()), name);
+    EXPECT_PIXEL(crest, CubeColour(5, 0, 5)) << "the clan's crest";
+    EXPECT_GT(mapShown, 0) << "the corps' own picture";
+    EXPECT_GT(lit, 10) << "the place's name under the area picture";
+    EXPECT_EQ(0, litAbove);
 }
 
 TEST_F(CorpsDialogs, TheSortieFillsTheCastlesGeneralsAndDropsTheOneWithoutSoldiers)
