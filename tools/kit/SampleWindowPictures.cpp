@@ -1,5 +1,6 @@
 #include "tools/kit/SampleWindowPictures.h"
 
+#include "tools/kit/KitCommand.h"
 #include "tools/kit/KitGlyphs.h"
 
 #include <cstdlib>
@@ -100,6 +101,13 @@ const SampleButtonLook kButtons[] = {
     {362, 48, 24, "城"},
     {350, 63, 24, "天候"},
     {255, 48, 24, "前往"},
+    {254, 72, 24, "一覽"},
+    {298, 48, 24, "決定"},
+    // The formation change: the previous and next kind, turning left and right.
+    {274, 36, 24, "前"},
+    {275, 36, 24, "次"},
+    {272, 60, 24, "左轉"},
+    {273, 60, 24, "右轉"},
     // The information bar.
     {353, 48, 24, "儲存"},
     {308, 48, 24, "載入"},
@@ -402,8 +410,11 @@ bool SampleWindowPictureSize(int id, uint32_t& width, uint32_t& height)
         return true;
     }
     if (FindTitle(id)) {
-        width = 128;  // as high as the title strip
+        width = 128;  // as high as the title strip; wider where a dialog's size was registered
         height = 24;
+        for (const kit::SamplePictureSize& registered : kit::SamplePictureSizes())
+            if (id >= registered.first && id <= registered.last)
+                width = registered.width, height = registered.height;
         return true;
     }
     if ((id >= 389 && id <= 395) || id == 398 || id == 424) {
