@@ -393,7 +393,7 @@ const char kSampleMain[] =
     "@6040\n[person0.0]的大砲命中了！[$]\n"
     "@6041\n[person0.0]的大砲損壞了！[$]\n"
     "@6042\n[person0.0]的船被[person1.0]擊沉了！[$]\n"
-    "@6052\n[text0]受到了[num0]的損傷。[$]\n"
+    "@6052\n[text0]受到損傷，耐久度降到[num0]。[$]\n"
     "@6060\n[person0.0]：「全軍突擊！」[$]\n"
     "@6074\n[person0.0]向[person1.0]投降了。[$]\n"
     "@6076\n[person0.0]：「[person1.0]投降了嗎……」[$]\n"
