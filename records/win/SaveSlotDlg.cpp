@@ -106,7 +106,9 @@ BOOL CSaveSlotDlg::OnInitDialog()
         CRect client;
         GetClientRect(&client);
         SetPlace(m_description, {16, 12 + top, 232, 16});
-        SetPlace(m_playerText, {242, 11 + top, 172, 17});
+        // Four pixels wider than the layout: the 21 bytes in the dialog's
+        // 16-pixel font fill 168 pixels, and the caret needs one more.
+        SetPlace(m_playerText, {242, 11 + top, 176, 17});
         SetPlace(m_date, {424, 12 + top, client.Width() - 424, 16});
 
         CString text;
@@ -124,6 +126,8 @@ BOOL CSaveSlotDlg::OnInitDialog()
         m_date.SetText(text);
         CString player;
         GetPlayerTextForSave(player);
+        // No margins: they would scroll the first character out of sight.
+        m_playerText.SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
         m_playerText.SetWindowText(TrimRight(player));
     }
 

@@ -266,7 +266,13 @@ TEST_F(SaveDialogsTest, SavingAsksBeforeWritingOverAFileAndStoresThePlayerText)
         CGameStateHandle(0)->SetPlayerText("");
         CScriptedSlotDlg dlg(kSlotModeSave);
         dlg.script.push_back([](HWND h) {
-            EXPECT_TRUE(Shown(::GetDlgItem(h, kSlotPlayerText))) << "the player text when saving";
+            HWND edit = ::GetDlgItem(h, kSlotPlayerText);
+            EXPECT_TRUE(Shown(edit)) << "the player text when saving";
+            // The whole default text fits: its first character stands at the left edge.
+            RECT r;
+            ::GetClientRect(edit, &r);
+            const LRESULT first = ::SendMessageA(edit, EM_CHARFROMPOS, 0, MAKELPARAM(1, r.bottom / 2));
+            EXPECT_EQ(0, LOWORD(first)) << "the player text is scrolled";
             ::SetDlgItemTextA(h, kSlotPlayerText, "上杉謙信");
         });
         dlg.script.push_back([&c](HWND h) { PressAndRelease(h, c.slot, c.slot); });
