@@ -192,17 +192,16 @@ BOOL CGundanTargetCtrl::Attach(UINT itemId, CWnd* dialog, CGameDoc* doc, CDIB* p
     m_list.SetOwner(&m_notify);
     if (!AttachDlgItem(doc, picture, itemId, dialog, 0))
         return FALSE;
-    m_text = text ? text : "";
-    ShowText();
+    ShowText(text);
     return TRUE;
 }
 
 // The line in white on a black band, centred at the foot of the picture.
-void CGundanTargetCtrl::ShowText()
+void CGundanTargetCtrl::ShowText(const char* text)
 {
     BeginUpdate();
     m_list.DeleteAll(TRUE);
-    CMessageDIB* line = m_text.IsEmpty() ? nullptr : CreateMessageDIB(m_text, 0, RGB(255, 255, 255), kNoColour);
+    CMessageDIB* line = text && *text ? CreateMessageDIB(text, 0, RGB(255, 255, 255), kNoColour) : nullptr;
     if (line) {
         if (CFont* font = GetFont()) {
             LOGFONTA face = {};
@@ -217,19 +216,18 @@ void CGundanTargetCtrl::ShowText()
         CRect client;
         GetClientRect(&client);
         const int w = line->GetWidth(), h = line->GetHeight();
-        const int x = client.left + (client.Width() - w) / 2, y = client.bottom - h - 2;
-        CVisualObject* text = new CVisualObject;
-        text->SetPicture(line);
-        text->MoveTo(x, y);
-        text->SetLayer(2);
-        m_list.Insert(text);
-        if (CSprite* band = CreateSolidSprite(w, h, RGB(0, 0, 0))) {
-            CVisualObject* back = new CVisualObject;
-            back->SetPicture(band);
-            back->MoveTo(x, y);
-            back->SetLayer(1);
-            m_list.Insert(back);
-        }
+        // Centred at the foot.
+        const POINT place = {client.left + (client.Width() - w) / 2, client.bottom - h};
+        const auto put = [&](CDIB* picture, int layer) {
+            CVisualObject* object = new CVisualObject;
+            object->SetPicture(picture);
+            object->MoveTo(place.x, place.y - 2);
+            object->SetLayer(layer);
+            m_list.Insert(object);
+        };
+        put(line, 2);
+        if (CSprite* band = CreateSolidSprite(w, h, RGB(0, 0, 0)))
+            put(band, 1);
     }
     EndUpdate();
 }

@@ -34,14 +34,12 @@ public:
     // Takes the picture; false, and nothing attached, without one.
     BOOL Attach(UINT itemId, CWnd* dialog, CGameDoc* doc, CDIB* picture, const char* text);
     CVisualObjectList* GetObjectList() override { return &m_list; }
-    const CString& GetText() const { return m_text; }
 
 private:
-    void ShowText();
+    void ShowText(const char* text);
 
     CVisualObjectList m_list;
     CControlAnimationNotify m_notify;
-    CString m_text;
 };
 
 class CGundanCommandDlg : public CVesk5Dlg {

@@ -58,6 +58,20 @@ protected:
         return g;
     }
 
+    // Each of the generals, changed as the case needs.
+    template <class Change> static void Each(CBushouList& generals, Change change)
+    {
+        for (POSITION pos = generals.GetHeadPosition(); pos;)
+            change(generals.GetNext(pos));
+    }
+    // The castle's idle generals, all of this intelligence.
+    static void SetIdleWits(CShiroHandle castle, int wits)
+    {
+        CBushouList idle;
+        castle->GetIdleGenerals(idle);
+        Each(idle, [wits](CBushouHandle g) { g->SetIntelligence(wits); });
+    }
+
     WorldBuilder b;
     RecordingSink sink;
     ScopedSink scoped{sink};
@@ -296,10 +310,7 @@ TEST_F(ComPlanners, PlotsNeedWitsAndNoNinjaOpposite)
     b.odaMain->SetTargetCastleRaw(b.takedaMain);
     CBushouHandle dull = Envoy(100, b.odaMain, 40);
     (void)dull;
-    CBushouList idle;
-    b.odaMain->GetIdleGenerals(idle);
-    for (POSITION pos = idle.GetHeadPosition(); pos;)
-        idle.GetNext(pos)->SetIntelligence(30);
+    SetIdleWits(b.odaMain, 30);
     {
         CComPlotStep step(nullptr, b.odaMain);
         EXPECT_FALSE(step.CanStart()) << "nobody clever enough";
@@ -331,21 +342,17 @@ TEST_F(ComPlanners, APlayersCastleBeyondRumourAndSwayDrawsAnAssassin)
     b.odaMain->SetTargetCastleRaw(b.takedaMain);
     b.oda->SetComputerPolicy(0);
     b.takeda->SetPlayer();
-    CBushouList idle;
-    b.odaMain->GetIdleGenerals(idle);
-    for (POSITION pos = idle.GetHeadPosition(); pos;)
-        idle.GetNext(pos)->SetIntelligence(30);
+    SetIdleWits(b.odaMain, 30);
     CBushouHandle assassin = Envoy(101, b.odaMain, 95);
     assassin->SetBattle(95);
     CBushouHandle target = b.AddGeneral(102, "某", "某", 3, b.takedaMain);
     CBushouList theirs;
     b.takedaMain->GetGenerals(theirs);
-    for (POSITION pos = theirs.GetHeadPosition(); pos;) {
-        CBushouHandle g = theirs.GetNext(pos);
+    Each(theirs, [](CBushouHandle g) {
         g->SetRighteousness(0);
         g->SetIntelligence(10);
         g->SetBattle(10);
-    }
+    });
     ASSERT_GT(GetAssassinateChance(assassin, target), 20);
     ASSERT_EQ(0, GetRumourChance(assassin, target));
     ASSERT_EQ(0, GetSwayChance(assassin, target));
@@ -487,13 +494,12 @@ TEST_F(ComPlanners, TheLeastAbleGeneralBreaksTheAlliance)
     ASSERT_GE(b.oda->GetPrestige() - b.takeda->GetPrestige(), 20);
     CBushouList generals;
     b.odaMain->GetGenerals(generals);
-    for (POSITION pos = generals.GetHeadPosition(); pos;) {
-        CBushouHandle g = generals.GetNext(pos);
+    Each(generals, [](CBushouHandle g) {
         g->SetPolitics(80);
         g->SetBattle(80);
         g->SetCommand(80);
         g->SetIntelligence(80);
-    }
+    });
     CBushouHandle weak = Envoy(100, b.odaMain, 20);
     weak->SetBattle(20);
     weak->SetCommand(20);

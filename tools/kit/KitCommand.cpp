@@ -48,6 +48,13 @@ Registered<SamplePictureSize>& PictureSizeList()
 }  // namespace
 
 const std::vector<SamplePictureSize>& SamplePictureSizes() { return PictureSizeList().entries; }
+const SamplePictureSize* FindSamplePictureSize(int id)
+{
+    for (const SamplePictureSize& registered : SamplePictureSizes())
+        if (id >= registered.first && id <= registered.last)
+            return &registered;
+    return nullptr;
+}
 const std::vector<Command>& Commands() { return CommandList().entries; }
 const std::vector<Dumper>& Dumpers() { return DumperList().entries; }
 const std::vector<SampleWriter>& SampleWriters() { return SampleList().entries; }

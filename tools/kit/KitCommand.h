@@ -49,6 +49,8 @@ const std::vector<Command>& Commands();
 const std::vector<Dumper>& Dumpers();
 const std::vector<SampleWriter>& SampleWriters();
 const std::vector<SamplePictureSize>& SamplePictureSizes();
+// The registered size whose range holds the graphic id; null when none does.
+const SamplePictureSize* FindSamplePictureSize(int id);
 
 // Each list keeps its entries in the order of the names of the files that
 // registered them (a file's own in its order), whatever order the linker runs

@@ -141,9 +141,8 @@ bool SampleFrameGrid(int id, FrameGrid& grid)
 
 PictureSize SampleGraphicSize(int id)
 {
-    for (const kit::SamplePictureSize& registered : kit::SamplePictureSizes())
-        if (id >= registered.first && id <= registered.last)
-            return {registered.width, registered.height};
+    if (const kit::SamplePictureSize* registered = kit::FindSamplePictureSize(id))
+        return {registered->width, registered->height};
     FrameGrid grid;
     if (SampleFrameGrid(id, grid))
         return {uint32_t(grid.columns * grid.width), uint32_t(grid.rows * grid.height)};

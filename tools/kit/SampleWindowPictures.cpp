@@ -416,9 +416,8 @@ bool SampleWindowPictureSize(int id, uint32_t& width, uint32_t& height)
     if (FindTitle(id)) {
         width = 128;  // as high as the title strip; wider where a dialog's size was registered
         height = 24;
-        for (const kit::SamplePictureSize& registered : kit::SamplePictureSizes())
-            if (id >= registered.first && id <= registered.last)
-                width = registered.width, height = registered.height;
+        if (const kit::SamplePictureSize* registered = kit::FindSamplePictureSize(id))
+            width = registered->width, height = registered->height;
         return true;
     }
     if ((id >= 389 && id <= 395) || id == 398 || id == 424) {
