@@ -393,10 +393,14 @@ public:
         return a;
     }
     std::vector<std::vector<int>> castleChoices;  // the castle ids offered each time
+    std::vector<std::string> castlePrompts;       // and the prompt ("" for none)
+    std::vector<CastleList> castleColumns;        // and the columns
     std::deque<int> castleAnswers;                // -1 (cancel) when empty
-    int ChooseCastle(const int* castleIds, int count) override
+    int ChooseCastle(const int* castleIds, int count, const char* prompt, CastleList columns) override
     {
         castleChoices.emplace_back(castleIds, castleIds + count);
+        castlePrompts.push_back(prompt ? prompt : "");
+        castleColumns.push_back(columns);
         if (castleAnswers.empty())
             return -1;
         int a = castleAnswers.front();
