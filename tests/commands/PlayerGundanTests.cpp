@@ -252,9 +252,11 @@ TEST_F(PlayerGundan, AMergeCappedAt50000MovesTheFollowersOntoThePartner)
     U(follower).SetMembersOrder(ORDER_PURSUE);
     U(follower).SetMembersGundanTarget(acting);
 
+    sink.yesNoAnswers = {true};  // what is over the cap is left behind
     issuer.Push(new CPlayerGundanOrganizeCommand(&issuer, acting, partner));
     issuer.RunPasses(12);
     EXPECT_EQ(1, g_organizeCalls);
+    EXPECT_TRUE(sink.yesNoAnswers.empty());
     EXPECT_FALSE(IsValidGundanUnit(acting));
     ASSERT_TRUE(IsValidGundanUnit(partner));
     EXPECT_EQ(3, U(partner).GetMemberCount());

@@ -3,6 +3,8 @@
 #include "map/MapPointList.h"
 #include "runtime/UiSink.h"
 
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <string>
 #include <utility>
@@ -10,6 +12,25 @@
 
 class RecordingSink : public CUiSink {
 public:
+    // Every question answered with its default because the test queued no
+    // answer for it ("kind: what was asked"). The test fails when the sink
+    // goes with any left, so that a default cannot stand in for a question
+    // the test forgot: a test that means the default takes the entry out.
+    std::vector<std::string> unscripted;
+    ~RecordingSink() override
+    {
+        if (unscripted.empty())
+            return;
+        std::string list;
+        for (const std::string& q : unscripted)
+            list += "\n  " + q;
+        ADD_FAILURE() << "questions answered by their default:" << list;
+    }
+    void NoteUnscripted(const std::string& kind, const std::string& asked = std::string())
+    {
+        unscripted.push_back(asked.empty() ? kind : kind + ": " + asked);
+    }
+
     struct Shown {
         std::string text;
         unsigned type;
@@ -113,8 +134,10 @@ public:
     bool AskYesNo(const char* text, bool fallback) override
     {
         questions.push_back(text ? text : "");
-        if (yesNoAnswers.empty())
+        if (yesNoAnswers.empty()) {
+            NoteUnscripted("yes/no", text ? text : "");
             return fallback;
+        }
         bool a = yesNoAnswers.front();
         yesNoAnswers.pop_front();
         return a;
@@ -230,8 +253,10 @@ public:
     int ChooseSaveSlot(int mode, int backgroundPicture) override
     {
         saveSlotDialogs.emplace_back(mode, backgroundPicture);
-        if (saveSlotAnswers.empty())
+        if (saveSlotAnswers.empty()) {
+            NoteUnscripted("save slot");
             return -1;
+        }
         int a = saveSlotAnswers.front();
         saveSlotAnswers.pop_front();
         return a;
@@ -357,8 +382,10 @@ public:
     }
     int NextNaming(int* index, char* name, int nameSize)
     {
-        if (namingAnswers.empty())
+        if (namingAnswers.empty()) {
+            NoteUnscripted("name");
             return -1;
+        }
         NamingAnswer a = namingAnswers.front();
         namingAnswers.pop_front();
         if (index)
@@ -386,8 +413,10 @@ public:
     {
         roninDecisions.push_back({generalId, mode, asking ? asking : "", accepted ? accepted : "",
                                   refused ? refused : ""});
-        if (roninAnswers.empty())
+        if (roninAnswers.empty()) {
+            NoteUnscripted("ronin", std::to_string(generalId));
             return 1;
+        }
         int a = roninAnswers.front();
         roninAnswers.pop_front();
         return a;
@@ -401,8 +430,10 @@ public:
         castleChoices.emplace_back(castleIds, castleIds + count);
         castlePrompts.push_back(prompt ? prompt : "");
         castleColumns.push_back(columns);
-        if (castleAnswers.empty())
+        if (castleAnswers.empty()) {
+            NoteUnscripted("castle list", prompt ? prompt : "");
             return -1;
+        }
         int a = castleAnswers.front();
         castleAnswers.pop_front();
         return a;
@@ -412,8 +443,10 @@ public:
     int ChooseDaimyou(const int* daimyouIds, int count) override
     {
         daimyouOffers.emplace_back(daimyouIds, daimyouIds + count);
-        if (daimyouChoices.empty())
+        if (daimyouChoices.empty()) {
+            NoteUnscripted("house");
             return -1;
+        }
         int a = daimyouChoices.front();
         daimyouChoices.pop_front();
         return a;

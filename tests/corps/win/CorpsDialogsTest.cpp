@@ -366,6 +366,7 @@ TEST_F(CorpsDialogs, TheSortieFillsTheCastlesGeneralsAndDropsTheOneWithoutSoldie
     CShiroHandle castle = b->odaMain;
     castle->SetSoldiers(1500);
     CGundanFormChoice sortie(castle);
+    sink.yesNoAnswers = {true};  // the one without soldiers stays behind
     CCorpsScript script(kShutsujinMaxSoldiers);
     std::string total, third;
     bool fourthEnabled = true, okEnabled = false;
