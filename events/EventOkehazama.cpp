@@ -438,7 +438,7 @@ void CEventOkehazama::OnEnd()
             lord->GiveTreasure(treasure);
         }
         if (IsValidBushou(invader))
-            invader->RemoveFromPlay(b, heir, 1);
+            invader->RemoveFromPlayByDeath(b, heir, 1);
         for (POSITION pos = generals.GetHeadPosition(); pos;)
             generals.GetNext(pos)->AddRighteousness(10);
         a->AddMerit(25);

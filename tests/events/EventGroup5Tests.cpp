@@ -798,7 +798,7 @@ TEST(EventMuhon, TheHouseSplitsIntoFourByProvinceAndThePlayerPicksOne)
     }
 }
 
-TEST(EventMuhon, OnlyTheOldHousesDaughtersGoWithGeneral1)
+TEST(EventMuhon, PrincessesThreeToFiveGoWithGeneral1WhateverTheirHouse)
 {
     RevoltWorld w;
     CDaimyouHandle outsider = w.House(20, 700, {60}, 0, false);
@@ -816,9 +816,12 @@ TEST(EventMuhon, OnlyTheOldHousesDaughtersGoWithGeneral1)
     ASSERT_TRUE(RunEvent(&Make5<CEventMuhon>));
     CDaimyouHandle house1 = CBushouHandle(1)->GetDaimyou();
     EXPECT_TRUE(own->GetDaimyou().IsEqual(house1));
-    EXPECT_TRUE(other->GetDaimyou().IsEqual(outsider));
+    EXPECT_TRUE(other->GetDaimyou().IsEqual(house1));
+    EXPECT_TRUE(own->IsMarriedTo(CBushouHandle(700))) << "a move of house is no divorce";
+    EXPECT_FALSE(house1->IsMarried(outsider)) << "the split ties general 1's house to the old house only";
+    // The month's walk ties the houses of a wed princess and her husband.
+    w.b.World().CheckConsistency();
     EXPECT_TRUE(house1->IsMarried(outsider) && outsider->IsMarried(house1));
-    EXPECT_EQ(ConsistencyWalkRepairs(w.b.World()), -1);
 }
 
 // ---- the map battle
@@ -934,6 +937,11 @@ TEST(EventOkehazama, WithoutAViewTheMarchGoesOnAndTheComputerAttacks)
 {
     MarchWorld w;
     CItemHandle treasure = w.b.AddTreasure(CEventOkehazama::kTreasure, "左文字", 1, 5, CBushouHandle(30));
+    const uint8_t templ[6] = {7, 0, 90, 100, 10, 20};
+    CHimeHandle wife(3);
+    wife->Create(templ, CBushouHandle(), w.invaderHouse);
+    wife->SetStatus(8);
+    wife->SetHusband(CBushouHandle(30));
     SinkScope s;
     std::vector<std::string> log;
     TestIssuer root(log);
@@ -943,6 +951,8 @@ TEST(EventOkehazama, WithoutAViewTheMarchGoesOnAndTheComputerAttacks)
     EXPECT_TRUE(CGameStateHandle(0)->TestFlag(kFlagOkehazama));
     EXPECT_TRUE(s.sink.questions.empty());
     EXPECT_FALSE(CBushouHandle(30)->GetDaimyou().IsEqual(w.invaderHouse) && CBushouHandle(30)->IsDaimyou());
+    EXPECT_TRUE(CBushouHandle(30)->IsDead()) << "slain, not retired";
+    EXPECT_FALSE(wife->IsMarriedTo(CBushouHandle(30))) << "his wife is widowed";
     EXPECT_TRUE(w.invaderHouse->GetGeneral().IsEqual(CBushouHandle(CEventOkehazama::kInvaderHeir)));
     EXPECT_TRUE(treasure->GetOwner().IsEqual(CBushouHandle(kGeneralLord)));
     EXPECT_EQ(CShiroHandle(240)->GetSoldiers(), 6000);
