@@ -248,6 +248,10 @@ public:
         (void)openPanel;
         (void)centre;
     }
+    // The selection hub hands its pending changes to the windows that follow them.
+    virtual void DispatchSelectionUpdates() {}
+    // The main command panel, when open, shows its castle and clan anew.
+    virtual void RefreshCommandPanel() {}
     // The main view centres on a cell and plays the cell effect there.
     virtual void CenterWithEffect(int x, int y)
     {

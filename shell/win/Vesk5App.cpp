@@ -288,6 +288,18 @@ public:
         if (centre)
             CenterWithEffect(castle->GetPosition().x, castle->GetPosition().y);
     }
+    void DispatchSelectionUpdates() override
+    {
+        CVesk5Doc* doc = ActiveGameDoc();
+        if (CSelectionHub* hub = doc ? doc->GetHub() : nullptr)
+            hub->DispatchUpdates();
+    }
+    void RefreshCommandPanel() override
+    {
+        CVesk5Doc* doc = ActiveGameDoc();
+        if (CSelectionHub* hub = doc ? doc->GetHub() : nullptr)
+            hub->RefreshInfoWindow(GetInfoWindowClass(InfoWindow::CommandPanel));
+    }
     bool ShowTargetPrompt(int backgroundPicture, int titlePicture, bool offerDecide, const char* text) override
     {
         return ShowTargetPromptWindow(backgroundPicture, titlePicture, offerDecide, text);
