@@ -13,13 +13,6 @@ namespace {
 const COLORREF kCouncilText = RGB(248, 248, 248);
 CouncilFormationChooser g_councilFormationChooser = nullptr;
 
-// The corps commander leads his unit: shown in the lists, never chosen.
-bool IsUnitLeaderRow(const CDataObject* record)
-{
-    const CBushouHandle g(static_cast<CBushou*>(const_cast<CDataObject*>(record)));
-    return IsValidBushou(g) && g->IsUnitLeader();
-}
-
 const char* FullNameOf(CBushouHandle g) { return IsValidBushou(g) ? g->GetFullName() : ""; }
 
 int RunCouncilDialog(const CWarCouncilRequest& request, CWarCouncilChoice& choice)

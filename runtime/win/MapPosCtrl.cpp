@@ -110,15 +110,20 @@ CDaimyouPosCtrl::CDaimyouPosCtrl() : m_nSize(0), m_nStrength(0) {}
 
 BOOL CDaimyouPosCtrl::SetGundanUnit(CGundanUnitHandle unit)
 {
-    if (IsValidGundanUnit(unit)) {
-        m_nSize = GetGundanMarkerSize(unit);
-        m_nStrength = GetGundanUnitStrength(unit);
-        m_daimyou = ToUnitHandle(unit)->GetDaimyou();
-    } else {
-        m_nSize = 0;
-        m_nStrength = -1;
-        m_daimyou = CDaimyouHandle();
-    }
+    if (!IsValidGundanUnit(unit))
+        return SetComposition(CDaimyouHandle(), 0, -1);
+    m_nSize = GetGundanMarkerSize(unit);
+    m_nStrength = GetGundanUnitStrength(unit);
+    m_daimyou = ToUnitHandle(unit)->GetDaimyou();
+    return ShowPosition(CMapPoint(-1, -1));
+}
+
+BOOL CDaimyouPosCtrl::SetComposition(CDaimyouHandle house, int generals, int soldiers)
+{
+    const bool shown = IsValidDaimyou(house) && generals > 0;
+    m_nSize = shown ? generals : 0;
+    m_nStrength = shown ? soldiers : -1;
+    m_daimyou = shown ? house : CDaimyouHandle();
     return ShowPosition(CMapPoint(-1, -1));
 }
 

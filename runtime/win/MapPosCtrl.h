@@ -48,6 +48,9 @@ class CDaimyouPosCtrl : public CMapPosCtrl {
 public:
     CDaimyouPosCtrl();
     BOOL SetGundanUnit(CGundanUnitHandle unit);
+    // A corps still being put together: its house, generals and soldiers;
+    // no house clears the badge.
+    BOOL SetComposition(CDaimyouHandle house, int generals, int soldiers);
     int OnRefresh() override;
 
 protected:

@@ -15,10 +15,13 @@
 #include "corps/win/GundanOrganizeDlg.h"
 #include "corps/win/ShutsujinDlg.h"
 #include "dialogs/win/ListDlg.h"
+#include "dialogs/win/RecordListDlgs.h"
+#include "shell/SelectionHub.h"
 #include "records/Daimyou.h"
 #include "records/GundanUnit.h"
 #include "records/Shiro.h"
 #include "runtime/CustomSliderValues.h"
+#include "runtime/RecordListLogic.h"
 #include "runtime/win/CustomSlider.h"
 #include "runtime/win/WindowAppHost.h"
 #include "shell/win/Vesk5Doc.h"
@@ -272,6 +275,16 @@ TEST_F(CorpsDialogs, TheSplitWindowMovesAGeneralAndHisRationsToTheNewCorps)
 
     CCorpsScript script(kGundanOrganizeList1);
     bool mergeShown = true, rightAtStart = false, leftAtStart = true;
+    int commanderRow = -1, memberRow = -1, badge1 = 0, badge2AtStart = -1, badge2 = 0;
+    // The corps badge over the map picture (553): pixels of its own.
+    auto badge = [](HWND d, int id) {
+        HWND w = ::GetDlgItem(d, id);
+        int drawn = 0;
+        for (int y = 0; y < 48; y += 2)
+            for (int x = 0; x < 64; x += 2)
+                drawn += ClientPixel(w, x, y) != CubeColour(0, 2, 0);
+        return drawn;
+    };
     script.Add([&](HWND d) {
         mergeShown = Shown(d, kGundanOrganizeMerge);
         rightAtStart = Enabled(d, kGundanOrganizeRight);
@@ -279,12 +292,17 @@ TEST_F(CorpsDialogs, TheSplitWindowMovesAGeneralAndHisRationsToTheNewCorps)
         HWND rows = ::GetDlgItem(d, kGundanOrganizeList1);
         if (RowCount(rows) != 2)
             return false;
+        commanderRow = int(ListView_GetItemState(rows, 0, LVIS_STATEIMAGEMASK) >> 12);
+        memberRow = int(ListView_GetItemState(rows, 1, LVIS_STATEIMAGEMASK) >> 12);
+        badge1 = badge(d, kGundanOrganizePicture1);
+        badge2AtStart = badge(d, kGundanOrganizePicture2);
         const POINT p = RowCentre(rows, 1);
         // The row is as wide as its many columns: its first column's part.
         return static_cast<bool>(RealClick(rows, 24, p.y));
     });
     script.Add([&](HWND d) { return static_cast<bool>(RealClick(::GetDlgItem(d, kGundanOrganizeRight))); });
     script.Add([&](HWND d) {
+        badge2 = badge(d, kGundanOrganizePicture2);
         return RowCount(::GetDlgItem(d, kGundanOrganizeList2)) == 1 &&
                ClickRightArrow(::GetDlgItem(d, GetGundanOrganizeSliderId(1, kGoodRations)));
     });
@@ -297,6 +315,11 @@ TEST_F(CorpsDialogs, TheSplitWindowMovesAGeneralAndHisRationsToTheNewCorps)
     const bool divided = RunGundanOrganizeDialog(corps, fresh, kept, given);
     EXPECT_EQ(4u, script.Done());
     EXPECT_FALSE(mergeShown) << "no merge when splitting";
+    EXPECT_EQ(kRowLocked, commanderRow) << "the commander's row is marked";
+    EXPECT_NE(kRowLocked, memberRow);
+    EXPECT_GT(badge1, 0) << "the corps' badge";
+    EXPECT_EQ(0, badge2AtStart) << "no badge for a side without generals";
+    EXPECT_GT(badge2, 0) << "the new corps' badge once it has a general";
     EXPECT_TRUE(rightAtStart);
     EXPECT_FALSE(leftAtStart) << "the new corps has nobody yet";
     ASSERT_TRUE(divided);
@@ -355,6 +378,31 @@ TEST_F(CorpsDialogs, TheCommandWindowOffersThePossibleOrdersAndReturnsThePressed
     EXPECT_GT(mapShown, 0) << "the corps' own picture";
     EXPECT_GT(lit, 10) << "the place's name under the area picture";
     EXPECT_EQ(0, litAbove);
+}
+
+TEST_F(CorpsDialogs, TheGeneralsButtonMakesTheCorpsCurrentAndOpensItsListBesideTheWindow)
+{
+    ScopedTestMessages messages({3115, 3116, 3117, 3118, 3119, 3120});
+    CGundanUnitHandle corps = b->odaCorps;
+    ToUnitHandle(corps)->ClearMembersActed();
+    CGundanOrderTargets field;
+    field.point = CMapPoint(66, 76);
+    CGundanOrderChoice choice(corps, field);
+    CCorpsScript script(kGundanCommandMove);
+    bool stillOpen = false, listOpen = false;
+    script.Add([&](HWND d) { return static_cast<bool>(RealClick(::GetDlgItem(d, kGundanCommandGenerals))); });
+    script.Add([&](HWND d) {
+        stillOpen = ::IsWindowVisible(d) != 0;
+        listOpen = doc->GetHub()->IsInfoWindowShown(RUNTIME_CLASS(CBushouListGundanDlg));
+        return static_cast<bool>(RealClick(::GetDlgItem(d, kGundanCommandMove)));
+    });
+    script.Start();
+    EXPECT_EQ(ORDER_MOVE, RunGundanCommandDialog(choice));
+    EXPECT_EQ(2u, script.Done());
+    EXPECT_TRUE(stillOpen) << "the command window stays open";
+    EXPECT_TRUE(listOpen) << "the corps' general list opened";
+    EXPECT_TRUE(doc->GetHub()->GetGundanUnit().IsEqual(corps)) << "the corps is the current corps";
+    doc->GetHub()->CloseInfoWindows();
 }
 
 TEST_F(CorpsDialogs, TheSortieFillsTheCastlesGeneralsAndDropsTheOneWithoutSoldiers)
