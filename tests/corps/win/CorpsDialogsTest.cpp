@@ -197,10 +197,20 @@ TEST_F(CorpsDialogs, TheFormTakesTheChosenGeneralsTheirTroopsAndTheGoldLoaded)
 
     CCorpsScript script(kGundanFormMembers);
     bool okAtStart = true;
-    int typeBefore = -1, typeAfter = -1;
+    int typeBefore = -1, typeAfter = -1, previewAtStart = -1, preview = 0;
     std::string goldLeft;
+    // The corps preview over the map picture (553): pixels of its own.
+    auto previewDrawn = [](HWND d) {
+        HWND w = ::GetDlgItem(d, 2237);
+        int drawn = 0;
+        for (int y = 0; y < 48; y += 2)
+            for (int x = 0; x < 64; x += 2)
+                drawn += ClientPixel(w, x, y) != CubeColour(0, 2, 0);
+        return drawn;
+    };
     script.Add([&](HWND d) {
         okAtStart = Enabled(d, IDOK);
+        previewAtStart = previewDrawn(d);
         return static_cast<bool>(RealClick(::GetDlgItem(d, kGundanFormMembers)));
     });
     script.Add(kListRows, [&](HWND d) {
@@ -210,6 +220,7 @@ TEST_F(CorpsDialogs, TheFormTakesTheChosenGeneralsTheirTroopsAndTheGoldLoaded)
     script.Add([&](HWND d) {
         if (Text(d, kGundanFormFirstName).empty())
             return false;
+        preview = previewDrawn(d);
         typeBefore = RedLevel(d, kGundanFormFirstTroopType) - 1;
         return static_cast<bool>(RealClick(::GetDlgItem(d, kGundanFormFirstTroopType)));
     });
@@ -228,6 +239,8 @@ TEST_F(CorpsDialogs, TheFormTakesTheChosenGeneralsTheirTroopsAndTheGoldLoaded)
     EXPECT_EQ(6u, script.Done());
     EXPECT_TRUE(formed);
     EXPECT_FALSE(okAtStart) << "nobody chosen yet";
+    EXPECT_EQ(0, previewAtStart) << "no corps to show yet";
+    EXPECT_GT(preview, 0) << "the corps as it will look";
     EXPECT_EQ(0, typeBefore) << "infantry's row of the picture";
     EXPECT_EQ(1, typeAfter) << "cavalry's row";
     ASSERT_TRUE(IsValidGundanUnit(corps));
