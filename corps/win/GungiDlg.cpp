@@ -229,7 +229,8 @@ void CGungiDlg::OnChooseFormation(int slot)
 {
     if (!g_councilFormationChooser)
         return;
-    const int current = slot < 3 ? m_council.GetViceFormation(slot) : m_council.GetMainFormation();
+    // A vice-commander's window opens on his formation; the commander's on none.
+    const int current = slot < 3 ? m_council.GetViceFormation(slot) : 0;
     const int kind = g_councilFormationChooser(this, current, m_council.GetFormationChoiceMask(slot));
     // A kind outside what the slot's generals know is not taken.
     if (kind >= 0 && kind <= 8 && (m_council.GetFormationChoiceMask(slot) >> kind & 1)) {
