@@ -503,10 +503,10 @@ public:
         if (CVesk5MainView* view = ActiveMainView())
             view->ShowSmallMap(show ? 1 : 0);
     }
-    void SetMapScrollEnabled(bool on) override
+    bool SetMapScrollEnabled(bool on) override
     {
-        if (CVesk5MainView* view = ActiveMainView())
-            view->SetScrollEnabled(on ? 1 : 0);
+        CVesk5MainView* view = ActiveMainView();
+        return view ? view->SetScrollEnabled(on ? 1 : 0) != 0 : true;
     }
     bool MarchEventPictures(int picture, const CMapPointList* const* roads, int count, int speed) override
     {

@@ -851,10 +851,12 @@ bool MarchFires() { return Fires(&Make5<CEventOkehazama>); }
 struct MarchViewSink : RecordingSink {
     int marches = 0, standing = 0, removed = 0, fades = 0;
     std::vector<int> pictures;
+    std::vector<int> displaySettings;  // the map's display setting at each march
     bool MarchEventPictures(int picture, const CMapPointList* const* roads, int count, int speed) override
     {
         (void)roads;
         (void)speed;
+        displaySettings.push_back(CGameStateHandle(0)->GetAmbientSetting());
         ++marches;
         pictures.push_back(picture * 10 + count);
         return count > 0;
@@ -968,9 +970,11 @@ TEST(EventOkehazama, APlayerWhoStaysInTheCastleGivesTheInvaderHisWay)
     MarchWorld w;
     w.lordHouse->SetPlayer();
     CBushouHandle(1)->SetRighteousness(5);
+    CGameStateHandle(0)->SetAmbientSetting(2);
     SetUiSink(nullptr);
     MarchViewSink sink;
     SetUiSink(&sink);
+    sink.scrollOn = false;  // the player had the edge scrolling off
     sink.yesNoAnswers.push_back(false);
     std::vector<std::string> log;
     TestIssuer root(log);
@@ -979,6 +983,12 @@ TEST(EventOkehazama, APlayerWhoStaysInTheCastleGivesTheInvaderHisWay)
     ASSERT_GE(RunMarch(e, log, root, true), 0);
     SetUiSink(nullptr);
     ASSERT_EQ(sink.questions.size(), 1u);
+    // The march plays on the plain map; the player's settings come back.
+    ASSERT_FALSE(sink.displaySettings.empty());
+    EXPECT_EQ(1, *std::max_element(sink.displaySettings.begin(), sink.displaySettings.end()));
+    EXPECT_EQ(1, *std::min_element(sink.displaySettings.begin(), sink.displaySettings.end()));
+    EXPECT_EQ(2, CGameStateHandle(0)->GetAmbientSetting());
+    EXPECT_FALSE(sink.scrollOn);
     // Only the first stage marched: 13 steps, the last of them standing.
     EXPECT_EQ(sink.marches, 12);
     EXPECT_EQ(sink.standing, 5);

@@ -297,7 +297,14 @@ public:
         smallMapShown = show;
     }
     std::vector<bool> scrollCalls;
-    void SetMapScrollEnabled(bool on) override { scrollCalls.push_back(on); }
+    bool scrollOn = true;
+    bool SetMapScrollEnabled(bool on) override
+    {
+        scrollCalls.push_back(on);
+        const bool was = scrollOn;
+        scrollOn = on;
+        return was;
+    }
     // Whether the view starts the storm, and whether it is still playing.
     bool typhoonStarts = false;
     bool typhoonRunning = false;
