@@ -178,6 +178,13 @@ void CGundanCommandDlg::OnGenerals()
         doc->SelectGundanUnit(corps, RUNTIME_CLASS(CBushouListGundanDlg));
 }
 
+LRESULT CGundanTargetCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (PassMouseToParent(m_hWnd, message, wParam, lParam))
+        return 1;
+    return CVOCtrl::WindowProc(message, wParam, lParam);
+}
+
 CGundanTargetCtrl::~CGundanTargetCtrl()
 {
     m_list.SetOwner(nullptr);

@@ -13,6 +13,10 @@ constexpr int MAPPOS_BACKGROUND_GRAPHIC = 553;
 // Objects of the map drawn into a cut-out.
 constexpr int MAPPOS_PICTURE_SELECTION = 305;
 
+// The dialog takes a picture control's mouse as if the control were not
+// there: true when the message was the mouse's, sent on to the parent.
+bool PassMouseToParent(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+
 class CMapPosCtrl : public CVOCtrl {
     DECLARE_DYNAMIC(CMapPosCtrl)
 public:

@@ -393,6 +393,55 @@ TEST_F(CorpsDialogs, TheCommandWindowOffersThePossibleOrdersAndReturnsThePressed
     EXPECT_EQ(0, litAbove);
 }
 
+// A drag with the left button from the middle of a control by (dx, dy), as the player's hand.
+::testing::AssertionResult DragFrom(HWND control, int dx, int dy)
+{
+    RECT r;
+    ::GetClientRect(control, &r);
+    POINT p = {r.right / 2, r.bottom / 2};
+    ::ClientToScreen(control, &p);
+    if (::WindowFromPoint(p) != control)
+        return ::testing::AssertionFailure() << "covered";
+    const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
+    const POINT at[4] = {p, p, {p.x + dx, p.y + dy}, {p.x + dx, p.y + dy}};
+    const DWORD flags[4] = {MOUSEEVENTF_MOVE, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_MOVE, MOUSEEVENTF_LEFTUP};
+    INPUT in[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        in[i].type = INPUT_MOUSE;
+        in[i].mi.dx = at[i].x * 65535 / (cx - 1);
+        in[i].mi.dy = at[i].y * 65535 / (cy - 1);
+        in[i].mi.dwFlags = flags[i] | MOUSEEVENTF_ABSOLUTE;
+    }
+    return ::SendInput(4, in, sizeof(INPUT)) == 4 ? ::testing::AssertionSuccess() : ::testing::AssertionFailure();
+}
+
+TEST_F(CorpsDialogs, TheWindowIsDraggedByItsAreaPictureToo)
+{
+    ScopedTestMessages messages({3115, 3116, 3117, 3118, 3119, 3120});
+    CGundanUnitHandle corps = b->odaCorps;
+    ToUnitHandle(corps)->ClearMembersActed();
+    CGundanOrderTargets field;
+    field.point = CMapPoint(66, 76);
+    CGundanOrderChoice choice(corps, field);
+    CCorpsScript script(kGundanCommandMove);
+    RECT before = {}, after = {};
+    script.Add([&](HWND d) {
+        ::GetWindowRect(d, &before);
+        return static_cast<bool>(DragFrom(::GetDlgItem(d, kGundanCommandTarget), 30, 20));
+    });
+    script.Add([&](HWND d) {
+        ::GetWindowRect(d, &after);
+        if (after.left == before.left && after.top == before.top)
+            return false;  // the drag is still on its way
+        return static_cast<bool>(RealClick(::GetDlgItem(d, kGundanCommandMove)));
+    });
+    script.Start();
+    EXPECT_EQ(ORDER_MOVE, RunGundanCommandDialog(choice));
+    EXPECT_EQ(2u, script.Done());
+    EXPECT_EQ(30, after.left - before.left);
+    EXPECT_EQ(20, after.top - before.top);
+}
+
 TEST_F(CorpsDialogs, TheGeneralsButtonMakesTheCorpsCurrentAndOpensItsListBesideTheWindow)
 {
     ScopedTestMessages messages({3115, 3116, 3117, 3118, 3119, 3120});
