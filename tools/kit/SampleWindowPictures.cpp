@@ -50,6 +50,52 @@ const BackgroundSize kBackgrounds[] = {
     {3017, 4, 4}, {3018, 4, 4}, {3020, 4, 4}, {3021, 4, 4},
     // The battle's formation change and command prompt.
     {3003, 400, 464}, {3006, 152, 88},
+    // The castle window's mark of the yearly balance, over the rows' names.
+    {585, 72, 96},
+};
+
+// The names a window's layout puts beside its figures, drawn into its
+// background at the layout's places (a rectangle of the background, below the
+// title strip), so that every figure the window shows says what it is.
+const SampleBackgroundCaption kBackgroundCaptions[] = {
+    // The players' clan choice: the card on the clan last picked.
+    {590, 452, 12, 44, 16, "威信"}, {590, 460, 40, 44, 16, "國數"}, {590, 452, 64, 44, 16, "城數"},
+    {590, 444, 88, 44, 16, "武將"}, {590, 412, 112, 44, 16, "兵數"},
+    // The clan window.
+    {542, 8, 136, 40, 16, "居城"}, {542, 200, 136, 40, 16, "威信"}, {542, 284, 136, 40, 16, "役職"},
+    {542, 8, 160, 44, 16, "國數"}, {542, 80, 160, 40, 16, "城數"}, {542, 200, 160, 40, 16, "官位"},
+    {542, 8, 184, 40, 16, "武將"}, {542, 80, 184, 40, 16, "兵數"}, {542, 200, 184, 40, 16, "朝廷"},
+    {542, 284, 184, 40, 16, "友好"}, {542, 8, 208, 40, 16, "大砲"}, {542, 80, 208, 56, 16, "鐵甲船"},
+    {542, 200, 208, 48, 16, "同盟"}, {542, 284, 208, 48, 16, "婚姻"},
+    // The castle window: its lord, defence and generals, then the balance's
+    // columns and rows (the yearly mark repeats the rows' names).
+    {584, 8, 40, 40, 16, "城主"}, {584, 196, 40, 44, 16, "防禦"}, {584, 300, 40, 36, 16, "望樓"},
+    {584, 8, 64, 40, 16, "所屬"}, {584, 84, 64, 40, 16, "城內"}, {584, 164, 64, 40, 16, "外出"},
+    {584, 252, 64, 60, 16, "未行動"},
+    {584, 80, 104, 40, 16, "金錢"}, {584, 128, 104, 40, 16, "軍糧"}, {584, 176, 104, 40, 16, "軍馬"},
+    {584, 224, 104, 40, 16, "洋槍"}, {584, 272, 104, 40, 16, "士兵"}, {584, 316, 104, 40, 16, "傷兵"},
+    {584, 316, 152, 44, 16, "回復兵"},
+    {584, 32, 124, 44, 16, "現在"}, {584, 32, 148, 44, 16, "下月"}, {584, 32, 172, 44, 16, "收入"},
+    {584, 32, 196, 44, 16, "支出"},
+    {585, 28, 4, 44, 16, "現在"}, {585, 28, 28, 44, 16, "下月"}, {585, 28, 52, 44, 16, "收入"},
+    {585, 28, 76, 44, 16, "支出"}, {585, 4, 28, 20, 16, "年"}, {585, 4, 52, 20, 16, "度"},
+    // The province window: the holder, the goods' columns and rows, the product and the snow.
+    {541, 8, 32, 40, 16, "大名"}, {541, 96, 64, 56, 16, "軍糧"}, {541, 160, 64, 40, 16, "軍馬"},
+    {541, 208, 64, 40, 16, "洋槍"}, {541, 8, 88, 84, 16, "流通量"}, {541, 8, 112, 100, 16, "增加量"},
+    {541, 8, 136, 100, 16, "價格"}, {541, 80, 168, 40, 16, "特產"}, {541, 196, 172, 64, 16, "降雪機率"},
+    // The corps window.
+    {551, 8, 64, 60, 16, "武將"}, {551, 112, 64, 52, 16, "機動"}, {551, 8, 88, 44, 16, "軍糧"},
+    {551, 8, 120, 44, 16, "金錢"}, {551, 112, 120, 52, 16, "運輸兵"}, {551, 8, 144, 44, 16, "軍馬"},
+    {551, 112, 144, 52, 16, "洋槍"},
+    // Forming a corps: the members' columns, the totals and what is carried
+    // beside the castle's stocks.
+    {552, 212, 26, 40, 12, "戰鬥"}, {552, 252, 26, 40, 12, "指揮"}, {552, 296, 26, 48, 12, "兵種"},
+    {552, 344, 26, 32, 12, "適性"}, {552, 376, 26, 72, 12, "士兵"}, {552, 524, 26, 40, 12, "大砲"},
+    {552, 564, 26, 40, 12, "鐵甲船"},
+    {552, 28, 212, 40, 16, "速度"}, {552, 112, 212, 52, 16, "武將數"}, {552, 416, 212, 52, 16, "總兵數"},
+    {552, 8, 240, 60, 16, "軍糧"}, {552, 8, 280, 60, 16, "金錢"}, {552, 8, 312, 60, 16, "軍馬"},
+    {552, 316, 280, 60, 16, "運輸兵"}, {552, 316, 312, 60, 16, "洋槍"}, {552, 252, 220, 64, 12, "城內存量"},
+    {552, 556, 262, 64, 12, "城內存量"}, {552, 472, 240, 60, 16, "可用"},
 };
 
 // Picture buttons: the size of the control that shows them and what they do.
@@ -70,9 +116,11 @@ const SampleButtonLook kButtons[] = {
     {294, 100, 24, "設定環境"},
     {369, 48, 24, "初級"},
     {277, 48, 24, "高級"},
-    // Buttons the dialogs share.
+    // Buttons the dialogs share, and the message boxes' answers.
     {334, 48, 24, "決定"},
     {226, 48, 24, "中止"},
+    {381, 48, 24, "是"},
+    {330, 48, 24, "否"},
     // The clan's family: the groom, the bride, the child, the heir.
     {151, 48, 24, "武將"},
     {248, 48, 24, "對象"},
@@ -217,6 +265,48 @@ const SampleButtonLook kButtons[] = {
     {3010, 24, 24, "覽"},
     {3009, 24, 24, "軍"},
     {3013, 48, 24, "靜觀"},
+    // The battle's commands: the groups, their commands, the attack kinds.
+    {318, 40, 40, "攻擊"},
+    {317, 40, 40, "計謀"},
+    {193, 40, 40, "混亂"},
+    {159, 40, 40, "挑撥"},
+    {176, 40, 40, "放火"},
+    {205, 40, 40, "挫氣"},
+    {201, 40, 40, "擾陣"},
+    {167, 40, 40, "相殘"},
+    {174, 40, 40, "流言"},
+    {157, 40, 40, "惑亂"},
+    {315, 40, 40, "快馬"},
+    {182, 40, 40, "陣形"},
+    {178, 40, 40, "恢復"},
+    {347, 40, 40, "開城"},
+    {191, 40, 40, "鼓舞"},
+    {209, 40, 40, "出征"},
+    {348, 40, 40, "內應"},
+    {196, 40, 40, "勸降"},
+    {319, 40, 40, "建設"},
+    {203, 40, 40, "柵欄"},
+    {165, 40, 40, "土牆"},
+    {172, 40, 40, "破壞"},
+    {184, 40, 40, "越牆"},
+    {313, 40, 40, "武裝"},
+    {155, 40, 40, "步兵"},
+    {199, 40, 40, "長槍"},
+    {224, 40, 40, "弓兵"},
+    {316, 40, 40, "方針"},
+    {194, 40, 40, "進攻"},
+    {208, 40, 40, "防守"},
+    {204, 40, 40, "入陣"},
+    {214, 40, 40, "後退"},
+    {320, 40, 40, "撤退"},
+    {314, 40, 40, "中止"},
+    {222, 40, 40, "普通"},
+    {218, 40, 40, "突擊"},
+    {216, 40, 40, "洋槍"},
+    {181, 40, 40, "齊攻"},
+    {213, 40, 40, "大砲"},
+    {183, 40, 40, "全隊"},
+    {163, 40, 40, "中止"},
     // The construction unit's works.
     {229, 40, 40, "築城"},
     {290, 40, 40, "修建"},
@@ -266,7 +356,9 @@ const TitleLook* FindTitle(int id)
 }
 
 // Palette entries of the sample palette's colour cube.
-uint8_t Cube(int r, int g, int b) { return uint8_t(10 + r * 36 + g * 6 + b); }
+constexpr uint8_t Cube(int r, int g, int b) { return uint8_t(10 + r * 36 + g * 6 + b); }
+// The background captions' ink: warm, apart from the figures' near-white.
+constexpr uint8_t kBackgroundInk = Cube(5, 4, 2);
 
 void FillRect(PictureEntry& e, int x0, int y0, int x1, int y1, uint8_t v)
 {
@@ -298,6 +390,25 @@ PictureEntry Background(int id, uint32_t w, uint32_t h)
             e.pixels[size_t(y) * w + x] = ((x / 4 + y / 4) % 2) ? Cube(1, 1, 1 + tone % 2) : Cube(1, 1 + tone / 2, 1);
     Bevel(e, 0, 0, int(w), int(h), Cube(4, 4, 3), Cube(0, 0, 0));
     Bevel(e, 2, 2, int(w) - 2, int(h) - 2, Cube(0, 0, 0), Cube(3, 3, 2));
+    for (const SampleBackgroundCaption& c : kBackgroundCaptions)
+        if (c.background == id)
+            DrawCaption(e, c.left, c.top, c.width, c.height, c.caption, kBackgroundInk, c.height >= 16 ? 16 : 12);
+    return e;
+}
+
+// A message box's frame: 3 x 3 tiles of 24, a light double rim on the edge
+// tiles around a dark middle, so that the box's light text reads on it.
+PictureEntry MessageFrame(int id)
+{
+    PictureEntry e;
+    e.width = e.height = 72;
+    e.pixels.resize(72 * 72);
+    for (uint32_t y = 0; y < 72; ++y)
+        for (uint32_t x = 0; x < 72; ++x)
+            e.pixels[size_t(y) * 72 + x] = ((x / 4 + y / 4) % 2) ? Cube(0, 0, 1 + id % 2) : Cube(0, 1, 2);
+    Bevel(e, 0, 0, 72, 72, Cube(5, 5, 4), Cube(1, 1, 1));
+    Bevel(e, 1, 1, 71, 71, Cube(4, 4, 3), Cube(0, 0, 0));
+    Bevel(e, 4, 4, 68, 68, Cube(0, 0, 0), Cube(4, 4, 2));
     return e;
 }
 
@@ -384,8 +495,21 @@ std::vector<const char*> SampleWindowCaptions()
             all.push_back(b.caption);
     for (const TitleLook& t : kTitles)
         all.push_back(t.caption);
+    for (const SampleBackgroundCaption& c : kBackgroundCaptions)
+        all.push_back(c.caption);
     return all;
 }
+
+std::vector<SampleBackgroundCaption> SampleBackgroundCaptions(int backgroundId)
+{
+    std::vector<SampleBackgroundCaption> found;
+    for (const SampleBackgroundCaption& c : kBackgroundCaptions)
+        if (c.background == backgroundId)
+            found.push_back(c);
+    return found;
+}
+
+uint8_t SampleBackgroundInk() { return kBackgroundInk; }
 
 const SampleButtonLook* FindSampleButton(int id)
 {
@@ -418,6 +542,10 @@ bool SampleWindowPictureSize(int id, uint32_t& width, uint32_t& height)
         height = 24;
         if (const kit::SamplePictureSize* registered = kit::FindSamplePictureSize(id))
             width = registered->width, height = registered->height;
+        return true;
+    }
+    if (id >= 144 && id <= 146) {
+        width = height = 72;  // message frames: 3 x 3 tiles of 24
         return true;
     }
     if ((id >= 389 && id <= 395) || id == 398 || id == 424) {
@@ -468,6 +596,8 @@ PictureEntry SampleWindowPicture(int id)
     }
     if ((id >= 389 && id <= 398) || id == 424)
         return Marker(id, w, h);
+    if (id >= 144 && id <= 146)
+        return MessageFrame(id);
     if (id >= 309 && id <= 312) {
         PictureEntry e;
         e.width = w;

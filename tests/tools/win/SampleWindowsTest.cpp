@@ -2,10 +2,13 @@
 // turn: each shown control lies wholly inside its window's client area, the
 // window lies on the screen, every shown picture button shows a picture read
 // back from the screen, and every drop-down list opens to a usable height.
+#include "battle/flow/win/WarCommandDlg.h"
 #include "battle/flow/win/WarInfoBar.h"
 #include "battle/flow/win/WarPanelDlgs.h"
 #include "commands/win/ExileNamingDlgs.h"
 #include "commands/win/FamilyDlgs.h"
+#include "corps/GundanFormChoice.h"
+#include "corps/win/GundanFormDlg.h"
 #include "corps/win/GungiDlg.h"
 #include "dialogs/win/BushouInfoDlg.h"
 #include "domestic/win/NaiseiUnitDlgs.h"
@@ -38,6 +41,7 @@
 #include "tests/support/WinTestKit.h"
 #include "tests/support/WorldBuilder.h"
 #include "tools/kit/MiddleMapKit.h"
+#include "tools/kit/Palette.h"
 #include "tools/kit/SampleMapPictures.h"
 #include "tools/kit/SampleWindowPictures.h"
 #include "tools/kit/PictureSetKit.h"
@@ -50,6 +54,8 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <set>
@@ -94,6 +100,91 @@ int DrawnColours(HWND w)
 
     ::ReleaseDC(w, dc);
     return static_cast<int>(seen.size());
+}
+
+// The screen's colour of an entry of the kit's palette.
+COLORREF KitColour(uint8_t entry)
+{
+    static const vkkit::ColourTable table = vkkit::SampleColourTable();
+    return RGB(table[entry].red, table[entry].green, table[entry].blue);
+}
+
+// How many pixels of the window's client rectangle show the colour.
+int CountColour(HWND w, const RECT& r, COLORREF colour)
+{
+    HDC dc = ::GetDC(w);
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            n += ::GetPixel(dc, x, y) == colour;
+    ::ReleaseDC(w, dc);
+    return n;
+}
+
+// A picture button shows the kit's picture's caption in the state's frame
+// (0 normal, 3 disabled): every pixel of the caption's ink there is ink on
+// the screen. Answers how many of them the screen lacks; -1 when the
+// picture has no caption.
+int MissingCaptionInk(HWND button, int pictureId, int state)
+{
+    const vkkit::PictureEntry picture = vkkit::SampleWindowPicture(pictureId);
+    const int frame = int(picture.width) / 4;
+    const uint8_t ink = state == 3 ? uint8_t(10 + 3 * 36 + 3 * 6 + 3) : uint8_t(10);  // the kit's grey and black
+    HDC dc = ::GetDC(button);
+    int inked = 0, missing = 0;
+    for (int y = 0; y < int(picture.height); ++y)
+        for (int x = 0; x < frame; ++x)
+            if (picture.pixels[size_t(y) * picture.width + size_t(state * frame + x)] == ink) {
+                ++inked;
+                missing += ::GetPixel(dc, x, y) != KitColour(ink);
+            }
+    ::ReleaseDC(button, dc);
+    return inked ? missing : -1;
+}
+
+// SAMPLE_WINDOW_SHOTS names a Windows folder: each window checked is written
+// there as a picture of what the screen shows, to be looked at.
+void WriteShot(HWND w, const std::string& what)
+{
+    const char* folder = std::getenv("SAMPLE_WINDOW_SHOTS");
+    if (!folder || !*folder)
+        return;
+    RECT r;
+    ::GetWindowRect(w, &r);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    if (width <= 0 || height <= 0)
+        return;
+    BITMAPINFOHEADER h = {};
+    h.biSize = sizeof h;
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biPlanes = 1;
+    h.biBitCount = 24;
+    void* bits = nullptr;
+    HDC screen = ::GetDC(nullptr), mem = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&h), DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(mem, bitmap);
+    ::BitBlt(mem, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    ::GdiFlush();
+    const DWORD stride = DWORD((width * 3 + 3) & ~3), size = stride * DWORD(height);
+    BITMAPFILEHEADER f = {};
+    f.bfType = 0x4D42;
+    f.bfOffBits = sizeof f + sizeof h;
+    f.bfSize = f.bfOffBits + size;
+    std::string name = what;
+    for (char& c : name)
+        if (c == ' ' || c == '\'' || c == '/')
+            c = '-';
+    if (FILE* out = std::fopen((std::string(folder) + "\\" + name + ".bmp").c_str(), "wb")) {
+        std::fwrite(&f, sizeof f, 1, out);
+        std::fwrite(&h, sizeof h, 1, out);
+        std::fwrite(bits, 1, size, out);
+        std::fclose(out);
+    }
+    ::SelectObject(mem, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(mem);
+    ::ReleaseDC(nullptr, screen);
 }
 
 class SampleWindows : public ::testing::Test {
@@ -201,6 +292,26 @@ protected:
             }
         }
         (void)buttons;
+        // Every name the kit draws into the window's background stands at its
+        // place, beside the figure it names.
+        if (dialog && dialog->GetBackgroundPicture() > 0 && !(dialog->GetGameStyle() & kGameDlgTiledBackground)) {
+            const int background = dialog->GetBackgroundPicture();
+            const int top = (dialog->GetGameStyle() & kGameDlgTitleStrip) ? kTitleStripHeight : 0;
+            const vkkit::PictureEntry picture = vkkit::SampleWindowPicture(background);
+            const uint8_t ink = vkkit::SampleBackgroundInk();
+            for (const vkkit::SampleBackgroundCaption& c : vkkit::SampleBackgroundCaptions(background)) {
+                int drawn = 0;
+                for (int y = c.top; y < c.top + c.height; ++y)
+                    for (int x = c.left; x < c.left + c.width; ++x)
+                        drawn += picture.pixels[size_t(y) * picture.width + size_t(x)] == ink;
+                const RECT place = {c.left, c.top + top, c.left + c.width, c.top + c.height + top};
+                const int shown = CountColour(w, place, KitColour(ink));
+                EXPECT_GT(drawn, 8) << what << ": caption at (" << c.left << "," << c.top << ") is not drawn";
+                EXPECT_GE(shown * 10, drawn * 9) << what << ": caption at (" << c.left << "," << c.top << ") shows "
+                                                 << shown << " of its " << drawn << " pixels";
+            }
+        }
+        WriteShot(w, what);
     }
 
     // A window of the hub's, opened on a record.
@@ -361,6 +472,12 @@ TEST_F(SampleWindows, ThePanelsAndDialogsShowEveryControlAndPicture)
     council.sizeCode = 1;
     council.sortieLimit = 10;
     CheckCreated(new CGungiDlg(council, frame), "war council");
+    CShiroHandle castle = world->odaMain;
+    castle->SetSoldiers(3000);
+    castle->SetRations(5000);
+    CGundanFormChoice form(castle, world->World().CreateGundanUnit());
+    RegisterCustomSliderClass();  // the game registers the slider's class at start-up
+    CheckCreated(new CGundanFormDlg(frame, form), "forming a corps");
     CMainCommandDlg* panel = new CMainCommandDlg(frame);
     CheckCreated(panel, "command panel");
     // A question asked at a point near the top edge, where the bar's buttons are.
@@ -374,6 +491,30 @@ TEST_F(SampleWindows, ThePanelsAndDialogsShowEveryControlAndPicture)
     frame->RecalcLayout();
     Check(&bar, "information bar");
     bar.DestroyWindow();
+}
+
+// A question's buttons say which is yes and which is no, as the program's
+// own message box shows them (the yes-no pictures of its standard box).
+TEST_F(SampleWindows, AQuestionsButtonsShowTheirAnswers)
+{
+    const int yesNo[3] = {381, 330, -1};
+    std::unique_ptr<CMessageBoxDlg> box(new CMessageBoxDlg(frame, "軍團沒有攜帶軍糧，仍要出陣嗎？", 2, -1, yesNo,
+                                                            RGB(248, 248, 248), CPoint(-1, -1), 145));
+    ASSERT_TRUE(box->CreateModeless(frame));
+    Check(box.get(), "yes-no question");
+    const struct {
+        int control, picture;
+        const char* answer;
+    } answers[] = {{IDOK, 381, "yes"}, {IDC_MSGBOX_SECOND, 330, "no"}};
+    for (const auto& a : answers) {
+        HWND button = ::GetDlgItem(box->m_hWnd, a.control);
+        ASSERT_TRUE(button && ::IsWindowVisible(button)) << a.answer;
+        EXPECT_EQ(0, MissingCaptionInk(button, a.picture, 0)) << "the " << a.answer << " button lacks its caption";
+    }
+    // The two captions differ: neither picture shows the other's.
+    EXPECT_NE(0, MissingCaptionInk(::GetDlgItem(box->m_hWnd, IDOK), 330, 0));
+    box->DestroyWindow();
+    wintest::Pump();
 }
 
 TEST_F(SampleWindows, TheConstructionUnitWindowsShowEveryControlAndPicture)
@@ -440,6 +581,23 @@ TEST_F(SampleWindows, TheBattleWindowsShowEveryControlAndPicture)
     CheckCreated(new CWarButaiInfoDlg(nullptr, frame), "battle unit information");
     CheckCreated(new CWarGundanInfoDlg(frame), "army information");
     CheckCreated(new CWarSmallMapDlg(frame), "battle small map");
+    // The command rows without a unit chosen: each group's button shows its
+    // caption, greyed but for calling the choice off.
+    const struct {
+        int control, picture;
+        bool enabled;
+    } groups[] = {{4500, 317, false}, {4509, 315, false}, {4501, 319, false}, {4502, 313, false},
+                  {4503, 316, false}, {4504, 320, false}, {4505, 314, true}};
+    std::unique_ptr<CWarMainCommandDlg> commands(new CWarMainCommandDlg(frame));
+    ASSERT_TRUE(commands->CreateModeless(frame));
+    Check(commands.get(), "battle commands");
+    for (const auto& g : groups) {
+        HWND button = ::GetDlgItem(commands->m_hWnd, g.control);
+        ASSERT_TRUE(button && ::IsWindowVisible(button)) << g.control;
+        EXPECT_EQ(0, MissingCaptionInk(button, g.picture, g.enabled ? 0 : 3)) << "command group " << g.control;
+    }
+    commands->DestroyWindow();
+    wintest::Pump();
     // The battle's bar along the bottom of the main window.
     CWarInfoBar bar;
     ASSERT_TRUE(bar.Create(frame, MAKEINTRESOURCEA(IDD_BATTLE_BAR), CBRS_BOTTOM, IDD_BATTLE_BAR));
