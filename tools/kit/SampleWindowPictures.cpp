@@ -96,6 +96,28 @@ const SampleBackgroundCaption kBackgroundCaptions[] = {
     {552, 8, 240, 60, 16, "軍糧"}, {552, 8, 280, 60, 16, "金錢"}, {552, 8, 312, 60, 16, "軍馬"},
     {552, 316, 280, 60, 16, "運輸兵"}, {552, 316, 312, 60, 16, "洋槍"}, {552, 252, 220, 64, 12, "城內存量"},
     {552, 556, 262, 64, 12, "城內存量"}, {552, 472, 240, 60, 16, "可用"},
+    // The general's sheet, as information and as a decision: his standing,
+    // abilities and troop aptitudes.
+    {532, 8, 136, 40, 16, "居城"}, {532, 152, 136, 44, 16, "官位"}, {532, 48, 176, 40, 16, "忠誠"},
+    {532, 128, 176, 40, 16, "功勳"}, {532, 204, 176, 44, 16, "仕官"}, {532, 300, 176, 44, 16, "年齡"},
+    {532, 24, 216, 40, 16, "政治"}, {532, 24, 240, 40, 16, "戰鬥"}, {532, 24, 264, 40, 16, "指揮"},
+    {532, 24, 288, 40, 16, "智謀"}, {532, 68, 366, 40, 16, "步兵"}, {532, 140, 366, 40, 16, "騎兵"},
+    {532, 212, 366, 40, 16, "槍兵"}, {532, 284, 366, 40, 16, "水軍"},
+    {534, 8, 136, 40, 16, "居城"}, {534, 152, 136, 44, 16, "官位"}, {534, 48, 176, 40, 16, "忠誠"},
+    {534, 128, 176, 40, 16, "功勳"}, {534, 204, 176, 44, 16, "仕官"}, {534, 300, 176, 44, 16, "年齡"},
+    {534, 24, 216, 40, 16, "政治"}, {534, 24, 240, 40, 16, "戰鬥"}, {534, 24, 264, 40, 16, "指揮"},
+    {534, 24, 288, 40, 16, "智謀"}, {534, 68, 366, 40, 16, "步兵"}, {534, 140, 366, 40, 16, "騎兵"},
+    {534, 212, 366, 40, 16, "槍兵"}, {534, 284, 366, 40, 16, "水軍"},
+    // The battle's unit window: the abilities, the troops and the state, and
+    // the label pictures of its formation, strengths and policy.
+    {2988, 120, 76, 44, 16, "戰鬥"}, {2988, 120, 100, 44, 16, "指揮"}, {2988, 120, 124, 44, 16, "智謀"},
+    {2988, 120, 148, 44, 16, "政治"}, {2988, 208, 76, 44, 16, "兵數"}, {2988, 208, 100, 44, 16, "兵種"},
+    {2988, 208, 124, 44, 16, "士氣"}, {2988, 208, 148, 44, 16, "行動"}, {2988, 208, 172, 44, 16, "狀態"},
+    {2989, 0, 0, 32, 16, "陣形"}, {2991, 0, 0, 32, 16, "擅長"}, {2993, 0, 0, 32, 16, "棘手"},
+    {2995, 0, 0, 32, 16, "快馬"}, {2997, 0, 0, 64, 16, "方針"},
+    // The battle's army window: the rows' names between the two armies' figures.
+    {3007, 172, 76, 64, 16, "兵數"}, {3007, 172, 108, 64, 16, "部隊數"}, {3007, 172, 140, 64, 16, "士氣"},
+    {3007, 172, 172, 64, 16, "軍糧"},
 };
 
 // Picture buttons: the size of the control that shows them and what they do.
@@ -317,6 +339,25 @@ const SampleButtonLook kButtons[] = {
     {285, 40, 40, "待命"},
 };
 
+// The general sheet's icons: two phases side by side, lit (he has the skill,
+// tactic or formation) and dark, each with its name.
+const SampleButtonLook kSheetIcons[] = {
+    {429, 48, 24, "農業"}, {439, 48, 24, "商業"}, {420, 48, 24, "建設"}, {444, 48, 24, "錄用"},
+    {399, 48, 24, "外交"}, {427, 48, 24, "忍者"}, {419, 48, 24, "劍客"}, {397, 48, 24, "茶人"},
+    {442, 48, 24, "僧侶"}, {434, 48, 24, "連發"}, {400, 48, 24, "火箭"}, {423, 48, 24, "突騎"},
+    {422, 48, 24, "騎鐵"}, {416, 40, 40, "鶴翼"}, {413, 40, 40, "魚鱗"}, {412, 40, 40, "雁行"},
+    {411, 40, 40, "偃月"}, {418, 40, 40, "衡軛"}, {410, 40, 40, "長蛇"}, {415, 40, 40, "鋒矢"},
+    {414, 40, 40, "方圓"},
+};
+
+const SampleButtonLook* FindSheetIcon(int id)
+{
+    for (const SampleButtonLook& i : kSheetIcons)
+        if (i.id == id)
+            return &i;
+    return nullptr;
+}
+
 struct TitleLook {
     int id;
     const char* caption;
@@ -442,6 +483,23 @@ PictureEntry Button(const SampleButtonLook& look)
     return e;
 }
 
+PictureEntry SheetIcon(const SampleButtonLook& look)
+{
+    const int fw = look.frameWidth, fh = look.frameHeight;
+    PictureEntry e;
+    e.width = uint32_t(fw * 2);
+    e.height = uint32_t(fh);
+    e.pixels.assign(size_t(e.width) * e.height, 0);
+    for (int phase = 0; phase < 2; ++phase) {
+        const int left = phase * fw;
+        const bool lit = phase == 0;
+        FillRect(e, left, 0, left + fw, fh, lit ? Cube(5, 4, 2) : Cube(1, 1, 1));
+        Bevel(e, left, 0, left + fw, fh, lit ? Cube(5, 5, 4) : Cube(2, 2, 2), Cube(0, 0, 0));
+        DrawCaption(e, left, 0, fw, fh, look.caption, lit ? Cube(0, 0, 0) : Cube(2, 2, 2), 16);
+    }
+    return e;
+}
+
 // A middle-map marker: rings open in the middle (index 0) so that the crest
 // under them shows, pins and the owner marks filled; the ready list's marks
 // three squares of their own colours.
@@ -497,6 +555,8 @@ std::vector<const char*> SampleWindowCaptions()
         all.push_back(t.caption);
     for (const SampleBackgroundCaption& c : kBackgroundCaptions)
         all.push_back(c.caption);
+    for (const SampleButtonLook& i : kSheetIcons)
+        all.push_back(i.caption);
     return all;
 }
 
@@ -530,6 +590,11 @@ bool SampleWindowPictureSize(int id, uint32_t& width, uint32_t& height)
     if (const SampleButtonLook* b = FindSampleButton(id)) {
         width = uint32_t(b->frameWidth * 4);
         height = uint32_t(b->frameHeight);
+        return true;
+    }
+    if (const SampleButtonLook* i = FindSheetIcon(id)) {
+        width = uint32_t(i->frameWidth * 2);
+        height = uint32_t(i->frameHeight);
         return true;
     }
     if (id >= 28 && id <= 31) {
@@ -569,6 +634,8 @@ PictureEntry SampleWindowPicture(int id)
 {
     if (const SampleButtonLook* b = FindSampleButton(id))
         return Button(*b);
+    if (const SampleButtonLook* i = FindSheetIcon(id))
+        return SheetIcon(*i);
     uint32_t w = 0, h = 0;
     SampleWindowPictureSize(id, w, h);
     if (id >= 28 && id <= 31) {
