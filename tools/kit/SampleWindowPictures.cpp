@@ -35,7 +35,7 @@ const BackgroundSize kBackgrounds[] = {
     // The construction unit's work window and its staffing.
     {570, 416, 226}, {572, 204, 296},
     // The corps dialogs: forming, commanding and organising a corps.
-    {552, 628, 388}, {549, 416, 224}, {550, 720, 440}, {3001, 500, 268},
+    {552, 628, 388}, {549, 416, 224}, {550, 720, 440}, {3001, 532, 268},
     // The plot dialog and the court dialog.
     {537, 200, 136}, {538, 200, 104},
     // The court's petitions naming another house, and the tribute.
@@ -58,9 +58,10 @@ const BackgroundSize kBackgrounds[] = {
 // background at the layout's places (a rectangle of the background, below the
 // title strip), so that every figure the window shows says what it is.
 const SampleBackgroundCaption kBackgroundCaptions[] = {
-    // The players' clan choice: the card on the clan last picked.
-    {590, 452, 12, 44, 16, "威信"}, {590, 460, 40, 44, 16, "國數"}, {590, 452, 64, 44, 16, "城數"},
-    {590, 444, 88, 44, 16, "武將"}, {590, 412, 112, 44, 16, "兵數"},
+    // The players' clan choice: the card on the clan last picked, the names
+    // in one column before the figures (right-aligned, all ending at 524).
+    {590, 416, 12, 44, 16, "威信"}, {590, 416, 40, 44, 16, "國數"}, {590, 416, 64, 44, 16, "城數"},
+    {590, 416, 88, 44, 16, "武將"}, {590, 416, 112, 44, 16, "兵數"},
     // The clan window.
     {542, 8, 136, 40, 16, "居城"}, {542, 200, 136, 40, 16, "威信"}, {542, 284, 136, 40, 16, "役職"},
     {542, 8, 160, 44, 16, "國數"}, {542, 80, 160, 40, 16, "城數"}, {542, 200, 160, 40, 16, "官位"},
@@ -118,6 +119,26 @@ const SampleBackgroundCaption kBackgroundCaptions[] = {
     // The battle's army window: the rows' names between the two armies' figures.
     {3007, 172, 76, 64, 16, "兵數"}, {3007, 172, 108, 64, 16, "部隊數"}, {3007, 172, 140, 64, 16, "士氣"},
     {3007, 172, 172, 64, 16, "軍糧"},
+    // The war council: the commander and the count of generals who go out.
+    {3002, 8, 12, 56, 16, "主將"}, {3002, 300, 152, 48, 16, "出征"},
+    // The sortie: the members' columns, the totals, the castle's stocks.
+    {3001, 144, 26, 40, 12, "戰鬥"}, {3001, 184, 26, 40, 12, "指揮"}, {3001, 228, 26, 48, 12, "兵種"},
+    {3001, 276, 26, 32, 12, "適性"}, {3001, 308, 26, 144, 12, "士兵"}, {3001, 456, 26, 40, 12, "大砲"},
+    {3001, 352, 184, 48, 16, "合計"}, {3001, 124, 220, 40, 16, "軍馬"}, {3001, 236, 220, 44, 16, "大砲"},
+    {3001, 12, 244, 52, 16, "士兵"}, {3001, 124, 244, 40, 16, "洋槍"},
+    // The command panel: the lord, the generals and the castle's stores.
+    {587, 112, 72, 40, 16, "城主"}, {587, 282, 72, 38, 16, "城內"}, {587, 344, 72, 32, 16, "外出"},
+    {587, 112, 96, 40, 16, "金錢"}, {587, 112, 120, 40, 16, "軍糧"}, {587, 200, 96, 44, 16, "軍馬"},
+    {587, 200, 120, 44, 16, "洋槍"}, {587, 312, 96, 44, 16, "士兵"}, {587, 312, 120, 44, 16, "防禦"},
+    // The settings: the rows of indicators.
+    {569, 8, 12, 84, 16, "音樂"}, {569, 8, 44, 84, 16, "音效"}, {569, 156, 12, 92, 16, "地圖顯示"},
+    {569, 156, 44, 92, 16, "訊息時間"}, {569, 8, 80, 84, 16, "玩家戰鬥"}, {569, 8, 112, 84, 16, "電腦戰鬥"},
+    // The plot, court, petition, tribute and diplomacy dialogs: the envoy's
+    // travel time, and what the tribute leaves.
+    {537, 56, 72, 68, 16, "所需時間"}, {538, 56, 40, 68, 16, "所需時間"}, {539, 56, 72, 68, 16, "所需時間"},
+    {540, 56, 96, 68, 16, "所需時間"}, {540, 128, 40, 52, 16, "剩餘"}, {547, 56, 72, 68, 16, "所需時間"},
+    {548, 56, 104, 68, 16, "所需時間"},
+
 };
 
 // Picture buttons: the size of the control that shows them and what they do.
@@ -136,8 +157,6 @@ const SampleButtonLook kButtons[] = {
     {368, 100, 24, "決定"},
     {367, 100, 24, "中止"},
     {294, 100, 24, "設定環境"},
-    {369, 48, 24, "初級"},
-    {277, 48, 24, "高級"},
     // Buttons the dialogs share, and the message boxes' answers.
     {334, 48, 24, "決定"},
     {226, 48, 24, "中止"},
@@ -339,6 +358,23 @@ const SampleButtonLook kButtons[] = {
     {285, 40, 40, "待命"},
 };
 
+// Indicators: four phases side by side, unlit, lit (the chosen position),
+// lit again and unavailable: the game level's toggles and the settings' rows.
+const SampleButtonLook kIndicators[] = {
+    {369, 48, 24, "初級"}, {277, 48, 24, "高級"},
+    {335, 24, 24, "開"},   {333, 24, 24, "關"},   {244, 24, 24, "快"}, {252, 24, 24, "中"}, {337, 24, 24, "慢"},
+    {281, 56, 24, "觀戰"}, {284, 56, 24, "詢問"}, {279, 56, 24, "委任略"}, {283, 56, 24, "略過"},
+    {282, 56, 24, "只看結果"},
+};
+
+const SampleButtonLook* FindIndicator(int id)
+{
+    for (const SampleButtonLook& i : kIndicators)
+        if (i.id == id)
+            return &i;
+    return nullptr;
+}
+
 // The general sheet's icons: two phases side by side, lit (he has the skill,
 // tactic or formation) and dark, each with its name.
 const SampleButtonLook kSheetIcons[] = {
@@ -500,6 +536,24 @@ PictureEntry SheetIcon(const SampleButtonLook& look)
     return e;
 }
 
+PictureEntry Indicator(const SampleButtonLook& look)
+{
+    const int fw = look.frameWidth, fh = look.frameHeight;
+    PictureEntry e;
+    e.width = uint32_t(fw * 4);
+    e.height = uint32_t(fh);
+    e.pixels.assign(size_t(e.width) * e.height, 0);
+    for (int phase = 0; phase < 4; ++phase) {
+        const int left = phase * fw;
+        const bool lit = phase == 1 || phase == 2, unavailable = phase == 3;
+        FillRect(e, left, 0, left + fw, fh, lit ? Cube(5, 4, 1) : Cube(1, 1, 1));
+        Bevel(e, left, 0, left + fw, fh, lit ? Cube(5, 5, 4) : Cube(3, 3, 2), Cube(0, 0, 0));
+        const uint8_t ink = lit ? Cube(0, 0, 0) : unavailable ? Cube(2, 2, 2) : Cube(4, 4, 3);
+        DrawCaption(e, left, 0, fw, fh, look.caption, ink, 16);
+    }
+    return e;
+}
+
 // A middle-map marker: rings open in the middle (index 0) so that the crest
 // under them shows, pins and the owner marks filled; the ready list's marks
 // three squares of their own colours.
@@ -557,6 +611,8 @@ std::vector<const char*> SampleWindowCaptions()
         all.push_back(c.caption);
     for (const SampleButtonLook& i : kSheetIcons)
         all.push_back(i.caption);
+    for (const SampleButtonLook& i : kIndicators)
+        all.push_back(i.caption);
     return all;
 }
 
@@ -594,6 +650,11 @@ bool SampleWindowPictureSize(int id, uint32_t& width, uint32_t& height)
     }
     if (const SampleButtonLook* i = FindSheetIcon(id)) {
         width = uint32_t(i->frameWidth * 2);
+        height = uint32_t(i->frameHeight);
+        return true;
+    }
+    if (const SampleButtonLook* i = FindIndicator(id)) {
+        width = uint32_t(i->frameWidth * 4);
         height = uint32_t(i->frameHeight);
         return true;
     }
@@ -636,6 +697,8 @@ PictureEntry SampleWindowPicture(int id)
         return Button(*b);
     if (const SampleButtonLook* i = FindSheetIcon(id))
         return SheetIcon(*i);
+    if (const SampleButtonLook* i = FindIndicator(id))
+        return Indicator(*i);
     uint32_t w = 0, h = 0;
     SampleWindowPictureSize(id, w, h);
     if (id >= 28 && id <= 31) {

@@ -9,6 +9,7 @@
 #include "commands/win/FamilyDlgs.h"
 #include "corps/GundanFormChoice.h"
 #include "corps/win/GundanFormDlg.h"
+#include "corps/win/ShutsujinDlg.h"
 #include "corps/win/GungiDlg.h"
 #include "dialogs/win/BushouInfoDlg.h"
 #include "domestic/win/NaiseiUnitDlgs.h"
@@ -121,25 +122,31 @@ int CountColour(HWND w, const RECT& r, COLORREF colour)
     return n;
 }
 
-// A picture button shows the kit's picture's caption in the state's frame
-// (0 normal, 3 disabled): every pixel of the caption's ink there is ink on
-// the screen. Answers how many of them the screen lacks; -1 when the
-// picture has no caption.
-int MissingCaptionInk(HWND button, int pictureId, int state)
+// A picture shows the kit's caption of one of its frames: every pixel of
+// the caption's ink there is that ink on the screen. Answers how many of them
+// the screen lacks; -1 when the frame has no pixel of that ink.
+int MissingCaptionInk(HWND control, int pictureId, int frames, int frame, uint8_t ink)
 {
     const vkkit::PictureEntry picture = vkkit::SampleWindowPicture(pictureId);
-    const int frame = int(picture.width) / 4;
-    const uint8_t ink = state == 3 ? uint8_t(10 + 3 * 36 + 3 * 6 + 3) : uint8_t(10);  // the kit's grey and black
-    HDC dc = ::GetDC(button);
+    const int width = int(picture.width) / frames;
+    HDC dc = ::GetDC(control);
     int inked = 0, missing = 0;
     for (int y = 0; y < int(picture.height); ++y)
-        for (int x = 0; x < frame; ++x)
-            if (picture.pixels[size_t(y) * picture.width + size_t(state * frame + x)] == ink) {
+        for (int x = 0; x < width; ++x)
+            if (picture.pixels[size_t(y) * picture.width + size_t(frame * width + x)] == ink) {
                 ++inked;
                 missing += ::GetPixel(dc, x, y) != KitColour(ink);
             }
-    ::ReleaseDC(button, dc);
+    ::ReleaseDC(control, dc);
     return inked ? missing : -1;
+}
+
+// The kit's black, and the grey of a disabled button's caption.
+constexpr uint8_t kCaptionInk = 10, kDisabledInk = 10 + 3 * 36 + 3 * 6 + 3;
+// A picture button (four states) shows its caption in its normal or disabled state.
+int MissingButtonCaption(HWND button, int pictureId, bool enabled)
+{
+    return MissingCaptionInk(button, pictureId, 4, enabled ? 0 : 3, enabled ? kCaptionInk : kDisabledInk);
 }
 
 // SAMPLE_WINDOW_SHOTS names a Windows folder: each window checked is written
@@ -446,7 +453,40 @@ TEST_F(SampleWindows, ThePanelsAndDialogsShowEveryControlAndPicture)
     CheckCreated(new CPlayerDaimyouSelectDlg(frame), "players' clans");
     CheckCreated(new CMiddleMapDlg(frame, 0), "middle map");
     CheckCreated(new CSmallMapDlg(frame), "small map");
-    CheckCreated(new CSettingsDlg(frame), "settings");
+    {
+        // Every indicator of the settings names its choice: lit (black on
+        // gold) for the chosen position of its row, unlit (light on dark) or
+        // unavailable (grey) for the others.
+        std::unique_ptr<CSettingsDlg> settings(new CSettingsDlg(frame));
+        ASSERT_TRUE(settings->CreateModeless(frame));
+        Check(settings.get(), "settings");
+        const struct {
+            int control, picture;
+        } rows[6][4] = {{{5252, 335}, {5253, 333}},
+                        {{5254, 335}, {5255, 333}},
+                        {{5250, 335}, {5251, 333}},
+                        {{5256, 244}, {5257, 252}, {5258, 337}},
+                        {{5870, 281}, {5871, 284}, {5872, 279}},
+                        {{5873, 281}, {5874, 284}, {5875, 283}, {5876, 282}}};
+        const uint8_t unlitInk = 10 + 4 * 36 + 4 * 6 + 3, unavailableInk = 10 + 2 * 36 + 2 * 6 + 2;
+        for (const auto& row : rows) {
+            int lit = 0;
+            for (const auto& i : row) {
+                if (!i.control)
+                    break;
+                HWND shown = ::GetDlgItem(settings->m_hWnd, i.control);
+                ASSERT_TRUE(shown && ::IsWindowVisible(shown)) << i.control;
+                const bool isLit = MissingCaptionInk(shown, i.picture, 4, 1, kCaptionInk) == 0;
+                lit += isLit;
+                EXPECT_TRUE(isLit || MissingCaptionInk(shown, i.picture, 4, 0, unlitInk) == 0 ||
+                            MissingCaptionInk(shown, i.picture, 4, 3, unavailableInk) == 0)
+                    << "settings indicator " << i.control << " shows no caption";
+            }
+            EXPECT_EQ(1, lit) << "the row of indicator " << row[0].control << " lights one choice";
+        }
+        settings->DestroyWindow();
+        wintest::Pump();
+    }
     CheckCreated(new CAboutDlg(frame), "about");
     CheckCreated(new CShiroDelegateDlg(world->odaMain, frame), "delegation");
     CheckCreated(new CShiroRenameDlg(world->odaMain->GetCountry(), frame), "castle name");
@@ -478,6 +518,8 @@ TEST_F(SampleWindows, ThePanelsAndDialogsShowEveryControlAndPicture)
     CGundanFormChoice form(castle, world->World().CreateGundanUnit());
     RegisterCustomSliderClass();  // the game registers the slider's class at start-up
     CheckCreated(new CGundanFormDlg(frame, form), "forming a corps");
+    CGundanFormChoice sortie(castle);
+    CheckCreated(new CShutsujinDlg(frame, sortie), "sortie");
     CMainCommandDlg* panel = new CMainCommandDlg(frame);
     CheckCreated(panel, "command panel");
     // A question asked at a point near the top edge, where the bar's buttons are.
@@ -509,10 +551,10 @@ TEST_F(SampleWindows, AQuestionsButtonsShowTheirAnswers)
     for (const auto& a : answers) {
         HWND button = ::GetDlgItem(box->m_hWnd, a.control);
         ASSERT_TRUE(button && ::IsWindowVisible(button)) << a.answer;
-        EXPECT_EQ(0, MissingCaptionInk(button, a.picture, 0)) << "the " << a.answer << " button lacks its caption";
+        EXPECT_EQ(0, MissingButtonCaption(button, a.picture, true)) << "the " << a.answer << " button lacks its caption";
     }
     // The two captions differ: neither picture shows the other's.
-    EXPECT_NE(0, MissingCaptionInk(::GetDlgItem(box->m_hWnd, IDOK), 330, 0));
+    EXPECT_NE(0, MissingButtonCaption(::GetDlgItem(box->m_hWnd, IDOK), 330, true));
     box->DestroyWindow();
     wintest::Pump();
 }
@@ -594,7 +636,7 @@ TEST_F(SampleWindows, TheBattleWindowsShowEveryControlAndPicture)
     for (const auto& g : groups) {
         HWND button = ::GetDlgItem(commands->m_hWnd, g.control);
         ASSERT_TRUE(button && ::IsWindowVisible(button)) << g.control;
-        EXPECT_EQ(0, MissingCaptionInk(button, g.picture, g.enabled ? 0 : 3)) << "command group " << g.control;
+        EXPECT_EQ(0, MissingButtonCaption(button, g.picture, g.enabled)) << "command group " << g.control;
     }
     commands->DestroyWindow();
     wintest::Pump();
