@@ -138,7 +138,14 @@ const SampleBackgroundCaption kBackgroundCaptions[] = {
     {537, 56, 72, 68, 16, "所需時間"}, {538, 56, 40, 68, 16, "所需時間"}, {539, 56, 72, 68, 16, "所需時間"},
     {540, 56, 96, 68, 16, "所需時間"}, {540, 128, 40, 52, 16, "剩餘"}, {547, 56, 72, 68, 16, "所需時間"},
     {548, 56, 104, 68, 16, "所需時間"},
-
+    // The construction unit's work and its staffing: its generals, how many
+    // can build, the castle's gold and how long the work takes.
+    {570, 264, 40, 44, 16, "金錢"}, {570, 256, 64, 44, 16, "工期"}, {570, 324, 144, 52, 16, "建設"},
+    {572, 20, 232, 56, 16, "武將數"}, {572, 132, 232, 44, 16, "建設"},
+    // The development plan and the domestic-work unit.
+    {567, 16, 264, 60, 16, "武將數"}, {567, 132, 264, 44, 16, "農業"}, {567, 32, 288, 44, 16, "商業"},
+    {567, 132, 288, 44, 16, "建設"}, {567, 256, 252, 44, 16, "工期"}, {567, 356, 252, 80, 16, "費用／城金"},
+    {571, 16, 68, 52, 16, "城名"}, {571, 48, 92, 44, 16, "工期"},
 };
 
 // Picture buttons: the size of the control that shows them and what they do.
