@@ -438,9 +438,9 @@ TEST_F(ComSteps, TheCorpsToAttackIsTheDesignatedEnemysWhileThereIsOne)
 {
     CBushouHandle head = b.AddGeneral(30, "上杉", "謙信", BUSHOU_DAIMYOU);
     CDaimyouHandle third = b.AddClan(9, head);
-    CShiroHandle far = b.AddCastle(7, "春日山", 90, 20, third);
-    far->AddGeneral(head);
-    head->SetCastle(far);
+    CShiroHandle distant = b.AddCastle(7, "春日山", 90, 20, third);
+    distant->AddGeneral(head);
+    head->SetCastle(distant);
     auto corpsOf = [&](int id, CShiroHandle castle, int x, int y) {
         CBushouHandle g = b.AddGeneral(id, "某", "某", 3, castle);
         castle->RemoveGeneral(g);
@@ -448,8 +448,8 @@ TEST_F(ComSteps, TheCorpsToAttackIsTheDesignatedEnemysWhileThereIsOne)
         return b.AddCorps(castle, {g}, x, y);
     };
     CGundanUnitHandle takedaCorps = corpsOf(150, b.takedaMain, 60, 72);
-    CGundanUnitHandle thirdCorps = corpsOf(151, far, 62, 70);
-    b.odaMain->SetTargetCastleRaw(far);
+    CGundanUnitHandle thirdCorps = corpsOf(151, distant, 62, 70);
+    b.odaMain->SetTargetCastleRaw(distant);
     ToUnitHandle(b.odaCorps)->GetCommander()->SetSoldiers(1000);
     CGundanUnitList both, thirdOnly;
     both.AddTail(thirdCorps);
