@@ -344,14 +344,31 @@ TEST_F(CorpsDialogs, TheSplitWindowMovesAGeneralAndHisRationsToTheNewCorps)
     b->World().DeleteUnit(ToUnitHandle(fresh));
 }
 
-TEST_F(CorpsDialogs, TheCommandWindowOffersThePossibleOrdersAndReturnsThePressedOne)
+// The command window of the seat's corps, opened on a cell of the open field.
+class CorpsCommandWindow : public CorpsDialogs {
+protected:
+    void SetUp() override
+    {
+        CorpsDialogs::SetUp();
+        corps = b->odaCorps;
+        ToUnitHandle(corps)->ClearMembersActed();
+        CGundanOrderTargets field;
+        field.point = CMapPoint(66, 76);
+        choice.reset(new CGundanOrderChoice(corps, field));
+    }
+    void TearDown() override
+    {
+        choice.reset();
+        CorpsDialogs::TearDown();
+    }
+
+    ScopedTestMessages messages{{3115, 3116, 3117, 3118, 3119, 3120}};
+    CGundanUnitHandle corps;
+    std::unique_ptr<CGundanOrderChoice> choice;
+};
+
+TEST_F(CorpsCommandWindow, TheCommandWindowOffersThePossibleOrdersAndReturnsThePressedOne)
 {
-    ScopedTestMessages messages({3115, 3116, 3117, 3118, 3119, 3120});
-    CGundanUnitHandle corps = b->odaCorps;
-    ToUnitHandle(corps)->ClearMembersActed();
-    CGundanOrderTargets field;
-    field.point = CMapPoint(66, 76);
-    CGundanOrderChoice choice(corps, field);
     CCorpsScript script(kGundanCommandMove);
     std::vector<int> enabled;
     int moveRed = -1;
@@ -381,7 +398,7 @@ TEST_F(CorpsDialogs, TheCommandWindowOffersThePossibleOrdersAndReturnsThePressed
         return static_cast<bool>(RealClick(::GetDlgItem(d, kGundanCommandMove)));
     });
     script.Start();
-    const int type = RunGundanCommandDialog(choice);
+    const int type = RunGundanCommandDialog(*choice);
     EXPECT_EQ(1u, script.Done());
     EXPECT_EQ(ORDER_MOVE, type);
     EXPECT_EQ((std::vector<int>{ORDER_SPLIT, ORDER_MOVE}), enabled);
@@ -415,14 +432,8 @@ TEST_F(CorpsDialogs, TheCommandWindowOffersThePossibleOrdersAndReturnsThePressed
     return ::SendInput(4, in, sizeof(INPUT)) == 4 ? ::testing::AssertionSuccess() : ::testing::AssertionFailure();
 }
 
-TEST_F(CorpsDialogs, TheWindowIsDraggedByItsAreaPictureToo)
+TEST_F(CorpsCommandWindow, TheWindowIsDraggedByItsAreaPictureToo)
 {
-    ScopedTestMessages messages({3115, 3116, 3117, 3118, 3119, 3120});
-    CGundanUnitHandle corps = b->odaCorps;
-    ToUnitHandle(corps)->ClearMembersActed();
-    CGundanOrderTargets field;
-    field.point = CMapPoint(66, 76);
-    CGundanOrderChoice choice(corps, field);
     CCorpsScript script(kGundanCommandMove);
     RECT before = {}, after = {};
     script.Add([&](HWND d) {
@@ -436,20 +447,14 @@ TEST_F(CorpsDialogs, TheWindowIsDraggedByItsAreaPictureToo)
         return static_cast<bool>(RealClick(::GetDlgItem(d, kGundanCommandMove)));
     });
     script.Start();
-    EXPECT_EQ(ORDER_MOVE, RunGundanCommandDialog(choice));
+    EXPECT_EQ(ORDER_MOVE, RunGundanCommandDialog(*choice));
     EXPECT_EQ(2u, script.Done());
     EXPECT_EQ(30, after.left - before.left);
     EXPECT_EQ(20, after.top - before.top);
 }
 
-TEST_F(CorpsDialogs, TheGeneralsButtonMakesTheCorpsCurrentAndOpensItsListBesideTheWindow)
+TEST_F(CorpsCommandWindow, TheGeneralsButtonMakesTheCorpsCurrentAndOpensItsListBesideTheWindow)
 {
-    ScopedTestMessages messages({3115, 3116, 3117, 3118, 3119, 3120});
-    CGundanUnitHandle corps = b->odaCorps;
-    ToUnitHandle(corps)->ClearMembersActed();
-    CGundanOrderTargets field;
-    field.point = CMapPoint(66, 76);
-    CGundanOrderChoice choice(corps, field);
     CCorpsScript script(kGundanCommandMove);
     bool stillOpen = false, listOpen = false;
     script.Add([&](HWND d) { return static_cast<bool>(RealClick(::GetDlgItem(d, kGundanCommandGenerals))); });
@@ -459,7 +464,7 @@ TEST_F(CorpsDialogs, TheGeneralsButtonMakesTheCorpsCurrentAndOpensItsListBesideT
         return static_cast<bool>(RealClick(::GetDlgItem(d, kGundanCommandMove)));
     });
     script.Start();
-    EXPECT_EQ(ORDER_MOVE, RunGundanCommandDialog(choice));
+    EXPECT_EQ(ORDER_MOVE, RunGundanCommandDialog(*choice));
     EXPECT_EQ(2u, script.Done());
     EXPECT_TRUE(stillOpen) << "the command window stays open";
     EXPECT_TRUE(listOpen) << "the corps' general list opened";
