@@ -20,6 +20,8 @@
 #include "tests/battle/flow/WarFlowSupport.h"
 #include "tests/battle/model/WarTraceHash.h"
 #include "tests/support/ProcessHarness.h"
+#include "tests/support/TestMessages.h"
+#include "tests/battle/model/WarTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +196,31 @@ TEST(WarController, AnnouncesOnlyWhatItsCommandersCanSay)
         CWarResultRecord record;
         FillWarResultRecord(*b.manager, 0, record);
         EXPECT_FALSE(IsValidBushou(record.m_firstBushou)) << c.name << ": an army without generals names nobody";
+    }
+}
+
+// A commander who went over to the winner is named, and the winner's face box
+// speaks of his house while the corps he left is still there.
+TEST(WarController, ACommanderWhoWentOverIsAnnouncedWithHisHouseWhileHisCorpsStands)
+{
+    for (int members : {2, 1}) {
+        FlowSink sink;
+        ScopedSink scoped(sink);
+        ScopedTestMessages messages({6014, 6189});
+        CorpsBattle t;
+        ASSERT_TRUE(t.SetUpBattle(t.Corps(0, 2, 10, 5), t.Corps(1, members, 11, 6), false));
+        t.SortieAll();
+        CWarButai* commander = t.Army(1)->FindShushou();
+        ASSERT_TRUE(t.manager->DefectButai(commander));
+        ASSERT_EQ(t.Army(0), t.manager->GetDecidedGundan());
+        // The last member leaving took the corps with him.
+        EXPECT_EQ(members == 2, IsValidGundanUnit(t.Army(1)->GetUnitHandle()));
+        std::vector<std::string> log;
+        TestIssuer root(log);
+        CWarController controller(&root);
+        controller.AnnounceOutcome();
+        EXPECT_EQ(1u, sink.popups.size()) << members << " members: the commander taken";
+        EXPECT_EQ(members == 2 ? 1u : 0u, sink.portraits.size()) << members << " members: the winner on the house";
     }
 }
 
