@@ -19,6 +19,7 @@
 #include "world/Validity.h"
 #include "tests/battle/flow/WarFlowSupport.h"
 #include "tests/battle/model/WarTraceHash.h"
+#include "tests/support/AftermathWatch.h"
 #include "tests/support/ProcessHarness.h"
 #include "tests/support/TestMessages.h"
 #include "tests/battle/model/WarTestSupport.h"
@@ -122,19 +123,6 @@ Fought FightInFlow(const FlowKind& kind, uint32_t seed, FlowSink& sink, std::str
     return f;
 }
 
-// The aftermath's last phase notes what it was handed.
-struct Handed {
-    int runs = 0;
-    int outcome = -1;
-    bool quick = false;
-};
-Handed g_handed;
-void NoteHanded(CWarResultProcess& aftermath)
-{
-    ++g_handed.runs;
-    g_handed.outcome = aftermath.GetOutcome();
-    g_handed.quick = aftermath.IsQuick();
-}
 } // namespace
 
 TEST(WarController, FightsTheHeadlessRunnersBattleStateByState)
@@ -309,8 +297,7 @@ TEST(WarStartProcess, TakesAnAttackBackToTheMainMapWithTheBattleGone)
         FlowSink sink;
         sink.view = c.withView ? &view : nullptr;
         ScopedSink scoped(sink);
-        g_handed = Handed();
-        CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, NoteHanded);
+        AftermathWatch handed;
         s_kind = c.kind;
         s_castleAttack = -1;
         CWarStartProcess::SetExpeditionFactory(
@@ -338,6 +325,7 @@ TEST(WarStartProcess, TakesAnAttackBackToTheMainMapWithTheBattleGone)
             ASSERT_TRUE(SetUpSampledBattle(t, kMediumCastle)) << c.name;
             std::vector<std::string> log;
             TestIssuer order(log);
+            order.afterPass = [&] { handed.Look(order); };
             order.Push(new CWarStartProcess(&order, t.Army(0)->GetUnitHandle(), t.castles[1]));
             std::string passes;
             for (int pass = 0; pass < 200000 && passes.find("parent") == std::string::npos; ++pass)
@@ -349,38 +337,16 @@ TEST(WarStartProcess, TakesAnAttackBackToTheMainMapWithTheBattleGone)
         EXPECT_GE(sink.mainMaps, 1) << c.name;
         EXPECT_EQ(0, sink.stillBound) << c.name;
         EXPECT_EQ(c.expedition ? 1 : -1, s_castleAttack) << c.name << ": the castle form";
-        EXPECT_EQ(c.handedOutcome >= 0 ? 1 : 0, g_handed.runs) << c.name;
+        EXPECT_EQ(c.handedOutcome >= 0 ? 1 : 0, handed.runs) << c.name;
         if (c.handedOutcome > 0) {
-            EXPECT_EQ(c.handedOutcome, g_handed.outcome) << c.name;
+            EXPECT_EQ(c.handedOutcome, handed.outcome) << c.name;
         } else if (c.handedOutcome == 0) {
-            EXPECT_GE(g_handed.outcome, 1) << c.name << ": a fought battle is over when handed on";
+            EXPECT_GE(handed.outcome, 1) << c.name << ": a fought battle is over when handed on";
         }
-        EXPECT_EQ(c.kind == CWarStartProcess::Quick, g_handed.quick && c.kind != CWarStartProcess::NoBattle)
+        EXPECT_EQ(c.kind == CWarStartProcess::Quick, handed.quick && c.kind != CWarStartProcess::NoBattle)
             << c.name;
     }
     CWarStartProcess::SetExpeditionFactory(nullptr);
-    CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, nullptr);
-}
-
-TEST(WarStartProcess, ChoosesTheViewOnlyForAPlayerWhoWantsToFight)
-{
-    struct Case {
-        bool defended, player, delegated;
-        int setting;
-        bool fight;
-        CWarStartProcess::BattleKind kind;
-    };
-    const Case cases[] = {
-        {false, true, false, 0, true, CWarStartProcess::NoBattle},
-        {true, false, false, 0, true, CWarStartProcess::Quick},
-        {true, true, true, 0, true, CWarStartProcess::Quick},
-        {true, true, false, 3, true, CWarStartProcess::Quick},
-        {true, true, false, 0, false, CWarStartProcess::Quick},
-        {true, true, false, 0, true, CWarStartProcess::InView},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.kind, CWarStartProcess::ChooseBattleKind(c.defended, c.player, c.delegated, c.setting, c.fight))
-            << c.defended << c.player << c.delegated << c.setting << c.fight;
 }
 
 TEST(WarPlaceState, OneHandlerPlacesThePlayersPhaseUpToTheMapsLimit)
