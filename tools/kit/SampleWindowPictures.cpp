@@ -382,6 +382,22 @@ const SampleButtonLook* FindIndicator(int id)
     return nullptr;
 }
 
+// Marks of one picture: a castle's status (idle ronin, a merchant, a
+// typhoon), its delegation policy, a province's snow and harvest.
+const SampleButtonLook kMarks[] = {
+    {431, 24, 24, "浪"},       {440, 24, 24, "商"},       {443, 24, 24, "颱"},
+    {435, 96, 24, "委任內政"}, {437, 96, 24, "委任支援"}, {436, 96, 24, "積極攻勢"}, {438, 96, 24, "消極攻勢"},
+    {430, 32, 32, "大雪"},     {421, 32, 32, "飢饉"},     {425, 32, 32, "凶作"},     {401, 32, 32, "豐作"},
+};
+
+const SampleButtonLook* FindMark(int id)
+{
+    for (const SampleButtonLook& m : kMarks)
+        if (m.id == id)
+            return &m;
+    return nullptr;
+}
+
 // The general sheet's icons: two phases side by side, lit (he has the skill,
 // tactic or formation) and dark, each with its name.
 const SampleButtonLook kSheetIcons[] = {
@@ -543,6 +559,17 @@ PictureEntry SheetIcon(const SampleButtonLook& look)
     return e;
 }
 
+PictureEntry Mark(const SampleButtonLook& look)
+{
+    PictureEntry e;
+    e.width = uint32_t(look.frameWidth);
+    e.height = uint32_t(look.frameHeight);
+    e.pixels.assign(size_t(e.width) * e.height, Cube(3, 1, 0));
+    Bevel(e, 0, 0, look.frameWidth, look.frameHeight, Cube(5, 3, 1), Cube(1, 0, 0));
+    DrawCaption(e, 0, 0, look.frameWidth, look.frameHeight, look.caption, Cube(5, 5, 4), 16);
+    return e;
+}
+
 PictureEntry Indicator(const SampleButtonLook& look)
 {
     const int fw = look.frameWidth, fh = look.frameHeight;
@@ -620,6 +647,8 @@ std::vector<const char*> SampleWindowCaptions()
         all.push_back(i.caption);
     for (const SampleButtonLook& i : kIndicators)
         all.push_back(i.caption);
+    for (const SampleButtonLook& m : kMarks)
+        all.push_back(m.caption);
     return all;
 }
 
@@ -665,6 +694,11 @@ bool SampleWindowPictureSize(int id, uint32_t& width, uint32_t& height)
         height = uint32_t(i->frameHeight);
         return true;
     }
+    if (const SampleButtonLook* m = FindMark(id)) {
+        width = uint32_t(m->frameWidth);
+        height = uint32_t(m->frameHeight);
+        return true;
+    }
     if (id >= 28 && id <= 31) {
         width = id == 29 ? 8 : id == 30 ? 24 : 16;  // the title strip's pieces: inactive row, active row
         height = 48;
@@ -706,6 +740,8 @@ PictureEntry SampleWindowPicture(int id)
         return SheetIcon(*i);
     if (const SampleButtonLook* i = FindIndicator(id))
         return Indicator(*i);
+    if (const SampleButtonLook* m = FindMark(id))
+        return Mark(*m);
     uint32_t w = 0, h = 0;
     SampleWindowPictureSize(id, w, h);
     if (id >= 28 && id <= 31) {

@@ -392,6 +392,33 @@ TEST_F(SampleWindows, TheRecordWindowsShowEveryControlAndPicture)
     }
 }
 
+// The castle window's marks name what they mark: the standard castle's idle
+// ronin, a merchant, a typhoon and the delegation's policy.
+TEST_F(SampleWindows, TheCastleWindowsMarksSayWhatTheyMark)
+{
+    CShiroHandle castle = world->odaMain;
+    castle->SetMerchant();
+    castle->SetTyphoonDamaged();
+    castle->SetDelegated();
+    castle->SetDelegationPolicy(2);
+    doc->SelectShiro(castle, RUNTIME_CLASS(CShiroInfoDlg));
+    CVesk5Dlg* dialog = HubWindow(RUNTIME_CLASS(CShiroInfoDlg));
+    Check(dialog, "castle with marks");
+    const uint8_t markInk = 10 + 5 * 36 + 5 * 6 + 4;  // light on the marks' red
+    const struct {
+        int control, picture;
+        const char* what;
+    } marks[] = {{2369, 431, "idle ronin"}, {2370, 440, "merchant"}, {2371, 443, "typhoon"},
+                 {2374, 436, "delegated to attack"}};
+    for (const auto& m : marks) {
+        HWND shown = ::GetDlgItem(dialog->m_hWnd, m.control);
+        ASSERT_TRUE(shown && ::IsWindowVisible(shown)) << m.what;
+        EXPECT_EQ(0, MissingCaptionInk(shown, m.picture, 1, 0, markInk)) << "the " << m.what << " mark lacks its caption";
+    }
+    doc->CloseInfoWindows(0);
+    wintest::Pump();
+}
+
 // A list window opened on the hub's list draws its rows at once, with no
 // click or other redraw asked for.
 TEST_F(SampleWindows, TheListsDrawTheirRowsWhenTheyOpen)
