@@ -52,6 +52,9 @@ const BackgroundSize kBackgrounds[] = {
     {3003, 400, 464}, {3006, 152, 88},
     // The castle window's mark of the yearly balance, over the rows' names.
     {585, 72, 96},
+    // The information bar's pieces: its left end (as wide as the date and the
+    // location line), the tile repeated under the buttons, its right end.
+    {554, 372, 40}, {555, 16, 40}, {556, 64, 40},
 };
 
 // The names a window's layout puts beside its figures, drawn into its
@@ -62,6 +65,11 @@ const SampleBackgroundCaption kBackgroundCaptions[] = {
     // in one column before the figures (right-aligned, all ending at 524).
     {590, 416, 12, 44, 16, "威信"}, {590, 416, 40, 44, 16, "國數"}, {590, 416, 64, 44, 16, "城數"},
     {590, 416, 88, 44, 16, "武將"}, {590, 416, 112, 44, 16, "兵數"},
+    // The information bar: the date's year and month.
+    {554, 44, 12, 20, 16, "年"}, {554, 84, 12, 20, 16, "月"},
+    // The command panel's header over a castle of the player's clan and of another:
+    // the clan's prestige, and the other's friendship toward the player.
+    {580, 128, 8, 40, 16, "威信"}, {579, 128, 8, 40, 16, "威信"}, {579, 212, 8, 40, 16, "友好"},
     // The clan window.
     {542, 8, 136, 40, 16, "居城"}, {542, 200, 136, 40, 16, "威信"}, {542, 284, 136, 40, 16, "役職"},
     {542, 8, 160, 44, 16, "國數"}, {542, 80, 160, 40, 16, "城數"}, {542, 200, 160, 40, 16, "官位"},
@@ -385,7 +393,8 @@ const SampleButtonLook* FindIndicator(int id)
 // Marks of one picture: a castle's status (idle ronin, a merchant, a
 // typhoon), its delegation policy, a province's snow and harvest.
 const SampleButtonLook kMarks[] = {
-    {431, 24, 24, "浪"},       {440, 24, 24, "商"},       {443, 24, 24, "颱"},
+    {431, 24, 24, "浪"},       {440, 24, 24, "商"},       {443, 24, 24, "颱"},       {432, 24, 24, "盟"},
+    {433, 24, 24, "婚"},
     {435, 96, 24, "委任內政"}, {437, 96, 24, "委任支援"}, {436, 96, 24, "積極攻勢"}, {438, 96, 24, "消極攻勢"},
     {430, 32, 32, "大雪"},     {421, 32, 32, "飢饉"},     {425, 32, 32, "凶作"},     {401, 32, 32, "豐作"},
 };
@@ -478,18 +487,43 @@ void Bevel(PictureEntry& e, int x0, int y0, int x1, int y1, uint8_t light, uint8
 
 // A dark lacquered panel with a light double rim and a faint weave, so that
 // texts in light colours read on it.
-PictureEntry Background(int id, uint32_t w, uint32_t h)
+// A piece of a bar drawn end to end: one tone for all pieces, the rims along
+// the bar's length and only at the ends across it.
+PictureEntry BarPiece(int id, uint32_t w, uint32_t h)
 {
     PictureEntry e;
     e.width = w;
     e.height = h;
     e.pixels.resize(size_t(w) * h);
-    const int tone = id % 3;
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x)
-            e.pixels[size_t(y) * w + x] = ((x / 4 + y / 4) % 2) ? Cube(1, 1, 1 + tone % 2) : Cube(1, 1 + tone / 2, 1);
-    Bevel(e, 0, 0, int(w), int(h), Cube(4, 4, 3), Cube(0, 0, 0));
-    Bevel(e, 2, 2, int(w) - 2, int(h) - 2, Cube(0, 0, 0), Cube(3, 3, 2));
+            e.pixels[size_t(y) * w + x] = ((x / 4 + y / 4) % 2) ? Cube(1, 1, 2) : Cube(1, 1, 1);
+    FillRect(e, 0, 0, int(w), 1, Cube(4, 4, 3));
+    FillRect(e, 0, int(h) - 1, int(w), int(h), Cube(0, 0, 0));
+    if (id == 554)
+        FillRect(e, 0, 0, 1, int(h), Cube(4, 4, 3));
+    if (id == 556)
+        FillRect(e, int(w) - 1, 0, int(w), int(h), Cube(0, 0, 0));
+    return e;
+}
+
+PictureEntry Background(int id, uint32_t w, uint32_t h)
+{
+    PictureEntry e;
+    if (id >= 554 && id <= 556) {
+        e = BarPiece(id, w, h);
+    } else {
+        e.width = w;
+        e.height = h;
+        e.pixels.resize(size_t(w) * h);
+        const int tone = id % 3;
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+                e.pixels[size_t(y) * w + x] =
+                    ((x / 4 + y / 4) % 2) ? Cube(1, 1, 1 + tone % 2) : Cube(1, 1 + tone / 2, 1);
+        Bevel(e, 0, 0, int(w), int(h), Cube(4, 4, 3), Cube(0, 0, 0));
+        Bevel(e, 2, 2, int(w) - 2, int(h) - 2, Cube(0, 0, 0), Cube(3, 3, 2));
+    }
     for (const SampleBackgroundCaption& c : kBackgroundCaptions)
         if (c.background == id)
             DrawCaption(e, c.left, c.top, c.width, c.height, c.caption, kBackgroundInk, c.height >= 16 ? 16 : 12);

@@ -299,26 +299,29 @@ protected:
             }
         }
         (void)buttons;
-        // Every name the kit draws into the window's background stands at its
-        // place, beside the figure it names.
-        if (dialog && dialog->GetBackgroundPicture() > 0 && !(dialog->GetGameStyle() & kGameDlgTiledBackground)) {
-            const int background = dialog->GetBackgroundPicture();
-            const int top = (dialog->GetGameStyle() & kGameDlgTitleStrip) ? kTitleStripHeight : 0;
-            const vkkit::PictureEntry picture = vkkit::SampleWindowPicture(background);
-            const uint8_t ink = vkkit::SampleBackgroundInk();
-            for (const vkkit::SampleBackgroundCaption& c : vkkit::SampleBackgroundCaptions(background)) {
-                int drawn = 0;
-                for (int y = c.top; y < c.top + c.height; ++y)
-                    for (int x = c.left; x < c.left + c.width; ++x)
-                        drawn += picture.pixels[size_t(y) * picture.width + size_t(x)] == ink;
-                const RECT place = {c.left, c.top + top, c.left + c.width, c.top + c.height + top};
-                const int shown = CountColour(w, place, KitColour(ink));
-                EXPECT_GT(drawn, 8) << what << ": caption at (" << c.left << "," << c.top << ") is not drawn";
-                EXPECT_GE(shown * 10, drawn * 9) << what << ": caption at (" << c.left << "," << c.top << ") shows "
-                                                 << shown << " of its " << drawn << " pixels";
-            }
-        }
+        if (dialog && dialog->GetBackgroundPicture() > 0 && !(dialog->GetGameStyle() & kGameDlgTiledBackground))
+            CheckBackgroundCaptions(w, dialog->GetBackgroundPicture(),
+                                    (dialog->GetGameStyle() & kGameDlgTitleStrip) ? kTitleStripHeight : 0, what);
         WriteShot(w, what);
+    }
+
+    // Every name the kit draws into the window's background picture (drawn
+    // at the top given) stands at its place, beside the figure it names.
+    static void CheckBackgroundCaptions(HWND w, int background, int top, const std::string& what)
+    {
+        const vkkit::PictureEntry picture = vkkit::SampleWindowPicture(background);
+        const uint8_t ink = vkkit::SampleBackgroundInk();
+        for (const vkkit::SampleBackgroundCaption& c : vkkit::SampleBackgroundCaptions(background)) {
+            int drawn = 0;
+            for (int y = c.top; y < c.top + c.height; ++y)
+                for (int x = c.left; x < c.left + c.width; ++x)
+                    drawn += picture.pixels[size_t(y) * picture.width + size_t(x)] == ink;
+            const RECT place = {c.left, c.top + top, c.left + c.width, c.top + c.height + top};
+            const int shown = CountColour(w, place, KitColour(ink));
+            EXPECT_GT(drawn, 8) << what << ": caption at (" << c.left << "," << c.top << ") is not drawn";
+            EXPECT_GE(shown * 10, drawn * 9) << what << ": caption at (" << c.left << "," << c.top << ") shows "
+                                             << shown << " of its " << drawn << " pixels";
+        }
     }
 
     // A window of the hub's, opened on a record.
@@ -559,6 +562,7 @@ TEST_F(SampleWindows, ThePanelsAndDialogsShowEveryControlAndPicture)
     ASSERT_TRUE(bar.Create(frame, MAKEINTRESOURCEA(IDD_MAIN_BAR), CBRS_TOP, IDD_MAIN_BAR));
     frame->RecalcLayout();
     Check(&bar, "information bar");
+    CheckBackgroundCaptions(bar.m_hWnd, 554, 0, "information bar");
     bar.DestroyWindow();
 }
 
