@@ -70,6 +70,15 @@ const SampleBackgroundCaption kBackgroundCaptions[] = {
     // The command panel's header over a castle of the player's clan and of another:
     // the clan's prestige, and the other's friendship toward the player.
     {580, 128, 8, 40, 16, "威信"}, {579, 128, 8, 40, 16, "威信"}, {579, 212, 8, 40, 16, "友好"},
+    // The prestige window: each part of the clan's prestige.
+    {565, 184, 12, 40, 16, "威信"}, {565, 8, 52, 84, 16, "城"}, {565, 8, 76, 84, 16, "大名"},
+    {565, 8, 100, 84, 16, "役職"}, {565, 8, 124, 84, 16, "官位"}, {565, 8, 148, 84, 16, "同盟"},
+    {565, 8, 172, 84, 16, "京都"}, {565, 8, 196, 84, 16, "詔令"}, {565, 8, 220, 84, 16, "推薦"},
+    // The princess window: her husband and her father.
+    {557, 24, 136, 40, 16, "丈夫"}, {557, 200, 136, 40, 16, "父親"},
+    // The treasure window: what it adds to each kind of ability, and its owner.
+    {566, 96, 56, 44, 16, "能力"}, {566, 96, 80, 44, 16, "兵種"}, {566, 96, 104, 44, 16, "職業"},
+    {566, 96, 128, 44, 16, "特技"}, {566, 8, 184, 40, 16, "擁有"},
     // The clan window.
     {542, 8, 136, 40, 16, "居城"}, {542, 200, 136, 40, 16, "威信"}, {542, 284, 136, 40, 16, "役職"},
     {542, 8, 160, 44, 16, "國數"}, {542, 80, 160, 40, 16, "城數"}, {542, 200, 160, 40, 16, "官位"},
@@ -394,7 +403,7 @@ const SampleButtonLook* FindIndicator(int id)
 // typhoon), its delegation policy, a province's snow and harvest.
 const SampleButtonLook kMarks[] = {
     {431, 24, 24, "浪"},       {440, 24, 24, "商"},       {443, 24, 24, "颱"},       {432, 24, 24, "盟"},
-    {433, 24, 24, "婚"},
+    {433, 24, 24, "婚"},       {563, 32, 24, "亂臣"},     {564, 32, 24, "討伐"},
     {435, 96, 24, "委任內政"}, {437, 96, 24, "委任支援"}, {436, 96, 24, "積極攻勢"}, {438, 96, 24, "消極攻勢"},
     {430, 32, 32, "大雪"},     {421, 32, 32, "飢饉"},     {425, 32, 32, "凶作"},     {401, 32, 32, "豐作"},
 };
