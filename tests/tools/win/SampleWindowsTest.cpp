@@ -6,7 +6,15 @@
 #include "battle/flow/win/WarInfoBar.h"
 #include "battle/flow/win/WarPanelDlgs.h"
 #include "commands/win/ExileNamingDlgs.h"
+#include "commands/ItemTradeCommand.h"
+#include "commands/MoveBushouCommand.h"
+#include "commands/RecruitCommand.h"
+#include "commands/RewardChoice.h"
 #include "commands/win/FamilyDlgs.h"
+#include "commands/win/MoveBushouDlg.h"
+#include "commands/win/RecruitDlg.h"
+#include "commands/win/RewardDlg.h"
+#include "commands/win/TradeDlg.h"
 #include "corps/GundanFormChoice.h"
 #include "corps/win/GundanFormDlg.h"
 #include "corps/win/ShutsujinDlg.h"
@@ -602,6 +610,21 @@ TEST_F(SampleWindows, TheConstructionUnitWindowsShowEveryControlAndPicture)
     CNaiseiCommandChoice work(unit, CMapPoint(at.x + 2, at.y), nullptr);
     CheckCreated(new CNaiseiCommandDlg(work, CreateSolidDIB(64, 48, RGB(255, 255, 255)), frame),
                  "construction unit's work");
+}
+
+TEST_F(SampleWindows, ThePersonnelDialogsShowEveryControlAndPicture)
+{
+    RegisterCustomSliderClass();  // the game registers the slider's class at start-up
+    CTradeChoice trade(world->odaMain, world->odaRetainer);
+    CheckCreated(new CTradeDlg(frame, trade), "trade");
+    CRewardChoice reward(world->oda, nullptr);
+    CheckCreated(new CRewardDlg(frame, reward), "reward");
+    CMoveBushouChoice dispatch(0, world->odaMain);
+    CheckCreated(new CMoveBushouDlg(frame, dispatch), "dispatch");
+    CMoveBushouChoice summon(1, world->odaMain);
+    CheckCreated(new CMoveBushouDlg(frame, summon), "summon");
+    CRecruitChoice recruit(world->odaMain);
+    CheckCreated(new CRecruitDlg(frame, 597, recruit), "recruitment");
 }
 
 TEST_F(SampleWindows, ThePlotAndCourtDialogsShowEveryControlAndPicture)
