@@ -458,10 +458,11 @@ const SampleButtonLook* FindIndicator(int id)
 }
 
 // Marks of one picture: a castle's status (idle ronin, a merchant, a
-// typhoon), its delegation policy, a province's snow and harvest.
+// typhoon), its delegation policy, a province's snow and harvest, a clan's
+// ties, a corps' confusion.
 const SampleButtonLook kMarks[] = {
     {431, 24, 24, "浪"},       {440, 24, 24, "商"},       {443, 24, 24, "颱"},       {432, 24, 24, "盟"},
-    {433, 24, 24, "婚"},       {563, 32, 24, "亂臣"},     {564, 32, 24, "討伐"},
+    {433, 24, 24, "婚"},       {563, 32, 24, "亂臣"},     {564, 32, 24, "討伐"},     {445, 24, 24, "亂"},
     {435, 96, 24, "委任內政"}, {437, 96, 24, "委任支援"}, {436, 96, 24, "積極攻勢"}, {438, 96, 24, "消極攻勢"},
     {430, 32, 32, "大雪"},     {421, 32, 32, "飢饉"},     {425, 32, 32, "凶作"},     {401, 32, 32, "豐作"},
 };
