@@ -13,7 +13,7 @@ namespace vkkit {
 
 namespace battlemarks {
 
-enum Shape { kNone, kCellMark, kAim };
+enum Shape { kNone, kCellMark, kAim, kArrow };
 
 Shape ShapeOf(int id, int& frames)
 {
@@ -25,6 +25,8 @@ Shape ShapeOf(int id, int& frames)
     case 2916: case 2938: return kCellMark;
     default: break;
     }
+    if (id >= 2924 && id <= 2931)
+        return kArrow;
     if ((id >= 2919 && id <= 2923) || (id >= 2941 && id <= 2948) || (id >= 2950 && id <= 2953) ||
         (id >= 2970 && id <= 2977) || (id >= 2979 && id <= 2982))
         return kCellMark;
@@ -113,6 +115,29 @@ void Aim(PictureEntry& e, int id, int frame)
     Put(e, left + 12, 22, SampleCube(5, 5, 5));
 }
 
+// The arrows a unit may turn or act toward, 32 x 32, pointing away from its
+// cell's top corner: 2924-2927 the one under the pointer (bright), 2928-2931
+// the others; each four down-left, up-left, down-right, up-right.
+void Arrow(PictureEntry& e, int id)
+{
+    static const int kWays[4][2] = {{-1, 1}, {-1, -1}, {1, 1}, {1, -1}};
+    const int* w = kWays[(id - 2924) % 4];
+    const bool lit = id <= 2927;
+    const uint8_t fill = lit ? SampleCube(5, 5, 0) : SampleCube(4, 4, 4), rim = SampleCube(0, 0, 0);
+    // Along the way from the middle: a shaft, then a head twice as wide.
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            // Coordinates along (a) and across (c) the way, the screen's
+            // diagonals at 2:1 as the cells' sides run.
+            const int dx = 2 * x + 1 - 32, dy = 2 * (2 * y + 1 - 32);
+            const int a = (dx * w[0] + dy * w[1]) / 2, c = (dx * w[1] - dy * w[0]) / 2;
+            const int half = a > 4 ? 22 - a : a > -26 ? 6 : -1;
+            if (half < 0 || std::abs(c) > half + 3)
+                continue;
+            Put(e, x, y, std::abs(c) > half ? rim : fill);
+        }
+}
+
 }  // namespace battlemarks
 
 bool SampleBattleMarkSize(int id, uint32_t& width, uint32_t& height)
@@ -121,6 +146,7 @@ bool SampleBattleMarkSize(int id, uint32_t& width, uint32_t& height)
     switch (battlemarks::ShapeOf(id, frames)) {
     case battlemarks::kCellMark: return width = uint32_t(96 * frames), height = 48, true;
     case battlemarks::kAim: return width = uint32_t(24 * frames), height = 24, true;
+    case battlemarks::kArrow: return width = height = 32, true;
     default: return false;
     }
 }
@@ -137,6 +163,8 @@ PictureEntry SampleBattleMarkPicture(int id)
             battlemarks::CellMark(e, id, f);
         else if (shape == battlemarks::kAim)
             battlemarks::Aim(e, id, f);
+        else if (shape == battlemarks::kArrow)
+            battlemarks::Arrow(e, id);
     }
     return e;
 }
