@@ -476,7 +476,8 @@ const SampleButtonLook* FindMark(int id)
 }
 
 // The general sheet's icons: two phases side by side, lit (he has the skill,
-// tactic or formation) and dark, each with its name.
+// tactic or formation) and dark, each with its name; the delegation's
+// choices the same way, lit for the one chosen.
 const SampleButtonLook kSheetIcons[] = {
     {429, 48, 24, "農業"}, {439, 48, 24, "商業"}, {420, 48, 24, "建設"}, {444, 48, 24, "錄用"},
     {399, 48, 24, "外交"}, {427, 48, 24, "忍者"}, {419, 48, 24, "劍客"}, {397, 48, 24, "茶人"},
@@ -484,6 +485,8 @@ const SampleButtonLook kSheetIcons[] = {
     {422, 48, 24, "騎鐵"}, {416, 40, 40, "鶴翼"}, {413, 40, 40, "魚鱗"}, {412, 40, 40, "雁行"},
     {411, 40, 40, "偃月"}, {418, 40, 40, "衡軛"}, {410, 40, 40, "長蛇"}, {415, 40, 40, "鋒矢"},
     {414, 40, 40, "方圓"},
+    {405, 40, 40, "直轄"}, {406, 40, 40, "積極"}, {407, 40, 40, "消極"}, {404, 40, 40, "內政"},
+    {403, 40, 40, "支援"},
 };
 
 const SampleButtonLook* FindSheetIcon(int id)

@@ -151,6 +151,8 @@ int MissingCaptionInk(HWND control, int pictureId, int frames, int frame, uint8_
 
 // The kit's black, and the grey of a disabled button's caption.
 constexpr uint8_t kCaptionInk = 10, kDisabledInk = 10 + 3 * 36 + 3 * 6 + 3;
+// The grey of a two-phase picture's dark phase.
+constexpr uint8_t kDarkInk = 10 + 2 * 36 + 2 * 6 + 2;
 // A picture button (four states) shows its caption in its normal or disabled state.
 int MissingButtonCaption(HWND button, int pictureId, bool enabled)
 {
@@ -526,7 +528,25 @@ TEST_F(SampleWindows, ThePanelsAndDialogsShowEveryControlAndPicture)
         wintest::Pump();
     }
     CheckCreated(new CAboutDlg(frame), "about");
-    CheckCreated(new CShiroDelegateDlg(world->odaMain, frame), "delegation");
+    {
+        // The delegation's five choices name themselves, the castle's own
+        // (not delegated) lit at first.
+        std::unique_ptr<CShiroDelegateDlg> delegation(new CShiroDelegateDlg(world->odaMain, frame));
+        ASSERT_TRUE(delegation->CreateModeless(frame));
+        Check(delegation.get(), "delegation");
+        const struct {
+            int control, picture;
+            bool lit;
+        } choices[] = {{5400, 405, true}, {5401, 406, false}, {5402, 407, false}, {5403, 404, false}, {5405, 403, false}};
+        for (const auto& c : choices) {
+            HWND shown = ::GetDlgItem(delegation->m_hWnd, c.control);
+            ASSERT_TRUE(shown && ::IsWindowVisible(shown)) << c.control;
+            EXPECT_EQ(0, MissingCaptionInk(shown, c.picture, 2, c.lit ? 0 : 1, c.lit ? kCaptionInk : kDarkInk))
+                << "delegation choice " << c.control;
+        }
+        delegation->DestroyWindow();
+        wintest::Pump();
+    }
     CheckCreated(new CShiroRenameDlg(world->odaMain->GetCountry(), frame), "castle name");
     CheckCreated(new CCommandBushouListDlg(frame), "ready generals");
     CheckCreated(new CTargetCancelDlg(594, 57, 1, "選擇目標", frame), "target prompt");
