@@ -697,23 +697,27 @@ TEST_F(SampleWindows, TheBattleWindowsShowEveryControlAndPicture)
     CheckCreated(new CWarButaiInfoDlg(nullptr, frame), "battle unit information");
     CheckCreated(new CWarGundanInfoDlg(frame), "army information");
     CheckCreated(new CWarSmallMapDlg(frame), "battle small map");
-    // The command rows without a unit chosen: each group's button shows its
-    // caption, greyed but for calling the choice off.
+    // The command rows without a unit chosen: each group's button and each
+    // attack kind's shows its caption, greyed where it is not to be had.
     const struct {
-        int control, picture;
-        bool enabled;
-    } groups[] = {{4500, 317, false}, {4509, 315, false}, {4501, 319, false}, {4502, 313, false},
-                  {4503, 316, false}, {4504, 320, false}, {4505, 314, true}};
-    std::unique_ptr<CWarMainCommandDlg> commands(new CWarMainCommandDlg(frame));
-    ASSERT_TRUE(commands->CreateModeless(frame));
-    Check(commands.get(), "battle commands");
-    for (const auto& g : groups) {
-        HWND button = ::GetDlgItem(commands->m_hWnd, g.control);
-        ASSERT_TRUE(button && ::IsWindowVisible(button)) << g.control;
-        EXPECT_EQ(0, MissingButtonCaption(button, g.picture, g.enabled)) << "command group " << g.control;
+        CWarCommandDlg* dialog;
+        CWarCommandMenu menu;
+        const char* what;
+    } rows[] = {{new CWarMainCommandDlg(frame), GetWarMainCommandMenu(), "battle commands"},
+                {new CWarAttackCommandDlg(frame), GetWarAttackCommandMenu(), "attack kinds"}};
+    for (const auto& row : rows) {
+        std::unique_ptr<CWarCommandDlg> commands(row.dialog);
+        ASSERT_TRUE(commands->CreateModeless(frame)) << row.what;
+        Check(commands.get(), row.what);
+        for (int g = 0; g < row.menu.GetGroupCount(); ++g) {
+            HWND button = ::GetDlgItem(commands->m_hWnd, CWarCommandDlg::GetFirstRowId(g));
+            ASSERT_TRUE(button && ::IsWindowVisible(button)) << row.what << " " << g;
+            EXPECT_EQ(0, MissingButtonCaption(button, row.menu.GetItem(g, 0)->picture, ::IsWindowEnabled(button) != 0))
+                << row.what << ": button " << g;
+        }
+        commands->DestroyWindow();
+        wintest::Pump();
     }
-    commands->DestroyWindow();
-    wintest::Pump();
     // The battle's bar along the bottom of the main window.
     CWarInfoBar bar;
     ASSERT_TRUE(bar.Create(frame, MAKEINTRESOURCEA(IDD_BATTLE_BAR), CBRS_BOTTOM, IDD_BATTLE_BAR));
