@@ -664,6 +664,26 @@ PictureEntry SheetIcon(const SampleButtonLook& look)
     return e;
 }
 
+// The message popups' pause button: two phases of 40 x 24, running (a click
+// pauses) and paused (a click goes on).
+constexpr int kPauseGraphic = 338, kPauseWidth = 40, kPauseHeight = 24;
+const char* const kPauseCaptions[2] = {"暫停", "繼續"};
+
+PictureEntry PauseButton()
+{
+    PictureEntry e;
+    e.width = uint32_t(kPauseWidth * 2);
+    e.height = uint32_t(kPauseHeight);
+    e.pixels.assign(size_t(e.width) * e.height, 0);
+    for (int phase = 0; phase < 2; ++phase) {
+        const int left = phase * kPauseWidth;
+        FillRect(e, left, 0, left + kPauseWidth, kPauseHeight, phase ? Cube(5, 4, 1) : Cube(4, 3, 1));
+        Bevel(e, left, 0, left + kPauseWidth, kPauseHeight, Cube(5, 5, 3), Cube(1, 1, 0));
+        DrawCaption(e, left, 0, kPauseWidth, kPauseHeight, kPauseCaptions[phase], Cube(0, 0, 0), 16);
+    }
+    return e;
+}
+
 PictureEntry Mark(const SampleButtonLook& look)
 {
     PictureEntry e;
@@ -754,6 +774,8 @@ std::vector<const char*> SampleWindowCaptions()
         all.push_back(i.caption);
     for (const SampleButtonLook& m : kMarks)
         all.push_back(m.caption);
+    for (const char* c : kPauseCaptions)
+        all.push_back(c);
     return all;
 }
 
@@ -802,6 +824,11 @@ bool SampleWindowPictureSize(int id, uint32_t& width, uint32_t& height)
     if (const SampleButtonLook* m = FindMark(id)) {
         width = uint32_t(m->frameWidth);
         height = uint32_t(m->frameHeight);
+        return true;
+    }
+    if (id == kPauseGraphic) {
+        width = uint32_t(kPauseWidth * 2);
+        height = uint32_t(kPauseHeight);
         return true;
     }
     if (id >= 28 && id <= 31) {
@@ -853,6 +880,8 @@ PictureEntry SampleWindowPicture(int id)
         return Indicator(*i);
     if (const SampleButtonLook* m = FindMark(id))
         return Mark(*m);
+    if (id == kPauseGraphic)
+        return PauseButton();
     uint32_t w = 0, h = 0;
     SampleWindowPictureSize(id, w, h);
     if (id >= 28 && id <= 31) {

@@ -34,6 +34,7 @@
 #include "map/win/MiddleMapDlg.h"
 #include "map/win/SmallMapDlg.h"
 #include "messages/win/MessageBoxDlg.h"
+#include "messages/win/MessagePopupDlg.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
 #include "records/win/SaveDialogs.h"
@@ -615,6 +616,36 @@ TEST_F(SampleWindows, AQuestionsButtonsShowTheirAnswers)
     // The two captions differ: neither picture shows the other's.
     EXPECT_NE(0, MissingButtonCaption(::GetDlgItem(box->m_hWnd, IDOK), 330, true));
     box->DestroyWindow();
+    wintest::Pump();
+}
+
+// A message popup's pause button says what a click on it does.
+TEST_F(SampleWindows, APopupsPauseButtonSaysWhatItDoes)
+{
+    std::unique_ptr<CMessagePopupDlg> popup(new CMessagePopupDlg("織田家攻下了清洲城。", -1, frame));
+    ASSERT_TRUE(popup->CreateModeless(frame));
+    ::ShowWindow(popup->m_hWnd, SW_SHOW);
+    wintest::Pump();
+    ::RedrawWindow(popup->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    wintest::Pump();
+    HWND content = ::GetDlgItem(popup->m_hWnd, 2900);
+    ASSERT_NE(content, nullptr);
+    // The running phase's caption, where the popup put the button.
+    const vkkit::PictureEntry pause = vkkit::SampleWindowPicture(338);
+    const POINT at = popup->GetPauseButtonPosition();
+    HDC dc = ::GetDC(content);
+    int inked = 0, missing = 0;
+    for (int y = 0; y < int(pause.height); ++y)
+        for (int x = 0; x < int(pause.width) / 2; ++x)
+            if (pause.pixels[size_t(y) * pause.width + size_t(x)] == kCaptionInk) {
+                ++inked;
+                missing += ::GetPixel(dc, at.x + x, at.y + y) != KitColour(kCaptionInk);
+            }
+    ::ReleaseDC(content, dc);
+    EXPECT_GT(inked, 8);
+    EXPECT_EQ(0, missing) << "the pause button lacks its caption";
+    WriteShot(popup->m_hWnd, "popup");
+    popup->DestroyWindow();
     wintest::Pump();
 }
 
