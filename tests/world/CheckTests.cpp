@@ -236,3 +236,26 @@ TEST_F(ConsistencyWalk, AUnitDeletedOnAnyPathIsLetGoOfBeforeItIsFreed)
         EXPECT_TRUE(SavedLinksAgree(body.data())) << "the game saved after it loads";
     }
 }
+
+// An independent general who defects to a house's corps in battle serves that
+// house: the walk finds nothing to mend (an independent at an owned castle
+// would take the castle out of its owner's chain).
+TEST(ConsistencyWalkAfterPlay, ADefectorJoinsTheHouseOfTheCorpsHeJoins)
+{
+    WorldBuilder b;
+    b.BuildStandard();
+    b.AddProvince(2, "美濃");
+    CShiroHandle free = b.AddCastle(10, "稻葉山", 40, 50);
+    CBushouHandle lord = b.AddGeneral(30, "齋藤", "龍興", BUSHOU_INDEPENDENT, free);
+    CBushouHandle follower = b.AddGeneral(31, "竹中", "重治", BUSHOU_INDEPENDENT, free);
+    free->RemoveGeneral(lord);
+    free->RemoveGeneral(follower);
+    CGundanUnitHandle theirs = b.AddCorps(free, {lord, follower}, 42, 52);
+    ASSERT_EQ(-1, ConsistencyWalkRepairs(b.World())) << "an independent force in the field";
+
+    ASSERT_TRUE(theirs->TransferMember(b.odaCorps, follower));
+    EXPECT_TRUE(follower->IsInClan());
+    EXPECT_TRUE(follower->GetDaimyou().IsEqual(b.oda));
+    EXPECT_EQ(-1, ConsistencyWalkRepairs(b.World()));
+    EXPECT_TRUE(b.oda->HasCastle(b.odaMain)) << "the house keeps the castle his corps belongs to";
+}
