@@ -831,8 +831,12 @@ bool SampleWindowPictureSize(int id, uint32_t& width, uint32_t& height)
         height = uint32_t(kPauseHeight);
         return true;
     }
-    if (id >= 28 && id <= 31) {
-        width = id == 29 ? 8 : id == 30 ? 24 : 16;  // the title strip's pieces: inactive row, active row
+    if ((id >= 28 && id <= 31) || (id >= 33 && id <= 36)) {
+        // The title strip's pieces, the game's (28-31) and the battle windows'
+        // (33-36): left end, after the title, middle, right end; an inactive
+        // row over an active one.
+        const int piece = id >= 33 ? id - 33 : id - 28;
+        width = piece == 1 ? 8 : piece == 2 ? 24 : 16;
         height = 48;
         return true;
     }
@@ -884,13 +888,13 @@ PictureEntry SampleWindowPicture(int id)
         return PauseButton();
     uint32_t w = 0, h = 0;
     SampleWindowPictureSize(id, w, h);
-    if (id >= 28 && id <= 31) {
+    if ((id >= 28 && id <= 31) || (id >= 33 && id <= 36)) {
         PictureEntry e;
         e.width = w;
         e.height = h;
         e.pixels.assign(size_t(w) * h, 0);
         FillRect(e, 0, 0, int(w), 24, Cube(1, 1, 1));
-        FillRect(e, 0, 24, int(w), 48, Cube(0, 0, 2));
+        FillRect(e, 0, 24, int(w), 48, id >= 33 ? Cube(2, 0, 0) : Cube(0, 0, 2));  // the battle's in red
         for (int row = 0; row < 2; ++row) {
             FillRect(e, 0, row * 24, int(w), row * 24 + 1, Cube(3, 3, 3));
             FillRect(e, 0, row * 24 + 23, int(w), row * 24 + 24, Cube(0, 0, 0));
