@@ -6,7 +6,15 @@
 #include "battle/flow/win/WarInfoBar.h"
 #include "battle/flow/win/WarPanelDlgs.h"
 #include "commands/win/ExileNamingDlgs.h"
+#include "commands/ItemTradeCommand.h"
+#include "commands/MoveBushouCommand.h"
+#include "commands/RecruitCommand.h"
+#include "commands/RewardChoice.h"
 #include "commands/win/FamilyDlgs.h"
+#include "commands/win/MoveBushouDlg.h"
+#include "commands/win/RecruitDlg.h"
+#include "commands/win/RewardDlg.h"
+#include "commands/win/TradeDlg.h"
 #include "corps/GundanFormChoice.h"
 #include "corps/win/GundanFormDlg.h"
 #include "corps/win/ShutsujinDlg.h"
@@ -299,26 +307,29 @@ protected:
             }
         }
         (void)buttons;
-        // Every name the kit draws into the window's background stands at its
-        // place, beside the figure it names.
-        if (dialog && dialog->GetBackgroundPicture() > 0 && !(dialog->GetGameStyle() & kGameDlgTiledBackground)) {
-            const int background = dialog->GetBackgroundPicture();
-            const int top = (dialog->GetGameStyle() & kGameDlgTitleStrip) ? kTitleStripHeight : 0;
-            const vkkit::PictureEntry picture = vkkit::SampleWindowPicture(background);
-            const uint8_t ink = vkkit::SampleBackgroundInk();
-            for (const vkkit::SampleBackgroundCaption& c : vkkit::SampleBackgroundCaptions(background)) {
-                int drawn = 0;
-                for (int y = c.top; y < c.top + c.height; ++y)
-                    for (int x = c.left; x < c.left + c.width; ++x)
-                        drawn += picture.pixels[size_t(y) * picture.width + size_t(x)] == ink;
-                const RECT place = {c.left, c.top + top, c.left + c.width, c.top + c.height + top};
-                const int shown = CountColour(w, place, KitColour(ink));
-                EXPECT_GT(drawn, 8) << what << ": caption at (" << c.left << "," << c.top << ") is not drawn";
-                EXPECT_GE(shown * 10, drawn * 9) << what << ": caption at (" << c.left << "," << c.top << ") shows "
-                                                 << shown << " of its " << drawn << " pixels";
-            }
-        }
+        if (dialog && dialog->GetBackgroundPicture() > 0 && !(dialog->GetGameStyle() & kGameDlgTiledBackground))
+            CheckBackgroundCaptions(w, dialog->GetBackgroundPicture(),
+                                    (dialog->GetGameStyle() & kGameDlgTitleStrip) ? kTitleStripHeight : 0, what);
         WriteShot(w, what);
+    }
+
+    // Every name the kit draws into the window's background picture (drawn
+    // at the top given) stands at its place, beside the figure it names.
+    static void CheckBackgroundCaptions(HWND w, int background, int top, const std::string& what)
+    {
+        const vkkit::PictureEntry picture = vkkit::SampleWindowPicture(background);
+        const uint8_t ink = vkkit::SampleBackgroundInk();
+        for (const vkkit::SampleBackgroundCaption& c : vkkit::SampleBackgroundCaptions(background)) {
+            int drawn = 0;
+            for (int y = c.top; y < c.top + c.height; ++y)
+                for (int x = c.left; x < c.left + c.width; ++x)
+                    drawn += picture.pixels[size_t(y) * picture.width + size_t(x)] == ink;
+            const RECT place = {c.left, c.top + top, c.left + c.width, c.top + c.height + top};
+            const int shown = CountColour(w, place, KitColour(ink));
+            EXPECT_GT(drawn, 8) << what << ": caption at (" << c.left << "," << c.top << ") is not drawn";
+            EXPECT_GE(shown * 10, drawn * 9) << what << ": caption at (" << c.left << "," << c.top << ") shows "
+                                             << shown << " of its " << drawn << " pixels";
+        }
     }
 
     // A window of the hub's, opened on a record.
@@ -390,6 +401,33 @@ TEST_F(SampleWindows, TheRecordWindowsShowEveryControlAndPicture)
         doc->CloseInfoWindows(0);
         wintest::Pump();
     }
+}
+
+// The castle window's marks name what they mark: the standard castle's idle
+// ronin, a merchant, a typhoon and the delegation's policy.
+TEST_F(SampleWindows, TheCastleWindowsMarksSayWhatTheyMark)
+{
+    CShiroHandle castle = world->odaMain;
+    castle->SetMerchant();
+    castle->SetTyphoonDamaged();
+    castle->SetDelegated();
+    castle->SetDelegationPolicy(2);
+    doc->SelectShiro(castle, RUNTIME_CLASS(CShiroInfoDlg));
+    CVesk5Dlg* dialog = HubWindow(RUNTIME_CLASS(CShiroInfoDlg));
+    Check(dialog, "castle with marks");
+    const uint8_t markInk = 10 + 5 * 36 + 5 * 6 + 4;  // light on the marks' red
+    const struct {
+        int control, picture;
+        const char* what;
+    } marks[] = {{2369, 431, "idle ronin"}, {2370, 440, "merchant"}, {2371, 443, "typhoon"},
+                 {2374, 436, "delegated to attack"}};
+    for (const auto& m : marks) {
+        HWND shown = ::GetDlgItem(dialog->m_hWnd, m.control);
+        ASSERT_TRUE(shown && ::IsWindowVisible(shown)) << m.what;
+        EXPECT_EQ(0, MissingCaptionInk(shown, m.picture, 1, 0, markInk)) << "the " << m.what << " mark lacks its caption";
+    }
+    doc->CloseInfoWindows(0);
+    wintest::Pump();
 }
 
 // A list window opened on the hub's list draws its rows at once, with no
@@ -532,6 +570,7 @@ TEST_F(SampleWindows, ThePanelsAndDialogsShowEveryControlAndPicture)
     ASSERT_TRUE(bar.Create(frame, MAKEINTRESOURCEA(IDD_MAIN_BAR), CBRS_TOP, IDD_MAIN_BAR));
     frame->RecalcLayout();
     Check(&bar, "information bar");
+    CheckBackgroundCaptions(bar.m_hWnd, 554, 0, "information bar");
     bar.DestroyWindow();
 }
 
@@ -571,6 +610,21 @@ TEST_F(SampleWindows, TheConstructionUnitWindowsShowEveryControlAndPicture)
     CNaiseiCommandChoice work(unit, CMapPoint(at.x + 2, at.y), nullptr);
     CheckCreated(new CNaiseiCommandDlg(work, CreateSolidDIB(64, 48, RGB(255, 255, 255)), frame),
                  "construction unit's work");
+}
+
+TEST_F(SampleWindows, ThePersonnelDialogsShowEveryControlAndPicture)
+{
+    RegisterCustomSliderClass();  // the game registers the slider's class at start-up
+    CTradeChoice trade(world->odaMain, world->odaRetainer);
+    CheckCreated(new CTradeDlg(frame, trade), "trade");
+    CRewardChoice reward(world->oda, nullptr);
+    CheckCreated(new CRewardDlg(frame, reward), "reward");
+    CMoveBushouChoice dispatch(0, world->odaMain);
+    CheckCreated(new CMoveBushouDlg(frame, dispatch), "dispatch");
+    CMoveBushouChoice summon(1, world->odaMain);
+    CheckCreated(new CMoveBushouDlg(frame, summon), "summon");
+    CRecruitChoice recruit(world->odaMain);
+    CheckCreated(new CRecruitDlg(frame, 597, recruit), "recruitment");
 }
 
 TEST_F(SampleWindows, ThePlotAndCourtDialogsShowEveryControlAndPicture)
