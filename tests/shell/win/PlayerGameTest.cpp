@@ -192,10 +192,10 @@ COLORREF BattleMarkColour(int id, int frame = 0)
 }
 
 // The marks of those colours the battlefield shows, as client points of the
-// cells they mark: the kit's mark is a diamond of its own colour in a 24-pixel
-// square; a cell's mark lies on the top left corner of its cell's 96 x 48
-// picture, whose middle is the cell's (`below` moves the point down from the
-// mark, for marks drawn over a unit's head).
+// cells they mark: the kit's mark of a cell is a ring along its diamond with
+// a small diamond of the mark's own colour in its middle; a mark drawn over a
+// unit's head is a diamond of its own colour in a 24-pixel square (`below`
+// moves the point down from that mark to the cell).
 std::vector<POINT> MarksOf(HWND pane, const std::vector<COLORREF>& marks, int below = 0)
 {
     int w = 0, h = 0;
@@ -207,8 +207,8 @@ std::vector<POINT> MarksOf(HWND pane, const std::vector<COLORREF>& marks, int be
             if (std::find(marks.begin(), marks.end(), c) == marks.end() ||
                 pixels[size_t(y + 4) * size_t(w) + size_t(x)] != c)
                 continue;
-            // The diamond's top: its middle lies about 8 pixels lower.
-            const POINT cell = {x + 36 - (below ? 36 : 0), y + 8 + 12 + below};
+            // The small diamond's top: the cell's middle lies 6 pixels lower.
+            const POINT cell = below ? POINT{x, y + 8 + 12 + below} : POINT{x, y + 6};
             bool seen = false;
             for (const POINT& f : found)
                 seen = seen || (std::abs(f.x - cell.x) < 24 && std::abs(f.y - cell.y) < 24);
@@ -1866,6 +1866,16 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
         return phaseOpen();
     }, 10000)) << "the player's first phase after his deployment\n" << TopWindows();
     std::printf("[ e2e      ] %.1f s: the army deployed (%d formation questions)\n", at(), answered);
+    {
+        // Each unit's banner, above its cell beside its soldiers, shows his clan's colour.
+        RestMouse();
+        ::Sleep(300);
+        size_t banners = 0;
+        for (const POINT& p : placed)
+            banners += PixelsOfColourNear(Pane(), POINT{p.x + 10, p.y - 49}, 5, ownFlag) > 0 ? 1 : 0;
+        std::printf("[ e2e      ] %zu of %zu units show his colour on their banners\n", banners, placed.size());
+        EXPECT_GE(banners * 2, placed.size()) << "his units carry his colour";
+    }
     if (!shots.empty()) {
         EXPECT_TRUE(WriteScreenshot(main, shots + "\\deployed.bmp"));
     }
@@ -1888,7 +1898,7 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
     // hand until a unit of his attacks an enemy within its reach (a few
     // phases at most); then 委任 hands the rest over again.
     constexpr int kPhasesToAttack = 3;
-    int delegated = 0, tries = 0;
+    int delegated = 0, tries = 0, questions = 0;
     bool released = false;
     const std::string theirsAtFirst = TextOf(::GetDlgItem(warBar, kWarBarStrength1));
     std::string day = firstDay, strengths;
@@ -1904,6 +1914,8 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
             day = today;
             HWND offer = FindDialogWith(game, kListRows);
             if (HWND question = FindGameBox(game)) {
+                // Handed to the computer, his units ask him nothing.
+                questions += delegated > 0 && !released ? 1 : 0;
                 ClickOn(question, IDOK);
             } else if (SkipMessage()) {
                 ++messages;
@@ -1944,12 +1956,14 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
             return false;
         },
         240000, 50);
-    std::printf("[ e2e      ] %.1f s: the battle over after %d phases handed over, the bar's last day %s, soldiers %s\n",
-                at(), delegated, day.c_str(), strengths.c_str());
+    std::printf("[ e2e      ] %.1f s: the battle over after %d phases handed over (%d questions while handed over), "
+                "the bar's last day %s, soldiers %s\n",
+                at(), delegated, questions, day.c_str(), strengths.c_str());
     EXPECT_TRUE(released) << "the enemy lost no soldiers while the computer led the player's units";
     EXPECT_TRUE(attacked) << "no attack by hand in " << kPhasesToAttack << " phases of the player's";
     ASSERT_TRUE(over) << "the battle is over\n" << TopWindows();
     EXPECT_GE(delegated, 1) << "the player's units handed over";
+    EXPECT_EQ(0, questions) << "questions while the computer led his units";
     EXPECT_NE(firstDay, day) << "the days went by";
 
     // The aftermath: its messages and scenes clicked away, its captives let
