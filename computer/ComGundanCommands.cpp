@@ -37,65 +37,98 @@ CGundanUnitHandle FindComInterceptTarget(CGundanUnitHandle corps, const CMapPoin
     return picked.GetHead();
 }
 
+template <class Base>
+void CComMarch<Base>::Step()
+{
+    // Back from the interception: whether or not the attack got under way,
+    // the corps has had its turn.
+    if (m_intercepting && this->GetState() == CCommand::StateFinished && IsValidGundanUnit(this->m_gundan))
+        ToUnitHandle(this->m_gundan)->MarkMembersActed();
+    Base::Step();
+}
+
+template <class Base>
+bool CComMarch<Base>::IsReady()
+{
+    m_arrived = Base::IsReady() ? 1 : 0;
+    m_intercept = NullGundanUnitHandle;
+    if (m_arrived)
+        return true;
+    // Before the first leg the march looks about the corps' own cell.
+    const CGundanUnitHandle corps = this->m_gundan;
+    if (this->m_waypoint.IsValid())
+        m_intercept = FindComInterceptTarget(corps, this->m_waypoint);
+    else if (IsValidGundanUnit(corps))
+        m_intercept = FindComInterceptTarget(corps, corps->GetPosition());
+    return IsValidGundanUnit(m_intercept) != 0;
+}
+
+// The march gives way to the player's attack on the corps it stopped for,
+// which keeps the march's own order for the members when it ends. Without
+// an attack to make the march simply ends here.
+template <class Base>
+void CComMarch<Base>::Execute()
+{
+    if (m_arrived) {
+        Base::Execute();
+        return;
+    }
+    m_intercepting = true;
+    const CGundanUnitHandle corps = this->m_gundan;
+    ToUnitHandle(corps)->ClearMembersActed();
+    CCommand* attack = BuildComAttackOrder(this, corps, NullShiroHandle, m_intercept);
+    if (CGundanCommand* corpsOrder = dynamic_cast<CGundanCommand*>(attack))
+        corpsOrder->SetKeepOrder(1);
+    if (attack && attack->Check()) {
+        this->SwitchTo(attack, true);
+        return;
+    }
+    delete attack;
+    ToUnitHandle(corps)->MarkMembersActed();
+    this->SwitchTo(this->GetParent(), false);
+}
+
+template <class Base>
+void CComMarch<Base>::OnExecuted()
+{
+    if (m_arrived) {
+        Base::OnExecuted();
+        return;
+    }
+    this->RefreshCorps();
+}
+
+template class CComMarch<CGundanMoveCommand>;
+template class CComMarch<CGundanAttackCommand>;
+
 CComGundanMoveCommand::CComGundanMoveCommand(CProcess* parent, CGundanUnitHandle corps, const COrderTarget& target)
-    : CGundanMoveCommand(parent, corps, target), m_arrived(0), m_intercepting(false)
+    : CComMarch(parent, corps, target)
 {
 }
 
 CComGundanMoveCommand::CComGundanMoveCommand(CProcess* parent, const CBushouList& generals, int soldiers,
                                              int rations, CShiroHandle castle)
-    : CGundanMoveCommand(parent, generals, soldiers, rations, castle), m_arrived(0), m_intercepting(false)
+    : CComMarch(parent, generals, soldiers, rations, castle)
 {
 }
 
 CComGundanMoveCommand::~CComGundanMoveCommand() = default;
 
-void CComGundanMoveCommand::Step()
+CComGundanAttackCommand::CComGundanAttackCommand(CProcess* parent, CGundanUnitHandle corps,
+                                                 const COrderTarget& target)
+    : CComMarch(parent, corps, target)
 {
-    // Back from the interception: whether or not the attack got under way,
-    // the corps has had its turn.
-    if (m_intercepting && GetState() == StateFinished && IsValidGundanUnit(m_gundan))
-        ToUnitHandle(m_gundan)->MarkMembersActed();
-    CGundanMoveCommand::Step();
 }
 
-bool CComGundanMoveCommand::IsReady()
+CComGundanAttackCommand::CComGundanAttackCommand(CProcess* parent, const CBushouList& generals, int soldiers,
+                                                 int rations, CShiroHandle castle)
+    : CComMarch(parent, generals, soldiers, rations, castle)
 {
-    m_arrived = CGundanMoveCommand::IsReady() ? 1 : 0;
-    if (m_arrived)
-        return true;
-    const CMapPoint at = m_waypoint.IsValid() ? m_waypoint
-                                              : (IsValidGundanUnit(m_gundan) ? m_gundan->GetPosition() : m_waypoint);
-    m_intercept = FindComInterceptTarget(m_gundan, at);
-    return IsValidGundanUnit(m_intercept) != 0;
 }
 
-void CComGundanMoveCommand::Execute()
-{
-    if (m_arrived) {
-        CGundanMoveCommand::Execute();
-        return;
-    }
-    ToUnitHandle(m_gundan)->ClearMembersActed();
-    CCommand* attack = BuildComAttackOrder(this, m_gundan, NullShiroHandle, m_intercept);
-    if (CGundanCommand* corpsOrder = dynamic_cast<CGundanCommand*>(attack))
-        corpsOrder->SetKeepOrder(1);
-    m_intercepting = true;
-    if (attack && attack->Check()) {
-        SwitchTo(attack, true);
-        return;
-    }
-    // No attack to make: the march simply ends here.
-    delete attack;
-    ToUnitHandle(m_gundan)->MarkMembersActed();
-    SwitchTo(GetParent(), false);
-}
+CComGundanAttackCommand::~CComGundanAttackCommand() = default;
 
-void CComGundanMoveCommand::OnExecuted()
+bool CComGundanAttackCommand::HasCastleTarget() const
 {
-    if (m_arrived) {
-        CGundanMoveCommand::OnExecuted();
-        return;
-    }
-    RefreshCorps();
+    return !IsValidGundanUnit(m_intercept) && CGundanAttackCommand::HasCastleTarget();
 }

@@ -227,6 +227,12 @@ int ChooseUnitFromList(const char* prompt, const int* unitIds, int count, CWnd* 
     return -1;
 }
 
+bool IsUnitLeaderRow(const CDataObject* record)
+{
+    const CBushouHandle g(static_cast<CBushou*>(const_cast<CDataObject*>(record)));
+    return IsValidBushou(g) && g->IsUnitLeader();
+}
+
 int ChooseCastleFromList(const char* prompt, const int* castleIds, int count, bool supportColumns, CWnd* parent)
 {
     // Lord, generals, idle generals, defence, rations, soldiers, horses, guns, cannon.

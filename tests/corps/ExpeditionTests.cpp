@@ -19,6 +19,7 @@
 #include "records/Shiro.h"
 #include "runtime/Random.h"
 #include "tests/battle/model/WarTestSupport.h"
+#include "tests/support/AftermathWatch.h"
 #include "tests/support/ProcessHarness.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/TestMessages.h"
@@ -126,18 +127,7 @@ protected:
     int nextId = 300;
 };
 
-struct HandedAftermath {
-    int runs = 0;
-    int outcome = -1;
-    bool quick = false;
-};
-HandedAftermath g_expeditionHanded;
-void NoteExpeditionAftermath(CWarResultProcess& aftermath)
-{
-    ++g_expeditionHanded.runs;
-    g_expeditionHanded.outcome = aftermath.GetOutcome();
-    g_expeditionHanded.quick = aftermath.IsQuick();
-}
+AftermathWatch g_expeditionHanded;
 
 } // namespace
 
@@ -271,8 +261,7 @@ FlowOutcome RunComputerAttack(int otherBattleMode, bool onCastle, int castleSold
     WarMapFolder maps(kit::SampleWarMaps());
     CRandomSeedScope seeded(seed);
     CGameStateHandle(0)->SetOtherBattleMode(otherBattleMode);
-    CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, NoteExpeditionAftermath);
-    g_expeditionHanded = HandedAftermath();
+    g_expeditionHanded = AftermathWatch();
 
     CBushouList members;
     ToUnitHandle(w.odaCorps)->GetMembers(members);
@@ -286,6 +275,7 @@ FlowOutcome RunComputerAttack(int otherBattleMode, bool onCastle, int castleSold
     CProcess* attack = nullptr;
     Log log;
     TestIssuer issuer(log);
+    issuer.afterPass = [&issuer] { g_expeditionHanded.Look(issuer); };
     if (onCastle) {
         w.takedaMain->SetSoldiers(castleSoldiers);
         CollectNeighbourCells(cells, w.takedaMain->GetPosition(), true);
@@ -322,7 +312,6 @@ FlowOutcome RunComputerAttack(int otherBattleMode, bool onCastle, int castleSold
     corps.CollectAll();
     const bool stands = corps.Find(w.odaCorps) != nullptr;
     out.attackerOrder = stands ? ToUnitHandle(w.odaCorps)->GetOrderCode() : 0;
-    CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, nullptr);
     CWarManager::Destroy();
     CWarMap::Destroy();
     return out;
@@ -926,15 +915,15 @@ TEST_F(Expedition, AnAttackOnACastleDoesNotFightInTheTurnItArrives)
     }
     ASSERT_TRUE(start.IsValid());
     CGundanUnitHandle corps = Corps(b.odaMain, 1, start);
-    g_expeditionHanded = HandedAftermath();
-    CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, NoteExpeditionAftermath);
+    g_expeditionHanded = AftermathWatch();
+    issuer.afterPass = [this] { g_expeditionHanded.Look(issuer); };
     issuer.Push(new CGundanAttackCommand(&issuer, corps, b.takedaMain));
     issuer.RunPasses(30);
     EXPECT_EQ(1, U(corps).GetPosition().Distance(castleCell)) << "the corps stands next to the castle";
     EXPECT_EQ(0, g_expeditionHanded.runs) << "and fights no battle this turn";
     EXPECT_EQ(1, U(corps).GetOrderCode()) << "the order stays for the next turn";
     EXPECT_TRUE(U(corps).GetTargetCastle().IsEqual(b.takedaMain));
-    CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, nullptr);
+    issuer.afterPass = nullptr;
 }
 
 TEST_F(Expedition, AnUprisingWithNoReachableDefenderWaitsForTheNextMonth)
@@ -943,8 +932,8 @@ TEST_F(Expedition, AnUprisingWithNoReachableDefenderWaitsForTheNextMonth)
     uprising->GetCommander()->SetStatus(BUSHOU_IKKO);
     U(uprising).SetMembersCastleTarget(b.takedaMain);
     U(uprising).SetMembersOrder(1);
-    g_expeditionHanded = HandedAftermath();
-    CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, NoteExpeditionAftermath);
+    g_expeditionHanded = AftermathWatch();
+    issuer.afterPass = [this] { g_expeditionHanded.Look(issuer); };
     CGundanCastleAttackCommand* attack = new CGundanCastleAttackCommand(&issuer, uprising, b.takedaMain);
     issuer.Push(attack);
     const std::string passes = issuer.RunPasses(30);
@@ -952,7 +941,7 @@ TEST_F(Expedition, AnUprisingWithNoReachableDefenderWaitsForTheNextMonth)
     EXPECT_EQ(0, g_expeditionHanded.runs);
     EXPECT_EQ(1, U(uprising).GetOrderCode()) << "the uprising keeps attacking its castle";
     EXPECT_TRUE(U(uprising).GetTargetCastle().IsEqual(b.takedaMain));
-    CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, nullptr);
+    issuer.afterPass = nullptr;
 }
 
 TEST_F(Expedition, WhenNoBattleFollowsTheGarrisonGoesBackAndItsFootCaptainsLeave)
@@ -968,8 +957,8 @@ TEST_F(Expedition, WhenNoBattleFollowsTheGarrisonGoesBackAndItsFootCaptainsLeave
     expedition->FormGarrison();
     ASSERT_TRUE(IsValidGundanUnit(expedition->GetDefender()));
     EXPECT_LT(castle->GetSoldiers(), 2000) << "the garrison took the castle's soldiers";
-    g_expeditionHanded = HandedAftermath();
-    CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, NoteExpeditionAftermath);
+    g_expeditionHanded = AftermathWatch();
+    issuer.afterPass = [this] { g_expeditionHanded.Look(issuer); };
     expedition->SetState(CShutsujinProcess::Aftermath);
     issuer.Push(expedition);
     issuer.RunPasses(40);
@@ -986,7 +975,7 @@ TEST_F(Expedition, WhenNoBattleFollowsTheGarrisonGoesBackAndItsFootCaptainsLeave
     EXPECT_EQ(2000, castle->GetSoldiers());
     EXPECT_EQ(0, b.World().GetCaptainIndex(b.World().FindFreeCaptain0to31()));
     EXPECT_EQ(-1, ConsistencyWalkRepairs(b.World()));
-    CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, nullptr);
+    issuer.afterPass = nullptr;
 }
 
 TEST_F(Expedition, TheAnnouncementNamesTheTargetAndTheAttackersSize)

@@ -207,6 +207,18 @@ TEST_F(SaveLoadTaskTest, EveryRefusedSlotShowsItsTextAndKeepsTheCampaign)
     castle.Record(savefile::Shiro, 7)[3] ^= 0x21; // not resealed
     kit::CampaignFile month = good;
     month.Record(savefile::GameState, 0)[savefile::StateMonthAt] = 13;
+    // A general in play named as the member of a unit nobody commands,
+    // resealed as a save editor leaves it.
+    kit::CampaignFile link = good;
+    for (int id = 0; id < 850; ++id) {
+        uint8_t* g = link.Record(savefile::Generals, id);
+        if (g[0] && g[10]) {
+            g[88] = 7;
+            g[89] = 0;
+            break;
+        }
+    }
+    kit::SealChecksums(link);
     std::vector<uint8_t> version13 = goodBytes;
     version13.at(13) = '3';
     std::vector<uint8_t> zeroedHeader = goodBytes;
@@ -225,11 +237,13 @@ TEST_F(SaveLoadTaskTest, EveryRefusedSlotShowsItsTextAndKeepsTheCampaign)
         {"497109 bytes", [&] { std::vector<uint8_t> v = goodBytes; v.push_back(0); return v; }(), wrongLength, ""},
         {"version 13", version13, "這個進度無法使用。", foreign},
         // Files that opened: unusable ones, never "cannot open".
-        {"an empty file", {}, wrongLength, foreign},
+        // An empty file has no version to be wrong: it is damaged.
+        {"an empty file", {}, wrongLength, ""},
         {"a zeroed header", zeroedHeader, "這個進度無法使用。", foreign},
         {"a version that is no number", versionNotANumber, "這個進度無法使用。", foreign},
         {"a castle record damaged", kit::WriteCampaignFile(castle), damaged, ""},
         {"month 13", kit::WriteCampaignFile(month), damaged, ""},
+        {"a general's unit that does not list him", kit::WriteCampaignFile(link), damaged, ""},
     };
     const std::vector<uint8_t> before = Body(b.World());
     for (const auto& row : rows) {
@@ -262,7 +276,7 @@ TEST_F(SaveLoadTaskTest, ASaveThatCannotBeMadeKeepsTheSlotAndSaysSo)
         std::ofstream out("SAVEDA03.VRD", std::ios::binary);
         out.write(reinterpret_cast<const char*>(previous.data()), static_cast<std::streamsize>(previous.size()));
     }
-    std::filesystem::create_directory(savefile::kTempName); // the temporary file cannot be made
+    std::filesystem::create_directory(SaveTempPath("SAVEDA03.VRD")); // the temporary file cannot be made
     Run(12);
     EXPECT_FALSE(IsCampaignLoaded());
     ASSERT_EQ(1u, sink.popups.size());

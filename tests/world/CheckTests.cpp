@@ -1,6 +1,13 @@
 // The monthly consistency walk: nothing changes in a sound world, and links a
 // test breaks on purpose are repaired towards each record's own view.
+#include "records/Daimyou.h"
 #include "records/GundanUnit.h"
+#include "records/Hime.h"
+#include "records/NaiseiUnit.h"
+#include "records/SaveFormat.h"
+#include "records/SavedLinks.h"
+#include "records/Shiro.h"
+#include "world/WorldFile.h"
 #include "tests/support/WorldBuilder.h"
 #include "tests/support/WorldFile.h"
 
@@ -163,4 +170,117 @@ TEST_F(ConsistencyWalk, TiesAndTreasuresFollowTheirOwnRecords)
     EXPECT_TRUE(b.oda->IsMarried(b.takeda)) << "a married princess ties both houses";
     EXPECT_TRUE(b.takeda->IsMarried(b.oda));
     EXPECT_TRUE(b.odaHead->HoldsTreasure(sword)) << "the owner gets his treasure back";
+}
+
+// A member naming another castle than his commander's: the walk takes him back
+// to the unit's castle and never chains the unit in a castle that is not its own.
+TEST_F(ConsistencyWalk, AMemberAtAnotherCastleNeverPutsHisUnitThere)
+{
+    CUnitHandle corps = ToUnitHandle(b.odaCorps);
+    CBushouHandle member(16);
+    member->SetCastle(b.odaBranch);
+    b.World().CheckConsistency();
+    EXPECT_FALSE(b.odaBranch->HasUnit(corps));
+    EXPECT_TRUE(b.odaMain->HasUnit(corps));
+    EXPECT_TRUE(member->GetCastle().IsEqual(b.odaMain));
+    EXPECT_TRUE(corps->HasMember(member));
+}
+
+// However a unit goes, nothing is left pointing at it once it is freed: its
+// members, a general who names it without being one, every castle that
+// chains it (a unit chained ahead of it stays chained).
+TEST_F(ConsistencyWalk, AUnitDeletedOnAnyPathIsLetGoOfBeforeItIsFreed)
+{
+    const struct {
+        const char* what;
+        void (*remove)(WorldBuilder& b, CUnitHandle corps);
+    } paths[] = {
+        {"deleted while its members still hold it", [](WorldBuilder& world, CUnitHandle corps) { world.World().DeleteUnit(corps); }},
+        {"its last member leaves",
+         [](WorldBuilder&, CUnitHandle corps) {
+             CBushouList members;
+             corps->GetMembers(members);
+             for (POSITION pos = members.GetHeadPosition(); pos;)
+                 corps->RemoveMemberQuietly(members.GetNext(pos));
+         }},
+        {"disbanded into its castle", [](WorldBuilder& world, CUnitHandle corps) { world.odaMain->TakeInUnit(corps, 0); }},
+    };
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.what);
+        WorldBuilder w;
+        w.BuildStandard();
+        CUnitHandle corps = ToUnitHandle(w.odaCorps);
+        const CUnit* gone = corps.Get();
+        // Links the unit does not know about: a general who names it without
+        // being a member, a second castle chaining it behind a unit of its own.
+        CNaiseiUnitHandle works = w.AddWorkUnit(w.takedaMain, {w.takedaRetainer}, 81, 44);
+        w.odaRetainer->SetUnit(corps);
+        w.takedaMain->AddUnit(corps);
+        ASSERT_TRUE(w.takedaMain->HasUnit(corps));
+
+        path.remove(w, corps);
+        w.World().CheckConsistency(); // frees what was deleted
+        for (int id : {10, 11, 12, 13, 14, 15, 16, 20, 21})
+            EXPECT_FALSE(CBushouHandle(id)->GetUnit().IsPointer(gone)) << "general " << id;
+        for (CShiroHandle c : {w.odaMain, w.odaBranch, w.takedaMain}) {
+            CUnitList units;
+            c->GetUnits(units);
+            for (POSITION pos = units.GetHeadPosition(); pos;)
+                EXPECT_FALSE(units.GetNext(pos).IsPointer(gone)) << c->GetName();
+        }
+        EXPECT_TRUE(w.takedaMain->HasUnit(ToUnitHandle(works))) << "the unit ahead of it stays chained";
+        EXPECT_FALSE(ToUnitHandle(works)->GetNextInCastle().IsPointer(gone));
+        // A month's walk and a save read every link again.
+        w.World().CheckConsistency();
+        EXPECT_EQ(-1, ConsistencyWalkRepairs(w.World()));
+        std::vector<uint8_t> body(savefile::BodySize, 0);
+        SaveWorldBody(w.World(), body.data());
+        EXPECT_TRUE(SavedLinksAgree(body.data())) << "the game saved after it loads";
+    }
+}
+
+// An independent general who defects to a house's corps in battle serves that
+// house: the walk finds nothing to mend (an independent at an owned castle
+// would take the castle out of its owner's chain).
+TEST(ConsistencyWalkAfterPlay, ADefectorJoinsTheHouseOfTheCorpsHeJoins)
+{
+    WorldBuilder b;
+    b.BuildStandard();
+    b.AddProvince(2, "美濃");
+    CShiroHandle free = b.AddCastle(10, "稻葉山", 40, 50);
+    CBushouHandle lord = b.AddGeneral(30, "齋藤", "龍興", BUSHOU_INDEPENDENT, free);
+    CBushouHandle follower = b.AddGeneral(31, "竹中", "重治", BUSHOU_INDEPENDENT, free);
+    free->RemoveGeneral(lord);
+    free->RemoveGeneral(follower);
+    CGundanUnitHandle theirs = b.AddCorps(free, {lord, follower}, 42, 52);
+    ASSERT_EQ(-1, ConsistencyWalkRepairs(b.World())) << "an independent force in the field";
+
+    ASSERT_TRUE(theirs->TransferMember(b.odaCorps, follower));
+    EXPECT_TRUE(follower->IsInClan());
+    EXPECT_TRUE(follower->GetDaimyou().IsEqual(b.oda));
+    EXPECT_EQ(-1, ConsistencyWalkRepairs(b.World()));
+    EXPECT_TRUE(b.oda->HasCastle(b.odaMain)) << "the house keeps the castle his corps belongs to";
+}
+
+// A retired general called back to head his house brings his marriage: his
+// wife's house and his are tied again, as the walk would tie them.
+TEST(ConsistencyWalkAfterPlay, ARetiredHeirWhoLeadsAgainIsTiedToHisWifesHouse)
+{
+    WorldBuilder b;
+    b.BuildStandard();
+    CHimeHandle wife(2);
+    wife->SetStatus(8);
+    wife->SetDaimyou(b.takeda);
+    wife->SetHusband(b.odaRetainer);
+    b.takeda->SetMarriage(b.oda);
+    ASSERT_EQ(-1, ConsistencyWalkRepairs(b.World()));
+    // Retired, he had no house: the tie went with it.
+    b.odaRetainer->SetStatus(BUSHOU_RETIRED);
+    b.oda->ClearMarriage(b.takeda);
+
+    b.odaHead->RemoveFromPlayByDeath(b.oda, b.odaRetainer, 1);
+    ASSERT_TRUE(b.odaRetainer->IsDaimyou());
+    ASSERT_TRUE(b.odaRetainer->GetDaimyou().IsEqual(b.oda));
+    EXPECT_TRUE(b.oda->IsMarried(b.takeda));
+    EXPECT_EQ(-1, ConsistencyWalkRepairs(b.World()));
 }

@@ -253,8 +253,9 @@ TEST(WarHeadless, OneSeedGivesOneBattleWithOrWithoutAView)
 // (the same generals' abilities and formations on both sides); only the
 // stronger side's soldiers are multiplied. Each case is fought with the
 // stronger army first and with it second. The seeds go round several maps of
-// each kind: how far apart a map's deployment zones lie decides which army
-// comes within reach first, so a single map favours one side by its ground.
+// each kind, each army in either zone: how far apart a map's deployment zones
+// lie decides which army comes within reach first, so a single map favours
+// one side by its ground.
 //
 // VK_BATTLE_SOAK=n fights n seeds of each case instead of the CI count.
 namespace {
@@ -273,11 +274,15 @@ const PlausibleKind kPlausibleKinds[] = {
     {"medium castle", {12, 14, 20, 26}, 1, true, 10},
     {"large castle", {30, 36, 44, 72}, 2, true, 20},
 };
+const PlausibleKind kBranchCastle = {"branch castle", {75}, 2, true, 12};
 
 struct Matchup {
     int strongSide;  // 0 or 1; the other side has the base soldiers
     int ratioTenths; // the strong side's soldiers in tenths of the base
     bool formations; // whether the generals know formations
+    // A strong army (1200-1799 soldiers, abilities 70-99 a general) against a
+    // weak one (100-299, 20-39) instead of the drawn generals.
+    bool strongAgainstWeak = false;
 };
 
 struct Tally {
@@ -309,8 +314,14 @@ void FightMatchup(const PlausibleKind& kind, int seedIndex, const Matchup& m, Ta
 {
     const uint32_t seed = 5000u + static_cast<uint32_t>(seedIndex) * 104729u;
     const int mapNumber = kind.maps[static_cast<size_t>(seedIndex) % kind.maps.size()];
+    // Each army starts in either zone, on every map in turn: a zone's units
+    // are placed in the map's row and column order, which puts the east and
+    // south zones' commanders in their front line.
+    const bool turned = (seedIndex + seedIndex / static_cast<int>(kind.maps.size())) % 2 == 1;
     const std::string what = std::string(kind.name) + " map " + std::to_string(mapNumber) + " seed "
-                             + std::to_string(seed) + " strong side " + std::to_string(m.strongSide);
+                             + std::to_string(seed) + " strong side " + std::to_string(m.strongSide)
+                             + (m.strongAgainstWeak ? " against a weak army" : "")
+                             + (turned ? " turned" : "");
     struct Drawn {
         int soldiers, command, battle, intelligence, provisions;
         unsigned formations;
@@ -341,10 +352,20 @@ void FightMatchup(const PlausibleKind& kind, int seedIndex, const Matchup& m, Ta
         size_t i = 0;
         corps[side] = t.FormCorps(side, static_cast<int>(drawn.size()), [&]() {
             const Drawn& d = drawn[i++];
-            const int soldiers = side == m.strongSide ? d.soldiers * m.ratioTenths / 10 : d.soldiers;
-            CBushouHandle g = t.General(side, soldiers, d.command);
-            g->SetBattle(d.battle);
-            g->SetIntelligence(d.intelligence);
+            int soldiers = side == m.strongSide ? d.soldiers * m.ratioTenths / 10 : d.soldiers;
+            int command = d.command, battle = d.battle, intelligence = d.intelligence;
+            if (m.strongAgainstWeak) {
+                // The drawn values give each general his place within the range.
+                const bool strong = side == m.strongSide;
+                soldiers = (strong ? 1200 : 100) + (d.soldiers - 200) * (strong ? 600 : 200) / 134;
+                const auto ability = [strong](int v) { return (strong ? 70 : 20) + (v - 30) * (strong ? 30 : 20) / 60; };
+                command = ability(command);
+                battle = ability(battle);
+                intelligence = ability(intelligence);
+            }
+            CBushouHandle g = t.General(side, soldiers, command);
+            g->SetBattle(battle);
+            g->SetIntelligence(intelligence);
             g->SetProvisions(d.provisions);
             unsigned bit = 1;
             for (auto learn : kFormations) {
@@ -355,7 +376,7 @@ void FightMatchup(const PlausibleKind& kind, int seedIndex, const Matchup& m, Ta
             return g;
         });
     }
-    ASSERT_TRUE(t.SetUpBattle(corps[0], corps[1], kind.castle)) << what;
+    ASSERT_TRUE(t.SetUpBattle(corps[0], corps[1], kind.castle, turned)) << what;
     int start[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
         CWarGundan* army = t.Army(i);
@@ -411,6 +432,7 @@ TEST(WarHeadless, StrongerArmiesWinAndNeitherSideIsFavoured)
         bool formations;
         int seeds;       // for each side, in CI
         Tally bySide[2]; // by the side of the stronger army
+        bool strongAgainstWeak = false;
     };
     std::vector<Row> rows;
     // Equal armies need the most battles to show a side's share; they are
@@ -423,10 +445,15 @@ TEST(WarHeadless, StrongerArmiesWinAndNeitherSideIsFavoured)
     // The sample campaign's generals know no formation.
     for (int k : {1, 2})
         rows.push_back(Row{kPlausibleKinds[k], 15, false, 4, {}});
+    // A strong army besieging a weak garrison, in each kind of castle; only
+    // the attacker is strong (a weak army does not besiege a strong one).
+    for (const PlausibleKind* kind : {&kPlausibleKinds[3], &kPlausibleKinds[4], &kBranchCastle})
+        rows.push_back(Row{*kind, 10, false, 4, {}, true});
     for (Row& row : rows)
         for (int side = 0; side < (row.ratioTenths == 10 ? 1 : 2); ++side)
             for (int s = 0, n = PlausibilitySeeds(row.seeds); s < n; ++s)
-                FightMatchup(row.kind, s, Matchup{side, row.ratioTenths, row.formations}, row.bySide[side]);
+                FightMatchup(row.kind, s, Matchup{side, row.ratioTenths, row.formations, row.strongAgainstWeak},
+                             row.bySide[side]);
 
     // With equal armies the first column is the first army's wins and losses.
     std::printf("battle          strength  formations  stronger first: wins / losses  stronger second: wins / "
@@ -439,8 +466,10 @@ TEST(WarHeadless, StrongerArmiesWinAndNeitherSideIsFavoured)
         if (row.bySide[1].battles)
             std::snprintf(second, sizeof second, "%3d%% / %3d%%", row.bySide[1].Pct(row.bySide[1].strongWins),
                           row.bySide[1].Pct(row.bySide[1].weakWins));
-        std::printf("%-15s %4d.%dx   %-10s  %3d%% / %3d%%                    %s                     %3d%%\n",
-                    row.kind.name, row.ratioTenths / 10, row.ratioTenths % 10, row.formations ? "known" : "none",
+        char strength[16];
+        std::snprintf(strength, sizeof strength, "%4d.%dx", row.ratioTenths / 10, row.ratioTenths % 10);
+        std::printf("%-15s %-7s   %-10s  %3d%% / %3d%%                    %s                     %3d%%\n",
+                    row.kind.name, row.strongAgainstWeak ? "on weak" : strength, row.formations ? "known" : "none",
                     row.bySide[0].Pct(row.bySide[0].strongWins), row.bySide[0].Pct(row.bySide[0].weakWins), second,
                     all.Pct(all.bothLost));
     }
@@ -449,6 +478,7 @@ TEST(WarHeadless, StrongerArmiesWinAndNeitherSideIsFavoured)
     // for the few CI battles of a row; the pooled ones are tighter.
     Tally firstOfEqual;   // strongWins counts the first army's wins
     Tally strongerField;  // 1.5 times as strong, in the field
+    Tally strongerGarrison;  // 1.5 times as strong, holding the castle
     for (const Row& row : rows) {
         Tally all;
         all.Add(row.bySide[0]);
@@ -457,7 +487,10 @@ TEST(WarHeadless, StrongerArmiesWinAndNeitherSideIsFavoured)
                                  + (row.formations ? "" : " without formations");
         EXPECT_GE(all.Pct(all.bothLost), row.kind.castle ? 50 : row.ratioTenths > 15 ? 90 : 100)
             << what << ": both sides lost soldiers";
-        if (row.ratioTenths == 30) {
+        if (row.strongAgainstWeak) {
+            // Fourteen times the garrison's soldiers, led by far better generals, take the castle.
+            EXPECT_GE(all.Pct(all.strongWins), 75) << what << " against a weak garrison";
+        } else if (row.ratioTenths == 30) {
             EXPECT_GE(all.Pct(all.strongWins), 75) << what;
         } else if (row.ratioTenths == 15 && !row.kind.castle) {
             EXPECT_GE(all.Pct(all.strongWins), 60) << what;
@@ -466,8 +499,10 @@ TEST(WarHeadless, StrongerArmiesWinAndNeitherSideIsFavoured)
                 EXPECT_GE(t.Pct(t.strongWins), 25) << what;
             strongerField.Add(all);
         } else if (row.ratioTenths == 15) {
-            // A stronger garrison holds its castle.
-            EXPECT_GE(row.bySide[1].Pct(row.bySide[1].strongWins), 75) << what;
+            // A stronger garrison holds its castle, though besiegers who
+            // break a gate may take it now and then.
+            EXPECT_GE(row.bySide[1].Pct(row.bySide[1].strongWins), 50) << what;
+            strongerGarrison.Add(row.bySide[1]);
         } else if (!row.kind.castle) {
             // The first army's share: "stronger first" is the first army here.
             Tally first = all;
@@ -480,4 +515,5 @@ TEST(WarHeadless, StrongerArmiesWinAndNeitherSideIsFavoured)
     EXPECT_GE(firstOfEqual.Pct(firstOfEqual.strongWins), 30) << "the first army's share of equal field battles";
     EXPECT_LE(firstOfEqual.Pct(firstOfEqual.strongWins), 70) << "the first army's share of equal field battles";
     EXPECT_GE(strongerField.Pct(strongerField.strongWins), 70) << "1.5 times as strong in the field";
+    EXPECT_GE(strongerGarrison.Pct(strongerGarrison.strongWins), 75) << "a garrison 1.5 times as strong";
 }
