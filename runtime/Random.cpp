@@ -20,4 +20,19 @@ int32_t RandomBelow(int32_t n)
     return NextRandom() % n;
 }
 
+void RandomBelowEach(int32_t n, int32_t* out, int count)
+{
+    if (n < 2) {
+        for (int i = 0; i < count; ++i)
+            out[i] = 0;
+        return;
+    }
+    uint32_t seed = g_seed;
+    for (int i = 0; i < count; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        out[i] = int32_t((seed >> 16) & 0x7FFF) % n;
+    }
+    g_seed = seed;
+}
+
 bool PercentChance(int32_t p) { return RandomBelow(100) < p; }
