@@ -41,7 +41,8 @@ bool CUnit::IsValid() const
         return FALSE;
     if (IsRecordLoading())
         return TRUE;
-    return IsValidBushou(GetCommander());
+    // GetCommander's own test, without making the handle.
+    return IsValidBushou(m_members.GetFirst());
 }
 
 int CUnit::GetKindCode() const
