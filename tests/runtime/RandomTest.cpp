@@ -64,7 +64,7 @@ TEST(Random, BelowAndPercent)
 // seed left behind.
 TEST(Random, BelowEachIsThatManyDrawsInTurn)
 {
-    for (int32_t n : {-3, 0, 1, 2, 7, 389, 32768, 100000}) {
+    for (int32_t n : {-3, 0, 1, 2, 3, 7, 389, 12345, 32767, 32768, 100000}) {
         for (int count : {0, 1, 500}) {
             CRandomSeedScope scope(4242u + static_cast<uint32_t>(n));
             std::vector<int32_t> expected;
