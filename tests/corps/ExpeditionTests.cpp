@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -117,7 +119,7 @@ protected:
     WorldBuilder b;
     ExpeditionSink sink;
     ScopedSink scoped{sink};
-    ScopedTestMessages messages{{6179,  15000, 15003, 15004, 15005, 15006, 15007, 15008, 15010, 15035,
+    ScopedTestMessages messages{{6179,  15000, 15003, 15004, 15005, 15006, 15007, 15008, 15009, 15010, 15035,
                                  15036, 15037, 15038, 15039, 15040, 15041, 15042, 15043, 15044, 15045,
                                  15046, 15047, 15048, 15049, 15050, 15051, 15052, 15053, 15054, 15055, 15056}};
     Log log;
@@ -1013,18 +1015,77 @@ TEST_F(Expedition, TheAnnouncementNamesTheTargetAndTheAttackersSize)
     }
 }
 
-TEST_F(Expedition, APlayerWhoAgreesButChoosesNoCastleIsAskedAgainUntilHeGivesUp)
+// The sortie of the player's reinforcements in these tests: the first
+// general of the castle, or a cancel.
+bool g_sortieConfirms = true;
+int g_sortieRuns = 0;
+int SortieOfTheFirstGeneral(CDaimyouHandle, CShiroHandle castle, CBushouList& generals)
+{
+    ++g_sortieRuns;
+    CBushouList all;
+    castle->GetGenerals(all);
+    if (!g_sortieConfirms || all.IsEmpty())
+        return 2;
+    generals.AddTail(all.GetHead());
+    return 1;
+}
+
+TEST_F(Expedition, APlayersReinforcementsComeFromTheCastleHePicksInTheSupportList)
 {
     ThirdHouse third = AddThirdHouse(b, 3000, 3);
     third.house->SetPlayer();
     b.takeda->SetFriendship(third.house, 70);
-    third.house->SetMerit(10);
-    sink.questions.clear();
-    sink.yesNoAnswers = {true, false};  // sends help; does not give up at the first cancel
-    CShutsujinProcess expedition(&issuer, b.odaCorps, CGundanUnitHandle(), b.takedaMain, 1);
-    EXPECT_FALSE(expedition.AskSupporter(CShutsujinProcess::SideDefender, third.house, b.takeda));
-    EXPECT_EQ((std::vector<std::string>{"15008", "15010", "15010"}), sink.questions);
-    EXPECT_EQ(68, b.takeda->GetFriendship(third.house)) << "giving up is a refusal";
-    EXPECT_EQ(5, third.house->GetMerit());
-    EXPECT_FALSE(IsValidGundanUnit(expedition.GetSupport(CShutsujinProcess::SideDefender)));
+    CExpeditionDialogs dialogs = GetExpeditionDialogs();
+    const CExpeditionDialogs saved = dialogs;
+    dialogs.chooseSortie = SortieOfTheFirstGeneral;
+    SetExpeditionDialogs(dialogs);
+    struct Case {
+        const char* name;
+        std::deque<int> castles;  // the list's answers, -1 a cancel
+        std::deque<bool> yesNo;   // help, then give up? after each cancel
+        bool sortieConfirms;
+        std::vector<std::string> questions;
+        size_t lists;
+        bool formed;
+    };
+    const Case cases[] = {
+        {"picks the castle", {0}, {true}, true, {"15008"}, 1, true},
+        {"cancels, stays, then picks", {-1, 0}, {true, false}, true, {"15008", "15010"}, 2, true},
+        {"cancels and gives up", {-1}, {true, true}, true, {"15008", "15010"}, 1, false},
+        {"cancels the sortie, then gives up", {0, -1}, {true, true}, false, {"15008", "15010"}, 2, false},
+    };
+    for (const Case& c : cases) {
+        third.house->SetMerit(10);
+        b.takeda->SetFriendship(third.house, 70);
+        sink.questions.clear();
+        sink.castleChoices.clear();
+        sink.castlePrompts.clear();
+        sink.castleColumns.clear();
+        sink.castleAnswers = c.castles;
+        sink.yesNoAnswers = c.yesNo;
+        g_sortieConfirms = c.sortieConfirms;
+        CBushouList inCastle;
+        third.castle->GetGenerals(inCastle);
+        const CBushouHandle firstInCastle = inCastle.GetHead();
+        CShutsujinProcess expedition(&issuer, b.odaCorps, CGundanUnitHandle(), b.takedaMain, 1);
+        EXPECT_EQ(c.formed, expedition.AskSupporter(CShutsujinProcess::SideDefender, third.house, b.takeda)) << c.name;
+        EXPECT_EQ(c.questions, sink.questions) << c.name;
+        ASSERT_EQ(c.lists, sink.castleChoices.size()) << c.name;
+        for (size_t i = 0; i < c.lists; ++i) {
+            EXPECT_EQ(std::vector<int>{third.castle->GetId()}, sink.castleChoices[i]) << c.name;
+            EXPECT_EQ("15009", sink.castlePrompts[i]) << c.name;
+            EXPECT_EQ(CUiSink::CastleList::SupportFrom, sink.castleColumns[i]) << c.name;
+        }
+        const CGundanUnitHandle support = expedition.GetSupport(CShutsujinProcess::SideDefender);
+        EXPECT_EQ(c.formed, IsValidGundanUnit(support) != 0) << c.name;
+        if (c.formed) {
+            EXPECT_TRUE(ToUnitHandle(support)->GetCommander().IsEqual(firstInCastle)) << c.name;
+            EXPECT_EQ(third.castle->GetPosition(), ToUnitHandle(support)->GetPosition()) << c.name;
+            b.World().DeleteUnit(ToUnitHandle(support));
+        } else {
+            EXPECT_EQ(68, b.takeda->GetFriendship(third.house)) << c.name << ": giving up is a refusal";
+            EXPECT_EQ(5, third.house->GetMerit()) << c.name;
+        }
+    }
+    SetExpeditionDialogs(saved);
 }

@@ -1,6 +1,8 @@
 // The monthly consistency walk: nothing changes in a sound world, and links a
 // test breaks on purpose are repaired towards each record's own view.
+#include "records/Daimyou.h"
 #include "records/GundanUnit.h"
+#include "records/Hime.h"
 #include "records/NaiseiUnit.h"
 #include "records/SaveFormat.h"
 #include "records/SavedLinks.h"
@@ -258,4 +260,27 @@ TEST(ConsistencyWalkAfterPlay, ADefectorJoinsTheHouseOfTheCorpsHeJoins)
     EXPECT_TRUE(follower->GetDaimyou().IsEqual(b.oda));
     EXPECT_EQ(-1, ConsistencyWalkRepairs(b.World()));
     EXPECT_TRUE(b.oda->HasCastle(b.odaMain)) << "the house keeps the castle his corps belongs to";
+}
+
+// A retired general called back to head his house brings his marriage: his
+// wife's house and his are tied again, as the walk would tie them.
+TEST(ConsistencyWalkAfterPlay, ARetiredHeirWhoLeadsAgainIsTiedToHisWifesHouse)
+{
+    WorldBuilder b;
+    b.BuildStandard();
+    CHimeHandle wife(2);
+    wife->SetStatus(8);
+    wife->SetDaimyou(b.takeda);
+    wife->SetHusband(b.odaRetainer);
+    b.takeda->SetMarriage(b.oda);
+    ASSERT_EQ(-1, ConsistencyWalkRepairs(b.World()));
+    // Retired, he had no house: the tie went with it.
+    b.odaRetainer->SetStatus(BUSHOU_RETIRED);
+    b.oda->ClearMarriage(b.takeda);
+
+    b.odaHead->RemoveFromPlayByDeath(b.oda, b.odaRetainer, 1);
+    ASSERT_TRUE(b.odaRetainer->IsDaimyou());
+    ASSERT_TRUE(b.odaRetainer->GetDaimyou().IsEqual(b.oda));
+    EXPECT_TRUE(b.oda->IsMarried(b.takeda));
+    EXPECT_EQ(-1, ConsistencyWalkRepairs(b.World()));
 }

@@ -476,7 +476,8 @@ const SampleButtonLook* FindMark(int id)
 }
 
 // The general sheet's icons: two phases side by side, lit (he has the skill,
-// tactic or formation) and dark, each with its name.
+// tactic or formation) and dark, each with its name; the delegation's
+// choices the same way, lit for the one chosen.
 const SampleButtonLook kSheetIcons[] = {
     {429, 48, 24, "農業"}, {439, 48, 24, "商業"}, {420, 48, 24, "建設"}, {444, 48, 24, "錄用"},
     {399, 48, 24, "外交"}, {427, 48, 24, "忍者"}, {419, 48, 24, "劍客"}, {397, 48, 24, "茶人"},
@@ -484,6 +485,8 @@ const SampleButtonLook kSheetIcons[] = {
     {422, 48, 24, "騎鐵"}, {416, 40, 40, "鶴翼"}, {413, 40, 40, "魚鱗"}, {412, 40, 40, "雁行"},
     {411, 40, 40, "偃月"}, {418, 40, 40, "衡軛"}, {410, 40, 40, "長蛇"}, {415, 40, 40, "鋒矢"},
     {414, 40, 40, "方圓"},
+    {405, 40, 40, "直轄"}, {406, 40, 40, "積極"}, {407, 40, 40, "消極"}, {404, 40, 40, "內政"},
+    {403, 40, 40, "支援"},
 };
 
 const SampleButtonLook* FindSheetIcon(int id)
@@ -661,6 +664,26 @@ PictureEntry SheetIcon(const SampleButtonLook& look)
     return e;
 }
 
+// The message popups' pause button: two phases of 40 x 24, running (a click
+// pauses) and paused (a click goes on).
+constexpr int kPauseGraphic = 338, kPauseWidth = 40, kPauseHeight = 24;
+const char* const kPauseCaptions[2] = {"暫停", "繼續"};
+
+PictureEntry PauseButton()
+{
+    PictureEntry e;
+    e.width = uint32_t(kPauseWidth * 2);
+    e.height = uint32_t(kPauseHeight);
+    e.pixels.assign(size_t(e.width) * e.height, 0);
+    for (int phase = 0; phase < 2; ++phase) {
+        const int left = phase * kPauseWidth;
+        FillRect(e, left, 0, left + kPauseWidth, kPauseHeight, phase ? Cube(5, 4, 1) : Cube(4, 3, 1));
+        Bevel(e, left, 0, left + kPauseWidth, kPauseHeight, Cube(5, 5, 3), Cube(1, 1, 0));
+        DrawCaption(e, left, 0, kPauseWidth, kPauseHeight, kPauseCaptions[phase], Cube(0, 0, 0), 16);
+    }
+    return e;
+}
+
 PictureEntry Mark(const SampleButtonLook& look)
 {
     PictureEntry e;
@@ -751,6 +774,8 @@ std::vector<const char*> SampleWindowCaptions()
         all.push_back(i.caption);
     for (const SampleButtonLook& m : kMarks)
         all.push_back(m.caption);
+    for (const char* c : kPauseCaptions)
+        all.push_back(c);
     return all;
 }
 
@@ -801,8 +826,17 @@ bool SampleWindowPictureSize(int id, uint32_t& width, uint32_t& height)
         height = uint32_t(m->frameHeight);
         return true;
     }
-    if (id >= 28 && id <= 31) {
-        width = id == 29 ? 8 : id == 30 ? 24 : 16;  // the title strip's pieces: inactive row, active row
+    if (id == kPauseGraphic) {
+        width = uint32_t(kPauseWidth * 2);
+        height = uint32_t(kPauseHeight);
+        return true;
+    }
+    if ((id >= 28 && id <= 31) || (id >= 33 && id <= 36)) {
+        // The title strip's pieces, the game's (28-31) and the battle windows'
+        // (33-36): left end, after the title, middle, right end; an inactive
+        // row over an active one.
+        const int piece = id >= 33 ? id - 33 : id - 28;
+        width = piece == 1 ? 8 : piece == 2 ? 24 : 16;
         height = 48;
         return true;
     }
@@ -850,15 +884,17 @@ PictureEntry SampleWindowPicture(int id)
         return Indicator(*i);
     if (const SampleButtonLook* m = FindMark(id))
         return Mark(*m);
+    if (id == kPauseGraphic)
+        return PauseButton();
     uint32_t w = 0, h = 0;
     SampleWindowPictureSize(id, w, h);
-    if (id >= 28 && id <= 31) {
+    if ((id >= 28 && id <= 31) || (id >= 33 && id <= 36)) {
         PictureEntry e;
         e.width = w;
         e.height = h;
         e.pixels.assign(size_t(w) * h, 0);
         FillRect(e, 0, 0, int(w), 24, Cube(1, 1, 1));
-        FillRect(e, 0, 24, int(w), 48, Cube(0, 0, 2));
+        FillRect(e, 0, 24, int(w), 48, id >= 33 ? Cube(2, 0, 0) : Cube(0, 0, 2));  // the battle's in red
         for (int row = 0; row < 2; ++row) {
             FillRect(e, 0, row * 24, int(w), row * 24 + 1, Cube(3, 3, 3));
             FillRect(e, 0, row * 24 + 23, int(w), row * 24 + 24, Cube(0, 0, 0));

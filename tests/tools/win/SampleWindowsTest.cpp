@@ -34,6 +34,7 @@
 #include "map/win/MiddleMapDlg.h"
 #include "map/win/SmallMapDlg.h"
 #include "messages/win/MessageBoxDlg.h"
+#include "messages/win/MessagePopupDlg.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
 #include "records/win/SaveDialogs.h"
@@ -151,6 +152,8 @@ int MissingCaptionInk(HWND control, int pictureId, int frames, int frame, uint8_
 
 // The kit's black, and the grey of a disabled button's caption.
 constexpr uint8_t kCaptionInk = 10, kDisabledInk = 10 + 3 * 36 + 3 * 6 + 3;
+// The grey of a two-phase picture's dark phase.
+constexpr uint8_t kDarkInk = 10 + 2 * 36 + 2 * 6 + 2;
 // A picture button (four states) shows its caption in its normal or disabled state.
 int MissingButtonCaption(HWND button, int pictureId, bool enabled)
 {
@@ -526,7 +529,25 @@ TEST_F(SampleWindows, ThePanelsAndDialogsShowEveryControlAndPicture)
         wintest::Pump();
     }
     CheckCreated(new CAboutDlg(frame), "about");
-    CheckCreated(new CShiroDelegateDlg(world->odaMain, frame), "delegation");
+    {
+        // The delegation's five choices name themselves, the castle's own
+        // (not delegated) lit at first.
+        std::unique_ptr<CShiroDelegateDlg> delegation(new CShiroDelegateDlg(world->odaMain, frame));
+        ASSERT_TRUE(delegation->CreateModeless(frame));
+        Check(delegation.get(), "delegation");
+        const struct {
+            int control, picture;
+            bool lit;
+        } choices[] = {{5400, 405, true}, {5401, 406, false}, {5402, 407, false}, {5403, 404, false}, {5405, 403, false}};
+        for (const auto& c : choices) {
+            HWND shown = ::GetDlgItem(delegation->m_hWnd, c.control);
+            ASSERT_TRUE(shown && ::IsWindowVisible(shown)) << c.control;
+            EXPECT_EQ(0, MissingCaptionInk(shown, c.picture, 2, c.lit ? 0 : 1, c.lit ? kCaptionInk : kDarkInk))
+                << "delegation choice " << c.control;
+        }
+        delegation->DestroyWindow();
+        wintest::Pump();
+    }
     CheckCreated(new CShiroRenameDlg(world->odaMain->GetCountry(), frame), "castle name");
     CheckCreated(new CCommandBushouListDlg(frame), "ready generals");
     CheckCreated(new CTargetCancelDlg(594, 57, 1, "選擇目標", frame), "target prompt");
@@ -595,6 +616,36 @@ TEST_F(SampleWindows, AQuestionsButtonsShowTheirAnswers)
     // The two captions differ: neither picture shows the other's.
     EXPECT_NE(0, MissingButtonCaption(::GetDlgItem(box->m_hWnd, IDOK), 330, true));
     box->DestroyWindow();
+    wintest::Pump();
+}
+
+// A message popup's pause button says what a click on it does.
+TEST_F(SampleWindows, APopupsPauseButtonSaysWhatItDoes)
+{
+    std::unique_ptr<CMessagePopupDlg> popup(new CMessagePopupDlg("織田家攻下了清洲城。", -1, frame));
+    ASSERT_TRUE(popup->CreateModeless(frame));
+    ::ShowWindow(popup->m_hWnd, SW_SHOW);
+    wintest::Pump();
+    ::RedrawWindow(popup->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    wintest::Pump();
+    HWND content = ::GetDlgItem(popup->m_hWnd, 2900);
+    ASSERT_NE(content, nullptr);
+    // The running phase's caption, where the popup put the button.
+    const vkkit::PictureEntry pause = vkkit::SampleWindowPicture(338);
+    const POINT at = popup->GetPauseButtonPosition();
+    HDC dc = ::GetDC(content);
+    int inked = 0, missing = 0;
+    for (int y = 0; y < int(pause.height); ++y)
+        for (int x = 0; x < int(pause.width) / 2; ++x)
+            if (pause.pixels[size_t(y) * pause.width + size_t(x)] == kCaptionInk) {
+                ++inked;
+                missing += ::GetPixel(dc, at.x + x, at.y + y) != KitColour(kCaptionInk);
+            }
+    ::ReleaseDC(content, dc);
+    EXPECT_GT(inked, 8);
+    EXPECT_EQ(0, missing) << "the pause button lacks its caption";
+    WriteShot(popup->m_hWnd, "popup");
+    popup->DestroyWindow();
     wintest::Pump();
 }
 
@@ -677,23 +728,27 @@ TEST_F(SampleWindows, TheBattleWindowsShowEveryControlAndPicture)
     CheckCreated(new CWarButaiInfoDlg(nullptr, frame), "battle unit information");
     CheckCreated(new CWarGundanInfoDlg(frame), "army information");
     CheckCreated(new CWarSmallMapDlg(frame), "battle small map");
-    // The command rows without a unit chosen: each group's button shows its
-    // caption, greyed but for calling the choice off.
+    // The command rows without a unit chosen: each group's button and each
+    // attack kind's shows its caption, greyed where it is not to be had.
     const struct {
-        int control, picture;
-        bool enabled;
-    } groups[] = {{4500, 317, false}, {4509, 315, false}, {4501, 319, false}, {4502, 313, false},
-                  {4503, 316, false}, {4504, 320, false}, {4505, 314, true}};
-    std::unique_ptr<CWarMainCommandDlg> commands(new CWarMainCommandDlg(frame));
-    ASSERT_TRUE(commands->CreateModeless(frame));
-    Check(commands.get(), "battle commands");
-    for (const auto& g : groups) {
-        HWND button = ::GetDlgItem(commands->m_hWnd, g.control);
-        ASSERT_TRUE(button && ::IsWindowVisible(button)) << g.control;
-        EXPECT_EQ(0, MissingButtonCaption(button, g.picture, g.enabled)) << "command group " << g.control;
+        CWarCommandDlg* dialog;
+        CWarCommandMenu menu;
+        const char* what;
+    } rows[] = {{new CWarMainCommandDlg(frame), GetWarMainCommandMenu(), "battle commands"},
+                {new CWarAttackCommandDlg(frame), GetWarAttackCommandMenu(), "attack kinds"}};
+    for (const auto& row : rows) {
+        std::unique_ptr<CWarCommandDlg> commands(row.dialog);
+        ASSERT_TRUE(commands->CreateModeless(frame)) << row.what;
+        Check(commands.get(), row.what);
+        for (int g = 0; g < row.menu.GetGroupCount(); ++g) {
+            HWND button = ::GetDlgItem(commands->m_hWnd, CWarCommandDlg::GetFirstRowId(g));
+            ASSERT_TRUE(button && ::IsWindowVisible(button)) << row.what << " " << g;
+            EXPECT_EQ(0, MissingButtonCaption(button, row.menu.GetItem(g, 0)->picture, ::IsWindowEnabled(button) != 0))
+                << row.what << ": button " << g;
+        }
+        commands->DestroyWindow();
+        wintest::Pump();
     }
-    commands->DestroyWindow();
-    wintest::Pump();
     // The battle's bar along the bottom of the main window.
     CWarInfoBar bar;
     ASSERT_TRUE(bar.Create(frame, MAKEINTRESOURCEA(IDD_BATTLE_BAR), CBRS_BOTTOM, IDD_BATTLE_BAR));

@@ -65,24 +65,22 @@ private:
     std::vector<CPoint>& m_cells;
 };
 
-class WarViewWindowTest : public ::testing::Test {
+// A battle view of 800 x 600 in a main window of its own, on the battle of
+// the manager, with the kit's battlefield pictures in the current folder.
+class BattleViewFixture : public ::testing::Test {
 protected:
     SamplePictureManager pictures;
     TempDir folder;
-    WarBattle battle;
-    CWarMap* map = nullptr;
     CGameDoc doc;
     HWND parent = nullptr;
     CVesk5WarView* view = nullptr;
 
-    void Open(int sizeCode)
+    void OpenView(CWarManager* manager)
     {
         StartBattleTestApp();
         ASSERT_TRUE(pictures.IsReady());
         std::string error;
         ASSERT_TRUE(vkkit::WriteSampleWarMapPictures(folder.Root().string(), error)) << error;
-        map = LoadWarMap(kit::SampleWarMap(100), sizeCode);
-        ASSERT_NE(nullptr, map);
         ASSERT_TRUE(CVOWindow::RegisterViewClass());
         doc.m_bAutoDelete = FALSE;
         parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
@@ -93,7 +91,7 @@ protected:
                                    parent, reinterpret_cast<HMENU>(0xE900)));
         doc.AddView(view);
         view->OnInitialUpdate();
-        battle.manager->Start(0, nullptr, &view->GetScene());
+        manager->Start(0, nullptr, &view->GetScene());
         ScopedCurrentDir cwd(folder.Root());
         view->AttachBattleMap(1);
         ASSERT_NE(nullptr, view->GetScene().GetLayerManager());
@@ -103,6 +101,8 @@ protected:
     void TearDown() override
     {
         if (view && view->m_hWnd) {
+            view->ShowCommandMenu(0, 0, POINT{0, 0}, nullptr);
+            view->ShowCommandPrompt(nullptr, nullptr);
             view->AttachBattleMap(0);
             doc.RemoveView(view);
             view->DestroyWindow();
@@ -110,12 +110,30 @@ protected:
         if (parent)
             ::DestroyWindow(parent);
     }
-    void Show()
+    void Show(DWORD ms = 150)
     {
         ::RedrawWindow(view->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        PumpFor(100);
+        PumpFor(ms);
     }
     CWarMapViewManager& Manager() { return *view->GetScene().GetLayerManager(); }
+    CPoint ClientOf(CPoint background)
+    {
+        const POINT s = view->GetScene().GetScrollPosition();
+        return CPoint(background.x - s.x, background.y - s.y);
+    }
+};
+
+class WarViewWindowTest : public BattleViewFixture {
+protected:
+    WarBattle battle;
+    CWarMap* map = nullptr;
+
+    void Open(int sizeCode)
+    {
+        map = LoadWarMap(kit::SampleWarMap(100), sizeCode);
+        ASSERT_NE(nullptr, map);
+        OpenView(battle.manager);
+    }
     // The colour the back buffer holds at a client point.
     COLORREF BufferColour(int x, int y)
     {
@@ -127,11 +145,6 @@ protected:
         return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
     }
     COLORREF Screen(int x, int y) { return gameprogram::ScreenPixel(view->m_hWnd, x, y); }
-    CPoint ClientOf(CPoint background)
-    {
-        const POINT s = view->GetScene().GetScrollPosition();
-        return CPoint(background.x - s.x, background.y - s.y);
-    }
     TestButai* AddUnit(CPoint cell)
     {
         CWarGundan* army = battle.manager->GetGundan(0);
@@ -239,62 +252,17 @@ namespace {
 
 // The battle view of a siege as the sample data draws it: a castle map of
 // the kit, two clans of their own colours, a unit of each on the field.
-class SiegeViewWindowTest : public ::testing::Test {
+class SiegeViewWindowTest : public BattleViewFixture {
 protected:
-    SamplePictureManager pictures;
-    TempDir folder;
     CorpsBattle battle{1, 1, true};
-    CGameDoc doc;
-    HWND parent = nullptr;
-    CVesk5WarView* view = nullptr;
 
     void SetUp() override
     {
-        StartBattleTestApp();
-        ASSERT_TRUE(pictures.IsReady());
-        std::string error;
-        ASSERT_TRUE(vkkit::WriteSampleWarMapPictures(folder.Root().string(), error)) << error;
         ASSERT_NE(nullptr, battle.map);
         battle.clans[0]->SetColour(5);
         battle.clans[1]->SetColour(40);
         ASSERT_TRUE(battle.SetUpBattle(battle.Corps(0, 1, 10, 5), battle.Corps(1, 1, 11, 6), true));
-        ASSERT_TRUE(CVOWindow::RegisterViewClass());
-        doc.m_bAutoDelete = FALSE;
-        parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
-                                   ::GetModuleHandleA(nullptr), nullptr);
-        ASSERT_NE(nullptr, parent);
-        view = new CVesk5WarView;
-        ASSERT_TRUE(view->CreateEx(0, CVOWindow::GetViewClassName(), "battle", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600,
-                                   parent, reinterpret_cast<HMENU>(0xE900)));
-        doc.AddView(view);
-        view->OnInitialUpdate();
-        battle.manager->Start(0, nullptr, &view->GetScene());
-        ScopedCurrentDir cwd(folder.Root());
-        view->AttachBattleMap(1);
-        ASSERT_NE(nullptr, view->GetScene().GetLayerManager());
-    }
-    void TearDown() override
-    {
-        if (view && view->m_hWnd) {
-            view->GetScene().ShowCommandMenu(0, 0, CPoint(0, 0), nullptr);
-            view->ShowCommandPrompt(nullptr, nullptr);
-            view->AttachBattleMap(0);
-            doc.RemoveView(view);
-            view->DestroyWindow();
-        }
-        if (parent)
-            ::DestroyWindow(parent);
-    }
-    void Show()
-    {
-        ::RedrawWindow(view->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        PumpFor(150);
-    }
-    CWarMapViewManager& Manager() { return *view->GetScene().GetLayerManager(); }
-    CPoint ClientOf(CPoint background)
-    {
-        const POINT s = view->GetScene().GetScrollPosition();
-        return CPoint(background.x - s.x, background.y - s.y);
+        OpenView(battle.manager);
     }
     bool OnScreen(CPoint p)
     {
