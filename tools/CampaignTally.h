@@ -34,7 +34,8 @@ void BuildCampaignTables();
 // the month change runs it: answers what it mended ("" for nothing) beside
 // the place of corps that ended the month on the cell of a castle not their
 // own, which the walk moves to a free cell beside it; `parked` counts the
-// generals of such corps.
+// generals of such corps. A game saved then whose links a load would refuse
+// is answered as such, before the walk.
 std::string RunConsistencyWalk(CWorld& world, int& parked);
 
 struct CampaignMonth {
@@ -76,6 +77,10 @@ public:
     const std::set<int>& OrdersSeen() const { return m_orders; }
     // The families of those orders, by name, in the order-code numbering's order.
     std::string DescribeOrderFamilies() const;
+    // The generals who stood still on a plot, a negotiation or a petition:
+    // the same order, target and journey at three month ends in a row. An
+    // envoy on his way goes a month's pace further every month.
+    const std::set<int>& StalledEnvoys() const { return m_stalledEnvoys; }
 
     // What the game asks of its sink; the answers are the silent default's.
     bool PlayClashEffect(int ax, int ay, int bx, int by) override;
@@ -96,4 +101,12 @@ private:
     int m_battles = 0;
     int m_totalBattles = 0, m_totalTaken = 0, m_totalEvents = 0, m_months = 0;
     std::set<int> m_orders;
+    struct Journey {
+        int order = 0;
+        unsigned target = 0;
+        unsigned counter = 0;
+        int still = 0;  // month ends in a row without a step
+    };
+    std::vector<Journey> m_journeys;
+    std::set<int> m_stalledEnvoys;
 };
