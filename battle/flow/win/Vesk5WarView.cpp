@@ -327,10 +327,16 @@ void CVesk5WarView::UpdateInfoBarCell(CPoint cell)
 
 void CVesk5WarView::UpdateButaiInfoCell(CPoint cell)
 {
-    if (cell == CPoint(-1, -1) || !IsOpen(m_butaiInfo) || cell == m_lastButaiInfoCell)
+    if (cell == CPoint(-1, -1) || !IsOpen(m_butaiInfo))
+        return;
+    // The pointer may rest on a cell a unit walks onto or off: the cell alone
+    // does not tell whether the window is still right.
+    CWarButai* unit = CWarManager::Exists() ? CWarManager::Get()->GetButaiAt(cell) : nullptr;
+    if (cell == m_lastButaiInfoCell && unit == m_lastButaiInfoButai)
         return;
     m_lastButaiInfoCell = cell;
-    m_butaiInfo->SetButai(CWarManager::Exists() ? CWarManager::Get()->GetButaiAt(cell) : nullptr);
+    m_lastButaiInfoButai = unit;
+    m_butaiInfo->SetButai(unit);
     m_butaiInfo->Refresh();
 }
 
@@ -402,6 +408,7 @@ void CVesk5WarView::OnButaiInfo()
         if (!m_butaiInfo->m_hWnd && m_butaiInfo->CreateModeless(MainWindow()))
             m_butaiInfo->ShowWindow(SW_SHOW);
         m_lastButaiInfoCell = CPoint(-1, -1);
+        m_lastButaiInfoButai = nullptr;
     } else if (IsOpen(m_butaiInfo)) {
         m_butaiInfo->DestroyWindow();
     }

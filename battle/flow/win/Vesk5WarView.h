@@ -131,5 +131,7 @@ protected:
     int m_gundanInfoShown = 0;
     int m_smallMapShown = 0;
     CPoint m_lastButaiInfoCell = CPoint(-1, -1);
+    // The unit that stood there then (only compared, never used).
+    const CWarButai* m_lastButaiInfoButai = nullptr;
     CPoint m_lastInfoBarCell = CPoint(-1, -1);
 };

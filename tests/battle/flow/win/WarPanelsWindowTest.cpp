@@ -290,6 +290,22 @@ TEST_F(WarPanelsWindowTest, TheInformationWindowsOpenCloseAndFollowThePointer)
     EXPECT_EQ(std::string(unit->GetFullName()), TextOf(::GetDlgItem(info->m_hWnd, 1405)));
     PointAt(unit->GetCell());
     EXPECT_EQ(loads, info->GetPortraitLoads()) << "the same unit again: the portrait is not reloaded";
+    // A unit arriving on the cell under the resting pointer is shown at the
+    // pointer's next move within that cell.
+    PointAt(empty);
+    CWarButai* arriving = FieldUnit(0);
+    ASSERT_NE(nullptr, arriving);
+    // The window tells them apart by their soldiers (the kit's generals share a name).
+    if (arriving->GetTroops() == unit->GetTroops())
+        arriving->LoseTroops(1);
+    const CPoint home = arriving->GetCell();
+    arriving->SetCell(empty.x, empty.y);
+    MovePointer(view->m_hWnd, ClientOfCell(empty) + CPoint(2, 0));
+    ASSERT_EQ(empty, view->GetScene().GetCellAtClient(ClientOfCell(empty) + CPoint(2, 0)));
+    EXPECT_EQ(std::to_string(arriving->GetTroops()), TextOf(::GetDlgItem(info->m_hWnd, 1412)));
+    arriving->SetCell(home.x, home.y);
+    PointAt(unit->GetCell());
+    EXPECT_EQ(std::to_string(unit->GetTroops()), TextOf(::GetDlgItem(info->m_hWnd, 1412)));
     // Its general's button opens the general's own window.
     EXPECT_EQ("", gameprogram::ClickControl(::GetDlgItem(info->m_hWnd, kWarButaiInfoBushouButton)));
     PumpFor(300);
