@@ -536,10 +536,9 @@ void CUnit::ReleaseTargetingGenerals(int gentle)
             world->GetBushou(id, g);
         else
             g = spares[id - CWorld::FirstExtraId];
-        if (!IsValidBushou(g))
-            continue;
+        // The target's kind first: few generals aim at a unit.
         const int kind = g->GetOrderTargetKind();
-        if (kind != 4 && kind != 5 && kind != 6)
+        if ((kind != 4 && kind != 5 && kind != 6) || !IsValidBushou(g))
             continue;
         CUnitHandle target(static_cast<int>(g->GetOrderTargetId()));
         if (!IsValidUnit(target)) {

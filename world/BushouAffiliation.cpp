@@ -321,6 +321,27 @@ int CBushou::BecomeHead(CDaimyouHandle house)
     return 1;
 }
 
+namespace {
+// Who leads the castle's independent force. The lord made independent with
+// this general moves behind those still serving, and the one made so last
+// may have left as a ronin: a serving lord would hand the castle back to his
+// own house and send the force away to a castle of that house.
+CBushouHandle IndependentLordOf(CShiroHandle castle)
+{
+    CBushouHandle lord = castle->GetLord();
+    if (IsValidBushou(lord) && lord->IsIndependent())
+        return lord;
+    CBushouList generals;
+    castle->GetGenerals(generals);
+    for (POSITION pos = generals.GetHeadPosition(); pos;) {
+        CBushouHandle g = generals.GetNext(pos);
+        if (g->IsIndependent())
+            return g;
+    }
+    return lord;
+}
+} // namespace
+
 void CBushou::BecomeIndependent(CDaimyouHandle formerHouse)
 {
     CShiroHandle castle = m_castle;
@@ -338,7 +359,7 @@ void CBushou::BecomeIndependent(CDaimyouHandle formerHouse)
     if (castle->GetGeneralCount() > 2)
         BecomeRonin(NullBushouHandle, formerHouse);
     if (IsValidDaimyou(castle->GetOwner()))
-        castle->ChangeOwner(castle->GetLord(), NullDaimyouHandle, 0, NullShiroHandle);
+        castle->ChangeOwner(IndependentLordOf(castle), NullDaimyouHandle, 0, NullShiroHandle);
 }
 
 void CBushou::JoinIndependentForce()

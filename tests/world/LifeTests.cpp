@@ -175,6 +175,35 @@ TEST_F(Life, BreakingAwayWithNoFreeHouseRecordMakesAnIndependentForce)
     EXPECT_FALSE(b.oda->HasCastle(gifu));
 }
 
+TEST_F(Life, ARebelTakesHisBranchCastleEvenWhenTheHeadsKinOutranksItsLord)
+{
+    // The head's son serves in the branch castle: kin to the head ranks before
+    // its lord whatever his status, so the son made independent with the rebel
+    // stays first and leaves as a ronin, with the lord still serving behind him.
+    CShiroHandle branch = b.odaBranch;
+    CBushouHandle branchLord = branch->GetLord();
+    CBushouHandle son = b.AddGeneral(30, "織田", "信包", 3, branch);
+    branch->RemoveGeneral(son);
+    son->SetFather(b.odaHead);
+    branch->AddGeneral(son);
+    CBushouHandle rebel = b.AddGeneral(31, "荒木", "村重", 4, branch);
+    // Far from the lord: no roll keeps the rebel with a castle the lord holds.
+    rebel->SetAffinity(branchLord->GetAffinity() + 50);
+    ASSERT_EQ(0, rebel->GetDefectionChance(branchLord));
+    ASSERT_TRUE(branch->GetLord().IsEqual(son));
+
+    ASSERT_EQ(1, rebel->BreakAway(b.odaHead, b.oda, 0));
+    EXPECT_EQ(BUSHOU_INDEPENDENT, rebel->GetStatus());
+    EXPECT_TRUE(rebel->GetCastle().IsEqual(branch));
+    EXPECT_TRUE(branch->HasGeneral(rebel));
+    EXPECT_FALSE(IsValidDaimyou(branch->GetOwner()));
+    EXPECT_FALSE(b.oda->HasCastle(branch));
+    EXPECT_FALSE(b.odaMain->HasArrivedGeneral(rebel));
+    EXPECT_EQ(BUSHOU_INDEPENDENT, branchLord->GetStatus()) << "the lord stays with the castle";
+    EXPECT_EQ(BUSHOU_RONIN, son->GetStatus());
+    EXPECT_EQ(-1, ConsistencyWalkRepairs(b.World()));
+}
+
 TEST_F(Life, ARoninEntersAnotherHousesService)
 {
     CBushouHandle g = b.odaRetainer;

@@ -21,7 +21,7 @@ struct BackgroundSize {
 const BackgroundSize kBackgrounds[] = {
     {532, 424, 480}, {533, 400, 48},  {534, 424, 480}, {535, 192, 228}, {536, 312, 152}, {541, 264, 264},
     {542, 416, 272}, {551, 224, 264}, {557, 416, 200}, {561, 288, 184}, {565, 280, 308}, {566, 232, 248},
-    {573, 568, 328}, {574, 280, 128}, {575, 304, 128}, {576, 624, 524}, {581, 576, 360}, {582, 776, 548},
+    {573, 600, 328}, {574, 280, 128}, {575, 304, 128}, {576, 624, 524}, {581, 608, 360}, {582, 776, 548},
     {584, 368, 264}, {586, 248, 104}, {588, 776, 548}, {589, 776, 548}, {590, 532, 136}, {591, 120, 256},
     {594, 208, 72},  {595, 208, 72},  {596, 68, 36},   {599, 328, 180}, {905, 192, 160},
     // The command panel, its header and the settings.
@@ -874,7 +874,7 @@ bool SampleWindowPictureSize(int id, uint32_t& width, uint32_t& height)
         return true;
     }
     if (id == 311 || id == 312 || id == 309 || id == 310) {
-        width = 552;  // a save slot, and the frame over the chosen one
+        width = 584;  // a save slot, and the frame over the chosen one: its whole line with the time
         height = 24;
         return true;
     }
