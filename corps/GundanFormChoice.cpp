@@ -165,6 +165,23 @@ void CGundanFormChoice::Open()
         MaxSoldiers();
         return;
     }
+    // A corps that already carries goods (sent back from its target, or
+    // mustered with them) opens with its load on the sliders: nothing it
+    // carries is lost, and nothing more is loaded unasked.
+    if (IsValidGundanUnit(m_corps)) {
+        const CUnit& u = *ToUnitHandle(m_corps).Get();
+        const int carried[kGoodCount] = {u.GetGold(), u.GetRations(), u.GetHorses(), u.GetGuns(), u.GetPorters()};
+        bool any = false;
+        for (int g = 0; g < kGoodCount; ++g)
+            any = any || carried[g] > 0;
+        if (any) {
+            for (int g = 0; g < kGoodCount; ++g) {
+                m_goods[g] = carried[g];
+                m_range[g] += carried[g];
+            }
+            return;
+        }
+    }
     // Twelve months of 30 rations per started 900 men who march, one month
     // for those who stay.
     const int s = m_castle->ComputeStrength(1);

@@ -333,3 +333,28 @@ TEST_F(GundanForm, ANewMemberWhoAlreadyLeadsMenIsToppedUpToHisLimit)
     EXPECT_EQ(inCastle - (limit - 400), castle->GetSoldiers());
     form.Cancel();
 }
+
+TEST_F(GundanForm, ACorpsSentBackToItsFormKeepsTheGoodsItCarries)
+{
+    CGundanUnitHandle corps = NewCorps();
+    {
+        CGundanFormChoice form(castle, corps);
+        form.Open();
+        form.ChooseMembers(List({b.odaRetainer, b.odaOfficer}));
+        form.SetGoods(kGoodGold, 50);
+        ASSERT_TRUE(form.Confirm());
+    }
+    const int rations = ToUnitHandle(corps)->GetRations(), castleRations = castle->GetRations();
+    ASSERT_GT(rations, 0);
+    // The target choice is given up: the form opens again on the corps.
+    CGundanFormChoice again(castle, corps);
+    again.Open();
+    EXPECT_EQ(rations, again.GetGoods(kGoodRations)) << "the load it carries is on the slider";
+    EXPECT_EQ(50, again.GetGoods(kGoodGold));
+    EXPECT_EQ(castleRations, castle->GetRations()) << "nothing more is loaded unasked";
+    EXPECT_EQ(rations + castleRations, again.GetGoodsLimit(kGoodRations));
+    EXPECT_EQ(rations - 100, again.SetGoods(kGoodRations, rations - 100));
+    ASSERT_TRUE(again.Confirm());
+    EXPECT_EQ(rations - 100, ToUnitHandle(corps)->GetRations());
+    EXPECT_EQ(castleRations + 100, castle->GetRations()) << "what it leaves goes back to the castle";
+}
