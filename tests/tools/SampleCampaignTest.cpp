@@ -267,6 +267,9 @@ TEST(SampleScenarios, LoadCleanAndPlayAComputerYear)
             }
             // Nobody leads more soldiers than his rank allows.
             EXPECT_LE(g->GetSoldiers(), g->GetMaxSoldiers()) << "general " << g->GetId();
+            // Affinity is 0-99: beyond it a distance turns negative and a
+            // bond lifts righteousness past what the rules allow.
+            EXPECT_LE(g->GetAffinity(), 99) << "general " << g->GetId();
         }
         // Events fill the special generals' slots; a scenario leaves them free.
         EXPECT_FALSE(game.world.FindFreeExtraBushou0to7().IsEqual(NullBushouHandle));

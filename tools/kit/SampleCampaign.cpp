@@ -794,7 +794,7 @@ struct Scenario {
                 g.flags[3] = static_cast<uint16_t>(g.flags[3] | ((1 + PersonDraw(id, 10 + a, 5)) << (4 * a)));
             for (int a = 0; a < 4; ++a)
                 g.experience[a] = static_cast<uint8_t>(PersonDraw(id, 14 + a, 50));
-            g.affinity = static_cast<uint8_t>(PersonDraw(id, 18, 150));
+            g.affinity = static_cast<uint8_t>(PersonDraw(id, 18, 100));  // 0-99, the range the rules read
             // How he stands to the old ways and to the foreign faith, 0-3.
             g.flags[1] = static_cast<uint16_t>((g.flags[1] & ~0xF000) | (PersonDraw(id, 24, 4) << 12));
             g.flags[2] = static_cast<uint16_t>((g.flags[2] & ~0x000F) | PersonDraw(id, 25, 4));
