@@ -208,6 +208,25 @@ bool ShowInfoListOf(CVesk5Doc* doc, int hubKind, const int* ids, int count)
     }
 }
 
+namespace {
+// Runs a one-choice list; answers the index of the chosen record's id among
+// the offered ids, -1 when none was chosen.
+template <class List, class Dlg>
+int ChosenIndex(Dlg& dlg, const int* ids, int count)
+{
+    if (dlg.DoModal() != IDOK)
+        return -1;
+    List chosen;
+    if (dlg.GetSelection(chosen) < 1)
+        return -1;
+    const int id = chosen.GetHead()->GetId();
+    for (int i = 0; i < count; ++i)
+        if (ids[i] == id)
+            return i;
+    return -1;
+}
+}  // namespace
+
 int ChooseUnitFromList(const char* prompt, const int* unitIds, int count, CWnd* parent)
 {
     // Clan, kind, work and whether the unit has acted.
@@ -215,16 +234,7 @@ int ChooseUnitFromList(const char* prompt, const int* unitIds, int count, CWnd* 
     CUnitListDlg dlg(ListOfIds<CUnitHandle, CUnitList>(unitIds, count), 1, parent);
     dlg.SetPrompt(prompt, FALSE);
     dlg.SetCustomColumnSet(kChoiceColumns, 4, "情報");
-    if (dlg.DoModal() != IDOK)
-        return -1;
-    CUnitList chosen;
-    if (dlg.GetSelection(chosen) < 1)
-        return -1;
-    const int id = chosen.GetHead()->GetId();
-    for (int i = 0; i < count; ++i)
-        if (unitIds[i] == id)
-            return i;
-    return -1;
+    return ChosenIndex<CUnitList>(dlg, unitIds, count);
 }
 
 bool IsUnitLeaderRow(const CDataObject* record)
@@ -242,14 +252,5 @@ int ChooseCastleFromList(const char* prompt, const int* castleIds, int count, bo
         dlg.SetPrompt(prompt, FALSE);
     if (supportColumns)
         dlg.SetCustomColumnSet(kSupportColumns, static_cast<int>(sizeof kSupportColumns), "援軍來自");
-    if (dlg.DoModal() != IDOK)
-        return -1;
-    CShiroList chosen;
-    if (dlg.GetSelection(chosen) < 1)
-        return -1;
-    const int id = chosen.GetHead()->GetId();
-    for (int i = 0; i < count; ++i)
-        if (castleIds[i] == id)
-            return i;
-    return -1;
+    return ChosenIndex<CShiroList>(dlg, castleIds, count);
 }
