@@ -1288,8 +1288,12 @@ TEST_F(PlayerGame, FromTheTitleThroughAMonthASaveAndALoadToTheEnd)
     EXPECT_EQ(2, SavedMessageSpeed(slot.string())) << "the settings window's message wait is kept with the game";
     // The save's notice waits its 8000 ms unless clicked away.
     EXPECT_TRUE(WaitFor([&] { return !SkipMessage() && Ready(); }, 20000));
-    EXPECT_TRUE(BarButtonsAre(true, true)) << "load as soon as a save exists: wait " << ButtonEnabled(kWaitCommand)
-                                           << ", load " << ButtonEnabled(kLoadCommand);
+    // The bar takes up its buttons' states when the game next idles: the
+    // player's hand on the map gives it the moment a loaded machine may not.
+    RestMouse();
+    EXPECT_TRUE(WaitFor([&] { return ButtonEnabled(kWaitCommand) && ButtonEnabled(kLoadCommand); }, 15000))
+        << "load as soon as a save exists: wait " << ButtonEnabled(kWaitCommand) << ", load "
+        << ButtonEnabled(kLoadCommand);
 
     // One more month, then slot 1 loaded: the game is back in June.
     ASSERT_TRUE(AskToEndTurn(true, 10000));
