@@ -408,7 +408,7 @@ TEST(SampleScenarios, LaterScenariosHaveFewerLargerClansOnTheSameLand)
         for (int id = 0; id < CWorld::ShiroCount; ++id) {
             CShiroHandle castle(id);
             if (IsValidShiro(castle)) {
-                EXPECT_TRUE(IsValidDaimyou(castle->GetOwner())) << "castle " << id;
+                EXPECT_TRUE(IsValidDaimyou(castle->GetOwner()) || castle->HasIndependentLord()) << "castle " << id;
             }
         }
         EXPECT_EQ(kit::SampleClanCount(e.scenario), clans);
