@@ -74,11 +74,12 @@ if(NOT VK_WIN32 AND VK_SANITIZE)
   add_compile_options(${VK_SANITIZE_OPTIMIZE})
   set(VK_TEST_OPTIMIZE -O0 -fno-sanitize=vptr,null,alignment,pointer-overflow
     -fno-sanitize-address-use-after-scope)
-elseif(VK_WIN32 AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+else()
+  # Every other build type too: the optimiser's warnings misfire on the tests' bodies.
   set(VK_TEST_OPTIMIZE -O0)
-elseif(CMAKE_BUILD_TYPE STREQUAL "Release")
-  set(VK_TEST_OPTIMIZE -O0)
-  set(VK_TIMED_OPTIMIZE -O3)
+  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    set(VK_TIMED_OPTIMIZE -O3)
+  endif()
 endif()
 
 # Precompiled headers: the test framework's for the test programs, with the

@@ -37,12 +37,6 @@ bool CMoveBushouCommand::CheckCondition()
     if (!CBushouCommand::CheckCondition())
         return false;
     CBushouHandle general = GetBushou();
-    // Only one still inside can be held there; a general on the road goes on.
-    const CShiroHandle home = general->GetCastle();
-    if (general->GetOrderCounter() == 0 && IsValidShiro(home) && home->IsBesieged()) {
-        SetFailureText("城正被包圍中。");
-        return false;
-    }
     if (IsInvalidShiro(m_target)) {
         SetFailureText("對象城無效。");
         return false;

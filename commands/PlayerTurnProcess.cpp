@@ -242,7 +242,12 @@ void CPlayerTurnProcess::OnEnd()
     CUiSink& sink = GetUiSink();
     sink.ShowCellCursor(false);
     sink.HighlightSmallMapRect(false);
+    // Closing the information windows takes the small map with them; it
+    // comes back for the next turn as the player left it.
+    const bool smallMap = sink.IsSmallMapShown();
     CloseInfoWindows();
+    if (smallMap)
+        sink.ShowSmallMap(true);
     sink.FocusCastle(-1, false, false);
     CDaimyouTurnProcess::OnEnd();
 }
@@ -360,6 +365,7 @@ bool CPlayerTurnProcess::FocusCastle(CShiroHandle castle, bool openPanel, bool c
 void CPlayerTurnProcess::RefreshAfterCommand()
 {
     CDaimyou::RefreshAllPrestige();
+    GetUiSink().DispatchSelectionUpdates();
     FocusCastle(GetCommandCastle(), true, false);
     GetUiSink().UpdateInfoBar(2);
 }

@@ -112,4 +112,5 @@ void CPlayerRetireCommand::OnEnd()
 {
     if (IsValidDaimyou(GetDaimyou()))
         GetUiSink().SelectRecord(kHubDaimyou, GetDaimyou()->GetId());
+    GetUiSink().RefreshCommandPanel();  // it shows the new head
 }

@@ -2,10 +2,13 @@
 
 #include "map/MapCell.h"
 #include "map/MapTables.h"
+#include "records/Country.h"
 #include "records/GameState.h"
 #include "records/GundanUnit.h"
 #include "records/NaiseiUnit.h"
 #include "records/Shiro.h"
+#include "records/Unit.h"
+#include "records/UnitList.h"
 #include "world/Bushou.h"
 #include "world/BushouCandidateList.h"
 #include "world/HandleLists.h"
@@ -78,16 +81,26 @@ int DevelopKey(int code, const CMapPoint& p)
     }
 }
 
+// The corps' commander is on his order's work: standing at its site.
+bool IsDevelopCorpsCommanderAtWork(CGundanUnitHandle corps)
+{
+    CUnitHandle u = ToUnitHandle(corps);
+    return IsValidBushou(u->GetCommander()) && u->IsAtWorkSite();
+}
+
 int g_developSortCode = 255;
+bool g_developSortProduct = false;
 int32_t DevelopCrewKey(CBushouHandle g, int32_t)
 {
     if (g->IsDaimyou())
         return 221;
     const int politics = g->GetPolitics();
     const int code = g_developSortCode;
-    if (code <= 3 || code == 18)
+    // A province's own special product is a trade good; without one the
+    // cell is farmed.
+    if (code <= 3 || (code == 18 && !g_developSortProduct))
         return politics + (g->HasAgricultureSkill() ? 110 : 0);
-    if (code <= 6)
+    if (code <= 6 || code == 18)
         return politics + (g->HasCommerceSkill() ? 110 : 0);
     if (code >= 11 && code <= 14)
         return politics + (g->HasConstructionSkill() ? 110 : 0);
@@ -122,9 +135,16 @@ int CComDevelopStep::ChooseCrew(CBushouList& crew) const
     CShiroHandle castle = GetCastle();
     if (!IsValidShiro(castle))
         return 0;
-    // Foreign corps at the gates keep everyone home.
-    if (castle->TestProfileFlag(0) && castle->CollectNearbyCorps(nullptr, 0) > 0)
-        return 0;
+    // Foreign corps at the gates keep everyone home, unless one of them is
+    // busy with work of its own there.
+    CGundanUnitList atGates;
+    if (castle->TestProfileFlag(0) && castle->CollectNearbyCorps(&atGates, 0) > 0) {
+        bool busy = false;
+        for (POSITION pos = atGates.GetHeadPosition(); pos && !busy;)
+            busy = IsDevelopCorpsCommanderAtWork(atGates.GetNext(pos));
+        if (!busy)
+            return 0;
+    }
     CBushouList acted;
     castle->SplitGeneralsByActed(crew, acted);
     CNaiseiUnitHandle unit = GetUnit();
@@ -154,6 +174,8 @@ void CComDevelopStep::SortCrew(CBushouList& crew) const
     GetPlan(plan, order);
     // The work order's first entry may be empty: then no kind leads.
     g_developSortCode = order[0] < BlockCells ? GetCellPlan(order[0]) : NoPlan;
+    const CCountryHandle province = GetCastle()->GetCountry();
+    g_developSortProduct = IsValidCountry(province) && province->GetAttrValue(4) >= 0;
     crew.Sort(DevelopCrewKey, 0, 1);
 }
 

@@ -37,6 +37,44 @@ CGundanUnitHandle FindComInterceptTarget(CGundanUnitHandle corps, const CMapPoin
     return picked.GetHead();
 }
 
+namespace {
+// The corps to stop for beside the leg's end; before the first leg, beside
+// the corps' own cell.
+CGundanUnitHandle FindComMarchIntercept(CGundanUnitHandle corps, const CMapPoint& waypoint)
+{
+    if (waypoint.IsValid())
+        return FindComInterceptTarget(corps, waypoint);
+    return IsValidGundanUnit(corps) ? FindComInterceptTarget(corps, corps->GetPosition()) : NullGundanUnitHandle;
+}
+
+// The march gives way to an attack on the corps it stopped for, which keeps
+// the march's own order for the members when it ends. Without an attack to
+// make the march simply ends here. Either way the corps has had its turn
+// once the march returns (FinishComInterception).
+void StartComInterception(CCommand& march, CGundanUnitHandle corps, CGundanUnitHandle target)
+{
+    ToUnitHandle(corps)->ClearMembersActed();
+    CCommand* attack = BuildComAttackOrder(&march, corps, NullShiroHandle, target);
+    if (CGundanCommand* corpsOrder = dynamic_cast<CGundanCommand*>(attack))
+        corpsOrder->SetKeepOrder(1);
+    if (attack && attack->Check()) {
+        march.SwitchTo(attack, true);
+        return;
+    }
+    delete attack;
+    ToUnitHandle(corps)->MarkMembersActed();
+    march.SwitchTo(march.GetParent(), false);
+}
+
+// Back from the interception: whether or not the attack got under way, the
+// corps has had its turn.
+void FinishComInterception(const CCommand& march, bool intercepting, CGundanUnitHandle corps)
+{
+    if (intercepting && march.GetState() == CCommand::StateFinished && IsValidGundanUnit(corps))
+        ToUnitHandle(corps)->MarkMembersActed();
+}
+} // namespace
+
 CComGundanMoveCommand::CComGundanMoveCommand(CProcess* parent, CGundanUnitHandle corps, const COrderTarget& target)
     : CGundanMoveCommand(parent, corps, target), m_arrived(0), m_intercepting(false)
 {
@@ -52,10 +90,7 @@ CComGundanMoveCommand::~CComGundanMoveCommand() = default;
 
 void CComGundanMoveCommand::Step()
 {
-    // Back from the interception: whether or not the attack got under way,
-    // the corps has had its turn.
-    if (m_intercepting && GetState() == StateFinished && IsValidGundanUnit(m_gundan))
-        ToUnitHandle(m_gundan)->MarkMembersActed();
+    FinishComInterception(*this, m_intercepting, m_gundan);
     CGundanMoveCommand::Step();
 }
 
@@ -64,9 +99,7 @@ bool CComGundanMoveCommand::IsReady()
     m_arrived = CGundanMoveCommand::IsReady() ? 1 : 0;
     if (m_arrived)
         return true;
-    const CMapPoint at = m_waypoint.IsValid() ? m_waypoint
-                                              : (IsValidGundanUnit(m_gundan) ? m_gundan->GetPosition() : m_waypoint);
-    m_intercept = FindComInterceptTarget(m_gundan, at);
+    m_intercept = FindComMarchIntercept(m_gundan, m_waypoint);
     return IsValidGundanUnit(m_intercept) != 0;
 }
 
@@ -76,19 +109,8 @@ void CComGundanMoveCommand::Execute()
         CGundanMoveCommand::Execute();
         return;
     }
-    ToUnitHandle(m_gundan)->ClearMembersActed();
-    CCommand* attack = BuildComAttackOrder(this, m_gundan, NullShiroHandle, m_intercept);
-    if (CGundanCommand* corpsOrder = dynamic_cast<CGundanCommand*>(attack))
-        corpsOrder->SetKeepOrder(1);
     m_intercepting = true;
-    if (attack && attack->Check()) {
-        SwitchTo(attack, true);
-        return;
-    }
-    // No attack to make: the march simply ends here.
-    delete attack;
-    ToUnitHandle(m_gundan)->MarkMembersActed();
-    SwitchTo(GetParent(), false);
+    StartComInterception(*this, m_gundan, m_intercept);
 }
 
 void CComGundanMoveCommand::OnExecuted()
@@ -98,4 +120,59 @@ void CComGundanMoveCommand::OnExecuted()
         return;
     }
     RefreshCorps();
+}
+
+CComGundanAttackCommand::CComGundanAttackCommand(CProcess* parent, CGundanUnitHandle corps,
+                                                 const COrderTarget& target)
+    : CGundanAttackCommand(parent, corps, target), m_arrived(0), m_intercepting(false)
+{
+}
+
+CComGundanAttackCommand::CComGundanAttackCommand(CProcess* parent, const CBushouList& generals, int soldiers,
+                                                 int rations, CShiroHandle castle)
+    : CGundanAttackCommand(parent, generals, soldiers, rations, castle), m_arrived(0), m_intercepting(false)
+{
+}
+
+CComGundanAttackCommand::~CComGundanAttackCommand() = default;
+
+void CComGundanAttackCommand::Step()
+{
+    FinishComInterception(*this, m_intercepting, m_gundan);
+    CGundanAttackCommand::Step();
+}
+
+bool CComGundanAttackCommand::IsReady()
+{
+    m_arrived = CGundanAttackCommand::IsReady() ? 1 : 0;
+    if (m_arrived) {
+        m_intercept = NullGundanUnitHandle;
+        return true;
+    }
+    m_intercept = FindComMarchIntercept(m_gundan, m_waypoint);
+    return IsValidGundanUnit(m_intercept) != 0;
+}
+
+void CComGundanAttackCommand::Execute()
+{
+    if (m_arrived) {
+        CGundanAttackCommand::Execute();
+        return;
+    }
+    m_intercepting = true;
+    StartComInterception(*this, m_gundan, m_intercept);
+}
+
+void CComGundanAttackCommand::OnExecuted()
+{
+    if (m_arrived) {
+        CGundanAttackCommand::OnExecuted();
+        return;
+    }
+    RefreshCorps();
+}
+
+bool CComGundanAttackCommand::HasCastleTarget() const
+{
+    return !IsValidGundanUnit(m_intercept) && CGundanAttackCommand::HasCastleTarget();
 }

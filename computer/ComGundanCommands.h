@@ -1,8 +1,9 @@
 #pragma once
-// The computer's march: the move order of the player's corps, except that a
-// corps which finds a hostile corps next to the end of its leg stops and
-// attacks it first.
+// The computer's marches: the move and attack orders of the player's corps,
+// except that a corps which finds a hostile corps next to the end of its leg
+// stops and attacks it first.
 
+#include "corps/GundanAttackCommand.h"
 #include "corps/GundanMoveCommand.h"
 
 class COrderTarget;
@@ -20,6 +21,32 @@ public:
     bool IsReady() override;
     void Execute() override;
     void OnExecuted() override;
+
+    CGundanUnitHandle GetInterceptTarget() const { return m_intercept; }
+    int HasArrived() const { return m_arrived; }
+
+private:
+    CGundanUnitHandle m_intercept;
+    int m_arrived;
+    bool m_intercepting;
+};
+
+class CComGundanAttackCommand : public CGundanAttackCommand {
+public:
+    // The target the record names: its castle, else its corps.
+    CComGundanAttackCommand(CProcess* parent, CGundanUnitHandle corps, const COrderTarget& target);
+    // A new corps formed from the castle's generals, sent against the castle.
+    CComGundanAttackCommand(CProcess* parent, const CBushouList& generals, int soldiers, int rations,
+                            CShiroHandle castle);
+    ~CComGundanAttackCommand() override;
+
+    void Step() override;
+    // Next to the target, or a corps to intercept next to the leg's end.
+    bool IsReady() override;
+    void Execute() override;
+    void OnExecuted() override;
+    // A corps that stopped for another has no castle to wait for.
+    bool HasCastleTarget() const override;
 
     CGundanUnitHandle GetInterceptTarget() const { return m_intercept; }
     int HasArrived() const { return m_arrived; }

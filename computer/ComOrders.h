@@ -1,8 +1,10 @@
 #pragma once
 // What the computer's steps share to turn a decision into a corps order: a
-// corps formed from a castle's generals, the attack order (built through the
-// order table, so it exists once the attack family has registered it), and
-// the undo of an order its own check refuses.
+// corps formed from a castle's generals, the player's attack order for the
+// corps the computer meets on its way or at its gates (built through the
+// order table, so it exists once the attack family has registered it; its
+// marches on a target attack through CComGundanAttackCommand), and the undo
+// of an order its own check refuses.
 
 #include "map/MapPoint.h"
 #include "world/Handles.h"

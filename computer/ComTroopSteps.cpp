@@ -196,24 +196,21 @@ int CComGundanAttackStep::BuildCandidates(CShiroListEx& candidates)
     CShiroHandle castle = GetShiro();
     const CDaimyouHandle owner = castle->GetOwner();
     candidates.RemoveAll();
+    // A castle with a target of its own attacks that one or none.
+    CShiroHandle target = castle->GetTargetCastleRaw();
+    if (IsValidShiro(target)) {
+        if (!target.IsEqual(castle))
+            candidates.AddTail(target);
+        return static_cast<int>(candidates.GetCount());
+    }
     CShiroListEx reach;
     CollectWithinReach(castle, reach);
-    CShiroListEx others;
     for (POSITION pos = reach.GetHeadPosition(); pos;) {
         CShiroHandle c = reach.GetNext(pos);
         if (!IsFriendlyTo(c, owner) && !c->IsEmpty() && !c.IsEqual(castle))
-            others.AddTail(c);
+            candidates.AddTail(c);
     }
-    SortTroopCandidates(others, castle, 1);
-    // The castle's own target comes first; when it is refused the others
-    // still get their turn, or one strong target would stop every attack.
-    CShiroHandle target = castle->GetTargetCastleRaw();
-    if (IsValidShiro(target) && !target.IsEqual(castle)) {
-        candidates.AddTail(target);
-        others.RemoveHandle(target);
-    }
-    for (POSITION pos = others.GetHeadPosition(); pos;)
-        candidates.AddTail(others.GetNext(pos));
+    SortTroopCandidates(candidates, castle, 1);
     return static_cast<int>(candidates.GetCount());
 }
 
@@ -235,15 +232,8 @@ int CComGundanAttackStep::GetForceSize(CShiroHandle castle)
 
 CCommand* CComGundanAttackStep::CreateOrder(CComForce& force)
 {
-    CShiroHandle home = GetShiro();
-    CGundanUnitHandle corps = FormComCorps(force.generals, force.soldiers, force.rations);
-    if (!IsValidGundanUnit(corps))
-        return nullptr;
-    CCommand* order = BuildComAttackOrder(this, corps, force.target, NullGundanUnitHandle);
-    if (!order) {
-        ReturnComCorps(corps, home);
-        return nullptr;
-    }
+    CCommand* order = new (std::nothrow)
+        CComGundanAttackCommand(this, force.generals, force.soldiers, force.rations, force.target);
     return KeepIfChecked(order, force.target->GetPosition());
 }
 

@@ -144,13 +144,14 @@ void CGundanAutoCommand::Step()
         CUnitHandle u = AutoUnit(m_gundan);
         COrderTarget stored;
         u->GetOrderTarget(stored);
-        const int codeBefore = u->GetOrderCode();
-        // A stored order that no longer holds is given up before the review.
-        if (CCommand* old = CreateOrder(codeBefore, stored)) {
+        // A stored order that no longer holds is given up before the review,
+        // and the new order keeps only what is left.
+        if (CCommand* old = CreateOrder(u->GetOrderCode(), stored)) {
             if (!old->Check())
                 old->CallCancel();
             delete old;
         }
+        const int codeBefore = u->GetOrderCode();
         CCommand* order = nullptr;
         const CGundanTarget fresh = Review();
         if (fresh.IsValid()) {
@@ -187,7 +188,7 @@ CCommand* CGundanAutoCommand::CreateOrder(int code, const COrderTarget& t)
 {
     switch (code) {
     case ORDER_ATTACK:
-        return BuildComAttackOrder(this, m_gundan, t.shiro, t.gundan);
+        return new (std::nothrow) CComGundanAttackCommand(this, m_gundan, t);
     case ORDER_ORGANIZE:
         return new (std::nothrow) CGundanOrganizeCommand(this, m_gundan, t.gundan);
     case ORDER_TRANSPORT:
@@ -341,24 +342,21 @@ CGundanUnitHandle CGundanAutoCommand::PickCorpsToAttack(const CGundanUnitList& c
 {
     const CDaimyouHandle house = GetDaimyou();
     const int strength = m_gundan->GetSoldiers();
-    CDaimyouHandle aims[2] = {IsValidDaimyou(house) ? house->GetEnemy() : NullDaimyouHandle, NullDaimyouHandle};
+    // The designated enemy decides; the home castle's target only stands in
+    // for a house that has none.
+    CDaimyouHandle aim = IsValidDaimyou(house) ? house->GetEnemy() : NullDaimyouHandle;
     CShiroHandle home = GetShiro();
-    if (IsValidShiro(home) && IsValidShiro(home->GetTargetCastleRaw()))
-        aims[1] = home->GetTargetCastleRaw()->GetOwner();
-    for (CDaimyouHandle aim : aims) {
-        if (!IsValidDaimyou(aim))
-            continue;
-        CGundanUnitList theirs;
-        for (POSITION pos = candidates.GetHeadPosition(); pos;) {
-            CGundanUnitHandle c = candidates.GetNext(pos);
-            if (c->GetDaimyou().IsEqual(aim))
-                theirs.AddTail(c);
-        }
-        CGundanUnitHandle pick = WeakestBeatable(theirs, strength);
-        if (IsValidGundanUnit(pick))
-            return pick;
+    if (!IsValidDaimyou(aim) && IsValidShiro(home) && IsValidShiro(home->GetTargetCastleRaw()))
+        aim = home->GetTargetCastleRaw()->GetOwner();
+    if (!IsValidDaimyou(aim))
+        return NullGundanUnitHandle;
+    CGundanUnitList theirs;
+    for (POSITION pos = candidates.GetHeadPosition(); pos;) {
+        CGundanUnitHandle c = candidates.GetNext(pos);
+        if (c->GetDaimyou().IsEqual(aim))
+            theirs.AddTail(c);
     }
-    return NullGundanUnitHandle;
+    return WeakestBeatable(theirs, strength);
 }
 
 int CGundanAutoCommand::GetCastleWeight(CShiroHandle castle) const

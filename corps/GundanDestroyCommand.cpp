@@ -1,4 +1,5 @@
 #include "corps/GundanDestroyCommand.h"
+#include "domestic/NaiseiWorkCommand.h"
 
 #include "map/KensetsuWork.h"
 #include "messages/MessageManager.h"
@@ -124,7 +125,7 @@ void CGundanDestroyCommand::Execute()
         GetUiSink().RequestRedraw(0);
     } else {
         AwardMerit(1, 0);
-        t->SetWorkProgress(GetKensetsuWorkAmount(t->GetPosition(), 16));
+        ResetCastleConstruction(m_target);
     }
     SwitchTo(GetParent(), false);
 }

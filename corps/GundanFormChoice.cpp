@@ -426,8 +426,11 @@ bool CGundanFormChoice::ToggleIronclad(CBushouHandle g)
 
 int CGundanFormChoice::GetGoodsLimit(int good) const
 {
-    if (good < 0 || good >= kGoodCount || !IsValidShiro(m_castle) || !AreGoodsEnabled())
+    if (good < 0 || good >= kGoodCount || !IsValidShiro(m_castle))
         return 0;
+    // Fixed loads show what they carry and cannot be changed.
+    if (!AreGoodsEnabled())
+        return m_goods[good];
     const CGundanTroopTotals t = GetTotals();
     int limit = m_range[good];
     int stock = 0;
@@ -444,8 +447,10 @@ int CGundanFormChoice::GetGoodsLimit(int good) const
 
 int CGundanFormChoice::SetGoods(int good, int amount)
 {
-    if (good < 0 || good >= kGoodCount || !IsValidShiro(m_castle) || !AreGoodsEnabled())
+    if (good < 0 || good >= kGoodCount || !IsValidShiro(m_castle))
         return 0;
+    if (!AreGoodsEnabled())
+        return m_goods[good];
     const int p = std::max(0, std::min(amount, GetGoodsLimit(good)));
     const int o = m_goods[good];
     switch (good) {

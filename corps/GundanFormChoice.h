@@ -82,7 +82,7 @@ public:
 
     // Goods carried: the amount loaded, the slider's full range and the part
     // of it the castle can still supply (horses and guns in troops cannot be
-    // carried as well).
+    // carried as well); a fixed load's part is what it carries.
     int GetGoods(int good) const { return good >= 0 && good < kGoodCount ? m_goods[good] : 0; }
     int GetGoodsRange(int good) const { return good >= 0 && good < kGoodCount ? m_range[good] : 0; }
     int GetGoodsLimit(int good) const;

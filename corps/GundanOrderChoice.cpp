@@ -139,9 +139,18 @@ bool CGundanOrderChoice::FormatTargetText(CString& text) const
         const CBushouHandle lead = ToUnitHandle(m_targets.naisei)->GetCommander();
         text.Format("%s是正在建築的城。", IsValidBushou(lead) ? lead->GetFullName() : "");
     } else if (m_targets.point.IsValid()) {
+        // Named from the nearest castle of its province, as a messenger would.
+        const CShiroHandle nearest = FindNearestCastleInProvince(m_targets.point);
         CMapCellHandle cell(m_targets.point);
-        if (IsValidMapCell(cell) && cell->GetName())
-            text = cell->GetName();
+        if (IsValidShiro(nearest)) {
+            int a = 0, b = 0;
+            nearest->GetPosition().GetAxisSteps(m_targets.point, a, b);
+            CString offset;
+            FormatCompassOffset(a, b, offset);
+            text.Format("%s的%s", static_cast<const char*>(nearest->GetFullName()), static_cast<const char*>(offset));
+        } else if (IsValidMapCell(cell) && cell->GetName()) {
+            text.Format("%s", cell->GetName());
+        }
     }
     return !text.IsEmpty();
 }

@@ -162,7 +162,7 @@ int CGundanOrganizeChoice::SetGoods(int side, int good, int amount)
     return p;
 }
 
-bool CGundanOrganizeChoice::Merge()
+bool CGundanOrganizeChoice::Merge(const std::function<void()>& showMerged)
 {
     if (m_final || !CanMerge())
         return false;
@@ -181,6 +181,8 @@ bool CGundanOrganizeChoice::Merge()
         m_side[1].goods[g] = std::min(sum, static_cast<int>(kMaxGoods));
         m_side[0].goods[g] = sum - m_side[1].goods[g];
     }
+    if (showMerged)
+        showMerged();
     if (!GetUiSink().AskYesNo(question, true)) {
         for (int i = 0; i < kSides; ++i) {
             CopyGenerals(saved[i].generals, m_side[i].generals);

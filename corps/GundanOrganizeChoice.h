@@ -13,6 +13,8 @@
 #include "corps/GundanFormChoice.h"
 #include "records/Unit.h"
 
+#include <functional>
+
 class CGundanOrganizeChoice {
 public:
     enum { kSides = 2, kMaxGoods = 50000 };
@@ -47,8 +49,9 @@ public:
     bool CanMerge() const { return !m_single && CanMoveFrom(0) && CanMoveFrom(1); }
     // Everything into side 2 (goods up to 50000 each), asked with the
     // commanders named; true when the player agreed and the sides are final.
-    // A refusal leaves both sides as before.
-    bool Merge();
+    // A refusal leaves both sides as before. The window shows the merged
+    // sides (showMerged) before the question.
+    bool Merge(const std::function<void()>& showMerged = {});
     // "執行": the checks with their questions; 1 when the make-ups are final,
     // 2 when the single mode ends without a split, 0 to stay in the window.
     int Confirm();

@@ -65,39 +65,6 @@ int SupportArea(CShiroHandle castle, CCountryHandle out[7])
     return n;
 }
 
-// Edge neighbours that are water or impassable, or on which a corps of
-// another, unallied house stands: four of them close the castle in.
-bool IsCastleSurrounded(CShiroHandle castle)
-{
-    CWorld* world = GetCurrentWorld();
-    if (!world || !IsValidShiro(castle))
-        return false;
-    const CDaimyouHandle owner = castle->GetOwner();
-    CMapPointList cells;
-    CollectNeighbourCells(cells, castle->GetPosition(), false);
-    int closed = 0;
-    for (POSITION pos = cells.GetHeadPosition(); pos;) {
-        const CMapPoint p = cells.GetNext(pos);
-        CMapCellHandle cell;
-        world->GetMapCell(p, cell);
-        if (!IsValidMapCell(cell))
-            continue;
-        if (cell->IsImpassable() || cell->IsWater()) {
-            ++closed;
-            continue;
-        }
-        CGundanUnitList corps;
-        CollectGundanUnitsAt(p, corps);
-        for (POSITION c = corps.GetHeadPosition(); c;) {
-            const CGundanUnitHandle u = corps.GetNext(c);
-            const CDaimyouHandle house = ToUnitHandle(u)->GetDaimyou();
-            if (!IsValidDaimyou(owner) || !IsValidDaimyou(house) || !owner->IsSelfOrAlly(house))
-                ++closed;
-        }
-    }
-    return closed >= 4;
-}
-
 void ShowFriendshipNotice(CGameProcess& process, CDaimyouHandle requester, CDaimyouHandle house)
 {
     const int32_t numbers[10] = {requester->GetFriendship(house), 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -344,7 +311,7 @@ bool CShutsujinProcess::AskSupporter(int side, CDaimyouHandle h, CDaimyouHandle 
     for (POSITION pos = castles.GetHeadPosition(); pos;) {
         const CShiroHandle s = castles.GetNext(pos);
         const bool soldiers = attacker ? s->GetSoldiers() < 2500 : s->GetSoldiers() >= 2500;
-        if (s->HasGenerals() && soldiers && !IsCastleSurrounded(s)) {
+        if (s->HasGenerals() && soldiers && !s->IsBesieged()) {
             from = s;
             break;
         }

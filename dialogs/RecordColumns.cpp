@@ -20,9 +20,9 @@ template <int (*Type)(int)>
 int AlignmentByType(int attribute)
 {
     switch (Type(attribute)) {
-    case 1: return kAlignRight;
-    case 2: return kAlignCentre;
-    default: return kAlignLeft;
+    case 1: return static_cast<int>(ColumnAlign::Right);
+    case 2: return static_cast<int>(ColumnAlign::Centre);
+    default: return static_cast<int>(ColumnAlign::Left);
     }
 }
 

@@ -5,7 +5,7 @@
 #include "runtime/RecordListLogic.h"
 
 // Column alignments, as the list control's column formats number them.
-enum ColumnAlignment : int { kAlignLeft = 0, kAlignRight = 1, kAlignCentre = 2 };
+enum class ColumnAlign : int { Left = 0, Right = 1, Centre = 2 };
 
 // One kind's attribute table as the list controls read it.
 struct AttrColumns {

@@ -13,7 +13,9 @@ int GetHelpChance(CBushouHandle envoy, CDaimyouHandle t)
     if (!IsValidBushou(envoy) || !IsValidDaimyou(t))
         return 0;
     const CDaimyouHandle d = envoy->GetDaimyou();
-    if (!IsValidDaimyou(d))
+    // A house does not pledge help to itself; with an enemy of its own the
+    // shared-enemy rule below would otherwise promise it for certain.
+    if (!IsValidDaimyou(d) || d->IsSame(t))
         return 0;
     const CDaimyouHandle ourEnemy = d->GetEnemy();
     const CDaimyouHandle theirEnemy = t->GetEnemy();

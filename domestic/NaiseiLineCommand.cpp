@@ -363,6 +363,8 @@ void CNaiseiRoadCommand::OnCellDone()
         RewardLineMembers(unit, 12, 3, 4);
     else if (cell->IsRiver())
         RewardLineMembers(unit, 20, 4, 4);
+    else
+        RewardLineMembers(unit, 0, 0, 0);  // still the least share, and no experience
 }
 
 void CNaiseiRoadCommand::OnNoWork()

@@ -717,7 +717,7 @@ void CNaiseiCastleBuildCommand::DoWork()
         if (IsValidShiro(there) && there->GetOwner().IsEqual(unit->GetDaimyou()))
             there->DisbandNaiseiUnit(unit, 0);
         else if (IsValidShiro(own))
-            own->DisbandNaiseiUnit(unit, 0);
+            own->ReceiveUnit(ToUnitHandle(unit));  // home from where they stand
         ClearUnit();
         return;
     }
@@ -821,18 +821,19 @@ void CNaiseiCastleBuildCommand::ChooseCastleName(CShiroFounding& founding, CStri
     if (unit->IsPlayerUnit()) {
         PlaySoundEffect(15, 0);
         ShowBushouMessage(commander, GetMessageText(3077, 2, commander, lord), 58);
-        CBushouHandle speaker = commander;
+        const CString full = name + CShiro::GetTitleName(title);
+        // Only a house's head is answered by his ablest retainer (or himself).
         if (IsValidBushou(commander) && commander->IsDaimyou()) {
+            CBushouHandle speaker = commander;
             CBushouList others;
             unit->GetMembers(others);
             others.RemoveHandle(commander);
             others.Sort(BushouAttrSortKey, 13, 1);
             if (others.GetCount() > 0)
                 speaker = others.GetHead();
+            const char* texts[CMessageManager::kSlots] = {full};
+            ShowBushouMessage(speaker, GetMessageTextEx(texts, nullptr, 3111, 2, speaker, lord), 58);
         }
-        const CString full = name + CShiro::GetTitleName(title);
-        const char* texts[CMessageManager::kSlots] = {full};
-        ShowBushouMessage(speaker, GetMessageTextEx(texts, nullptr, 3111, 2, speaker, lord), 58);
         const char* yesTexts[CMessageManager::kSlots] = {full};
         // Headless the player keeps the offered name; the naming asks a
         // bounded number of times.

@@ -415,6 +415,9 @@ private:
     int32_t m_moving = 0;
     int32_t m_counter = 0;
     int32_t m_waited = 0;
+    // The main map's display setting and scroll switch before the march.
+    int32_t m_savedDisplay = 0;
+    bool m_savedScroll = true;
     CPoint m_commander{0, 0};
     CPoint m_standing[5];
     int32_t m_scene = 0;

@@ -168,15 +168,11 @@ void CEventMuhon::OnEnd()
     if (IsValidHime(first) && !first->IsMarried() && first->GetDaimyou().IsEqual(old)
         && IsValidBushou(CBushouHandle(kFounderEast)))
         first->SetHusband(CBushouHandle(kFounderEast));
-    // The old house's daughters 3-5 go with general 1; a princess of another
-    // house stays where she is.
-    CHimeHandle moved[3];
+    // Princesses 3-5 go with general 1.
     for (int id : {3, 4, 5}) {
         CHimeHandle h(id);
-        if (IsValidHime(h) && IsValidDaimyou(house1) && h->GetDaimyou().IsEqual(old)) {
+        if (IsValidHime(h) && IsValidDaimyou(house1))
             h->SetDaimyou(house1);
-            moved[id - 3] = h;
-        }
     }
 
     for (CDaimyouHandle d : {old, house5, house1})
@@ -243,15 +239,6 @@ void CEventMuhon::OnEnd()
             else
                 d->ClearMarriage(four[j]);
         }
-    }
-
-    // A moved princess wed into another house ties general 1's house to it.
-    for (CHimeHandle h : moved) {
-        if (!IsValidHime(h) || !IsValidBushou(h->GetHusband()))
-            continue;
-        CDaimyouHandle husbands = h->GetHusband()->GetDaimyou();
-        if (IsValidDaimyou(husbands) && !husbands.IsEqual(house1))
-            house1->SetMarriage(husbands);
     }
 
     if (player) {

@@ -100,6 +100,8 @@ CEventOkehazama::CEventOkehazama(CProcess* parent) : CEventProcess(parent)
 {
     for (CPoint& p : m_standing)
         p = CPoint(0, 0);
+    const CGameStateHandle state(0);
+    m_savedDisplay = IsValidGameState(state) ? state->GetAmbientSetting() : 0;
     SetState(kStateStart);
 }
 
@@ -328,12 +330,17 @@ void CEventOkehazama::Step()
         return;
     }
     switch (state) {
-    case kStateStart:
-        sink.SetMapScrollEnabled(false);
+    case kStateStart: {
+        m_savedScroll = sink.SetMapScrollEnabled(false);
         HideSmallMap();
+        // The march plays over a map without its ambient life.
+        const CGameStateHandle game(0);
+        if (IsValidGameState(game))
+            game->SetAmbientSetting(1);
         sink.RequestRedraw(0);
         SetState(1001);
         break;
+    }
     case 1001:
         PlayScene(1);
         StartStage(1);
@@ -409,12 +416,16 @@ void CEventOkehazama::Step()
         RemoveAt(m_commander);
         SetState(kStateRestore);
         break;
-    case kStateRestore:
-        sink.SetMapScrollEnabled(true);
+    case kStateRestore: {
+        sink.SetMapScrollEnabled(m_savedScroll);
         RestoreSmallMap();
+        const CGameStateHandle game(0);
+        if (IsValidGameState(game))
+            game->SetAmbientSetting(m_savedDisplay);
         sink.RequestRedraw(0);
         SetState(kStateReturn);
         break;
+    }
     case kStateNoRestore: SetState(kStateReturn); break;
     case kStateReturn: ReturnToParent(); break;
     default: break;
@@ -438,7 +449,7 @@ void CEventOkehazama::OnEnd()
             lord->GiveTreasure(treasure);
         }
         if (IsValidBushou(invader))
-            invader->RemoveFromPlay(b, heir, 1);
+            invader->RemoveFromPlayByDeath(b, heir, 1);
         for (POSITION pos = generals.GetHeadPosition(); pos;)
             generals.GetNext(pos)->AddRighteousness(10);
         a->AddMerit(25);

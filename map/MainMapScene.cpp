@@ -949,13 +949,13 @@ int CMainMapScene::PlayStrikeEffect(const CMapPoint& cell)
 {
     if (!IsCellVisible(cell))
         return 0;
+    // Nothing played answers 0, so that nobody waits for its end.
     CAnimationVO* effect = MakeAnimation(943, 2, 3, 0, 2);
     if (!effect)
-        return 1;
+        return 0;
     effect->SetInterval(200);
     const SIZE f = FrameSize(943, 2, 3);
-    AddEffect(effect, BottomCentreOnCell(cell, f.cx, f.cy), CMapLayerKey(cell, 17, 1));
-    return 1;
+    return AddEffect(effect, BottomCentreOnCell(cell, f.cx, f.cy), CMapLayerKey(cell, 17, 1));
 }
 
 CMapPoint CMainMapScene::GetTyphoonCentre(const CMapPointList& route, int kind) const

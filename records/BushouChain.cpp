@@ -30,3 +30,8 @@ CBushouHandle CBushouChain::GetNextOfMember(CBushouHandle g) const
 {
     return g->GetNextInCastle();
 }
+
+void CBushouChain::SetNextOfMember(CBushouHandle g, CBushouHandle n)
+{
+    g->SetNextInCastle(n);
+}

@@ -13,6 +13,7 @@ public:
     void ClearNext(CBushouHandle g) override;
     bool IsMember(CBushouHandle g) const override;
     CBushouHandle GetNextOfMember(CBushouHandle g) const override;
+    void SetNextOfMember(CBushouHandle g, CBushouHandle n) override;
 };
 
 class CRoninChain : public CBushouChain {

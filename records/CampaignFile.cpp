@@ -2,6 +2,7 @@
 
 #include "records/GameState.h"
 #include "records/SaveFormat.h"
+#include "records/SavedLinks.h"
 #include "runtime/GameFile.h"
 #include "world/World.h"
 #include "world/WorldFile.h"
@@ -13,6 +14,14 @@
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#ifdef _WIN32
+#include <process.h>
+#define VK_GETPID _getpid
+#else
+#include <unistd.h>
+#define VK_GETPID getpid
+#endif
 
 namespace savefile {
 const char kCannotOpen[] = "無法打開[%s]檔案。";
@@ -100,7 +109,7 @@ enum class Verdict { Sound, Damaged, OtherScenario };
 Verdict FinishCheck(const uint8_t* body, bool sound, int scenario)
 {
     const uint8_t* state = body + savefile::kBlocks[savefile::GameState].bodyOffset;
-    if (!sound || !CGameState::CheckRecord(state))
+    if (!sound || !CGameState::CheckRecord(state) || !SavedLinksAgree(body))
         return Verdict::Damaged;
     if (scenario != CCampaignImage::AnyScenario && state[savefile::StateScenarioAt] != scenario)
         return Verdict::OtherScenario;
@@ -299,12 +308,14 @@ bool TakeVerdict(Verdict v, CString& status)
     return v == Verdict::Sound;
 }
 
-std::string TempPathBeside(const char* path)
-{
-    const std::filesystem::path target(path);
-    return (target.parent_path() / savefile::kTempName).string();
-}
 } // namespace
+
+// The target's own name and the process's, so that two saves into one folder
+// at once, from one program or two, never write the same temporary file.
+std::string SaveTempPath(const char* path)
+{
+    return std::string(path) + "." + std::to_string(static_cast<long>(VK_GETPID())) + ".tmp";
+}
 
 CCampaignImage::CCampaignImage() = default;
 CCampaignImage::~CCampaignImage() = default;
@@ -403,7 +414,7 @@ bool WriteCampaignFile(CWorld& world, const char* path, const char* playerText, 
     }
     SaveWorldBody(world, body.get(), progress);
 
-    const std::string temp = TempPathBeside(path);
+    const std::string temp = SaveTempPath(path);
     CGameFile file;
     if (!file.Open(temp.c_str(), kGameFileCreate | kGameFileReadWrite)) {
         status.Format(savefile::kCannotCreate, path);
@@ -437,3 +448,4 @@ bool WriteCampaignFile(CWorld& world, const char* path, const char* playerText, 
     }
     return true;
 }
+#undef VK_GETPID

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class CWorld;
 class CWorldBodyProgress;
@@ -26,7 +27,7 @@ extern const char kDamaged[];
 extern const char kScenarioDiffers[];
 extern const char kCannotCreate[];    // with the file name
 extern const char kSaved[];
-extern const char kTempName[];
+extern const char kTempName[];       // what older saves left behind
 } // namespace savefile
 
 class CCampaignImage {
@@ -62,6 +63,9 @@ private:
     CSaveHeader m_header;
     std::unique_ptr<uint8_t[]> m_body;
 };
+
+// The temporary file a save into `path` writes before it replaces the file.
+std::string SaveTempPath(const char* path);
 
 // Writes the world with the player text into the file; false with the failure
 // text in `status`, the previous file of that name kept.

@@ -85,6 +85,8 @@ public:
     // GetNext of a record IsMember accepted, for kinds that can skip the test
     // GetNext repeats.
     virtual H GetNextOfMember(H member) const { return GetNext(member); }
+    // SetNext of a record the chain links, whether or not it is still valid.
+    virtual void SetNextOfMember(H member, H next) { SetNext(member, next); }
 
     int GetCount() const { return m_count; }
     H GetFirst() const { return m_first; }
@@ -205,6 +207,33 @@ public:
         ClearNext(m);
         --m_count;
         return m_count;
+    }
+
+    // Takes m out by the links alone, whether or not it is still valid: a
+    // record on its way out (a unit whose commander left) must still leave
+    // every chain that links it. False when the chain does not link it.
+    bool Unlink(H m)
+    {
+        H before = m_null;
+        int index = 0;
+        int budget = m_count + 1;
+        for (H c = m_first; !c.IsEqual(m_null) && budget > 0; --budget, ++index) {
+            const H next = GetNextOfMember(c);
+            if (c.IsEqual(m)) {
+                if (before.IsEqual(m_null))
+                    m_first = next;
+                else
+                    SetNextOfMember(before, next);
+                ClearNext(m);
+                // Past the count the links went on beyond the chain's end.
+                if (index < m_count)
+                    --m_count;
+                return true;
+            }
+            before = c;
+            c = next;
+        }
+        return false;
     }
 
     void Clear(int keepLinks)

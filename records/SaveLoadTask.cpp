@@ -270,7 +270,9 @@ bool ReadSlotDescription(CString& out, int slot)
 }
 
 namespace {
-// The version a file's header carries, or -1 when it does not open.
+// The version a file's header carries; -1 when it does not open, kNoHeader
+// when it is too short to hold a header at all.
+enum { kNoHeader = -2 };
 int FileVersion(const char* name)
 {
     CGameFile file;
@@ -278,6 +280,8 @@ int FileVersion(const char* name)
         return -1;
     CSaveHeader header;
     try {
+        if (file.GetLength() < savefile::HeaderSize)
+            return kNoHeader;
         header.Read(file);
     } catch (CFileException* e) {
         e->Delete();
@@ -296,6 +300,10 @@ bool CheckFileVersions(const char* fileName)
     else if (reference != savefile::kVersion)
         GetUiSink().ShowMessage("請更新劇本檔案。", 0);
     const int version = FileVersion(fileName);
+    // An empty or cut-off file carries no version to be wrong: the load
+    // refuses it as the damaged file it is.
+    if (version == kNoHeader)
+        return false;
     if (version < 0) {
         text.Format("無法打開數據檔案[%s]。", fileName);
         GetUiSink().ShowMessage(text, 0);

@@ -232,6 +232,8 @@ public:
     CNaiseiUnitHandle GetNaiseiUnit() const;
     // Empties the four chains without touching the members' links (the world's
     // repair rebuilds them from the generals' own links).
+    // Takes the unit out of the unit chain if it is there, by the links alone.
+    void UnchainUnit(CUnitHandle u) { m_units.Unlink(u); }
     void ForgetChains()
     {
         m_generals.Clear(1);

@@ -20,11 +20,11 @@ void CShiro::AddUnit(CUnitHandle u)
     m_units.Append(u);
 }
 
+// By the links alone: a unit that lost its commander is no longer valid, but
+// it must still leave the chain before it is freed.
 void CShiro::RemoveUnit(CUnitHandle u)
 {
-    if (HasUnit(u))
-        m_units.Remove(u);
-    else
+    if (!m_units.Unlink(u))
         m_units.ClearNext(u);
 }
 

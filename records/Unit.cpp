@@ -565,6 +565,20 @@ void CUnit::LeaveCastleChains(CShiroHandle castle)
     }
 }
 
+void CUnit::LetMembersGo()
+{
+    int budget = m_members.GetCount() + 1;
+    for (CBushouHandle g = m_members.GetFirst(); !g.IsEqual(NullBushouHandle) && !g.IsPointer(nullptr) && budget > 0;
+         --budget) {
+        const CBushouHandle next = g->GetNextInCastle();
+        g->SetNextInCastle(NullBushouHandle);
+        if (g->GetUnit().IsPointer(this))
+            g->SetUnit(NullUnitHandle);
+        g = next;
+    }
+    m_members.Clear(1);
+}
+
 void CUnit::Delete(int releaseOnly)
 {
     if (m_deleting || m_dead)
@@ -580,15 +594,7 @@ void CUnit::Delete(int releaseOnly)
     if (IsValidBushou(commander) && IsValidShiro(castle))
         castle->ReceiveUnit(Self());
     LeaveCastleChains(castle);
-    // Whoever is still linked (generals no longer valid) lets go of the unit.
-    CBushouList rest;
-    m_members.CopyTo(rest);
-    m_members.Clear(0);
-    for (POSITION pos = rest.GetHeadPosition(); pos;) {
-        CBushouHandle g = rest.GetNext(pos);
-        if (!g.IsEqual(NullBushouHandle) && g->GetUnit().IsPointer(this))
-            g->SetUnit(NullUnitHandle);
-    }
+    LetMembersGo();
     m_dead = 1;
     CWorld* world = GetCurrentWorld();
     if (world)

@@ -215,6 +215,9 @@ public:
     // castle's chain and the world's list and is freed later by the world. Safe
     // to call again, also from inside itself.
     void Delete(int releaseOnly);
+    // Whoever the member chain still links (generals no longer valid too)
+    // lets go of the unit; the chain is left empty.
+    void LetMembersGo();
     void ReturnToCastle(CShiroHandle castle);
     // Deleted: no longer valid, waiting for the world to free it.
     int IsDead() const { return m_dead; }

@@ -30,3 +30,8 @@ CUnitHandle CUnitChain::GetNextOfMember(CUnitHandle u) const
 {
     return u->GetNextInCastle();
 }
+
+void CUnitChain::SetNextOfMember(CUnitHandle u, CUnitHandle n)
+{
+    u->SetNextInCastle(n);
+}

@@ -12,4 +12,5 @@ public:
     void ClearNext(CUnitHandle u) override;
     bool IsMember(CUnitHandle u) const override;
     CUnitHandle GetNextOfMember(CUnitHandle u) const override;
+    void SetNextOfMember(CUnitHandle u, CUnitHandle n) override;
 };

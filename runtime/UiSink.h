@@ -248,6 +248,10 @@ public:
         (void)openPanel;
         (void)centre;
     }
+    // The selection hub hands its pending changes to the windows that follow them.
+    virtual void DispatchSelectionUpdates() {}
+    // The main command panel, when open, shows its castle and clan anew.
+    virtual void RefreshCommandPanel() {}
     // The main view centres on a cell and plays the cell effect there.
     virtual void CenterWithEffect(int x, int y)
     {
@@ -322,7 +326,12 @@ public:
     virtual bool IsSmallMapShown() { return false; }
     virtual void ShowSmallMap(bool show) { (void)show; }
     // The main view's scrolling at the window's edges.
-    virtual void SetMapScrollEnabled(bool on) { (void)on; }
+    // Answers whether it was on before.
+    virtual bool SetMapScrollEnabled(bool on)
+    {
+        (void)on;
+        return true;
+    }
     // The storm along the track (map points, in order) with its size 1-3,
     // the view centred on the track first. False when it did not start (no
     // view: the default).

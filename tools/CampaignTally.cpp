@@ -7,6 +7,7 @@
 #include "records/GameState.h"
 #include "records/GundanUnit.h"
 #include "records/SaveFormat.h"
+#include "records/SavedLinks.h"
 #include "records/Unit.h"
 #include "records/UnitList.h"
 #include "records/Shiro.h"
@@ -75,6 +76,8 @@ std::string RunConsistencyWalk(CWorld& world, int& parked)
     parked += static_cast<int>(generals.size());
     std::vector<uint8_t> before(savefile::BodySize, 0), after(savefile::BodySize, 0);
     SaveWorldBody(world, before.data());
+    if (!SavedLinksAgree(before.data()))
+        return "the links of the saved records";
     world.CheckConsistency();
     SaveWorldBody(world, after.data());
     const savefile::BlockLayout& records = savefile::kBlocks[savefile::Generals];

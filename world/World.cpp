@@ -379,12 +379,48 @@ void CWorld::DeleteUnit(CUnitHandle unit)
     if (!pos)
         return;
     m_units.RemoveAt(pos);
+    // Whatever path deletes it (a unit may go while members or a castle still
+    // hold it), its members and the castles that chain it let go now.
+    unit->LetMembersGo();
+    for (CShiro& c : m_shiro)
+        c.UnchainUnit(unit);
     unit->MarkDead();
     m_deadUnits.AddTail(unit);
 }
 
+// Anything that came to name a dead unit since it was deleted lets go of it
+// before it is freed: generals, castles' chains, other units' links.
 void CWorld::FreeDeadUnits()
 {
+    if (m_deadUnits.IsEmpty())
+        return;
+    std::vector<const CUnit*> dead;
+    for (POSITION pos = m_deadUnits.GetHeadPosition(); pos;)
+        dead.push_back(m_deadUnits.GetNext(pos).Get());
+    std::sort(dead.begin(), dead.end());
+    auto isDead = [&dead](CUnitHandle u) { return std::binary_search(dead.begin(), dead.end(), u.Get()); };
+    auto release = [&isDead](CBushou& g) {
+        if (isDead(g.GetUnit()))
+            g.SetUnit(NullUnitHandle);
+    };
+    for (CBushou& g : m_regular)
+        release(g);
+    for (CBushou& g : m_extra)
+        release(g);
+    for (CBushou& g : m_captains)
+        release(g);
+    // The chains first, so that a unit chained behind a dead one stays.
+    for (POSITION pos = m_deadUnits.GetHeadPosition(); pos;) {
+        CUnitHandle u = m_deadUnits.GetNext(pos);
+        u->LetMembersGo();
+        for (CShiro& c : m_shiro)
+            c.UnchainUnit(u);
+    }
+    for (POSITION pos = m_units.GetHeadPosition(); pos;) {
+        CUnitHandle u = m_units.GetNext(pos);
+        if (isDead(u->GetNextInCastle()))
+            u->SetNextInCastle(NullUnitHandle);
+    }
     for (POSITION pos = m_deadUnits.GetHeadPosition(); pos;) {
         CUnitHandle u = m_deadUnits.GetNext(pos);
         if (u->IsGundanUnit() || u->IsNaiseiUnit())

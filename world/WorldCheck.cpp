@@ -136,7 +136,15 @@ void CWorld::CheckBushou(CBushouHandle g)
                 c->RemoveGeneralFromPlaces(g);
                 c->MoveGeneralIn(g, 0);
             } else if (g->HasUnit() && g->IsInClan()) {
-                c->AddUnit(g->GetUnit());
+                // A unit belongs to its commander's castle: a member naming
+                // another castle takes the unit's, which then lists the unit.
+                CUnitHandle unit = g->GetUnit();
+                CShiroHandle own = unit->GetShiro();
+                if (IsValidShiro(own)) {
+                    g->SetCastle(own);
+                    if (!own->HasUnit(unit))
+                        own->AddUnit(unit);
+                }
             } else if (g->IsInClan()) {
                 if (g->GetOrder() != 0) {
                     if (!c->HasArrivedGeneral(g))

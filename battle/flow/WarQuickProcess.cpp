@@ -275,8 +275,8 @@ int CWarQuickProcess::ApplyLosses(CWarManager& manager, CWarGundan* army, int lo
             const int lost = before - unit->GetTroops();
             const int morale = army->GetMorale();
             const int share = unit->IsConfused() ? RandomBelow(morale / 3 + 1) + 30 : RandomBelow(morale / 6 + 1) + 50;
-            // Only soldiers really lost can be wounded.
-            unit->AddWounded(std::min(loss * share / 100, lost));
+            // The share is of the soldiers really lost, not of the loss dealt.
+            unit->AddWounded(lost * share / 100);
             if (unit->GetTroops() <= 0) {
                 const bool escaped = unit->Rout(enemyCommander, 1);
                 if (!escaped && !bothComputer) {

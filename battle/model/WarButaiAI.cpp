@@ -260,8 +260,11 @@ int CWarButaiAI::Approach(CWarButai* unit, CPoint goal)
     CWarMap* map = Map();
     if (!unit || !map || !map->IsValidCell(goal))
         return 0;
+    // A unit that cannot come nearer breaks a gate beside it or strikes what
+    // it reaches, as one blocked in a broken gate by its defender must.
     const CPoint cell = map->FindCellToward(unit, goal);
-    return cell != kNone ? MoveOrAttack(unit, cell, NoPattern, nullptr, false) : 0;
+    return cell != kNone ? MoveOrAttack(unit, cell, NoPattern, nullptr, false)
+                         : MoveOrAttack(unit, kNone, nullptr, nullptr, false);
 }
 
 int CWarButaiAI::BreakGate(CWarButai* unit)

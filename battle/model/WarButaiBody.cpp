@@ -464,8 +464,11 @@ int CWarButaiBody::GetEscapeChance() const
     const CWarGundan* enemy = GetEnemyGundan();
     const int n = enemy ? const_cast<CWarGundan*>(enemy)->CountList(CWarGundan::FieldList) : 0;
     int bonus = n <= 5 ? -10 : n <= 10 ? -30 : n <= 15 ? -60 : -90;
-    if (m_army)
-        bonus += HomeGroundBonus(m_army->GetUnitHandle());
+    if (m_army) {
+        // The ground of the unit's own corps: reinforcements came with another.
+        const CGundanUnitHandle own = g->GetCorpsUnit();
+        bonus += HomeGroundBonus(IsValidGundanUnit(own) ? own : m_army->GetUnitHandle());
+    }
     if (IsLastStand(castle))
         bonus -= 30;
     if (g->IsIndependent())

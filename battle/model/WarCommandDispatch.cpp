@@ -171,11 +171,21 @@ void CWarCommandState::ReturnToMain()
     manager->SetSelectedButai(nullptr);
 }
 
+int CWarCommandState::Enter(CWarStateMachine& sm)
+{
+    (void)sm;
+    CWarManager* manager = CWarManager::Exists() ? CWarManager::Get() : nullptr;
+    m_army = manager ? manager->GetActiveGundan() : nullptr;
+    return 1;
+}
+
 bool CWarCommandState::AskEndTurn(CWarManager& manager)
 {
     CWarBattleView* view = manager.GetView();
     CWarGundan* army = manager.GetActiveGundan();
-    if (!manager.IsPhaseFresh() || !view || !view->IsCommandMainActive() || !army || !army->AllButaiActed(1))
+    // Only the phase this state serves is ended: another army's is not the player's to end.
+    if (!manager.IsPhaseFresh() || !view || !view->IsCommandMainActive() || !army || army != m_army
+        || !army->AllButaiActed(1))
         return false;
     CWarButai* commander = army->FindShushou();
     if (!commander)

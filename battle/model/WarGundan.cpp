@@ -236,14 +236,10 @@ void CWarGundan::RetreatButai(CWarButai* unit)
         if (CWarBattleView* view = m_manager ? m_manager->GetView() : nullptr)
             view->RefreshGundanInfo();
     }
-    if (unit->IsShushou() && m_manager) {
-        // A commander who withdraws leaves the field to the enemy; one routed
-        // with no soldiers left has been beaten.
-        if (unit->GetTroops() > 0)
-            m_manager->SetCommanderLeft(Enemy());
-        else
-            m_manager->SetWinner(Enemy());
-    }
+    // A commander who leaves the field, withdrawn or escaped with no soldiers
+    // left, leaves it to the enemy.
+    if (unit->IsShushou() && m_manager)
+        m_manager->SetCommanderLeft(Enemy());
     ClearSelectionOf(unit);
     RebuildActingList();
 }

@@ -3,6 +3,7 @@
 // running its steps is the battle flow's; what a state changes in the battle
 // is its rule effect, here, so a battle runs the same rules with or without the view.
 
+class CWarGundan;
 class CWarManager;
 class CWarStateMachine;
 
@@ -45,6 +46,9 @@ private:
 class CWarCommandState : public CWarState {
 public:
     int GetStateKind() const override { return kWarStateCommand; }
+    // The phase's army, the active one when the state is entered.
+    int Enter(CWarStateMachine& sm) override;
+    CWarGundan* GetGundan() const { return m_army; }
     // Ends the battle once it is over; carries out a requested end of the
     // turn. Without a battle view nobody can give commands, so the phase
     // passes as if the player had ended the turn.
@@ -56,8 +60,12 @@ public:
     static int QueueAfterCommand();
     // Back to the resting command mode with nothing selected.
     static void ReturnToMain();
-    // All the player's acting units have acted: he is asked whether to end the phase.
+    // All the acting units of the state's own army have acted: the player is
+    // asked whether to end the phase.
     bool AskEndTurn(CWarManager& manager);
+
+private:
+    CWarGundan* m_army = nullptr;
 };
 
 // A phase without the player's commands: the next unit that may act is given

@@ -18,6 +18,7 @@
 #include "runtime/GameDlgLayout.h"
 #include "runtime/GraphicManager.h"
 #include "shell/MainViewProcess.h"
+#include "shell/win/Vesk5Doc.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
 
@@ -167,15 +168,21 @@ BOOL CGundanCommandDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     return CVesk5Dlg::OnCommand(wParam, lParam);
 }
 
+// The corps becomes the current corps and its general list opens beside the
+// window, which stays open.
 void CGundanCommandDlg::OnGenerals()
 {
-    CBushouList members;
     const CGundanUnitHandle corps = m_choice.GetGundanUnit();
-    if (!IsValidGundanUnit(corps))
-        return;
-    ToUnitHandle(corps)->GetMembers(members);
-    CBushouListDlg dlg(members, 0, this);
-    dlg.DoModal();
+    CVesk5Doc* doc = DYNAMIC_DOWNCAST(CVesk5Doc, GetDocument());
+    if (doc && IsValidGundanUnit(corps))
+        doc->SelectGundanUnit(corps, RUNTIME_CLASS(CBushouListGundanDlg));
+}
+
+LRESULT CGundanTargetCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (PassMouseToParent(m_hWnd, message, wParam, lParam))
+        return 1;
+    return CVOCtrl::WindowProc(message, wParam, lParam);
 }
 
 CGundanTargetCtrl::~CGundanTargetCtrl()

@@ -35,6 +35,9 @@ public:
     BOOL Attach(UINT itemId, CWnd* dialog, CGameDoc* doc, CDIB* picture, const char* text);
     CVisualObjectList* GetObjectList() override { return &m_list; }
 
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
 private:
     void ShowText(const char* text);
 

@@ -209,6 +209,7 @@ BOOL CGundanFormDlg::OnInitDialog()
     m_commander.SetImage(373, FALSE);
     m_members.SetImage(352, FALSE);
     m_max.SetImage(246, FALSE);
+    m_preview.AttachDlgItem(2237, this, GetDocument());
     for (int g = 0; g < kGoodCount; ++g) {
         m_goods[g].AttachDlgItem(static_cast<UINT>(kFormGoodsIds[g]), this);
         m_goods[g].SetRange(0, m_choice.GetGoodsRange(g), FALSE);
@@ -314,6 +315,13 @@ void CGundanFormDlg::ShowTotals()
     m_statics[kSMonths].SetText(months);
     const CBushouHandle first = m_choice.GetCommander();
     m_statics[kSSpeed].SetText(IsValidBushou(first) ? GetGundanSpeedGrade(t.soldiers, first) : "");
+    const int generals = m_choice.GetMemberCount();
+    if (generals != m_previewGenerals || t.soldiers != m_previewSoldiers) {
+        m_previewGenerals = generals;
+        m_previewSoldiers = t.soldiers;
+        const CShiroHandle castle = m_choice.GetShiro();
+        m_preview.SetComposition(IsValidShiro(castle) ? castle->GetOwner() : CDaimyouHandle(), generals, t.soldiers);
+    }
     for (int g = 0; g < kGoodCount; ++g) {
         int low = 0, high = 0;
         m_goods[g].GetSelectableRange(&low, &high);
@@ -413,9 +421,11 @@ void CGundanFormDlg::OnChooseMembers()
 
 void CGundanFormDlg::OnChooseCommander()
 {
+    if (m_choice.GetMemberCount() == 0)
+        return;
     CBushouList offer;
     m_choice.GetCommanderCandidates(offer);
-    if (offer.IsEmpty()) {
+    if (offer.IsEmpty()) {  // members, but only generated captains
         ShowGameNotice("沒有可以選擇的武將。", 58);
         return;
     }

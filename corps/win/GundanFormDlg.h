@@ -7,6 +7,7 @@
 #include "runtime/win/CustomSlider.h"
 #include "runtime/win/DIBButton.h"
 #include "runtime/win/GameDlg.h"
+#include "runtime/win/MapPosCtrl.h"
 
 enum GundanFormDlgId : int {
     kGundanFormTemplate = 153,
@@ -103,6 +104,9 @@ protected:
     CCustomSlider m_goods[kGoodCount];
     CColorStatic m_statics[16];
     CScrollBar m_scroll;
+    // The corps' badge as it will look, drawn again only when it changes.
+    CDaimyouPosCtrl m_preview;
+    int m_previewGenerals = -1, m_previewSoldiers = -1;
 };
 
 void RegisterGundanFormDialogWindow();

@@ -113,6 +113,8 @@ BOOL CGundanOrganizeDlg::OnInitDialog()
     uint8_t ids[32];
     for (int i = 0; i < count && i < 32; ++i)
         ids[i] = static_cast<uint8_t>(columns[i]);
+    m_size[0].AttachDlgItem(kGundanOrganizePicture1, this, GetDocument());
+    m_size[1].AttachDlgItem(kGundanOrganizePicture2, this, GetDocument());
     for (int s = 0; s < 2; ++s) {
         m_choose[s].SetImage(373, FALSE);
         for (CColorStatic& st : m_info[s])
@@ -134,9 +136,12 @@ BOOL CGundanOrganizeDlg::OnInitDialog()
 
 void CGundanOrganizeDlg::ShowSide(int side)
 {
-    m_list[side].Fill(m_choice.GetGenerals(side), 1, nullptr, -1);
+    // The corps' commanders are marked: the arrows do not move them.
+    m_list[side].Fill(m_choice.GetGenerals(side), 1, IsUnitLeaderRow, -1);
     const CBushouHandle lead = m_choice.GetCommander(side);
     const CGundanTroopTotals t = m_choice.GetTotals(side);
+    m_size[side].SetComposition(IsValidBushou(lead) ? lead->GetDaimyou() : CDaimyouHandle(),
+                                m_choice.GetGeneralCount(side), t.soldiers);
     m_info[side][kOName].SetText(IsValidBushou(lead) ? lead->GetFullName() : "");
     m_info[side][kOCount].SetNumber(m_choice.GetGeneralCount(side));
     m_info[side][kOCannons].SetNumber(t.cannons);
@@ -216,7 +221,11 @@ void CGundanOrganizeDlg::ChooseCommander(int side)
 
 void CGundanOrganizeDlg::OnMerge()
 {
-    if (m_choice.Merge())
+    // The question is asked over the merged sides.
+    if (m_choice.Merge([this] {
+            ShowAll();
+            UpdateWindow();
+        }))
         EndDialog(IDOK);
     else
         ShowAll();

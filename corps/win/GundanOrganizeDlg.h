@@ -8,6 +8,7 @@
 #include "runtime/win/CustomSlider.h"
 #include "runtime/win/DIBButton.h"
 #include "runtime/win/GameDlg.h"
+#include "runtime/win/MapPosCtrl.h"
 
 enum GundanOrganizeDlgId : int {
     kGundanOrganizeTemplate = 167,
@@ -19,6 +20,8 @@ enum GundanOrganizeDlgId : int {
     kGundanOrganizeChoose2 = 2102,
     kGundanOrganizeList2 = 2104,
     kGundanOrganizeReset = 2122,
+    kGundanOrganizePicture1 = 2114,
+    kGundanOrganizePicture2 = 2118,
 };
 // The slider of the good (EGundanGood) on the side (0, 1).
 int GetGundanOrganizeSliderId(int side, int good);
@@ -59,6 +62,7 @@ protected:
     CBushouListCtrl m_list[2];
     CCustomSlider m_goods[2][kGoodCount];
     CColorStatic m_info[2][6];
+    CDaimyouPosCtrl m_size[2];
 };
 
 void RegisterGundanOrganizeDialogWindow();

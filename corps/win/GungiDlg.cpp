@@ -13,13 +13,6 @@ namespace {
 const COLORREF kCouncilText = RGB(248, 248, 248);
 CouncilFormationChooser g_councilFormationChooser = nullptr;
 
-// The corps commander leads his unit: shown in the lists, never chosen.
-bool IsUnitLeaderRow(const CDataObject* record)
-{
-    const CBushouHandle g(static_cast<CBushou*>(const_cast<CDataObject*>(record)));
-    return IsValidBushou(g) && g->IsUnitLeader();
-}
-
 const char* FullNameOf(CBushouHandle g) { return IsValidBushou(g) ? g->GetFullName() : ""; }
 
 int RunCouncilDialog(const CWarCouncilRequest& request, CWarCouncilChoice& choice)
@@ -236,7 +229,8 @@ void CGungiDlg::OnChooseFormation(int slot)
 {
     if (!g_councilFormationChooser)
         return;
-    const int current = slot < 3 ? m_council.GetViceFormation(slot) : m_council.GetMainFormation();
+    // A vice-commander's window opens on his formation; the commander's on none.
+    const int current = slot < 3 ? m_council.GetViceFormation(slot) : 0;
     const int kind = g_councilFormationChooser(this, current, m_council.GetFormationChoiceMask(slot));
     // A kind outside what the slot's generals know is not taken.
     if (kind >= 0 && kind <= 8 && (m_council.GetFormationChoiceMask(slot) >> kind & 1)) {

@@ -226,3 +226,9 @@ int ChooseUnitFromList(const char* prompt, const int* unitIds, int count, CWnd* 
             return i;
     return -1;
 }
+
+bool IsUnitLeaderRow(const CDataObject* record)
+{
+    const CBushouHandle g(static_cast<CBushou*>(const_cast<CDataObject*>(record)));
+    return IsValidBushou(g) && g->IsUnitLeader();
+}

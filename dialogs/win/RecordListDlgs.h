@@ -97,6 +97,9 @@ public:
 };
 
 class CVesk5Doc;
+
+// The row of a general who commands his unit: shown, never chosen.
+bool IsUnitLeaderRow(const CDataObject* record);
 // Opens (or refreshes) the information list of a hub list kind (15-23)
 // showing the valid records of the ids, in order; false for another kind.
 bool ShowInfoListOf(CVesk5Doc* doc, int hubKind, const int* ids, int count);

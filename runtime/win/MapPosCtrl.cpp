@@ -89,18 +89,22 @@ int CMapPosCtrl::OnRefresh()
     return TRUE;
 }
 
+bool PassMouseToParent(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message < WM_MOUSEMOVE || message > WM_RBUTTONDBLCLK || !control)
+        return false;
+    if (HWND parent = ::GetParent(control)) {
+        POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        ::MapWindowPoints(control, parent, &p, 1);
+        ::SendMessageA(parent, message, wParam, MAKELPARAM(p.x, p.y));
+    }
+    return true;
+}
+
 LRESULT CMapPosCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // The dialog takes the mouse as if the control were not there.
-    if (message >= WM_MOUSEMOVE && message <= WM_RBUTTONDBLCLK && m_hWnd) {
-        HWND parent = ::GetParent(m_hWnd);
-        if (parent) {
-            POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            ::MapWindowPoints(m_hWnd, parent, &p, 1);
-            ::SendMessageA(parent, message, wParam, MAKELPARAM(p.x, p.y));
-        }
+    if (PassMouseToParent(m_hWnd, message, wParam, lParam))
         return 0;
-    }
     return CVOCtrl::WindowProc(message, wParam, lParam);
 }
 
@@ -110,15 +114,20 @@ CDaimyouPosCtrl::CDaimyouPosCtrl() : m_nSize(0), m_nStrength(0) {}
 
 BOOL CDaimyouPosCtrl::SetGundanUnit(CGundanUnitHandle unit)
 {
-    if (IsValidGundanUnit(unit)) {
-        m_nSize = GetGundanMarkerSize(unit);
-        m_nStrength = GetGundanUnitStrength(unit);
-        m_daimyou = ToUnitHandle(unit)->GetDaimyou();
-    } else {
-        m_nSize = 0;
-        m_nStrength = -1;
-        m_daimyou = CDaimyouHandle();
-    }
+    if (!IsValidGundanUnit(unit))
+        return SetComposition(CDaimyouHandle(), 0, -1);
+    m_nSize = GetGundanMarkerSize(unit);
+    m_nStrength = GetGundanUnitStrength(unit);
+    m_daimyou = ToUnitHandle(unit)->GetDaimyou();
+    return ShowPosition(CMapPoint(-1, -1));
+}
+
+BOOL CDaimyouPosCtrl::SetComposition(CDaimyouHandle house, int generals, int soldiers)
+{
+    const bool shown = IsValidDaimyou(house) && generals > 0;
+    m_nSize = shown ? generals : 0;
+    m_nStrength = shown ? soldiers : -1;
+    m_daimyou = shown ? house : CDaimyouHandle();
     return ShowPosition(CMapPoint(-1, -1));
 }
 

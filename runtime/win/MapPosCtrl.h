@@ -13,6 +13,10 @@ constexpr int MAPPOS_BACKGROUND_GRAPHIC = 553;
 // Objects of the map drawn into a cut-out.
 constexpr int MAPPOS_PICTURE_SELECTION = 305;
 
+// The dialog takes a picture control's mouse as if the control were not
+// there: true when the message was the mouse's, sent on to the parent.
+bool PassMouseToParent(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+
 class CMapPosCtrl : public CVOCtrl {
     DECLARE_DYNAMIC(CMapPosCtrl)
 public:
@@ -48,6 +52,9 @@ class CDaimyouPosCtrl : public CMapPosCtrl {
 public:
     CDaimyouPosCtrl();
     BOOL SetGundanUnit(CGundanUnitHandle unit);
+    // A corps still being put together: its house, generals and soldiers;
+    // no house clears the badge.
+    BOOL SetComposition(CDaimyouHandle house, int generals, int soldiers);
     int OnRefresh() override;
 
 protected:

@@ -288,6 +288,18 @@ public:
         if (centre)
             CenterWithEffect(castle->GetPosition().x, castle->GetPosition().y);
     }
+    void DispatchSelectionUpdates() override
+    {
+        CVesk5Doc* doc = ActiveGameDoc();
+        if (CSelectionHub* hub = doc ? doc->GetHub() : nullptr)
+            hub->DispatchUpdates();
+    }
+    void RefreshCommandPanel() override
+    {
+        CVesk5Doc* doc = ActiveGameDoc();
+        if (CSelectionHub* hub = doc ? doc->GetHub() : nullptr)
+            hub->RefreshInfoWindow(GetInfoWindowClass(InfoWindow::CommandPanel));
+    }
     bool ShowTargetPrompt(int backgroundPicture, int titlePicture, bool offerDecide, const char* text) override
     {
         return ShowTargetPromptWindow(backgroundPicture, titlePicture, offerDecide, text);
@@ -491,10 +503,10 @@ public:
         if (CVesk5MainView* view = ActiveMainView())
             view->ShowSmallMap(show ? 1 : 0);
     }
-    void SetMapScrollEnabled(bool on) override
+    bool SetMapScrollEnabled(bool on) override
     {
-        if (CVesk5MainView* view = ActiveMainView())
-            view->SetScrollEnabled(on ? 1 : 0);
+        CVesk5MainView* view = ActiveMainView();
+        return view ? view->SetScrollEnabled(on ? 1 : 0) != 0 : true;
     }
     bool MarchEventPictures(int picture, const CMapPointList* const* roads, int count, int speed) override
     {

@@ -529,6 +529,7 @@ TEST(FamilyRetirement, HandsTheHouseToAnAdultOrAMinorHeir)
         EXPECT_EQ("10023", sink.portraits[0].text);
         EXPECT_EQ(g_heir->GetId(), sink.portraits[1].id);
         EXPECT_EQ("10024", sink.portraits[1].text);
+        EXPECT_EQ(1, sink.commandPanelRefreshes) << "the panel shows the new head";
         // The retired head is never an heir again.
         CPlayerRetireCommand again(&issuer, w.oda);
         EXPECT_EQ(0u, FamilyIds(again.GetHeirCandidates()).count(head->GetId()));

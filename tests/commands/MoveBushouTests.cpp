@@ -106,8 +106,8 @@ TEST_F(MoveBushou, ChecksOfTheGeneralCommand)
         EXPECT_STREQ(c.text, static_cast<const char*>(text)) << c.what;
     }
 
-    // A summoned general whose castle is besieged cannot leave; he keeps no
-    // order, as a general who never set out.
+    // A siege holds nobody: a general summoned out of a besieged castle sets
+    // out as from any other.
     Surround(b.odaBranch);
     ASSERT_TRUE(b.odaBranch->IsBesieged());
     CBushouList branch;
@@ -115,9 +115,11 @@ TEST_F(MoveBushou, ChecksOfTheGeneralCommand)
     CBushouHandle lord = branch.GetHead();
     lord->SetCastleTarget(b.odaMain);
     lord->SetOrder(ORDER_MOVE);
-    RunToEnd(new CMoveBushouCommand(&issuer, lord, b.odaMain));
-    EXPECT_TRUE(b.odaBranch->HasGeneral(lord));
-    EXPECT_EQ(0, lord->GetOrder());
+    CMoveBushouCommand besieged(&issuer, lord, b.odaMain);
+    besieged.Check();
+    CString text;
+    besieged.GetFailureText(text);
+    EXPECT_STREQ("", static_cast<const char*>(text));
 }
 
 TEST_F(MoveBushou, AConfusedGeneralMarkedForMovingDropsOrder39)

@@ -5,6 +5,8 @@
 #include "corps/GundanFormChoice.h"
 #include "corps/GundanOrderChoice.h"
 #include "corps/GundanOrganizeChoice.h"
+#include "map/MapCell.h"
+#include "records/Country.h"
 #include "records/Daimyou.h"
 #include "records/GundanUnit.h"
 #include "records/NaiseiUnit.h"
@@ -44,12 +46,24 @@ bool PlayerGundanScriptedForm(CGundanFormChoice& form)
     return form.Confirm();
 }
 
+// What the window would show when the merge question comes: the generals
+// left on each side, and the questions asked so far.
+struct MergeShown {
+    int side0 = -1, side1 = -1;
+    size_t questions = 0;
+};
+MergeShown g_mergeShown;
+const RecordingSink* g_organizeSink = nullptr;
+
 // A split hands the last general to the new corps; an organise merges.
 bool PlayerGundanScriptedOrganize(CGundanOrganizeChoice& choice)
 {
     ++g_organizeCalls;
     if (g_merge)
-        return choice.Merge();
+        return choice.Merge([&choice] {
+            g_mergeShown = {choice.GetGeneralCount(0), choice.GetGeneralCount(1),
+                            g_organizeSink ? g_organizeSink->questions.size() : 0};
+        });
     choice.MoveGeneral(0, choice.GetGenerals(0).GetTail());
     choice.SetGoods(1, kGoodRations, 100);
     return choice.Confirm() == 1;
@@ -225,6 +239,21 @@ TEST_F(PlayerGundan, TheEnabledOrdersAreTheOnesTheCallerBuilds)
         EXPECT_TRUE(CGundanOrderChoice(corps, d.targets).FormatTargetText(text));
         EXPECT_EQ(d.text, std::string(text));
     }
+    // A cell of the field is named after the nearest castle of its province
+    // and the way from there.
+    CGundanOrderTargets nearBranch;
+    nearBranch.point = b.odaBranch->GetPosition();
+    nearBranch.point.Step(3, 0);
+    CMapCellHandle(nearBranch.point)->SetCountryId(b.odaBranch->GetCountry()->GetId());
+    ASSERT_TRUE(FindNearestCastleInProvince(nearBranch.point).IsEqual(b.odaBranch));
+    int a = 0, steps = 0;
+    b.odaBranch->GetPosition().GetAxisSteps(nearBranch.point, a, steps);
+    CString offset;
+    FormatCompassOffset(a, steps, offset);
+    CString text;
+    EXPECT_TRUE(CGundanOrderChoice(corps, nearBranch).FormatTargetText(text));
+    EXPECT_EQ(std::string(b.odaBranch->GetFullName()) + "的" + std::string(offset), std::string(text));
+    EXPECT_NE(std::string::npos, std::string(offset).find("東")) << "three cells east";
     // A corps that has acted can be given nothing: the window does not open.
     U(corps).MarkMembersActed();
     CGundanOrderChoice none(corps, field);
@@ -252,9 +281,16 @@ TEST_F(PlayerGundan, AMergeCappedAt50000MovesTheFollowersOntoThePartner)
     U(follower).SetMembersOrder(ORDER_PURSUE);
     U(follower).SetMembersGundanTarget(acting);
 
+    g_organizeSink = &sink;
+    const size_t asked = sink.questions.size();
     issuer.Push(new CPlayerGundanOrganizeCommand(&issuer, acting, partner));
     issuer.RunPasses(12);
+    g_organizeSink = nullptr;
     EXPECT_EQ(1, g_organizeCalls);
+    EXPECT_EQ(0, g_mergeShown.side0) << "the merged sides are shown before the question";
+    EXPECT_EQ(3, g_mergeShown.side1);
+    EXPECT_EQ(asked, g_mergeShown.questions);
+    EXPECT_EQ(asked + 1, sink.questions.size());
     EXPECT_FALSE(IsValidGundanUnit(acting));
     ASSERT_TRUE(IsValidGundanUnit(partner));
     EXPECT_EQ(3, U(partner).GetMemberCount());

@@ -178,6 +178,16 @@ TEST_F(PlayerTurn, StartFocusesTheMainCastleAndEndTidiesTheView)
     EXPECT_EQ(6, sink.popups[0].displayType);
     EXPECT_FALSE(sink.cellCursor) << "the cursor goes off when the turn ends";
     EXPECT_EQ(-1, sink.focuses.back().castle);
+
+    // The small map the player kept open outlives the closing of the
+    // information windows at the turn's end.
+    sink.infoClosesSmallMap = true;
+    for (bool shown : {true, false}) {
+        sink.smallMapShown = shown;
+        issuer.Push(new CPlayerTurnProcess(&issuer, b.oda));
+        issuer.RunPasses(4);
+        EXPECT_EQ(shown, sink.smallMapShown) << shown;
+    }
 }
 
 TEST_F(PlayerTurn, CommandReturnRefreshesAndALostDaimyouEndsTheTurn)
@@ -191,9 +201,11 @@ TEST_F(PlayerTurn, CommandReturnRefreshesAndALostDaimyouEndsTheTurn)
     EXPECT_GT(sink.infoWindowCloses, 0) << "a command closes the information windows";
     issuer.RunPasses(1);  // the command returns
     sink.infoBarUpdates.clear();
+    const int dispatches = sink.selectionDispatches;
     issuer.RunPasses(1);  // the turn refreshes
     EXPECT_FALSE(turn->IsCommandRunning());
     EXPECT_EQ(std::vector<int>{2}, sink.infoBarUpdates);
+    EXPECT_EQ(dispatches + 1, sink.selectionDispatches) << "the hub's pending changes go out";
 
     // A map click is ignored while a command runs; the daimyo dies in it.
     sink.playerActions.push_back({CUiSink::PlayerAction::Command, 32875, 0, 0});

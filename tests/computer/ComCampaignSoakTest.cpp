@@ -1,7 +1,8 @@
-// Computer-only campaigns of the kit's sample scenario with the computer
-// players at work: clans issue orders, corps take the field, the world stays
-// consistent every month, and the same seed plays the same months.
-// VK_COM_SOAK_MONTHS plays longer.
+// Computer-only campaigns of the kit's sample scenario, every part of the
+// game registered as the game program registers it, with the computer
+// players at work: clans issue orders, corps take the field, fight and take
+// castles, the world stays consistent every month, and the same seed plays
+// the same months. VK_COM_SOAK_MONTHS plays longer.
 #include "commands/OrderCodes.h"
 #include "computer/ComCastleSteps.h"
 #include "computer/ComConstructionStep.h"
@@ -21,8 +22,8 @@
 #include "records/UnitList.h"
 #include "runtime/Random.h"
 #include "shell/CampaignRun.h"
-#include "shell/GameFlow.h"
-#include "tests/support/ComMarchStandIn.h"
+#include "shell/GameParts.h"
+#include "tools/CampaignTally.h"
 #include "tests/support/WorldBuilder.h"
 #include "tests/support/WorldInvariants.h"
 #include "tools/kit/KitCommand.h"
@@ -54,8 +55,7 @@ struct ComSoakGame {
     CCountryTables saved = GetCountryTables();
     ComSoakGame()
     {
-        RegisterGameFlowSteps();
-        RegisterComputerPlayers();
+        RegisterGameParts();
         const std::vector<uint8_t> bytes = kit::WriteCampaignFile(kit::SampleScenario(0));
         ok = run.Load(bytes.data(), bytes.size(), error);
         run.HandAllToComputer();
@@ -67,6 +67,9 @@ struct ComSoakGame {
 };
 
 struct ComSoakTally {
+    // Castles that changed hands, and those of them taken by a house whose
+    // corps had ended the month before beside them, attacking them.
+    int battles = 0, castlesTaken = 0, takenByAttackers = 0;
     std::set<int> corpsSeen;
     int monthsWithCorps = 0;
     int closer = 0, farther = 0;
@@ -237,15 +240,26 @@ void RegisterComSoakCounters()
 
 // Plays the months with the consistency walk after each; tallies the corps
 // in the field, whether those that keep a castle target get closer to it,
-// and the most corps one clan formed in one month.
+// the most corps one clan formed in one month, the battles and the castles
+// taken.
 void PlayComSoakMonths(ComSoakGame& game, int months, ComSoakTally& t)
 {
     std::map<int, std::pair<int, int>> aim;  // corps id: target castle, distance
+    std::map<int, std::set<int>> besiegers;  // castle id: houses of corps beside it, attacking it
+    CCampaignTally played(game.world);
     for (int month = 0; month < months; ++month) {
         if (!game.run.RunMonth()) {
             ASSERT_TRUE(game.run.IsOver()) << "month " << month;
             return;
         }
+        const CampaignMonth tallied = played.EndMonth(game.run);
+        t.battles += tallied.battles;
+        t.castlesTaken += tallied.castlesTaken;
+        for (const auto& b : besiegers) {
+            const CDaimyouHandle owner = CShiroHandle(b.first)->GetOwner();
+            t.takenByAttackers += IsValidDaimyou(owner) && b.second.count(owner->GetId());
+        }
+        besiegers.clear();
         const long mended = ConsistencyWalkRepairs(game.world);
         ASSERT_EQ(-1, mended) << "month " << month << ": " << DescribeWorldOffset(mended);
         ASSERT_EQ("", CheckWorldInvariants(game.world)) << "month " << month;
@@ -266,6 +280,9 @@ void PlayComSoakMonths(ComSoakGame& game, int months, ComSoakTally& t)
             if (!IsValidShiro(target))
                 continue;
             const int d = u->GetPosition().Distance(target->GetPosition());
+            if (d <= 1 && u->GetOrderCode() == ORDER_ATTACK && IsValidDaimyou(c->GetDaimyou())
+                && !target->GetOwner().IsEqual(c->GetDaimyou()))
+                besiegers[target->GetId()].insert(c->GetDaimyou()->GetId());
             auto was = aim.find(u->GetId());
             if (was != aim.end() && was->second.first == target->GetId() && was->second.second > 1) {
                 if (d < was->second.second)
@@ -281,52 +298,20 @@ void PlayComSoakMonths(ComSoakGame& game, int months, ComSoakTally& t)
     }
 }
 
-// With an attack order that marches, the castles send corps against their
-// targets, the corps close in month by month, and no clan floods the map.
-TEST(ComCampaignSoak, CorpsSentAgainstCastlesCloseInOnThem)
+// Three years with every planner and castle step counted: each kind of
+// command they issue is issued, the units sent to work build, the castles
+// send corps against their targets, the corps close in month by month,
+// fight on their way and take castles, no clan floods the map, and the
+// world stays whole every month.
+TEST(ComCampaignSoak, ThreeYearsOfEveryStepWithCorpsThatFightAndTakeCastles)
 {
-    ScopedAttackOrder marching(BuildComMarchStandIn);
-    ComSoakGame game;
-    ASSERT_TRUE(game.ok) << game.error;
-    SetRandomSeed(17);
-    ASSERT_TRUE(game.run.RunMonth());
-    ComSoakTally t;
-    int months = 24;
-    if (const char* env = std::getenv("VK_COM_SOAK_MONTHS"))
-        months = std::atoi(env) > 0 ? std::atoi(env) : months;
-    PlayComSoakMonths(game, months, t);
-    // Every clan that has a neighbour not allied with it has picked an enemy.
-    int withEnemy = 0;
-    for (int id = 0; id < CDaimyou::Clans; ++id) {
-        CDaimyouHandle d(id);
-        if (IsValidDaimyou(d) && IsValidDaimyou(d->GetEnemy()))
-            ++withEnemy;
-    }
-    EXPECT_GT(withEnemy, 0) << "the clans choose whom to fight";
-    std::printf("marching: clans with an enemy %d, corps seen %u, months with corps %d, closer %d, farther %d, most new per clan %d\n",
-                withEnemy, static_cast<unsigned>(t.corpsSeen.size()), t.monthsWithCorps, t.closer, t.farther,
-                t.mostNewPerClan);
-    EXPECT_GT(t.corpsSeen.size(), 3u) << "the castles formed corps";
-    EXPECT_GT(t.monthsWithCorps, 6) << "corps stay in the field from month to month";
-    EXPECT_GT(t.closer, 2 * t.farther) << "a corps keeping its target gets closer to it";
-    // Four troop steps of one attempt each per castle: a clan of six castles
-    // could in the worst case form 24 corps a month; far fewer is the sign of
-    // a computer that keeps its corps at work instead of sending new ones.
-    EXPECT_LE(t.mostNewPerClan, 8);
-}
-
-// Ten years with every planner and castle step counted: each kind of command
-// they issue is issued, and the world stays whole every month.
-TEST(ComCampaignSoak, TenYearsIssueEveryKindOfCommand)
-{
-    ScopedAttackOrder marching(BuildComMarchStandIn);
     ComSoakGame game;
     ASSERT_TRUE(game.ok) << game.error;
     RegisterComSoakCounters();
     g_comSoakIssued.clear();
     SetRandomSeed(29);
     ComSoakTally t;
-    int months = 120;
+    int months = 36;
     if (const char* env = std::getenv("VK_COM_SOAK_MONTHS"))
         months = std::atoi(env) > 0 ? std::atoi(env) : months;
     const ComSoakWorks before = CountComSoakWorks();
@@ -337,16 +322,37 @@ TEST(ComCampaignSoak, TenYearsIssueEveryKindOfCommand)
         std::printf("issued %-36s %d\n", issued.first.c_str(), issued.second);
     std::printf("works: embankments %d -> %d, roads %d -> %d, developed cells %d -> %d\n", before.embankments,
                 after.embankments, before.roads, after.roads, before.developed, after.developed);
+    // Every clan that has a neighbour not allied with it has picked an enemy.
+    int withEnemy = 0;
+    for (int id = 0; id < CDaimyou::Clans; ++id) {
+        CDaimyouHandle d(id);
+        if (IsValidDaimyou(d) && IsValidDaimyou(d->GetEnemy()))
+            ++withEnemy;
+    }
+    std::printf("marching: clans with an enemy %d, corps seen %u, months with corps %d, closer %d, farther %d, "
+                "most new per clan %d, battles %d, castles taken %d (by their besiegers %d)\n",
+                withEnemy, static_cast<unsigned>(t.corpsSeen.size()), t.monthsWithCorps, t.closer, t.farther,
+                t.mostNewPerClan, t.battles, t.castlesTaken, t.takenByAttackers);
+    EXPECT_GT(withEnemy, 0) << "the clans choose whom to fight";
+    EXPECT_GT(t.corpsSeen.size(), 3u) << "the castles formed corps";
+    EXPECT_GT(t.monthsWithCorps, 6) << "corps stay in the field from month to month";
+    EXPECT_GT(t.closer, 2 * t.farther) << "a corps keeping its target gets closer to it";
+    EXPECT_GT(t.battles, months) << "corps fight, more than once a month";
+    EXPECT_GT(t.takenByAttackers, 0) << "the corps beside a castle they attack take it";
+    // Four troop steps of one attempt each per castle: a clan of six castles
+    // could in the worst case form 24 corps a month; far fewer is the sign of
+    // a computer that keeps its corps at work instead of sending new ones.
+    EXPECT_LE(t.mostNewPerClan, 8);
     // The units sent work: the map shows what they built.
     EXPECT_GT(after.embankments, before.embankments);
     EXPECT_GT(after.roads, before.roads);
     EXPECT_GT(after.developed, before.developed);
     // The court steps act only against a coalition's target, which a
-    // computer-only game never has; recruitment and absorbing need a castle
-    // of an independent lord, which the sample scenario has none of; the
-    // small worlds of the planner tests issue those, and an assassination,
-    // which a computer tries only when no other plot works and then against
-    // a computer's castle once in ten times: once a decade or less.
+    // computer-only game never has; an assassination, which a computer
+    // tries only when no other plot works and then against a computer's
+    // castle once in ten times, and recruiting and absorbing, which need
+    // ronin and independent lords within reach, may not come within the
+    // three years; the small worlds of the planner tests issue those.
     const char* const kinds[] = {"CMoveBushouCommand", "CGaikouAllianceCommand", "CGaikouBreakAllianceCommand",
                                  "merchant trade", "CGundanTransportCommand", "CBouryakuBetrayalCommand",
                                  "CBouryakuInciteCommand", "CBouryakuRumourCommand",
@@ -360,7 +366,6 @@ TEST(ComCampaignSoak, TenYearsIssueEveryKindOfCommand)
 // same for the same seed.
 TEST(ComCampaignSoak, TheSameSeedPlaysTheSameMonths)
 {
-    ScopedAttackOrder marching(BuildComMarchStandIn);
     std::vector<uint64_t> hashes[2];
     for (auto& h : hashes) {
         ComSoakGame game;

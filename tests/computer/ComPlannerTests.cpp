@@ -691,6 +691,60 @@ TEST_F(ComPlanners, DevelopmentKeepsItsPlanUntilThePlanningMonth)
     EXPECT_EQ(0, counts[0] + counts[3]);
 }
 
+// The crew follows the first planned kind: fields lead with a farmer, and
+// a special product, which the province has, with a trader.
+TEST_F(ComPlanners, TheCrewIsLedByTheHandForTheFirstPlannedKind)
+{
+    CBushouHandle farmer = Envoy(120, b.odaMain, 60);
+    farmer->SetAgricultureSkill();
+    CBushouHandle trader = Envoy(121, b.odaMain, 60);
+    trader->SetCommerceSkill();
+    ASSERT_GE(b.odaMain->GetCountry()->GetAttrValue(4), 0) << "the province's special product";
+    struct Case {
+        int code;
+        CBushouHandle leader;
+    } cases[] = {{3, farmer}, {6, trader}, {18, trader}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        CComDevelopStep step(nullptr, b.odaMain);
+        step.ClearPlan();
+        step.SetCellPlan(0, c.code, 0);
+        for (CBushouHandle second : {farmer, trader}) {
+            CBushouList crew;
+            crew.AddTail(second.IsEqual(farmer) ? trader : farmer);
+            crew.AddTail(second);
+            step.SortCrew(crew);
+            EXPECT_TRUE(crew.GetHead().IsEqual(c.leader));
+        }
+    }
+}
+
+// Hostile corps at the gates keep the crew home, unless one of them has its
+// commander at work where it stands.
+TEST_F(ComPlanners, CorpsAtTheGatesKeepTheCrewHomeUnlessOneIsAtWork)
+{
+    b.takeda->SetFriendship(b.oda, 0);
+    b.oda->SetFriendship(b.takeda, 0);
+    b.takedaMain->SetTargetCastleRaw(b.odaMain);
+    CBushouHandle g = b.AddGeneral(150, "某", "某", 3, b.takedaMain);
+    b.takedaMain->RemoveGeneral(g);
+    g->SetSoldiers(500);
+    CMapPoint gate = b.odaMain->GetPosition();
+    gate.StepInDirection(1);
+    CGundanUnitHandle raider = b.AddCorps(b.takedaMain, {g}, gate.x, gate.y);
+    b.odaMain->BuildProfile();
+    ASSERT_TRUE(b.odaMain->TestProfileFlag(0));
+    CComDevelopStep step(nullptr, b.odaMain);
+    CBushouList crew;
+    EXPECT_EQ(0, step.ChooseCrew(crew));
+    CUnitHandle u = ToUnitHandle(raider);
+    u->SetMembersOrder(ORDER_MOVE);
+    u->SetMembersCellTarget(gate.x, gate.y);
+    u->SetOrderCounter(1);
+    ASSERT_TRUE(u->IsAtWorkSite());
+    EXPECT_GT(step.ChooseCrew(crew), 0);
+}
+
 TEST(ComDevelopGate, FirstMonthsTakeMainThenBranchCastles)
 {
     RecordingSink sink;

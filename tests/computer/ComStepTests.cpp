@@ -141,10 +141,12 @@ TEST_F(ComSteps, TheAttackStepTakesTheTargetCastleOnlyInsideItsWindow)
         ASSERT_TRUE(step.CanStart());
         CCommand* order = step.PickAndCreate();
         EXPECT_EQ(c.attacked, order != nullptr);
-        ASSERT_EQ(c.attacked ? 1u : 0u, g_attacks.size());
         if (c.attacked) {
-            EXPECT_EQ(b.takedaMain->GetId(), g_attacks[0].castle);
-            CGundanUnitHandle formed = static_cast<CGundanCommand*>(order)->GetGundanUnit();
+            // The computer's own march on the castle.
+            CComGundanAttackCommand* march = dynamic_cast<CComGundanAttackCommand*>(order);
+            ASSERT_NE(nullptr, march);
+            EXPECT_TRUE(march->GetTargetCastle().IsEqual(b.takedaMain));
+            CGundanUnitHandle formed = march->GetGundanUnit();
             EXPECT_LE(formed->GetSoldiers(), a) << "never more than the castle spares";
             // A main castle draws up to ten times its defence, so all of A goes.
             EXPECT_GT(formed->GetSoldiers(), a / 2);
@@ -153,30 +155,40 @@ TEST_F(ComSteps, TheAttackStepTakesTheTargetCastleOnlyInsideItsWindow)
     }
 }
 
-TEST_F(ComSteps, ARefusedTargetCastleLeavesTheOtherForeignCastlesTheirTurn)
+// A castle with a target attacks that one or none, however weak its
+// neighbours; without a target the foreign castles within reach are taken on.
+TEST_F(ComSteps, ACastleWithATargetAttacksOnlyThatCastle)
 {
-    b.odaMain->SetTargetCastleRaw(b.takedaMain);
     const int d = GetShiroDefenceFigure(b.takedaMain);
     b.odaMain->SetSoldiers(1000 + d * 10 / 15);  // D is one and a half times A
     CShiroHandle weak = b.AddCastle(6, "小城", 82, 44, b.takeda);
     b.AddGeneral(110, "某", "某", 3, weak);
     weak->SetSoldiers(400);
+    b.odaMain->SetTargetCastleRaw(b.takedaMain);
+    {
+        CComGundanAttackStep step(&issuer, b.odaMain, 1);
+        ASSERT_TRUE(step.CanStart());
+        ASSERT_EQ(1, static_cast<int>(step.GetCandidates().GetCount()));
+        EXPECT_TRUE(step.GetCandidates().GetHead().IsEqual(b.takedaMain));
+        EXPECT_EQ(nullptr, step.PickAndCreate()) << "the target is out of the window, and no other is tried";
+    }
+    b.odaMain->SetTargetCastleRaw(CShiroHandle());
     CComGundanAttackStep step(&issuer, b.odaMain, 1);
     ASSERT_TRUE(step.CanStart());
-    ASSERT_EQ(2, static_cast<int>(step.GetCandidates().GetCount()));
-    EXPECT_TRUE(step.GetCandidates().GetHead().IsEqual(b.takedaMain)) << "the castle's own target first";
     CCommand* order = step.PickAndCreate();
-    ASSERT_NE(nullptr, order);
-    ASSERT_EQ(1u, g_attacks.size());
-    EXPECT_EQ(weak->GetId(), g_attacks[0].castle);
+    CComGundanAttackCommand* march = dynamic_cast<CComGundanAttackCommand*>(order);
+    ASSERT_NE(nullptr, march);
+    EXPECT_TRUE(march->GetTargetCastle().IsEqual(weak));
     delete order;
 }
 
-TEST_F(ComSteps, WithoutARegisteredAttackTheCorpsGoesBackWithEverything)
+// An attack its own check refuses (here on a castle of the house itself)
+// sends the corps it formed back in with everything it took.
+TEST_F(ComSteps, ARefusedAttackSendsTheCorpsBackWithEverything)
 {
-    UnregisterOrderBuilder(ORDER_FACTORY_PRE_TURN_UNIT, ORDER_ATTACK, ORDER_ATTACK, BuildComStepTestAttack);
-    b.odaMain->SetTargetCastleRaw(b.takedaMain);
-    b.odaMain->SetSoldiers(1000 + GetShiroDefenceFigure(b.takedaMain) * 2);
+    b.odaBranch->SetSoldiers(300);
+    b.odaMain->SetTargetCastleRaw(b.odaBranch);
+    b.odaMain->SetSoldiers(1000 + GetShiroDefenceFigure(b.odaBranch) * 2);
     const int soldiers = b.odaMain->GetSoldiers(), rations = b.odaMain->GetRations();
     const int generals = b.odaMain->CountGenerals(), idle = b.odaMain->CountIdleGenerals();
     CComGundanAttackStep step(&issuer, b.odaMain, 1);
@@ -361,6 +373,106 @@ TEST_F(ComSteps, AMarchStopsForAHostileCorpsBesideItsLeg)
     }
 }
 
+// The computer's attack march: before its target it stops for a hostile
+// corps beside the leg's end (and then waits for no castle); on its target
+// nothing diverts it.
+TEST_F(ComSteps, TheAttackMarchStopsForAHostileCorpsOnlyBeforeItsTarget)
+{
+    CBushouHandle g = b.AddGeneral(150, "某", "某", 3, b.takedaMain);
+    b.takedaMain->RemoveGeneral(g);
+    g->SetSoldiers(300);
+    CGundanUnitHandle enemy = b.AddCorps(b.takedaMain, {g}, 60, 90);
+    b.takeda->SetFriendship(b.oda, 0);
+    CUnitHandle u = ToUnitHandle(b.odaCorps), e = ToUnitHandle(enemy);
+    struct Case {
+        const char* what;
+        CMapPoint corps, enemy;
+        bool ready, arrived, intercepts;
+    } cases[] = {
+        {"on the way, nobody about", {60, 70}, {60, 90}, false, false, false},
+        {"on the way, a hostile corps beside it", {60, 70}, {60, 71}, true, false, true},
+        {"beside its target, a hostile corps beside it too", {80, 41}, {80, 42}, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        u->SetMapPosition(c.corps.x, c.corps.y);
+        e->SetMapPosition(c.enemy.x, c.enemy.y);
+        u->SetMembersOrder(ORDER_ATTACK);
+        u->SetMembersCastleTarget(b.takedaMain);
+        COrderTarget t;
+        t.shiro = b.takedaMain;
+        CComGundanAttackCommand march(&issuer, b.odaCorps, t);
+        EXPECT_EQ(c.ready, march.IsReady());
+        EXPECT_EQ(c.arrived, march.HasArrived() != 0);
+        EXPECT_EQ(c.intercepts, march.GetInterceptTarget().IsEqual(enemy));
+        EXPECT_EQ(!c.intercepts, march.HasCastleTarget()) << "an interception reports no castle target";
+    }
+}
+
+// The corps it stopped for is attacked by the player's attack order, which
+// hands the march's own order back to the members; the corps has had its turn.
+TEST_F(ComSteps, TheAttackMarchAttacksTheCorpsItStoppedForAndKeepsItsOrder)
+{
+    CBushouHandle g = b.AddGeneral(150, "某", "某", 3, b.takedaMain);
+    b.takedaMain->RemoveGeneral(g);
+    g->SetSoldiers(300);
+    CGundanUnitHandle enemy = b.AddCorps(b.takedaMain, {g}, 60, 71);
+    b.takeda->SetFriendship(b.oda, 0);
+    CUnitHandle u = ToUnitHandle(b.odaCorps);
+    COrderTarget t;
+    t.shiro = b.takedaMain;
+    CComGundanAttackCommand* march = new CComGundanAttackCommand(&issuer, b.odaCorps, t);
+    ASSERT_TRUE(march->Check());
+    Run(march);
+    ASSERT_EQ(1u, g_attacks.size());
+    EXPECT_EQ(ToUnitHandle(enemy)->GetId(), g_attacks[0].targetCorps);
+    EXPECT_EQ(-1, g_attacks[0].castle);
+    EXPECT_EQ(ORDER_ATTACK, u->GetOrderCode());
+    EXPECT_TRUE(u->GetTargetCastle().IsEqual(b.takedaMain)) << "the march on the castle goes on next turn";
+    EXPECT_TRUE(u->HasActed());
+}
+
+// The corps to attack belongs to the designated enemy while the house has
+// one; the home castle's target names it only for a house without.
+TEST_F(ComSteps, TheCorpsToAttackIsTheDesignatedEnemysWhileThereIsOne)
+{
+    CBushouHandle head = b.AddGeneral(30, "上杉", "謙信", BUSHOU_DAIMYOU);
+    CDaimyouHandle third = b.AddClan(9, head);
+    CShiroHandle distant = b.AddCastle(7, "春日山", 90, 20, third);
+    distant->AddGeneral(head);
+    head->SetCastle(distant);
+    auto corpsOf = [&](int id, CShiroHandle castle, int x, int y) {
+        CBushouHandle g = b.AddGeneral(id, "某", "某", 3, castle);
+        castle->RemoveGeneral(g);
+        g->SetSoldiers(100);
+        return b.AddCorps(castle, {g}, x, y);
+    };
+    CGundanUnitHandle takedaCorps = corpsOf(150, b.takedaMain, 60, 72);
+    CGundanUnitHandle thirdCorps = corpsOf(151, distant, 62, 70);
+    b.odaMain->SetTargetCastleRaw(distant);
+    ToUnitHandle(b.odaCorps)->GetCommander()->SetSoldiers(1000);
+    CGundanUnitList both, thirdOnly;
+    both.AddTail(thirdCorps);
+    both.AddTail(takedaCorps);
+    thirdOnly.AddTail(thirdCorps);
+    struct Case {
+        const char* what;
+        CDaimyouHandle enemy;
+        const CGundanUnitList* candidates;
+        CGundanUnitHandle picked;
+    } cases[] = {
+        {"the enemy's corps", b.takeda, &both, takedaCorps},
+        {"an enemy with no corps about: none", b.takeda, &thirdOnly, CGundanUnitHandle()},
+        {"no enemy: the target castle's owner", CDaimyouHandle(), &thirdOnly, thirdCorps},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        b.oda->SetEnemy(c.enemy);
+        CGundanAutoCommand pick(&issuer, b.odaCorps);
+        EXPECT_TRUE(pick.PickCorpsToAttack(*c.candidates).IsEqual(c.picked));
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -398,17 +510,59 @@ TEST_F(ComSteps, ACorpsBesideAStrongCastleWaitsOnlyOnASuccessfulRoll)
         u->SetMembersOrder(ORDER_ATTACK);
         u->SetMembersCastleTarget(b.takedaMain);
         u->SetOrderCounter(c.counter);
-        g_attacks.clear();
+        CGundanAutoCommand review(&issuer, b.odaCorps);
+        ASSERT_TRUE(review.CanStart());
         SetRandomSeed(seed);
-        Run(new CGundanAutoCommand(&issuer, b.odaCorps));
-        // The stored order is made and checked once before the review.
-        EXPECT_EQ(c.waits ? 1u : 2u, g_attacks.size()) << "no wait: the attack goes on";
+        EXPECT_EQ(c.waits, review.Review().GetKind() == CGundanTarget::Hold) << "no wait: the attack goes on";
         if (c.waits) {
+            SetRandomSeed(seed);
+            Run(new CGundanAutoCommand(&issuer, b.odaCorps));
             EXPECT_EQ(CMapPoint(80, 41), u->GetPosition());
             EXPECT_EQ(ORDER_ATTACK, u->GetOrderCode()) << "the attack is kept for the next turn";
             EXPECT_TRUE(u->GetTargetCastle().IsEqual(b.takedaMain));
             EXPECT_EQ(0, u->GetOrderCounter());
         }
+    }
+}
+
+// A new order keeps the corps' stored order for its members only when one
+// is left after the stored order's own check: a refused one is given up.
+TEST_F(ComSteps, ANewOrderKeepsOnlyAStoredOrderThatStillHolds)
+{
+    CUnitHandle u = ToUnitHandle(b.odaCorps);
+    u->SetMapPosition(80, 41);
+    b.takedaMain->SetSoldiers(5000);
+    b.odaHead->SetIntelligence(110);
+    u->GetCommander()->SetIntelligence(110);
+    uint32_t seed = 1;
+    while (HoldRoll(seed) >= 95)
+        ++seed;
+    struct Case {
+        const char* what;
+        int code;
+        int keep;
+    } cases[] = {
+        {"an attack that holds: waiting beside the castle keeps it", ORDER_ATTACK, 1},
+        {"organising with itself is given up", ORDER_ORGANIZE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        u->ClearMembersActed();
+        u->SetMembersOrder(c.code);
+        if (c.code == ORDER_ATTACK)
+            u->SetMembersCastleTarget(b.takedaMain);
+        else
+            u->SetMembersGundanTarget(b.odaCorps);
+        u->SetOrderCounter(0);
+        SetRandomSeed(seed);
+        CGundanAutoCommand* automatic = new CGundanAutoCommand(&issuer, b.odaCorps);
+        issuer.Push(automatic);
+        issuer.RunPasses(2);
+        CGundanCommand* order = dynamic_cast<CGundanCommand*>(automatic->GetPendingTarget());
+        ASSERT_NE(nullptr, order);
+        ASSERT_NE(static_cast<CProcess*>(automatic), automatic->GetPendingTarget());
+        EXPECT_EQ(c.keep, order->GetKeepOrder());
+        issuer.RunPasses(40);
     }
 }
 

@@ -305,3 +305,16 @@ TEST_F(GundanForm, AMusteredCorpsOpensWithItsGeneralsAndIsRegroupedOnOk)
 }
 
 }  // namespace
+
+TEST_F(GundanForm, AnExpeditionsGarrisonCarriesAllTheRationsAndItsSliderSaysSo)
+{
+    CGundanFormChoice form(castle, NewCorps(), List({b.odaHead, b.odaRetainer}));
+    form.Open();
+    EXPECT_FALSE(form.AreGoodsEnabled());
+    EXPECT_EQ(6000, form.GetGoods(kGoodRations));
+    EXPECT_EQ(0, castle->GetRations());
+    EXPECT_EQ(6000, form.GetGoodsLimit(kGoodRations)) << "the slider can show the load it carries";
+    EXPECT_EQ(6000, form.SetGoods(kGoodRations, 100)) << "and the player cannot change it";
+    EXPECT_EQ(0, form.GetGoodsLimit(kGoodGold));
+    form.Cancel();
+}

@@ -1,6 +1,7 @@
 // Corps orders over several turns: the order is built again every turn from
 // the members' stored order by the order phase's factory, walks one leg, and
 // carries out its work next to (or on) its target.
+#include "map/KensetsuWork.h"
 #include "commands/OrderCodes.h"
 #include "corps/GundanCommand.h"
 #include "corps/GundanDestroyCommand.h"
@@ -507,7 +508,11 @@ TEST_F(DestroySite, TheSameSeedGivesTheSameOutcome)
             CRandomSeedScope scope(seed);
             root.Push(new CGundanDestroyCommand(&root, w.odaCorps, unit));
             root.RunPasses(12);
-            const int result = IsValidNaiseiUnit(unit) ? (u.GetWorkProgress() == 300 ? 2 : 1) : 0;
+            // Set back: the work left is a whole castle's again; what the
+            // site shows as done stays.
+            const bool setBackToStart = u.GetOrderCounter() == GetKensetsuWorkAmount(site, 16)
+                                        && u.GetWorkProgress() == 300;
+            const int result = IsValidNaiseiUnit(unit) ? (setBackToStart ? 1 : 2) : 0;
             if (pass == 0)
                 outcomes.push_back(result);
             else

@@ -29,7 +29,7 @@ const char* KindName(ListKind k)
 
 TEST(RecordColumns, CaptionsAlignmentsAndPixelWidthsOfEveryListedAttribute)
 {
-    const int L = kAlignLeft, R = kAlignRight, C = kAlignCentre;
+    const int L = int(ColumnAlign::Left), R = int(ColumnAlign::Right), C = int(ColumnAlign::Centre);
     using K = ListKind;
     const struct {
         ListKind kind;

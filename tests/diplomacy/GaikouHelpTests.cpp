@@ -111,6 +111,8 @@ TEST_F(Help, ChanceFollowsEnemiesStrengthAndTheHeadsStance)
     EXPECT_EQ(100, GetHelpChance(envoy, b.takeda));
     third->SetAlliance(b.takeda);
     EXPECT_EQ(0, GetHelpChance(envoy, b.takeda));
+    // His own house, with an enemy of its own, promises nothing either.
+    EXPECT_EQ(0, GetHelpChance(envoy, b.oda));
 
     EXPECT_EQ(0, GetHelpChance(CBushouHandle(), b.takeda));
     EXPECT_EQ(0, GetHelpChance(envoy, CDaimyouHandle()));

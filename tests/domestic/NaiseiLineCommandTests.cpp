@@ -138,3 +138,27 @@ TEST_F(LineWorkTest, FloodControlNeedsARiverTarget)
 }
 
 }  // namespace
+
+TEST_F(LineWorkTest, ARoadCellOnOtherGroundStillGivesEachMemberTheLeastMerit)
+{
+    const CMapPoint p = Away(3);
+    CMapCellHandle cell(p);
+    int marsh = -1;
+    for (int t = 0; t < 256 && marsh < 0; ++t) {
+        cell->SetTerrainFeature(t);
+        if (cell->IsMarsh())
+            marsh = t;
+    }
+    ASSERT_GE(marsh, 0);
+    ASSERT_FALSE(cell->IsEmbankment() || cell->IsRiver());
+    CBushouHandle second = world.AddGeneral(130, "甲", "乙", 1, castle);
+    CNaiseiUnitHandle unit = world.AddWorkUnit(castle, {world.takedaRetainer, second}, p.x, p.y);
+    const int first = world.takedaRetainer->GetMerit(), other = second->GetMerit();
+    const int experience = second->GetConstructionExperience();
+    CNaiseiRoadCommand cmd(nullptr, unit);
+    cmd.OnCellDone();
+    EXPECT_TRUE(cell->HasRoad());
+    EXPECT_EQ(first + 1, world.takedaRetainer->GetMerit()) << "0 shared out, at least 1";
+    EXPECT_EQ(other + 1, second->GetMerit());
+    EXPECT_EQ(experience, second->GetConstructionExperience()) << "no experience on such ground";
+}

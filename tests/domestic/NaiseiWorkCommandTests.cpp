@@ -417,6 +417,63 @@ TEST_F(CastleBuildTest, AFinishedCastleIsFoundedWithItsAreaAndTheUnitMovesIn)
     EXPECT_EQ(3000 - 0, castle->GetGold()) << "the cost was paid once";
 }
 
+// A player's castle finished: only when a house's head led the work does a
+// member (the ablest in politics) speak up about the name. Answers the
+// speakers of that counsel.
+std::vector<int> CounselOnTheName(CastleBuildTest& t, CNaiseiUnitHandle builders)
+{
+    ScopedTestMessages messages({3077, 3079}, {{3111, "counsel"}});
+    t.world.takeda->SetPlayer();
+    t.sink.yesNoAnswers = {true};
+    const int unitId = ToUnitHandle(builders)->GetId();
+    for (int turn = 0; turn < 40; ++turn) {
+        CUnitHandle u;
+        t.world.World().GetUnit(unitId, u);
+        if (!IsValidUnit(u))
+            break;
+        u->ClearMembersActed();
+        t.issuer.Push(new CNaiseiCastleBuildCommand(&t.issuer, builders));
+        t.issuer.RunPasses(50);
+    }
+    EXPECT_TRUE(CMapCellHandle(t.site)->IsBranchCastle());
+    std::vector<int> speakers;
+    for (const auto& m : t.sink.portraits)
+        if (m.text.find("counsel") != std::string::npos)
+            speakers.push_back(m.id);
+    return speakers;
+}
+
+TEST_F(CastleBuildTest, ARetainersCastleWorkBringsNoCounselOnItsName)
+{
+    EXPECT_TRUE(CounselOnTheName(*this, unit).empty());
+}
+
+TEST_F(CastleBuildTest, AHeadsCastleWorkBringsTheCounselOfHisAblestMember)
+{
+    ToUnitHandle(unit)->Delete(0);
+    CNaiseiUnitHandle builders = world.AddWorkUnit(castle, {world.takedaHead, world.takedaRetainer}, site.x, site.y);
+    builders->SetMembersOrder(ORDER_BUILD_CASTLE);
+    builders->SetMembersCellTarget(site.x, site.y);
+    EXPECT_EQ(std::vector<int>{world.takedaRetainer->GetId()}, CounselOnTheName(*this, builders));
+}
+
+TEST_F(CastleBuildTest, ASiteThatBecameAnotherHousesCastleSendsTheBuildersHomeOnFoot)
+{
+    const int id = castle->GetId() / 5 * 5 + 3;
+    CShiroHandle there = world.AddCastle(id, "奪城", site.x, site.y, world.oda);
+    CMapCellHandle(site)->PlaceBranchCastle(there);
+    ASSERT_TRUE(CMapCellHandle(site)->IsBranchCastle());
+    ASSERT_TRUE(CMapCellHandle(site)->GetCastle().IsEqual(there));
+    CBushouHandle g = world.takedaRetainer;
+    CNaiseiCastleBuildCommand step(nullptr, unit);
+    step.DoWork();
+    EXPECT_FALSE(there->HasGeneral(g)) << "not into the other house's castle";
+    EXPECT_FALSE(g->HasUnit());
+    EXPECT_TRUE(g->GetCastle().IsEqual(castle));
+    EXPECT_TRUE(castle->HasArrivedGeneral(g) && !castle->HasGeneral(g)) << "he walks home from the site";
+    EXPECT_EQ(ConsistencyWalkRepairs(world.World()), -1);
+}
+
 TEST_F(CastleBuildTest, AProvinceWithoutAFreeRecordRefusesAndCostsNothing)
 {
     // Every branch-castle record of the province is in use.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -798,7 +799,7 @@ TEST(EventMuhon, TheHouseSplitsIntoFourByProvinceAndThePlayerPicksOne)
     }
 }
 
-TEST(EventMuhon, OnlyTheOldHousesDaughtersGoWithGeneral1)
+TEST(EventMuhon, PrincessesThreeToFiveGoWithGeneral1WhateverTheirHouse)
 {
     RevoltWorld w;
     CDaimyouHandle outsider = w.House(20, 700, {60}, 0, false);
@@ -816,9 +817,12 @@ TEST(EventMuhon, OnlyTheOldHousesDaughtersGoWithGeneral1)
     ASSERT_TRUE(RunEvent(&Make5<CEventMuhon>));
     CDaimyouHandle house1 = CBushouHandle(1)->GetDaimyou();
     EXPECT_TRUE(own->GetDaimyou().IsEqual(house1));
-    EXPECT_TRUE(other->GetDaimyou().IsEqual(outsider));
+    EXPECT_TRUE(other->GetDaimyou().IsEqual(house1));
+    EXPECT_TRUE(own->IsMarriedTo(CBushouHandle(700))) << "a move of house is no divorce";
+    EXPECT_FALSE(house1->IsMarried(outsider)) << "the split ties general 1's house to the old house only";
+    // The month's walk ties the houses of a wed princess and her husband.
+    w.b.World().CheckConsistency();
     EXPECT_TRUE(house1->IsMarried(outsider) && outsider->IsMarried(house1));
-    EXPECT_EQ(ConsistencyWalkRepairs(w.b.World()), -1);
 }
 
 // ---- the map battle
@@ -848,10 +852,12 @@ bool MarchFires() { return Fires(&Make5<CEventOkehazama>); }
 struct MarchViewSink : RecordingSink {
     int marches = 0, standing = 0, removed = 0, fades = 0;
     std::vector<int> pictures;
+    std::vector<int> displaySettings;  // the map's display setting at each march
     bool MarchEventPictures(int picture, const CMapPointList* const* roads, int count, int speed) override
     {
         (void)roads;
         (void)speed;
+        displaySettings.push_back(CGameStateHandle(0)->GetAmbientSetting());
         ++marches;
         pictures.push_back(picture * 10 + count);
         return count > 0;
@@ -934,6 +940,11 @@ TEST(EventOkehazama, WithoutAViewTheMarchGoesOnAndTheComputerAttacks)
 {
     MarchWorld w;
     CItemHandle treasure = w.b.AddTreasure(CEventOkehazama::kTreasure, "左文字", 1, 5, CBushouHandle(30));
+    const uint8_t templ[6] = {7, 0, 90, 100, 10, 20};
+    CHimeHandle wife(3);
+    wife->Create(templ, CBushouHandle(), w.invaderHouse);
+    wife->SetStatus(8);
+    wife->SetHusband(CBushouHandle(30));
     SinkScope s;
     std::vector<std::string> log;
     TestIssuer root(log);
@@ -943,6 +954,8 @@ TEST(EventOkehazama, WithoutAViewTheMarchGoesOnAndTheComputerAttacks)
     EXPECT_TRUE(CGameStateHandle(0)->TestFlag(kFlagOkehazama));
     EXPECT_TRUE(s.sink.questions.empty());
     EXPECT_FALSE(CBushouHandle(30)->GetDaimyou().IsEqual(w.invaderHouse) && CBushouHandle(30)->IsDaimyou());
+    EXPECT_TRUE(CBushouHandle(30)->IsDead()) << "slain, not retired";
+    EXPECT_FALSE(wife->IsMarriedTo(CBushouHandle(30))) << "his wife is widowed";
     EXPECT_TRUE(w.invaderHouse->GetGeneral().IsEqual(CBushouHandle(CEventOkehazama::kInvaderHeir)));
     EXPECT_TRUE(treasure->GetOwner().IsEqual(CBushouHandle(kGeneralLord)));
     EXPECT_EQ(CShiroHandle(240)->GetSoldiers(), 6000);
@@ -958,9 +971,11 @@ TEST(EventOkehazama, APlayerWhoStaysInTheCastleGivesTheInvaderHisWay)
     MarchWorld w;
     w.lordHouse->SetPlayer();
     CBushouHandle(1)->SetRighteousness(5);
+    CGameStateHandle(0)->SetAmbientSetting(2);
     SetUiSink(nullptr);
     MarchViewSink sink;
     SetUiSink(&sink);
+    sink.scrollOn = false;  // the player had the edge scrolling off
     sink.yesNoAnswers.push_back(false);
     std::vector<std::string> log;
     TestIssuer root(log);
@@ -969,6 +984,12 @@ TEST(EventOkehazama, APlayerWhoStaysInTheCastleGivesTheInvaderHisWay)
     ASSERT_GE(RunMarch(e, log, root, true), 0);
     SetUiSink(nullptr);
     ASSERT_EQ(sink.questions.size(), 1u);
+    // The march plays on the plain map; the player's settings come back.
+    ASSERT_FALSE(sink.displaySettings.empty());
+    EXPECT_EQ(1, *std::max_element(sink.displaySettings.begin(), sink.displaySettings.end()));
+    EXPECT_EQ(1, *std::min_element(sink.displaySettings.begin(), sink.displaySettings.end()));
+    EXPECT_EQ(2, CGameStateHandle(0)->GetAmbientSetting());
+    EXPECT_FALSE(sink.scrollOn);
     // Only the first stage marched: 13 steps, the last of them standing.
     EXPECT_EQ(sink.marches, 12);
     EXPECT_EQ(sink.standing, 5);

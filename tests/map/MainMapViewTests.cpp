@@ -590,6 +590,14 @@ TEST_F(MainMapSceneTest, EffectsPlayOnlyWhereTheyCanBeSeen)
         EXPECT_EQ(int(CMapLayerKey(c.a, 17, 1)), effect->GetLayer()) << c.what;
         EXPECT_EQ(0, effect->GetFlags()) << c.what;
     }
+    // A strike whose picture cannot be made plays nothing, and says so: the
+    // attack must not wait for the end of an effect that never comes.
+    CGraphicManager none;
+    CGraphicManager* kept = SetGraphicManager(&none);
+    const int before = static_cast<int>(surface.List().GetCount());
+    EXPECT_EQ(0, scene.PlayStrikeEffect(seen));
+    EXPECT_EQ(before, static_cast<int>(surface.List().GetCount()));
+    SetGraphicManager(kept);
 }
 
 TEST_F(MainMapSceneTest, AmbientLifeIsKeptAcrossRebuildsAndNeverDrawsTheGamesGenerator)

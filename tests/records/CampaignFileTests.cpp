@@ -12,11 +12,14 @@
 #include "tests/support/WorldFile.h"
 #include "tools/kit/CampaignKit.h"
 #include "world/HandleLists.h"
+#include "world/RecordBytes.h"
 #include "world/WorldFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -146,7 +149,7 @@ TEST_F(CampaignFileTest, KitScenarioLoadsWholeAndSavesTheSameBody)
     ASSERT_TRUE(kit::ReadCampaignFile(ReadBytes(saved), back, error)) << error;
     EXPECT_EQ("", Difference(scenario.body, back.body));
     EXPECT_EQ(savefile::kFixedSeed, back.seed);
-    EXPECT_FALSE(std::filesystem::exists(dir.Path(savefile::kTempName)));
+    EXPECT_FALSE(std::filesystem::exists(SaveTempPath(saved.c_str())));
 }
 
 // A save fills a body it does not clear first: every byte is some record's.
@@ -255,6 +258,87 @@ TEST_F(CampaignFileTest, EveryRefusalShowsItsTextAndChangesNothing)
         EXPECT_EQ("", Difference(before, Body(b.World()))) << row.what << ": the running campaign changed";
     }
     EXPECT_TRUE(IsValidBushou(b.odaHead)) << "the campaign is still in play";
+}
+
+// Links between records that disagree, each changed in a saved game and the
+// records resealed as a save editor would: every one is refused as damaged
+// and the running campaign stays as it was.
+TEST_F(CampaignFileTest, ASavedGameWhoseLinksDisagreeIsRefused)
+{
+    CNaiseiUnitHandle works = b.AddWorkUnit(b.takedaMain, {b.takedaRetainer}, 81, 44);
+    ASSERT_TRUE(IsValidNaiseiUnit(works));
+    const std::string saved = dir.Path("SAVEDA05.VRD");
+    CString status;
+    ASSERT_TRUE(WriteCampaignFile(b.World(), saved.c_str(), "x", status)) << static_cast<const char*>(status);
+    kit::CampaignFile good;
+    std::string error;
+    ASSERT_TRUE(kit::ReadCampaignFile(ReadBytes(saved), good, error)) << error;
+    const unsigned corps = static_cast<unsigned>(ToUnitHandle(b.odaCorps)->GetId());
+    const unsigned none = 0xFFFF;
+    // Offsets of a general's record: flag word F, castle, unit, next in the chain.
+    enum { FlagF = 42, Castle = 86, Unit = 88, Next = 94 };
+    struct Row {
+        const char* what;
+        std::function<void(kit::CampaignFile&)> change;
+    };
+    auto set = [](kit::CampaignFile& f, int id, int at, unsigned v) { WriteU16(f.Record(savefile::Generals, id), at, v); };
+    const Row rows[] = {
+        {"a general names a corps that does not list him", [&](kit::CampaignFile& f) { set(f, 11, Unit, corps); }},
+        {"a castle's chain of generals cut", [&](kit::CampaignFile& f) { set(f, 10, Next, none); }},
+        {"a general made commander of a unit that does not list him",
+         [&](kit::CampaignFile& f) {
+             set(f, 20, Unit, corps);
+             set(f, 20, FlagF, ReadU16(f.Record(savefile::Generals, 20), FlagF) | 0x8000);
+         }},
+        {"a unit's member left out of its chain", [&](kit::CampaignFile& f) { set(f, 15, Next, none); }},
+        {"a unit's member names another castle", [&](kit::CampaignFile& f) { set(f, 16, Castle, 1); }},
+        {"a unit chained by a castle its commander does not name",
+         [&](kit::CampaignFile& f) {
+             set(f, 15, Castle, 1);
+             set(f, 16, Castle, 1);
+         }},
+        {"a castle chains a unit nobody commands",
+         [&](kit::CampaignFile& f) { WriteU16(f.Record(savefile::Shiro, 1), 20, 999); }},
+        {"a castle's chain runs on into another's", [&](kit::CampaignFile& f) { set(f, 21, Next, 13); }},
+        {"a castle's chain loops", [&](kit::CampaignFile& f) { set(f, 12, Next, 10); }},
+        {"a chain names a general not in play", [&](kit::CampaignFile& f) { set(f, 12, Next, 700); }},
+    };
+
+    // The campaign in play differs from the file.
+    b.odaHead->SetMerit(77);
+    const std::vector<uint8_t> before = Body(b.World());
+    for (const Row& row : rows) {
+        kit::CampaignFile f = good;
+        row.change(f);
+        kit::SealChecksums(f);
+        const std::string path = Put(kit::WriteCampaignFile(f));
+        CCampaignImage image;
+        EXPECT_FALSE(image.Read(path.c_str(), CCampaignImage::AnyScenario, status)) << row.what;
+        EXPECT_EQ(std::string(savefile::kDamaged), std::string(status)) << row.what;
+        EXPECT_EQ("", Difference(before, Body(b.World()))) << row.what << ": the running campaign changed";
+    }
+
+    // The file as it was saved loads, units and all.
+    CCampaignImage image;
+    ASSERT_TRUE(image.Read(Put(kit::WriteCampaignFile(good)).c_str(), CCampaignImage::AnyScenario, status))
+        << static_cast<const char*>(status);
+    ASSERT_TRUE(image.Apply(b.World()));
+    EXPECT_EQ(2, static_cast<int>(b.World().GetUnitList().GetCount()));
+    EXPECT_EQ(-1, ConsistencyWalkRepairs(b.World())) << "the walk finds nothing to mend after the load";
+}
+
+// Two saves into one folder at once: one's temporary file does not stand in
+// the other's way.
+TEST_F(CampaignFileTest, SavesIntoOneFolderWriteTemporaryFilesOfTheirOwn)
+{
+    const std::string first = dir.Path("SAVEDA01.VRD"), second = dir.Path("SAVEDA02.VRD");
+    EXPECT_NE(SaveTempPath(first.c_str()), SaveTempPath(second.c_str()));
+    // The first save is under way: its temporary file is open for writing.
+    std::filesystem::create_directory(SaveTempPath(first.c_str()));
+    CString status;
+    ASSERT_TRUE(WriteCampaignFile(b.World(), second.c_str(), "x", status)) << static_cast<const char*>(status);
+    EXPECT_TRUE(std::filesystem::is_directory(SaveTempPath(first.c_str()))) << "the other save's file is left alone";
+    EXPECT_EQ(savefile::FileSize, ReadBytes(second).size());
 }
 
 TEST_F(CampaignFileTest, TurnOrderTakesEachClanInPlayOnce)
@@ -400,15 +484,16 @@ TEST_F(CampaignFileTest, AFailedSaveKeepsThePreviousFile)
     const std::vector<uint8_t> previous = kit::WriteCampaignFile(kit::SmallScenario(1));
     WriteBytes(slot, previous);
     CString status;
+    const std::string temp = SaveTempPath(slot.c_str());
 
     // The temporary file cannot be made.
-    std::filesystem::create_directory(dir.Path(savefile::kTempName));
+    std::filesystem::create_directory(temp);
     EXPECT_FALSE(WriteCampaignFile(b.World(), slot.c_str(), "x", status));
     char text[512];
     std::snprintf(text, sizeof text, "無法製作[%s]檔案。", slot.c_str());
     EXPECT_STREQ(text, status);
     EXPECT_EQ(previous, ReadBytes(slot));
-    std::filesystem::remove(dir.Path(savefile::kTempName));
+    std::filesystem::remove(temp);
 
     // The slot cannot be replaced: the temporary goes, the slot stays.
     const std::string blocked = dir.Path("SAVEDA04.VRD");
@@ -417,18 +502,18 @@ TEST_F(CampaignFileTest, AFailedSaveKeepsThePreviousFile)
     EXPECT_FALSE(WriteCampaignFile(b.World(), blocked.c_str(), "x", status));
     std::snprintf(text, sizeof text, "無法製作[%s]檔案。", blocked.c_str());
     EXPECT_STREQ(text, status);
-    EXPECT_FALSE(std::filesystem::exists(dir.Path(savefile::kTempName)));
+    EXPECT_FALSE(std::filesystem::exists(SaveTempPath(blocked.c_str())));
     EXPECT_EQ(previous, ReadBytes(blocked + "/keep"));
 
 #ifndef _WIN32
     // A full disk: the temporary file's writes fail with no space left.
-    std::filesystem::create_symlink("/dev/full", dir.Path(savefile::kTempName));
+    std::filesystem::create_symlink("/dev/full", temp);
     EXPECT_FALSE(WriteCampaignFile(b.World(), slot.c_str(), "x", status));
     std::snprintf(text, sizeof text, "無法製作[%s]檔案。", slot.c_str());
     EXPECT_STREQ(text, status) << "the game's own text naming the slot";
     EXPECT_EQ(previous, ReadBytes(slot));
     std::error_code ignored;
-    std::filesystem::remove(dir.Path(savefile::kTempName), ignored);
+    std::filesystem::remove(temp, ignored);
 #endif
 
     // A save that works replaces the slot in one step.

@@ -225,7 +225,8 @@ TEST_F(SaveLoadTaskTest, EveryRefusedSlotShowsItsTextAndKeepsTheCampaign)
         {"497109 bytes", [&] { std::vector<uint8_t> v = goodBytes; v.push_back(0); return v; }(), wrongLength, ""},
         {"version 13", version13, "這個進度無法使用。", foreign},
         // Files that opened: unusable ones, never "cannot open".
-        {"an empty file", {}, wrongLength, foreign},
+        // An empty file has no version to be wrong: it is damaged.
+        {"an empty file", {}, wrongLength, ""},
         {"a zeroed header", zeroedHeader, "這個進度無法使用。", foreign},
         {"a version that is no number", versionNotANumber, "這個進度無法使用。", foreign},
         {"a castle record damaged", kit::WriteCampaignFile(castle), damaged, ""},
@@ -262,7 +263,7 @@ TEST_F(SaveLoadTaskTest, ASaveThatCannotBeMadeKeepsTheSlotAndSaysSo)
         std::ofstream out("SAVEDA03.VRD", std::ios::binary);
         out.write(reinterpret_cast<const char*>(previous.data()), static_cast<std::streamsize>(previous.size()));
     }
-    std::filesystem::create_directory(savefile::kTempName); // the temporary file cannot be made
+    std::filesystem::create_directory(SaveTempPath("SAVEDA03.VRD")); // the temporary file cannot be made
     Run(12);
     EXPECT_FALSE(IsCampaignLoaded());
     ASSERT_EQ(1u, sink.popups.size());

@@ -220,7 +220,18 @@ public:
     std::vector<int> unitInfos;
     void ShowUnitInfo(int unitId) override { unitInfos.push_back(unitId); }
     int infoWindowCloses = 0;
-    void CloseInfoWindows() override { ++infoWindowCloses; }
+    // The program's windows take the small map with the information windows.
+    bool infoClosesSmallMap = false;
+    void CloseInfoWindows() override
+    {
+        ++infoWindowCloses;
+        if (infoClosesSmallMap)
+            smallMapShown = false;
+    }
+    int selectionDispatches = 0;
+    void DispatchSelectionUpdates() override { ++selectionDispatches; }
+    int commandPanelRefreshes = 0;
+    void RefreshCommandPanel() override { ++commandPanelRefreshes; }
     int completionRewrites = 0;
     void RewriteCompletionRecord() override { ++completionRewrites; }
     std::vector<bool> smallMapHighlights;
@@ -286,7 +297,14 @@ public:
         smallMapShown = show;
     }
     std::vector<bool> scrollCalls;
-    void SetMapScrollEnabled(bool on) override { scrollCalls.push_back(on); }
+    bool scrollOn = true;
+    bool SetMapScrollEnabled(bool on) override
+    {
+        scrollCalls.push_back(on);
+        const bool was = scrollOn;
+        scrollOn = on;
+        return was;
+    }
     // Whether the view starts the storm, and whether it is still playing.
     bool typhoonStarts = false;
     bool typhoonRunning = false;

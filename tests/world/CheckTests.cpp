@@ -1,6 +1,11 @@
 // The monthly consistency walk: nothing changes in a sound world, and links a
 // test breaks on purpose are repaired towards each record's own view.
 #include "records/GundanUnit.h"
+#include "records/NaiseiUnit.h"
+#include "records/SaveFormat.h"
+#include "records/SavedLinks.h"
+#include "records/Shiro.h"
+#include "world/WorldFile.h"
 #include "tests/support/WorldBuilder.h"
 #include "tests/support/WorldFile.h"
 
@@ -163,4 +168,71 @@ TEST_F(ConsistencyWalk, TiesAndTreasuresFollowTheirOwnRecords)
     EXPECT_TRUE(b.oda->IsMarried(b.takeda)) << "a married princess ties both houses";
     EXPECT_TRUE(b.takeda->IsMarried(b.oda));
     EXPECT_TRUE(b.odaHead->HoldsTreasure(sword)) << "the owner gets his treasure back";
+}
+
+// A member naming another castle than his commander's: the walk takes him back
+// to the unit's castle and never chains the unit in a castle that is not its own.
+TEST_F(ConsistencyWalk, AMemberAtAnotherCastleNeverPutsHisUnitThere)
+{
+    CUnitHandle corps = ToUnitHandle(b.odaCorps);
+    CBushouHandle member(16);
+    member->SetCastle(b.odaBranch);
+    b.World().CheckConsistency();
+    EXPECT_FALSE(b.odaBranch->HasUnit(corps));
+    EXPECT_TRUE(b.odaMain->HasUnit(corps));
+    EXPECT_TRUE(member->GetCastle().IsEqual(b.odaMain));
+    EXPECT_TRUE(corps->HasMember(member));
+}
+
+// However a unit goes, nothing is left pointing at it once it is freed: its
+// members, a general who names it without being one, every castle that
+// chains it (a unit chained ahead of it stays chained).
+TEST_F(ConsistencyWalk, AUnitDeletedOnAnyPathIsLetGoOfBeforeItIsFreed)
+{
+    const struct {
+        const char* what;
+        void (*remove)(WorldBuilder& b, CUnitHandle corps);
+    } paths[] = {
+        {"deleted while its members still hold it", [](WorldBuilder& world, CUnitHandle corps) { world.World().DeleteUnit(corps); }},
+        {"its last member leaves",
+         [](WorldBuilder&, CUnitHandle corps) {
+             CBushouList members;
+             corps->GetMembers(members);
+             for (POSITION pos = members.GetHeadPosition(); pos;)
+                 corps->RemoveMemberQuietly(members.GetNext(pos));
+         }},
+        {"disbanded into its castle", [](WorldBuilder& world, CUnitHandle corps) { world.odaMain->TakeInUnit(corps, 0); }},
+    };
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.what);
+        WorldBuilder w;
+        w.BuildStandard();
+        CUnitHandle corps = ToUnitHandle(w.odaCorps);
+        const CUnit* gone = corps.Get();
+        // Links the unit does not know about: a general who names it without
+        // being a member, a second castle chaining it behind a unit of its own.
+        CNaiseiUnitHandle works = w.AddWorkUnit(w.takedaMain, {w.takedaRetainer}, 81, 44);
+        w.odaRetainer->SetUnit(corps);
+        w.takedaMain->AddUnit(corps);
+        ASSERT_TRUE(w.takedaMain->HasUnit(corps));
+
+        path.remove(w, corps);
+        w.World().CheckConsistency(); // frees what was deleted
+        for (int id : {10, 11, 12, 13, 14, 15, 16, 20, 21})
+            EXPECT_FALSE(CBushouHandle(id)->GetUnit().IsPointer(gone)) << "general " << id;
+        for (CShiroHandle c : {w.odaMain, w.odaBranch, w.takedaMain}) {
+            CUnitList units;
+            c->GetUnits(units);
+            for (POSITION pos = units.GetHeadPosition(); pos;)
+                EXPECT_FALSE(units.GetNext(pos).IsPointer(gone)) << c->GetName();
+        }
+        EXPECT_TRUE(w.takedaMain->HasUnit(ToUnitHandle(works))) << "the unit ahead of it stays chained";
+        EXPECT_FALSE(ToUnitHandle(works)->GetNextInCastle().IsPointer(gone));
+        // A month's walk and a save read every link again.
+        w.World().CheckConsistency();
+        EXPECT_EQ(-1, ConsistencyWalkRepairs(w.World()));
+        std::vector<uint8_t> body(savefile::BodySize, 0);
+        SaveWorldBody(w.World(), body.data());
+        EXPECT_TRUE(SavedLinksAgree(body.data())) << "the game saved after it loads";
+    }
 }

@@ -35,7 +35,7 @@ const BackgroundSize kBackgrounds[] = {
     // The construction unit's work window and its staffing.
     {570, 416, 226}, {572, 204, 296},
     // The corps dialogs: forming, commanding and organising a corps.
-    {552, 628, 388}, {549, 416, 224}, {550, 720, 440}, {3001, 500, 268},
+    {552, 628, 388}, {549, 416, 224}, {550, 720, 440}, {3001, 532, 268},
     // The plot dialog and the court dialog.
     {537, 200, 136}, {538, 200, 104},
     // The court's petitions naming another house, and the tribute.
@@ -50,6 +50,102 @@ const BackgroundSize kBackgrounds[] = {
     {3017, 4, 4}, {3018, 4, 4}, {3020, 4, 4}, {3021, 4, 4},
     // The battle's formation change and command prompt.
     {3003, 400, 464}, {3006, 152, 88},
+    // The castle window's mark of the yearly balance, over the rows' names.
+    {585, 72, 96},
+};
+
+// The names a window's layout puts beside its figures, drawn into its
+// background at the layout's places (a rectangle of the background, below the
+// title strip), so that every figure the window shows says what it is.
+const SampleBackgroundCaption kBackgroundCaptions[] = {
+    // The players' clan choice: the card on the clan last picked, the names
+    // in one column before the figures (right-aligned, all ending at 524).
+    {590, 416, 12, 44, 16, "威信"}, {590, 416, 40, 44, 16, "國數"}, {590, 416, 64, 44, 16, "城數"},
+    {590, 416, 88, 44, 16, "武將"}, {590, 416, 112, 44, 16, "兵數"},
+    // The clan window.
+    {542, 8, 136, 40, 16, "居城"}, {542, 200, 136, 40, 16, "威信"}, {542, 284, 136, 40, 16, "役職"},
+    {542, 8, 160, 44, 16, "國數"}, {542, 80, 160, 40, 16, "城數"}, {542, 200, 160, 40, 16, "官位"},
+    {542, 8, 184, 40, 16, "武將"}, {542, 80, 184, 40, 16, "兵數"}, {542, 200, 184, 40, 16, "朝廷"},
+    {542, 284, 184, 40, 16, "友好"}, {542, 8, 208, 40, 16, "大砲"}, {542, 80, 208, 56, 16, "鐵甲船"},
+    {542, 200, 208, 48, 16, "同盟"}, {542, 284, 208, 48, 16, "婚姻"},
+    // The castle window: its lord, defence and generals, then the balance's
+    // columns and rows (the yearly mark repeats the rows' names).
+    {584, 8, 40, 40, 16, "城主"}, {584, 196, 40, 44, 16, "防禦"}, {584, 300, 40, 36, 16, "望樓"},
+    {584, 8, 64, 40, 16, "所屬"}, {584, 84, 64, 40, 16, "城內"}, {584, 164, 64, 40, 16, "外出"},
+    {584, 252, 64, 60, 16, "未行動"},
+    {584, 80, 104, 40, 16, "金錢"}, {584, 128, 104, 40, 16, "軍糧"}, {584, 176, 104, 40, 16, "軍馬"},
+    {584, 224, 104, 40, 16, "洋槍"}, {584, 272, 104, 40, 16, "士兵"}, {584, 316, 104, 40, 16, "傷兵"},
+    {584, 316, 152, 44, 16, "回復兵"},
+    {584, 32, 124, 44, 16, "現在"}, {584, 32, 148, 44, 16, "下月"}, {584, 32, 172, 44, 16, "收入"},
+    {584, 32, 196, 44, 16, "支出"},
+    {585, 28, 4, 44, 16, "現在"}, {585, 28, 28, 44, 16, "下月"}, {585, 28, 52, 44, 16, "收入"},
+    {585, 28, 76, 44, 16, "支出"}, {585, 4, 28, 20, 16, "年"}, {585, 4, 52, 20, 16, "度"},
+    // The province window: the holder, the goods' columns and rows, the product and the snow.
+    {541, 8, 32, 40, 16, "大名"}, {541, 96, 64, 56, 16, "軍糧"}, {541, 160, 64, 40, 16, "軍馬"},
+    {541, 208, 64, 40, 16, "洋槍"}, {541, 8, 88, 84, 16, "流通量"}, {541, 8, 112, 100, 16, "增加量"},
+    {541, 8, 136, 100, 16, "價格"}, {541, 80, 168, 40, 16, "特產"}, {541, 196, 172, 64, 16, "降雪機率"},
+    // The corps window.
+    {551, 8, 64, 60, 16, "武將"}, {551, 112, 64, 52, 16, "機動"}, {551, 8, 88, 44, 16, "軍糧"},
+    {551, 8, 120, 44, 16, "金錢"}, {551, 112, 120, 52, 16, "運輸兵"}, {551, 8, 144, 44, 16, "軍馬"},
+    {551, 112, 144, 52, 16, "洋槍"},
+    // Forming a corps: the members' columns, the totals and what is carried
+    // beside the castle's stocks.
+    {552, 212, 26, 40, 12, "戰鬥"}, {552, 252, 26, 40, 12, "指揮"}, {552, 296, 26, 48, 12, "兵種"},
+    {552, 344, 26, 32, 12, "適性"}, {552, 376, 26, 72, 12, "士兵"}, {552, 524, 26, 40, 12, "大砲"},
+    {552, 564, 26, 40, 12, "鐵甲船"},
+    {552, 28, 212, 40, 16, "速度"}, {552, 112, 212, 52, 16, "武將數"}, {552, 416, 212, 52, 16, "總兵數"},
+    {552, 8, 240, 60, 16, "軍糧"}, {552, 8, 280, 60, 16, "金錢"}, {552, 8, 312, 60, 16, "軍馬"},
+    {552, 316, 280, 60, 16, "運輸兵"}, {552, 316, 312, 60, 16, "洋槍"}, {552, 252, 220, 64, 12, "城內存量"},
+    {552, 556, 262, 64, 12, "城內存量"}, {552, 472, 240, 60, 16, "可用"},
+    // The general's sheet, as information and as a decision: his standing,
+    // abilities and troop aptitudes.
+    {532, 8, 136, 40, 16, "居城"}, {532, 152, 136, 44, 16, "官位"}, {532, 48, 176, 40, 16, "忠誠"},
+    {532, 128, 176, 40, 16, "功勳"}, {532, 204, 176, 44, 16, "仕官"}, {532, 300, 176, 44, 16, "年齡"},
+    {532, 24, 216, 40, 16, "政治"}, {532, 24, 240, 40, 16, "戰鬥"}, {532, 24, 264, 40, 16, "指揮"},
+    {532, 24, 288, 40, 16, "智謀"}, {532, 68, 366, 40, 16, "步兵"}, {532, 140, 366, 40, 16, "騎兵"},
+    {532, 212, 366, 40, 16, "槍兵"}, {532, 284, 366, 40, 16, "水軍"},
+    {534, 8, 136, 40, 16, "居城"}, {534, 152, 136, 44, 16, "官位"}, {534, 48, 176, 40, 16, "忠誠"},
+    {534, 128, 176, 40, 16, "功勳"}, {534, 204, 176, 44, 16, "仕官"}, {534, 300, 176, 44, 16, "年齡"},
+    {534, 24, 216, 40, 16, "政治"}, {534, 24, 240, 40, 16, "戰鬥"}, {534, 24, 264, 40, 16, "指揮"},
+    {534, 24, 288, 40, 16, "智謀"}, {534, 68, 366, 40, 16, "步兵"}, {534, 140, 366, 40, 16, "騎兵"},
+    {534, 212, 366, 40, 16, "槍兵"}, {534, 284, 366, 40, 16, "水軍"},
+    // The battle's unit window: the abilities, the troops and the state, and
+    // the label pictures of its formation, strengths and policy.
+    {2988, 120, 76, 44, 16, "戰鬥"}, {2988, 120, 100, 44, 16, "指揮"}, {2988, 120, 124, 44, 16, "智謀"},
+    {2988, 120, 148, 44, 16, "政治"}, {2988, 208, 76, 44, 16, "兵數"}, {2988, 208, 100, 44, 16, "兵種"},
+    {2988, 208, 124, 44, 16, "士氣"}, {2988, 208, 148, 44, 16, "行動"}, {2988, 208, 172, 44, 16, "狀態"},
+    {2989, 0, 0, 32, 16, "陣形"}, {2991, 0, 0, 32, 16, "擅長"}, {2993, 0, 0, 32, 16, "棘手"},
+    {2995, 0, 0, 32, 16, "快馬"}, {2997, 0, 0, 64, 16, "方針"},
+    // The battle's army window: the rows' names between the two armies' figures.
+    {3007, 172, 76, 64, 16, "兵數"}, {3007, 172, 108, 64, 16, "部隊數"}, {3007, 172, 140, 64, 16, "士氣"},
+    {3007, 172, 172, 64, 16, "軍糧"},
+    // The war council: the commander and the count of generals who go out.
+    {3002, 8, 12, 56, 16, "主將"}, {3002, 300, 152, 48, 16, "出征"},
+    // The sortie: the members' columns, the totals, the castle's stocks.
+    {3001, 144, 26, 40, 12, "戰鬥"}, {3001, 184, 26, 40, 12, "指揮"}, {3001, 228, 26, 48, 12, "兵種"},
+    {3001, 276, 26, 32, 12, "適性"}, {3001, 308, 26, 144, 12, "士兵"}, {3001, 456, 26, 40, 12, "大砲"},
+    {3001, 352, 184, 48, 16, "合計"}, {3001, 124, 220, 40, 16, "軍馬"}, {3001, 236, 220, 44, 16, "大砲"},
+    {3001, 12, 244, 52, 16, "士兵"}, {3001, 124, 244, 40, 16, "洋槍"},
+    // The command panel: the lord, the generals and the castle's stores.
+    {587, 112, 72, 40, 16, "城主"}, {587, 282, 72, 38, 16, "城內"}, {587, 344, 72, 32, 16, "外出"},
+    {587, 112, 96, 40, 16, "金錢"}, {587, 112, 120, 40, 16, "軍糧"}, {587, 200, 96, 44, 16, "軍馬"},
+    {587, 200, 120, 44, 16, "洋槍"}, {587, 312, 96, 44, 16, "士兵"}, {587, 312, 120, 44, 16, "防禦"},
+    // The settings: the rows of indicators.
+    {569, 8, 12, 84, 16, "音樂"}, {569, 8, 44, 84, 16, "音效"}, {569, 156, 12, 92, 16, "地圖顯示"},
+    {569, 156, 44, 92, 16, "訊息時間"}, {569, 8, 80, 84, 16, "玩家戰鬥"}, {569, 8, 112, 84, 16, "電腦戰鬥"},
+    // The plot, court, petition, tribute and diplomacy dialogs: the envoy's
+    // travel time, and what the tribute leaves.
+    {537, 56, 72, 68, 16, "所需時間"}, {538, 56, 40, 68, 16, "所需時間"}, {539, 56, 72, 68, 16, "所需時間"},
+    {540, 56, 96, 68, 16, "所需時間"}, {540, 128, 40, 52, 16, "剩餘"}, {547, 56, 72, 68, 16, "所需時間"},
+    {548, 56, 104, 68, 16, "所需時間"},
+    // The construction unit's work and its staffing: its generals, how many
+    // can build, the castle's gold and how long the work takes.
+    {570, 264, 40, 44, 16, "金錢"}, {570, 256, 64, 44, 16, "工期"}, {570, 324, 144, 52, 16, "建設"},
+    {572, 20, 232, 56, 16, "武將數"}, {572, 132, 232, 44, 16, "建設"},
+    // The development plan and the domestic-work unit.
+    {567, 16, 264, 60, 16, "武將數"}, {567, 132, 264, 44, 16, "農業"}, {567, 32, 288, 44, 16, "商業"},
+    {567, 132, 288, 44, 16, "建設"}, {567, 256, 252, 44, 16, "工期"}, {567, 356, 252, 80, 16, "費用／城金"},
+    {571, 16, 68, 52, 16, "城名"}, {571, 48, 92, 44, 16, "工期"},
 };
 
 // Picture buttons: the size of the control that shows them and what they do.
@@ -68,11 +164,11 @@ const SampleButtonLook kButtons[] = {
     {368, 100, 24, "決定"},
     {367, 100, 24, "中止"},
     {294, 100, 24, "設定環境"},
-    {369, 48, 24, "初級"},
-    {277, 48, 24, "高級"},
-    // Buttons the dialogs share.
+    // Buttons the dialogs share, and the message boxes' answers.
     {334, 48, 24, "決定"},
     {226, 48, 24, "中止"},
+    {381, 48, 24, "是"},
+    {330, 48, 24, "否"},
     // The clan's family: the groom, the bride, the child, the heir.
     {151, 48, 24, "武將"},
     {248, 48, 24, "對象"},
@@ -217,6 +313,48 @@ const SampleButtonLook kButtons[] = {
     {3010, 24, 24, "覽"},
     {3009, 24, 24, "軍"},
     {3013, 48, 24, "靜觀"},
+    // The battle's commands: the groups, their commands, the attack kinds.
+    {318, 40, 40, "攻擊"},
+    {317, 40, 40, "計謀"},
+    {193, 40, 40, "混亂"},
+    {159, 40, 40, "挑撥"},
+    {176, 40, 40, "放火"},
+    {205, 40, 40, "挫氣"},
+    {201, 40, 40, "擾陣"},
+    {167, 40, 40, "相殘"},
+    {174, 40, 40, "流言"},
+    {157, 40, 40, "惑亂"},
+    {315, 40, 40, "快馬"},
+    {182, 40, 40, "陣形"},
+    {178, 40, 40, "恢復"},
+    {347, 40, 40, "開城"},
+    {191, 40, 40, "鼓舞"},
+    {209, 40, 40, "出征"},
+    {348, 40, 40, "內應"},
+    {196, 40, 40, "勸降"},
+    {319, 40, 40, "建設"},
+    {203, 40, 40, "柵欄"},
+    {165, 40, 40, "土牆"},
+    {172, 40, 40, "破壞"},
+    {184, 40, 40, "越牆"},
+    {313, 40, 40, "武裝"},
+    {155, 40, 40, "步兵"},
+    {199, 40, 40, "長槍"},
+    {224, 40, 40, "弓兵"},
+    {316, 40, 40, "方針"},
+    {194, 40, 40, "進攻"},
+    {208, 40, 40, "防守"},
+    {204, 40, 40, "入陣"},
+    {214, 40, 40, "後退"},
+    {320, 40, 40, "撤退"},
+    {314, 40, 40, "中止"},
+    {222, 40, 40, "普通"},
+    {218, 40, 40, "突擊"},
+    {216, 40, 40, "洋槍"},
+    {181, 40, 40, "齊攻"},
+    {213, 40, 40, "大砲"},
+    {183, 40, 40, "全隊"},
+    {163, 40, 40, "中止"},
     // The construction unit's works.
     {229, 40, 40, "築城"},
     {290, 40, 40, "修建"},
@@ -226,6 +364,42 @@ const SampleButtonLook kButtons[] = {
     {280, 40, 40, "移動"},
     {285, 40, 40, "待命"},
 };
+
+// Indicators: four phases side by side, unlit, lit (the chosen position),
+// lit again and unavailable: the game level's toggles and the settings' rows.
+const SampleButtonLook kIndicators[] = {
+    {369, 48, 24, "初級"}, {277, 48, 24, "高級"},
+    {335, 24, 24, "開"},   {333, 24, 24, "關"},   {244, 24, 24, "快"}, {252, 24, 24, "中"}, {337, 24, 24, "慢"},
+    {281, 56, 24, "觀戰"}, {284, 56, 24, "詢問"}, {279, 56, 24, "委任略"}, {283, 56, 24, "略過"},
+    {282, 56, 24, "只看結果"},
+};
+
+const SampleButtonLook* FindIndicator(int id)
+{
+    for (const SampleButtonLook& i : kIndicators)
+        if (i.id == id)
+            return &i;
+    return nullptr;
+}
+
+// The general sheet's icons: two phases side by side, lit (he has the skill,
+// tactic or formation) and dark, each with its name.
+const SampleButtonLook kSheetIcons[] = {
+    {429, 48, 24, "農業"}, {439, 48, 24, "商業"}, {420, 48, 24, "建設"}, {444, 48, 24, "錄用"},
+    {399, 48, 24, "外交"}, {427, 48, 24, "忍者"}, {419, 48, 24, "劍客"}, {397, 48, 24, "茶人"},
+    {442, 48, 24, "僧侶"}, {434, 48, 24, "連發"}, {400, 48, 24, "火箭"}, {423, 48, 24, "突騎"},
+    {422, 48, 24, "騎鐵"}, {416, 40, 40, "鶴翼"}, {413, 40, 40, "魚鱗"}, {412, 40, 40, "雁行"},
+    {411, 40, 40, "偃月"}, {418, 40, 40, "衡軛"}, {410, 40, 40, "長蛇"}, {415, 40, 40, "鋒矢"},
+    {414, 40, 40, "方圓"},
+};
+
+const SampleButtonLook* FindSheetIcon(int id)
+{
+    for (const SampleButtonLook& i : kSheetIcons)
+        if (i.id == id)
+            return &i;
+    return nullptr;
+}
 
 struct TitleLook {
     int id;
@@ -266,7 +440,9 @@ const TitleLook* FindTitle(int id)
 }
 
 // Palette entries of the sample palette's colour cube.
-uint8_t Cube(int r, int g, int b) { return uint8_t(10 + r * 36 + g * 6 + b); }
+constexpr uint8_t Cube(int r, int g, int b) { return uint8_t(10 + r * 36 + g * 6 + b); }
+// The background captions' ink: warm, apart from the figures' near-white.
+constexpr uint8_t kBackgroundInk = Cube(5, 4, 2);
 
 void FillRect(PictureEntry& e, int x0, int y0, int x1, int y1, uint8_t v)
 {
@@ -298,6 +474,25 @@ PictureEntry Background(int id, uint32_t w, uint32_t h)
             e.pixels[size_t(y) * w + x] = ((x / 4 + y / 4) % 2) ? Cube(1, 1, 1 + tone % 2) : Cube(1, 1 + tone / 2, 1);
     Bevel(e, 0, 0, int(w), int(h), Cube(4, 4, 3), Cube(0, 0, 0));
     Bevel(e, 2, 2, int(w) - 2, int(h) - 2, Cube(0, 0, 0), Cube(3, 3, 2));
+    for (const SampleBackgroundCaption& c : kBackgroundCaptions)
+        if (c.background == id)
+            DrawCaption(e, c.left, c.top, c.width, c.height, c.caption, kBackgroundInk, c.height >= 16 ? 16 : 12);
+    return e;
+}
+
+// A message box's frame: 3 x 3 tiles of 24, a light double rim on the edge
+// tiles around a dark middle, so that the box's light text reads on it.
+PictureEntry MessageFrame(int id)
+{
+    PictureEntry e;
+    e.width = e.height = 72;
+    e.pixels.resize(72 * 72);
+    for (uint32_t y = 0; y < 72; ++y)
+        for (uint32_t x = 0; x < 72; ++x)
+            e.pixels[size_t(y) * 72 + x] = ((x / 4 + y / 4) % 2) ? Cube(0, 0, 1 + id % 2) : Cube(0, 1, 2);
+    Bevel(e, 0, 0, 72, 72, Cube(5, 5, 4), Cube(1, 1, 1));
+    Bevel(e, 1, 1, 71, 71, Cube(4, 4, 3), Cube(0, 0, 0));
+    Bevel(e, 4, 4, 68, 68, Cube(0, 0, 0), Cube(4, 4, 2));
     return e;
 }
 
@@ -327,6 +522,41 @@ PictureEntry Button(const SampleButtonLook& look)
             DrawCaption(e, left + shift, shift, fw, fh, look.caption, ink, glyph);
         else
             FillRect(e, left + fw / 3, fh / 3, left + fw - fw / 3, fh - fh / 3, ink);
+    }
+    return e;
+}
+
+PictureEntry SheetIcon(const SampleButtonLook& look)
+{
+    const int fw = look.frameWidth, fh = look.frameHeight;
+    PictureEntry e;
+    e.width = uint32_t(fw * 2);
+    e.height = uint32_t(fh);
+    e.pixels.assign(size_t(e.width) * e.height, 0);
+    for (int phase = 0; phase < 2; ++phase) {
+        const int left = phase * fw;
+        const bool lit = phase == 0;
+        FillRect(e, left, 0, left + fw, fh, lit ? Cube(5, 4, 2) : Cube(1, 1, 1));
+        Bevel(e, left, 0, left + fw, fh, lit ? Cube(5, 5, 4) : Cube(2, 2, 2), Cube(0, 0, 0));
+        DrawCaption(e, left, 0, fw, fh, look.caption, lit ? Cube(0, 0, 0) : Cube(2, 2, 2), 16);
+    }
+    return e;
+}
+
+PictureEntry Indicator(const SampleButtonLook& look)
+{
+    const int fw = look.frameWidth, fh = look.frameHeight;
+    PictureEntry e;
+    e.width = uint32_t(fw * 4);
+    e.height = uint32_t(fh);
+    e.pixels.assign(size_t(e.width) * e.height, 0);
+    for (int phase = 0; phase < 4; ++phase) {
+        const int left = phase * fw;
+        const bool lit = phase == 1 || phase == 2, unavailable = phase == 3;
+        FillRect(e, left, 0, left + fw, fh, lit ? Cube(5, 4, 1) : Cube(1, 1, 1));
+        Bevel(e, left, 0, left + fw, fh, lit ? Cube(5, 5, 4) : Cube(3, 3, 2), Cube(0, 0, 0));
+        const uint8_t ink = lit ? Cube(0, 0, 0) : unavailable ? Cube(2, 2, 2) : Cube(4, 4, 3);
+        DrawCaption(e, left, 0, fw, fh, look.caption, ink, 16);
     }
     return e;
 }
@@ -384,8 +614,25 @@ std::vector<const char*> SampleWindowCaptions()
             all.push_back(b.caption);
     for (const TitleLook& t : kTitles)
         all.push_back(t.caption);
+    for (const SampleBackgroundCaption& c : kBackgroundCaptions)
+        all.push_back(c.caption);
+    for (const SampleButtonLook& i : kSheetIcons)
+        all.push_back(i.caption);
+    for (const SampleButtonLook& i : kIndicators)
+        all.push_back(i.caption);
     return all;
 }
+
+std::vector<SampleBackgroundCaption> SampleBackgroundCaptions(int backgroundId)
+{
+    std::vector<SampleBackgroundCaption> found;
+    for (const SampleBackgroundCaption& c : kBackgroundCaptions)
+        if (c.background == backgroundId)
+            found.push_back(c);
+    return found;
+}
+
+uint8_t SampleBackgroundInk() { return kBackgroundInk; }
 
 const SampleButtonLook* FindSampleButton(int id)
 {
@@ -408,6 +655,16 @@ bool SampleWindowPictureSize(int id, uint32_t& width, uint32_t& height)
         height = uint32_t(b->frameHeight);
         return true;
     }
+    if (const SampleButtonLook* i = FindSheetIcon(id)) {
+        width = uint32_t(i->frameWidth * 2);
+        height = uint32_t(i->frameHeight);
+        return true;
+    }
+    if (const SampleButtonLook* i = FindIndicator(id)) {
+        width = uint32_t(i->frameWidth * 4);
+        height = uint32_t(i->frameHeight);
+        return true;
+    }
     if (id >= 28 && id <= 31) {
         width = id == 29 ? 8 : id == 30 ? 24 : 16;  // the title strip's pieces: inactive row, active row
         height = 48;
@@ -418,6 +675,10 @@ bool SampleWindowPictureSize(int id, uint32_t& width, uint32_t& height)
         height = 24;
         if (const kit::SamplePictureSize* registered = kit::FindSamplePictureSize(id))
             width = registered->width, height = registered->height;
+        return true;
+    }
+    if (id >= 144 && id <= 146) {
+        width = height = 72;  // message frames: 3 x 3 tiles of 24
         return true;
     }
     if ((id >= 389 && id <= 395) || id == 398 || id == 424) {
@@ -441,6 +702,10 @@ PictureEntry SampleWindowPicture(int id)
 {
     if (const SampleButtonLook* b = FindSampleButton(id))
         return Button(*b);
+    if (const SampleButtonLook* i = FindSheetIcon(id))
+        return SheetIcon(*i);
+    if (const SampleButtonLook* i = FindIndicator(id))
+        return Indicator(*i);
     uint32_t w = 0, h = 0;
     SampleWindowPictureSize(id, w, h);
     if (id >= 28 && id <= 31) {
@@ -468,6 +733,8 @@ PictureEntry SampleWindowPicture(int id)
     }
     if ((id >= 389 && id <= 398) || id == 424)
         return Marker(id, w, h);
+    if (id >= 144 && id <= 146)
+        return MessageFrame(id);
     if (id >= 309 && id <= 312) {
         PictureEntry e;
         e.width = w;

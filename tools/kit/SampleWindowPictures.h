@@ -25,9 +25,20 @@ bool SampleWindowPictureSize(int id, uint32_t& width, uint32_t& height);
 // Such a picture; a button's states with its caption.
 PictureEntry SampleWindowPicture(int id);
 
+// A name the kit draws into a window's background beside a figure: the
+// rectangle of the background picture it is centred in (12 or 16 pixels high).
+struct SampleBackgroundCaption {
+    int background;
+    int left, top, width, height;
+    const char* caption;  // Big5
+};
+// The names drawn into that background picture, and the palette entry they are drawn in.
+std::vector<SampleBackgroundCaption> SampleBackgroundCaptions(int backgroundId);
+uint8_t SampleBackgroundInk();
+
 // The caption of a title picture; null when the id is no title of the kit's.
 const char* SampleTitleCaption(int id);
-// Every caption the kit draws on a button or a title picture.
+// Every caption the kit draws on a button, a title picture or a background.
 std::vector<const char*> SampleWindowCaptions();
 
 // A caption in the kit's Ming glyphs (12 or 16 pixels high), centred in the

@@ -1,6 +1,6 @@
 // The quick battle: one day's fight worked through by hand with its draws in
 // their order; losses that take units off the field while the field is
-// walked; wounded never more than the soldiers lost; an army 1 of reserves
+// walked; wounded a share of the soldiers lost; an army 1 of reserves
 // only; an army without a commander; and the same seed giving the same
 // battle from the placement to the outcome.
 #include "battle/flow/WarQuickProcess.h"
@@ -136,14 +136,21 @@ TEST(WarQuickProcess, LossesWalkACopyAndWoundOnlyTheSoldiersLost)
     a1->SetMorale(90);
     QuickButai* units[3] = {Add(b, 1, 10, 10), Add(b, 1, 30, 10), Add(b, 1, 20, 10)};
     units[1]->escapes = false;
+    // A loss of 100 takes each unit's soldiers; the share (50..65 at morale
+    // 90) wounds only those.
+    SetRandomSeed(7);
+    int shares[3];
+    for (int& share : shares)
+        share = RandomBelow(90 / 6 + 1) + 50;
+    SetRandomSeed(7);
     ParentProcess parent;
     CWarQuickProcess quick(&parent);
     EXPECT_EQ(1, quick.ApplyLosses(*b.manager, a1, 100, false));
     for (QuickButai* u : units)
         EXPECT_EQ(1, u->routs) << "every destroyed unit tried to escape, though each left the field";
-    EXPECT_EQ(10, units[0]->wounded);
-    EXPECT_EQ(30, units[1]->wounded);
-    EXPECT_EQ(20, units[2]->wounded);
+    EXPECT_EQ(10 * shares[0] / 100, units[0]->wounded);
+    EXPECT_EQ(30 * shares[1] / 100, units[1]->wounded);
+    EXPECT_EQ(20 * shares[2] / 100, units[2]->wounded);
     EXPECT_EQ(2, a1->CountList(CWarGundan::RetreatedList));
     EXPECT_EQ(1, a1->CountList(CWarGundan::DefeatedList));
     EXPECT_EQ(0, a1->CountList(CWarGundan::FieldList));

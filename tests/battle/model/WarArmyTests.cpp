@@ -237,7 +237,7 @@ TEST(WarArmy, AStateNeverTakenMakesWayForTheNext)
     EXPECT_EQ(nullptr, t.manager->TakeQueuedState());
 }
 
-TEST(WarArmy, TheCommanderWithdrawingGives2AndTheCommanderRoutedGives1)
+TEST(WarArmy, TheCommanderLeavingTheFieldGives2AndTheCommanderCapturedGives1)
 {
     {
         FieldBattle t;
@@ -263,7 +263,9 @@ TEST(WarArmy, TheCommanderWithdrawingGives2AndTheCommanderRoutedGives1)
         if (escapes) {
             EXPECT_TRUE(escaped);
         }
-        EXPECT_EQ(CWarManager::OutcomeWinner, t.manager->GetOutcome()) << (escaped ? "escaped" : "captured");
+        // Routed with no soldiers, he still left the field when he escaped.
+        EXPECT_EQ(escaped ? CWarManager::OutcomeCommanderLeft : CWarManager::OutcomeWinner, t.manager->GetOutcome())
+            << (escaped ? "escaped" : "captured");
         EXPECT_EQ(t.Army(1), t.manager->GetDecidedGundan());
         EXPECT_TRUE(escaped ? t.Army(0)->IsRetreated(commander) : t.Army(1)->IsCaptured(commander));
     }

@@ -5,6 +5,8 @@
 #include "battle/model/WarButaiKind.h"
 #include "battle/model/WarButaiStatus.h"
 #include "battle/model/WarGundanStaff.h"
+#include "map/MapCell.h"
+#include "map/MapTables.h"
 #include "runtime/Random.h"
 #include "tests/battle/model/WarTestSupport.h"
 
@@ -467,6 +469,43 @@ TEST(WarButai, EscapeFallsWithTheEnemyNumbersButStaysPossible)
             base = body->GetEscapeChance();
         EXPECT_EQ(std::max(1, base - c.less), body->GetEscapeChance()) << c.enemies << " enemies";
     }
+}
+
+// The home ground a unit escapes over is where its own corps stands: the
+// reinforcements' corps for a reinforcement, the army's for the others.
+TEST(WarButai, EachUnitEscapesOverItsOwnCorpsHomeGround)
+{
+    int open = -1, fort = -1;  // construction objects worth +10 and +40
+    for (int object = 0; object < 256 && (open < 0 || fort < 0); ++object) {
+        const int kind = GetKensetsuKindOf(object);
+        if (kind == 0 && open < 0)
+            open = object;
+        if (kind == 4 && fort < 0)
+            fort = object;
+    }
+    ASSERT_TRUE(open >= 0 && fort >= 0);
+    CorpsBattle t(1, 1, true);
+    CGundanUnitHandle a = t.Corps(0, 2, 10, 5);
+    CGundanUnitHandle help = t.Corps(0, 1, 9, 5);
+    CGundanUnitHandle b = t.Corps(1, 2, 11, 6);
+    ASSERT_TRUE(t.manager->SetupCastleBattle(a, b, t.castles[1], 1, help, CGundanUnitHandle()));
+    t.SortieAll();
+    const CWarButaiBody* mainUnit = nullptr;
+    const CWarButaiBody* reinforcement = nullptr;
+    for (POSITION pos = t.Army(0)->GetFieldList().GetHeadPosition(); pos;) {
+        const CWarButai* u = t.Army(0)->GetFieldList().GetNext(pos);
+        (u->IsReinforcement() ? reinforcement : mainUnit) = dynamic_cast<const CWarButaiBody*>(u->GetBody());
+    }
+    ASSERT_TRUE(mainUnit && reinforcement);
+    CMapCellHandle(a->GetPosition())->SetKensetsu(open);
+    CMapCellHandle(help->GetPosition())->SetKensetsu(open);
+    const int mainBefore = mainUnit->GetEscapeChance();
+    const int helpBefore = reinforcement->GetEscapeChance();
+    CMapCellHandle(help->GetPosition())->SetKensetsu(fort);
+    EXPECT_EQ(std::min(helpBefore + 30, 100), reinforcement->GetEscapeChance()) << "the reinforcements' ground";
+    EXPECT_EQ(mainBefore, mainUnit->GetEscapeChance());
+    CMapCellHandle(a->GetPosition())->SetKensetsu(fort);
+    EXPECT_EQ(std::min(mainBefore + 30, 100), mainUnit->GetEscapeChance()) << "the army's ground";
 }
 
 TEST(WarButai, FireAtThePhaseStartBurnsSoldiersAndCanDriveTheUnitOff)

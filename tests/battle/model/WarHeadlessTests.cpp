@@ -273,11 +273,15 @@ const PlausibleKind kPlausibleKinds[] = {
     {"medium castle", {12, 14, 20, 26}, 1, true, 10},
     {"large castle", {30, 36, 44, 72}, 2, true, 20},
 };
+const PlausibleKind kBranchCastle = {"branch castle", {75}, 2, true, 12};
 
 struct Matchup {
     int strongSide;  // 0 or 1; the other side has the base soldiers
     int ratioTenths; // the strong side's soldiers in tenths of the base
     bool formations; // whether the generals know formations
+    // A strong army (1200-1799 soldiers, abilities 70-99 a general) against a
+    // weak one (100-299, 20-39) instead of the drawn generals.
+    bool strongAgainstWeak = false;
 };
 
 struct Tally {
@@ -310,7 +314,8 @@ void FightMatchup(const PlausibleKind& kind, int seedIndex, const Matchup& m, Ta
     const uint32_t seed = 5000u + static_cast<uint32_t>(seedIndex) * 104729u;
     const int mapNumber = kind.maps[static_cast<size_t>(seedIndex) % kind.maps.size()];
     const std::string what = std::string(kind.name) + " map " + std::to_string(mapNumber) + " seed "
-                             + std::to_string(seed) + " strong side " + std::to_string(m.strongSide);
+                             + std::to_string(seed) + " strong side " + std::to_string(m.strongSide)
+                             + (m.strongAgainstWeak ? " against a weak army" : "");
     struct Drawn {
         int soldiers, command, battle, intelligence, provisions;
         unsigned formations;
@@ -341,10 +346,20 @@ void FightMatchup(const PlausibleKind& kind, int seedIndex, const Matchup& m, Ta
         size_t i = 0;
         corps[side] = t.FormCorps(side, static_cast<int>(drawn.size()), [&]() {
             const Drawn& d = drawn[i++];
-            const int soldiers = side == m.strongSide ? d.soldiers * m.ratioTenths / 10 : d.soldiers;
-            CBushouHandle g = t.General(side, soldiers, d.command);
-            g->SetBattle(d.battle);
-            g->SetIntelligence(d.intelligence);
+            int soldiers = side == m.strongSide ? d.soldiers * m.ratioTenths / 10 : d.soldiers;
+            int command = d.command, battle = d.battle, intelligence = d.intelligence;
+            if (m.strongAgainstWeak) {
+                // The drawn values give each general his place within the range.
+                const bool strong = side == m.strongSide;
+                soldiers = (strong ? 1200 : 100) + (d.soldiers - 200) * (strong ? 600 : 200) / 134;
+                const auto ability = [strong](int v) { return (strong ? 70 : 20) + (v - 30) * (strong ? 30 : 20) / 60; };
+                command = ability(command);
+                battle = ability(battle);
+                intelligence = ability(intelligence);
+            }
+            CBushouHandle g = t.General(side, soldiers, command);
+            g->SetBattle(battle);
+            g->SetIntelligence(intelligence);
             g->SetProvisions(d.provisions);
             unsigned bit = 1;
             for (auto learn : kFormations) {
@@ -411,6 +426,7 @@ TEST(WarHeadless, StrongerArmiesWinAndNeitherSideIsFavoured)
         bool formations;
         int seeds;       // for each side, in CI
         Tally bySide[2]; // by the side of the stronger army
+        bool strongAgainstWeak = false;
     };
     std::vector<Row> rows;
     // Equal armies need the most battles to show a side's share; they are
@@ -423,10 +439,15 @@ TEST(WarHeadless, StrongerArmiesWinAndNeitherSideIsFavoured)
     // The sample campaign's generals know no formation.
     for (int k : {1, 2})
         rows.push_back(Row{kPlausibleKinds[k], 15, false, 4, {}});
+    // A strong army besieging a weak garrison, in each kind of castle; only
+    // the attacker is strong (a weak army does not besiege a strong one).
+    for (const PlausibleKind* kind : {&kPlausibleKinds[3], &kPlausibleKinds[4], &kBranchCastle})
+        rows.push_back(Row{*kind, 10, false, 4, {}, true});
     for (Row& row : rows)
         for (int side = 0; side < (row.ratioTenths == 10 ? 1 : 2); ++side)
             for (int s = 0, n = PlausibilitySeeds(row.seeds); s < n; ++s)
-                FightMatchup(row.kind, s, Matchup{side, row.ratioTenths, row.formations}, row.bySide[side]);
+                FightMatchup(row.kind, s, Matchup{side, row.ratioTenths, row.formations, row.strongAgainstWeak},
+                             row.bySide[side]);
 
     // With equal armies the first column is the first army's wins and losses.
     std::printf("battle          strength  formations  stronger first: wins / losses  stronger second: wins / "
@@ -439,8 +460,10 @@ TEST(WarHeadless, StrongerArmiesWinAndNeitherSideIsFavoured)
         if (row.bySide[1].battles)
             std::snprintf(second, sizeof second, "%3d%% / %3d%%", row.bySide[1].Pct(row.bySide[1].strongWins),
                           row.bySide[1].Pct(row.bySide[1].weakWins));
-        std::printf("%-15s %4d.%dx   %-10s  %3d%% / %3d%%                    %s                     %3d%%\n",
-                    row.kind.name, row.ratioTenths / 10, row.ratioTenths % 10, row.formations ? "known" : "none",
+        char strength[16];
+        std::snprintf(strength, sizeof strength, "%4d.%dx", row.ratioTenths / 10, row.ratioTenths % 10);
+        std::printf("%-15s %-7s   %-10s  %3d%% / %3d%%                    %s                     %3d%%\n",
+                    row.kind.name, row.strongAgainstWeak ? "on weak" : strength, row.formations ? "known" : "none",
                     row.bySide[0].Pct(row.bySide[0].strongWins), row.bySide[0].Pct(row.bySide[0].weakWins), second,
                     all.Pct(all.bothLost));
     }
@@ -457,7 +480,10 @@ TEST(WarHeadless, StrongerArmiesWinAndNeitherSideIsFavoured)
                                  + (row.formations ? "" : " without formations");
         EXPECT_GE(all.Pct(all.bothLost), row.kind.castle ? 50 : row.ratioTenths > 15 ? 90 : 100)
             << what << ": both sides lost soldiers";
-        if (row.ratioTenths == 30) {
+        if (row.strongAgainstWeak) {
+            // Fourteen times the garrison's soldiers, led by far better generals, take the castle.
+            EXPECT_GE(all.Pct(all.strongWins), 75) << what << " against a weak garrison";
+        } else if (row.ratioTenths == 30) {
             EXPECT_GE(all.Pct(all.strongWins), 75) << what;
         } else if (row.ratioTenths == 15 && !row.kind.castle) {
             EXPECT_GE(all.Pct(all.strongWins), 60) << what;

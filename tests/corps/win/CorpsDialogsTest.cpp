@@ -15,10 +15,13 @@
 #include "corps/win/GundanOrganizeDlg.h"
 #include "corps/win/ShutsujinDlg.h"
 #include "dialogs/win/ListDlg.h"
+#include "dialogs/win/RecordListDlgs.h"
+#include "shell/SelectionHub.h"
 #include "records/Daimyou.h"
 #include "records/GundanUnit.h"
 #include "records/Shiro.h"
 #include "runtime/CustomSliderValues.h"
+#include "runtime/RecordListLogic.h"
 #include "runtime/win/CustomSlider.h"
 #include "runtime/win/WindowAppHost.h"
 #include "shell/win/Vesk5Doc.h"
@@ -194,10 +197,20 @@ TEST_F(CorpsDialogs, TheFormTakesTheChosenGeneralsTheirTroopsAndTheGoldLoaded)
 
     CCorpsScript script(kGundanFormMembers);
     bool okAtStart = true;
-    int typeBefore = -1, typeAfter = -1;
+    int typeBefore = -1, typeAfter = -1, previewAtStart = -1, preview = 0;
     std::string goldLeft;
+    // The corps preview over the map picture (553): pixels of its own.
+    auto previewDrawn = [](HWND d) {
+        HWND w = ::GetDlgItem(d, 2237);
+        int drawn = 0;
+        for (int y = 0; y < 48; y += 2)
+            for (int x = 0; x < 64; x += 2)
+                drawn += ClientPixel(w, x, y) != CubeColour(0, 2, 0);
+        return drawn;
+    };
     script.Add([&](HWND d) {
         okAtStart = Enabled(d, IDOK);
+        previewAtStart = previewDrawn(d);
         return static_cast<bool>(RealClick(::GetDlgItem(d, kGundanFormMembers)));
     });
     script.Add(kListRows, [&](HWND d) {
@@ -207,6 +220,7 @@ TEST_F(CorpsDialogs, TheFormTakesTheChosenGeneralsTheirTroopsAndTheGoldLoaded)
     script.Add([&](HWND d) {
         if (Text(d, kGundanFormFirstName).empty())
             return false;
+        preview = previewDrawn(d);
         typeBefore = RedLevel(d, kGundanFormFirstTroopType) - 1;
         return static_cast<bool>(RealClick(::GetDlgItem(d, kGundanFormFirstTroopType)));
     });
@@ -225,6 +239,8 @@ TEST_F(CorpsDialogs, TheFormTakesTheChosenGeneralsTheirTroopsAndTheGoldLoaded)
     EXPECT_EQ(6u, script.Done());
     EXPECT_TRUE(formed);
     EXPECT_FALSE(okAtStart) << "nobody chosen yet";
+    EXPECT_EQ(0, previewAtStart) << "no corps to show yet";
+    EXPECT_GT(preview, 0) << "the corps as it will look";
     EXPECT_EQ(0, typeBefore) << "infantry's row of the picture";
     EXPECT_EQ(1, typeAfter) << "cavalry's row";
     ASSERT_TRUE(IsValidGundanUnit(corps));
@@ -272,6 +288,16 @@ TEST_F(CorpsDialogs, TheSplitWindowMovesAGeneralAndHisRationsToTheNewCorps)
 
     CCorpsScript script(kGundanOrganizeList1);
     bool mergeShown = true, rightAtStart = false, leftAtStart = true;
+    int commanderRow = -1, memberRow = -1, badge1 = 0, badge2AtStart = -1, badge2 = 0;
+    // The corps badge over the map picture (553): pixels of its own.
+    auto badge = [](HWND d, int id) {
+        HWND w = ::GetDlgItem(d, id);
+        int drawn = 0;
+        for (int y = 0; y < 48; y += 2)
+            for (int x = 0; x < 64; x += 2)
+                drawn += ClientPixel(w, x, y) != CubeColour(0, 2, 0);
+        return drawn;
+    };
     script.Add([&](HWND d) {
         mergeShown = Shown(d, kGundanOrganizeMerge);
         rightAtStart = Enabled(d, kGundanOrganizeRight);
@@ -279,12 +305,17 @@ TEST_F(CorpsDialogs, TheSplitWindowMovesAGeneralAndHisRationsToTheNewCorps)
         HWND rows = ::GetDlgItem(d, kGundanOrganizeList1);
         if (RowCount(rows) != 2)
             return false;
+        commanderRow = int(ListView_GetItemState(rows, 0, LVIS_STATEIMAGEMASK) >> 12);
+        memberRow = int(ListView_GetItemState(rows, 1, LVIS_STATEIMAGEMASK) >> 12);
+        badge1 = badge(d, kGundanOrganizePicture1);
+        badge2AtStart = badge(d, kGundanOrganizePicture2);
         const POINT p = RowCentre(rows, 1);
         // The row is as wide as its many columns: its first column's part.
         return static_cast<bool>(RealClick(rows, 24, p.y));
     });
     script.Add([&](HWND d) { return static_cast<bool>(RealClick(::GetDlgItem(d, kGundanOrganizeRight))); });
     script.Add([&](HWND d) {
+        badge2 = badge(d, kGundanOrganizePicture2);
         return RowCount(::GetDlgItem(d, kGundanOrganizeList2)) == 1 &&
                ClickRightArrow(::GetDlgItem(d, GetGundanOrganizeSliderId(1, kGoodRations)));
     });
@@ -297,6 +328,11 @@ TEST_F(CorpsDialogs, TheSplitWindowMovesAGeneralAndHisRationsToTheNewCorps)
     const bool divided = RunGundanOrganizeDialog(corps, fresh, kept, given);
     EXPECT_EQ(4u, script.Done());
     EXPECT_FALSE(mergeShown) << "no merge when splitting";
+    EXPECT_EQ(kRowLocked, commanderRow) << "the commander's row is marked";
+    EXPECT_NE(kRowLocked, memberRow);
+    EXPECT_GT(badge1, 0) << "the corps' badge";
+    EXPECT_EQ(0, badge2AtStart) << "no badge for a side without generals";
+    EXPECT_GT(badge2, 0) << "the new corps' badge once it has a general";
     EXPECT_TRUE(rightAtStart);
     EXPECT_FALSE(leftAtStart) << "the new corps has nobody yet";
     ASSERT_TRUE(divided);
@@ -308,14 +344,31 @@ TEST_F(CorpsDialogs, TheSplitWindowMovesAGeneralAndHisRationsToTheNewCorps)
     b->World().DeleteUnit(ToUnitHandle(fresh));
 }
 
-TEST_F(CorpsDialogs, TheCommandWindowOffersThePossibleOrdersAndReturnsThePressedOne)
+// The command window of the seat's corps, opened on a cell of the open field.
+class CorpsCommandWindow : public CorpsDialogs {
+protected:
+    void SetUp() override
+    {
+        CorpsDialogs::SetUp();
+        corps = b->odaCorps;
+        ToUnitHandle(corps)->ClearMembersActed();
+        CGundanOrderTargets field;
+        field.point = CMapPoint(66, 76);
+        choice.reset(new CGundanOrderChoice(corps, field));
+    }
+    void TearDown() override
+    {
+        choice.reset();
+        CorpsDialogs::TearDown();
+    }
+
+    ScopedTestMessages messages{{3115, 3116, 3117, 3118, 3119, 3120}};
+    CGundanUnitHandle corps;
+    std::unique_ptr<CGundanOrderChoice> choice;
+};
+
+TEST_F(CorpsCommandWindow, TheCommandWindowOffersThePossibleOrdersAndReturnsThePressedOne)
 {
-    ScopedTestMessages messages({3115, 3116, 3117, 3118, 3119, 3120});
-    CGundanUnitHandle corps = b->odaCorps;
-    ToUnitHandle(corps)->ClearMembersActed();
-    CGundanOrderTargets field;
-    field.point = CMapPoint(66, 76);
-    CGundanOrderChoice choice(corps, field);
     CCorpsScript script(kGundanCommandMove);
     std::vector<int> enabled;
     int moveRed = -1;
@@ -345,7 +398,7 @@ TEST_F(CorpsDialogs, TheCommandWindowOffersThePossibleOrdersAndReturnsThePressed
         return static_cast<bool>(RealClick(::GetDlgItem(d, kGundanCommandMove)));
     });
     script.Start();
-    const int type = RunGundanCommandDialog(choice);
+    const int type = RunGundanCommandDialog(*choice);
     EXPECT_EQ(1u, script.Done());
     EXPECT_EQ(ORDER_MOVE, type);
     EXPECT_EQ((std::vector<int>{ORDER_SPLIT, ORDER_MOVE}), enabled);
@@ -355,6 +408,68 @@ TEST_F(CorpsDialogs, TheCommandWindowOffersThePossibleOrdersAndReturnsThePressed
     EXPECT_GT(mapShown, 0) << "the corps' own picture";
     EXPECT_GT(lit, 10) << "the place's name under the area picture";
     EXPECT_EQ(0, litAbove);
+}
+
+// A drag with the left button from the middle of a control by (dx, dy), as the player's hand.
+::testing::AssertionResult DragFrom(HWND control, int dx, int dy)
+{
+    RECT r;
+    ::GetClientRect(control, &r);
+    POINT p = {r.right / 2, r.bottom / 2};
+    ::ClientToScreen(control, &p);
+    if (::WindowFromPoint(p) != control)
+        return ::testing::AssertionFailure() << "covered";
+    const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
+    const POINT at[4] = {p, p, {p.x + dx, p.y + dy}, {p.x + dx, p.y + dy}};
+    const DWORD flags[4] = {MOUSEEVENTF_MOVE, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_MOVE, MOUSEEVENTF_LEFTUP};
+    INPUT in[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        in[i].type = INPUT_MOUSE;
+        in[i].mi.dx = at[i].x * 65535 / (cx - 1);
+        in[i].mi.dy = at[i].y * 65535 / (cy - 1);
+        in[i].mi.dwFlags = flags[i] | MOUSEEVENTF_ABSOLUTE;
+    }
+    return ::SendInput(4, in, sizeof(INPUT)) == 4 ? ::testing::AssertionSuccess() : ::testing::AssertionFailure();
+}
+
+TEST_F(CorpsCommandWindow, TheWindowIsDraggedByItsAreaPictureToo)
+{
+    CCorpsScript script(kGundanCommandMove);
+    RECT before = {}, after = {};
+    script.Add([&](HWND d) {
+        ::GetWindowRect(d, &before);
+        return static_cast<bool>(DragFrom(::GetDlgItem(d, kGundanCommandTarget), 30, 20));
+    });
+    script.Add([&](HWND d) {
+        ::GetWindowRect(d, &after);
+        if (after.left == before.left && after.top == before.top)
+            return false;  // the drag is still on its way
+        return static_cast<bool>(RealClick(::GetDlgItem(d, kGundanCommandMove)));
+    });
+    script.Start();
+    EXPECT_EQ(ORDER_MOVE, RunGundanCommandDialog(*choice));
+    EXPECT_EQ(2u, script.Done());
+    EXPECT_EQ(30, after.left - before.left);
+    EXPECT_EQ(20, after.top - before.top);
+}
+
+TEST_F(CorpsCommandWindow, TheGeneralsButtonMakesTheCorpsCurrentAndOpensItsListBesideTheWindow)
+{
+    CCorpsScript script(kGundanCommandMove);
+    bool stillOpen = false, listOpen = false;
+    script.Add([&](HWND d) { return static_cast<bool>(RealClick(::GetDlgItem(d, kGundanCommandGenerals))); });
+    script.Add([&](HWND d) {
+        stillOpen = ::IsWindowVisible(d) != 0;
+        listOpen = doc->GetHub()->IsInfoWindowShown(RUNTIME_CLASS(CBushouListGundanDlg));
+        return static_cast<bool>(RealClick(::GetDlgItem(d, kGundanCommandMove)));
+    });
+    script.Start();
+    EXPECT_EQ(ORDER_MOVE, RunGundanCommandDialog(*choice));
+    EXPECT_EQ(2u, script.Done());
+    EXPECT_TRUE(stillOpen) << "the command window stays open";
+    EXPECT_TRUE(listOpen) << "the corps' general list opened";
+    EXPECT_TRUE(doc->GetHub()->GetGundanUnit().IsEqual(corps)) << "the corps is the current corps";
+    doc->GetHub()->CloseInfoWindows();
 }
 
 TEST_F(CorpsDialogs, TheSortieFillsTheCastlesGeneralsAndDropsTheOneWithoutSoldiers)

@@ -249,12 +249,25 @@ TEST_F(CouncilDialog, TheMainFormationIsChosenInTheFormationDialogAmongTheKindsT
         shown = static_cast<int>(::SendDlgItemMessageA(d, 4432, CB_GETCURSEL, 0, 0));
         return shown > 0 && CouncilClick(::GetDlgItem(d, IDOK));
     });
+    // Opened again, the formation window starts from no formation.
+    int reopened = -1, again = -1;
+    script.Add(kGungiMainFormation, [&](HWND d) { return static_cast<bool>(CouncilClick(::GetDlgItem(d, kGungiMainFormation))); });
+    script.Add(4432, [&](HWND d) {
+        reopened = static_cast<int>(::SendDlgItemMessageA(d, 4432, CB_GETCURSEL, 0, 0));
+        return static_cast<bool>(CouncilClick(::GetDlgItem(d, 4449)));
+    });
+    script.Add(4432, [&](HWND d) {
+        again = static_cast<int>(::SendDlgItemMessageA(d, 4432, CB_GETCURSEL, 0, 0));
+        return again > 0 && CouncilClick(::GetDlgItem(d, IDOK));
+    });
     script.Add(kGungiStrategistButton, [&](HWND d) { return static_cast<bool>(CouncilClick(::GetDlgItem(d, IDOK))); });
     script.Start();
     CWarCouncilChoice choice;
     EXPECT_EQ(1, Hold(corps, 1, choice));
     RegisterCouncilFormationChooser(nullptr);
-    EXPECT_EQ(4u, script.Done());
+    EXPECT_EQ(7u, script.Done());
+    EXPECT_EQ(0, reopened);
+    EXPECT_EQ(shown, again);
     EXPECT_TRUE(mainOn);
     EXPECT_EQ(3, kinds) << "none and the commander's two kinds";
     EXPECT_FALSE(facingShown) << "the council sets no facing";

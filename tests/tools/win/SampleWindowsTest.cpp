@@ -2,10 +2,14 @@
 // turn: each shown control lies wholly inside its window's client area, the
 // window lies on the screen, every shown picture button shows a picture read
 // back from the screen, and every drop-down list opens to a usable height.
+#include "battle/flow/win/WarCommandDlg.h"
 #include "battle/flow/win/WarInfoBar.h"
 #include "battle/flow/win/WarPanelDlgs.h"
 #include "commands/win/ExileNamingDlgs.h"
 #include "commands/win/FamilyDlgs.h"
+#include "corps/GundanFormChoice.h"
+#include "corps/win/GundanFormDlg.h"
+#include "corps/win/ShutsujinDlg.h"
 #include "corps/win/GungiDlg.h"
 #include "dialogs/win/BushouInfoDlg.h"
 #include "domestic/win/NaiseiUnitDlgs.h"
@@ -38,6 +42,7 @@
 #include "tests/support/WinTestKit.h"
 #include "tests/support/WorldBuilder.h"
 #include "tools/kit/MiddleMapKit.h"
+#include "tools/kit/Palette.h"
 #include "tools/kit/SampleMapPictures.h"
 #include "tools/kit/SampleWindowPictures.h"
 #include "tools/kit/PictureSetKit.h"
@@ -50,6 +55,8 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <set>
@@ -94,6 +101,97 @@ int DrawnColours(HWND w)
 
     ::ReleaseDC(w, dc);
     return static_cast<int>(seen.size());
+}
+
+// The screen's colour of an entry of the kit's palette.
+COLORREF KitColour(uint8_t entry)
+{
+    static const vkkit::ColourTable table = vkkit::SampleColourTable();
+    return RGB(table[entry].red, table[entry].green, table[entry].blue);
+}
+
+// How many pixels of the window's client rectangle show the colour.
+int CountColour(HWND w, const RECT& r, COLORREF colour)
+{
+    HDC dc = ::GetDC(w);
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            n += ::GetPixel(dc, x, y) == colour;
+    ::ReleaseDC(w, dc);
+    return n;
+}
+
+// A picture shows the kit's caption of one of its frames: every pixel of
+// the caption's ink there is that ink on the screen. Answers how many of them
+// the screen lacks; -1 when the frame has no pixel of that ink.
+int MissingCaptionInk(HWND control, int pictureId, int frames, int frame, uint8_t ink)
+{
+    const vkkit::PictureEntry picture = vkkit::SampleWindowPicture(pictureId);
+    const int width = int(picture.width) / frames;
+    HDC dc = ::GetDC(control);
+    int inked = 0, missing = 0;
+    for (int y = 0; y < int(picture.height); ++y)
+        for (int x = 0; x < width; ++x)
+            if (picture.pixels[size_t(y) * picture.width + size_t(frame * width + x)] == ink) {
+                ++inked;
+                missing += ::GetPixel(dc, x, y) != KitColour(ink);
+            }
+    ::ReleaseDC(control, dc);
+    return inked ? missing : -1;
+}
+
+// The kit's black, and the grey of a disabled button's caption.
+constexpr uint8_t kCaptionInk = 10, kDisabledInk = 10 + 3 * 36 + 3 * 6 + 3;
+// A picture button (four states) shows its caption in its normal or disabled state.
+int MissingButtonCaption(HWND button, int pictureId, bool enabled)
+{
+    return MissingCaptionInk(button, pictureId, 4, enabled ? 0 : 3, enabled ? kCaptionInk : kDisabledInk);
+}
+
+// SAMPLE_WINDOW_SHOTS names a Windows folder: each window checked is written
+// there as a picture of what the screen shows, to be looked at.
+void WriteShot(HWND w, const std::string& what)
+{
+    const char* folder = std::getenv("SAMPLE_WINDOW_SHOTS");
+    if (!folder || !*folder)
+        return;
+    RECT r;
+    ::GetWindowRect(w, &r);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    if (width <= 0 || height <= 0)
+        return;
+    BITMAPINFOHEADER h = {};
+    h.biSize = sizeof h;
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biPlanes = 1;
+    h.biBitCount = 24;
+    void* bits = nullptr;
+    HDC screen = ::GetDC(nullptr), mem = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&h), DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(mem, bitmap);
+    ::BitBlt(mem, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    ::GdiFlush();
+    const DWORD stride = DWORD((width * 3 + 3) & ~3), size = stride * DWORD(height);
+    BITMAPFILEHEADER f = {};
+    f.bfType = 0x4D42;
+    f.bfOffBits = sizeof f + sizeof h;
+    f.bfSize = f.bfOffBits + size;
+    std::string name = what;
+    for (char& c : name)
+        if (c == ' ' || c == '\'' || c == '/')
+            c = '-';
+    if (FILE* out = std::fopen((std::string(folder) + "\\" + name + ".bmp").c_str(), "wb")) {
+        std::fwrite(&f, sizeof f, 1, out);
+        std::fwrite(&h, sizeof h, 1, out);
+        std::fwrite(bits, 1, size, out);
+        std::fclose(out);
+    }
+    ::SelectObject(mem, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(mem);
+    ::ReleaseDC(nullptr, screen);
 }
 
 class SampleWindows : public ::testing::Test {
@@ -201,6 +299,26 @@ protected:
             }
         }
         (void)buttons;
+        // Every name the kit draws into the window's background stands at its
+        // place, beside the figure it names.
+        if (dialog && dialog->GetBackgroundPicture() > 0 && !(dialog->GetGameStyle() & kGameDlgTiledBackground)) {
+            const int background = dialog->GetBackgroundPicture();
+            const int top = (dialog->GetGameStyle() & kGameDlgTitleStrip) ? kTitleStripHeight : 0;
+            const vkkit::PictureEntry picture = vkkit::SampleWindowPicture(background);
+            const uint8_t ink = vkkit::SampleBackgroundInk();
+            for (const vkkit::SampleBackgroundCaption& c : vkkit::SampleBackgroundCaptions(background)) {
+                int drawn = 0;
+                for (int y = c.top; y < c.top + c.height; ++y)
+                    for (int x = c.left; x < c.left + c.width; ++x)
+                        drawn += picture.pixels[size_t(y) * picture.width + size_t(x)] == ink;
+                const RECT place = {c.left, c.top + top, c.left + c.width, c.top + c.height + top};
+                const int shown = CountColour(w, place, KitColour(ink));
+                EXPECT_GT(drawn, 8) << what << ": caption at (" << c.left << "," << c.top << ") is not drawn";
+                EXPECT_GE(shown * 10, drawn * 9) << what << ": caption at (" << c.left << "," << c.top << ") shows "
+                                                 << shown << " of its " << drawn << " pixels";
+            }
+        }
+        WriteShot(w, what);
     }
 
     // A window of the hub's, opened on a record.
@@ -335,7 +453,40 @@ TEST_F(SampleWindows, ThePanelsAndDialogsShowEveryControlAndPicture)
     CheckCreated(new CPlayerDaimyouSelectDlg(frame), "players' clans");
     CheckCreated(new CMiddleMapDlg(frame, 0), "middle map");
     CheckCreated(new CSmallMapDlg(frame), "small map");
-    CheckCreated(new CSettingsDlg(frame), "settings");
+    {
+        // Every indicator of the settings names its choice: lit (black on
+        // gold) for the chosen position of its row, unlit (light on dark) or
+        // unavailable (grey) for the others.
+        std::unique_ptr<CSettingsDlg> settings(new CSettingsDlg(frame));
+        ASSERT_TRUE(settings->CreateModeless(frame));
+        Check(settings.get(), "settings");
+        const struct {
+            int control, picture;
+        } rows[6][4] = {{{5252, 335}, {5253, 333}},
+                        {{5254, 335}, {5255, 333}},
+                        {{5250, 335}, {5251, 333}},
+                        {{5256, 244}, {5257, 252}, {5258, 337}},
+                        {{5870, 281}, {5871, 284}, {5872, 279}},
+                        {{5873, 281}, {5874, 284}, {5875, 283}, {5876, 282}}};
+        const uint8_t unlitInk = 10 + 4 * 36 + 4 * 6 + 3, unavailableInk = 10 + 2 * 36 + 2 * 6 + 2;
+        for (const auto& row : rows) {
+            int lit = 0;
+            for (const auto& i : row) {
+                if (!i.control)
+                    break;
+                HWND shown = ::GetDlgItem(settings->m_hWnd, i.control);
+                ASSERT_TRUE(shown && ::IsWindowVisible(shown)) << i.control;
+                const bool isLit = MissingCaptionInk(shown, i.picture, 4, 1, kCaptionInk) == 0;
+                lit += isLit;
+                EXPECT_TRUE(isLit || MissingCaptionInk(shown, i.picture, 4, 0, unlitInk) == 0 ||
+                            MissingCaptionInk(shown, i.picture, 4, 3, unavailableInk) == 0)
+                    << "settings indicator " << i.control << " shows no caption";
+            }
+            EXPECT_EQ(1, lit) << "the row of indicator " << row[0].control << " lights one choice";
+        }
+        settings->DestroyWindow();
+        wintest::Pump();
+    }
     CheckCreated(new CAboutDlg(frame), "about");
     CheckCreated(new CShiroDelegateDlg(world->odaMain, frame), "delegation");
     CheckCreated(new CShiroRenameDlg(world->odaMain->GetCountry(), frame), "castle name");
@@ -361,6 +512,14 @@ TEST_F(SampleWindows, ThePanelsAndDialogsShowEveryControlAndPicture)
     council.sizeCode = 1;
     council.sortieLimit = 10;
     CheckCreated(new CGungiDlg(council, frame), "war council");
+    CShiroHandle castle = world->odaMain;
+    castle->SetSoldiers(3000);
+    castle->SetRations(5000);
+    CGundanFormChoice form(castle, world->World().CreateGundanUnit());
+    RegisterCustomSliderClass();  // the game registers the slider's class at start-up
+    CheckCreated(new CGundanFormDlg(frame, form), "forming a corps");
+    CGundanFormChoice sortie(castle);
+    CheckCreated(new CShutsujinDlg(frame, sortie), "sortie");
     CMainCommandDlg* panel = new CMainCommandDlg(frame);
     CheckCreated(panel, "command panel");
     // A question asked at a point near the top edge, where the bar's buttons are.
@@ -374,6 +533,30 @@ TEST_F(SampleWindows, ThePanelsAndDialogsShowEveryControlAndPicture)
     frame->RecalcLayout();
     Check(&bar, "information bar");
     bar.DestroyWindow();
+}
+
+// A question's buttons say which is yes and which is no, as the program's
+// own message box shows them (the yes-no pictures of its standard box).
+TEST_F(SampleWindows, AQuestionsButtonsShowTheirAnswers)
+{
+    const int yesNo[3] = {381, 330, -1};
+    std::unique_ptr<CMessageBoxDlg> box(new CMessageBoxDlg(frame, "軍團沒有攜帶軍糧，仍要出陣嗎？", 2, -1, yesNo,
+                                                            RGB(248, 248, 248), CPoint(-1, -1), 145));
+    ASSERT_TRUE(box->CreateModeless(frame));
+    Check(box.get(), "yes-no question");
+    const struct {
+        int control, picture;
+        const char* answer;
+    } answers[] = {{IDOK, 381, "yes"}, {IDC_MSGBOX_SECOND, 330, "no"}};
+    for (const auto& a : answers) {
+        HWND button = ::GetDlgItem(box->m_hWnd, a.control);
+        ASSERT_TRUE(button && ::IsWindowVisible(button)) << a.answer;
+        EXPECT_EQ(0, MissingButtonCaption(button, a.picture, true)) << "the " << a.answer << " button lacks its caption";
+    }
+    // The two captions differ: neither picture shows the other's.
+    EXPECT_NE(0, MissingButtonCaption(::GetDlgItem(box->m_hWnd, IDOK), 330, true));
+    box->DestroyWindow();
+    wintest::Pump();
 }
 
 TEST_F(SampleWindows, TheConstructionUnitWindowsShowEveryControlAndPicture)
@@ -440,6 +623,23 @@ TEST_F(SampleWindows, TheBattleWindowsShowEveryControlAndPicture)
     CheckCreated(new CWarButaiInfoDlg(nullptr, frame), "battle unit information");
     CheckCreated(new CWarGundanInfoDlg(frame), "army information");
     CheckCreated(new CWarSmallMapDlg(frame), "battle small map");
+    // The command rows without a unit chosen: each group's button shows its
+    // caption, greyed but for calling the choice off.
+    const struct {
+        int control, picture;
+        bool enabled;
+    } groups[] = {{4500, 317, false}, {4509, 315, false}, {4501, 319, false}, {4502, 313, false},
+                  {4503, 316, false}, {4504, 320, false}, {4505, 314, true}};
+    std::unique_ptr<CWarMainCommandDlg> commands(new CWarMainCommandDlg(frame));
+    ASSERT_TRUE(commands->CreateModeless(frame));
+    Check(commands.get(), "battle commands");
+    for (const auto& g : groups) {
+        HWND button = ::GetDlgItem(commands->m_hWnd, g.control);
+        ASSERT_TRUE(button && ::IsWindowVisible(button)) << g.control;
+        EXPECT_EQ(0, MissingButtonCaption(button, g.picture, g.enabled)) << "command group " << g.control;
+    }
+    commands->DestroyWindow();
+    wintest::Pump();
     // The battle's bar along the bottom of the main window.
     CWarInfoBar bar;
     ASSERT_TRUE(bar.Create(frame, MAKEINTRESOURCEA(IDD_BATTLE_BAR), CBRS_BOTTOM, IDD_BATTLE_BAR));
