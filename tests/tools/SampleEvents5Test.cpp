@@ -12,8 +12,7 @@
 #include "records/Yakushoku.h"
 #include "runtime/Random.h"
 #include "shell/CampaignRun.h"
-#include "shell/GameFlow.h"
-#include "tests/support/ProcessHarness.h"
+#include "shell/GameParts.h"
 #include "tests/support/WorldBuilder.h"
 #include "tools/kit/SampleCampaign.h"
 #include "world/Bushou.h"
@@ -35,7 +34,7 @@ struct Group5Game {
     std::string error;
     explicit Group5Game(int scenario)
     {
-        RegisterGameFlowSteps();
+        RegisterGameParts();
         const std::vector<uint8_t> bytes = kit::WriteCampaignFile(kit::SampleScenario(scenario));
         ok = run.Load(bytes.data(), bytes.size(), error);
         if (ok)
@@ -265,7 +264,7 @@ TEST(SampleEvents5, TheVisitAndTheRevoltInMarch1582)
 }
 
 // The 1560 game holds the map battle's cast, and the event fires in it.
-TEST(SampleEvents5, The1560GameHoldsTheMapBattlesCast)
+TEST(SampleEvents5, The1560GamePlaysTheMapBattle)
 {
     Group5Game game(1);
     ASSERT_TRUE(game.ok) << game.error;
@@ -289,14 +288,16 @@ TEST(SampleEvents5, The1560GameHoldsTheMapBattlesCast)
     EXPECT_TRUE(heir->GetDaimyou().IsEqual(b) && heir->IsRetainer());
     EXPECT_TRUE(heir->GetCastle() == CShiroHandle(240));
     EXPECT_FALSE(CBushouHandle(63)->GetDaimyou().IsEqual(b));
-    {
-        std::vector<std::string> log;
-        TestIssuer root(log);
-        CEventOkehazama e(&root);
-        EXPECT_EQ(game.run.GetMonth(), 5);
-        EXPECT_TRUE(e.CanStart());
-    }
-    // The stories of the year go on as before.
-    EXPECT_TRUE(CShiroHandle(kGifuCastle)->GetOwner().IsEqual(CBushouHandle(kGeneralAlly)->GetDaimyou()));
+    // The game starts in May 1560 and dispatches no events in its first
+    // month: the march comes the next May, the cast still in place.
+    Group5Game::s_fired.clear();
+    game.Months(13);
+    EXPECT_EQ(FiredWhen("map battle"), "1561/5");
+    EXPECT_TRUE(StoryFlag(kFlagOkehazama));
+    EXPECT_TRUE(invader->IsDead());
+    EXPECT_TRUE(heir->IsDaimyou());
+    EXPECT_TRUE(heir->GetDaimyou().IsEqual(b));
+    EXPECT_TRUE(lord->IsDaimyou());
     game.ExpectClean();
+    SetCurrentWorld(nullptr);
 }

@@ -10,7 +10,7 @@
 #include "records/Yakushoku.h"
 #include "runtime/Random.h"
 #include "shell/CampaignRun.h"
-#include "shell/GameFlow.h"
+#include "shell/GameParts.h"
 #include "tests/support/WorldBuilder.h"
 #include "tools/kit/PictureSetKit.h"
 #include "tools/kit/SampleCampaign.h"
@@ -35,7 +35,7 @@ struct Loaded {
     std::string error;
     explicit Loaded(int scenario)
     {
-        RegisterGameFlowSteps();
+        RegisterGameParts();
         const std::vector<uint8_t> bytes = kit::WriteCampaignFile(kit::SampleScenario(scenario));
         ok = run.Load(bytes.data(), bytes.size(), error);
     }

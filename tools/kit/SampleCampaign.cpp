@@ -213,7 +213,7 @@ const CastRetainer kCastRetainers[] = {
 struct CastMerit {
     int scenario, general, merit;
 };
-const CastMerit kCastMerits[] = {{1, 5, 95}, {3, 5, 450}};
+const CastMerit kCastMerits[] = {{1, 5, 65}, {3, 5, 450}};
 int RankForMerit(int merit) { return merit >= 999 ? 1 : merit >= 600 ? 2 : merit >= 300 ? 3 : merit >= 100 ? 4 : 5; }
 // Generals who are ronin in a scenario, and those dead before it starts.
 struct CastPerson {
@@ -251,7 +251,7 @@ const CastTie kCastTies[] = {
 struct CastTreasure {
     int scenario, treasure, general;
 };
-const CastTreasure kCastTreasures[] = {{3, 320, 456}, {2, 187, 126}};
+const CastTreasure kCastTreasures[] = {{3, 320, 456}, {2, 126, 126}, {2, 187, 126}};
 // The story so far: the event flags a scenario starts with.
 struct CastFlags {
     int scenario;
@@ -261,7 +261,9 @@ const CastFlags kCastFlags[] = {
     {1, 1u << 1 | 1u << 2},
     // 1570: general 5's line has taken its first new surname.
     {2, 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 6 | 1u << 16},
-    {3, 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 6 | 1u << 7 | 1u << 8 | 1u << 9 | 1u << 10 | 1u << 12},
+    // 1582: general 26's house was counselled and inherited its post in 1561.
+    {3, 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 6 | 1u << 7 | 1u << 8 | 1u << 9 | 1u << 10 | 1u << 12 | 1u << 26
+            | 1u << 27},
 };
 // Castles renamed by the story before a scenario starts.
 struct CastName {
@@ -602,6 +604,22 @@ struct Scenario {
         // about; the castles' lords and the ronin are of the families.
         std::stable_partition(grown.begin() + static_cast<long>(std::min(held.size(), grown.size())), grown.end(),
                               [](int id) { return !IsCast(id); });
+        // The independent lords and a few ronin are of the families' grown
+        // men: they are set aside before the clans' castles are manned, or
+        // the cast, who come last, would be all that is left.
+        static const size_t kRoninCount = 10;
+        const size_t lords = static_cast<size_t>(std::count(independent.begin(), independent.end(), true));
+        std::vector<int> wanderers;
+        for (size_t i = grown.size(); i-- > held.size() && wanderers.size() < kRoninCount + lords;)
+            if (!IsCast(grown[i])) {
+                wanderers.push_back(grown[i]);
+                grown.erase(grown.begin() + static_cast<long>(i));
+            }
+        // The independent lords are of them too, taken first.
+        std::vector<int> lordsOf(wanderers.begin(), wanderers.begin() + static_cast<long>(std::min(lords, wanderers.size())));
+        wanderers.erase(wanderers.begin(), wanderers.begin() + static_cast<long>(lordsOf.size()));
+        grown.insert(grown.end(), wanderers.rbegin(), wanderers.rend());
+        const size_t roninFrom = grown.size() - wanderers.size();
         for (size_t c = 0; c < held.size(); ++c) {
             head[c] = place(0, Seat(c));
             generals[static_cast<size_t>(head[c])].clan = static_cast<int>(c);
@@ -611,17 +629,22 @@ struct Scenario {
                 if (held[c][i] != Seat(c))
                     place(1 + static_cast<int>((i + 1) % 2), held[c][i]);
         for (int castle = 0; castle < static_cast<int>(independent.size()); ++castle)
-            if (independent[static_cast<size_t>(castle)] && next < grown.size())
-                place(6, castle);
-        // One grown man in four of those left wanders as a ronin.
+            if (independent[static_cast<size_t>(castle)] && !lordsOf.empty()) {
+                General& g = generals[static_cast<size_t>(lordsOf.back())];
+                g.status = 6;
+                g.castle = castle;
+                generalsAt[static_cast<size_t>(castle)].push_back(g.id);
+                lordsOf.pop_back();
+            }
+        // Those left serve over the land; the ronin stay at castles of it.
         const std::vector<SampleLand::CastleSpot>& spots = land.castles;
-        for (int i = 0; next < grown.size(); ++i) {
+        for (int i = 0; next < roninFrom; ++i) {
             const int castle = spots[static_cast<size_t>(i) * 7 % spots.size()].id;
-            if (i % 4 == 3 && !IsCast(grown[next]))
-                place(7, castle);
-            else if (!independent[static_cast<size_t>(castle)])
+            if (!independent[static_cast<size_t>(castle)])
                 place(1 + Draw(i, 1, 5), castle);
         }
+        for (size_t i = 0; next < grown.size(); ++i)
+            place(7, spots[(i * 29 + 3) % spots.size()].id);
         fathers.assign(generals.size(), -1);
         for (size_t i = 0; i < generals.size(); ++i)
             fathers[i] = FatherOf(static_cast<int>(i));
@@ -789,6 +812,8 @@ struct Scenario {
     void MakeDead(int id)
     {
         General& g = generals[static_cast<size_t>(id)];
+        if (g.status >= 1 && g.status <= 5)
+            FreeToLeave(id, -1);
         if (g.status < 1 || g.status > 5 || g.castle < 0)
             return;
         std::vector<int>& at = generalsAt[static_cast<size_t>(g.castle)];
@@ -803,25 +828,33 @@ struct Scenario {
         cast[static_cast<size_t>(id)] = true;
     }
 
+    // One who cannot leave his place (a head, a ronin, a castle's only
+    // general) first trades it with a retainer no row placed, of a castle
+    // other than `avoid` that keeps a lord without him.
+    void FreeToLeave(int id, int avoid)
+    {
+        const General& g = generals[static_cast<size_t>(id)];
+        if (g.status >= 1 && g.status <= 5 && g.castle >= 0 && generalsAt[static_cast<size_t>(g.castle)].size() >= 2)
+            return;
+        for (int other = 0; other < static_cast<int>(generals.size()); ++other) {
+            const General& o = generals[static_cast<size_t>(other)];
+            if (other == id || cast[static_cast<size_t>(other)] || IsCast(other) || o.status < 1 || o.status > 5 ||
+                o.castle < 0 || o.castle == avoid)
+                continue;
+            const std::vector<int>& at = generalsAt[static_cast<size_t>(o.castle)];
+            if (at.size() >= 2 && at.front() != other) {
+                SwapRoles(id, other);
+                return;
+            }
+        }
+    }
+
     // A castle with no one left to trade places takes the retainer in
     // besides; his own castle keeps its lord.
     void MoveRetainer(int id, int castle)
     {
         const General& g = generals[static_cast<size_t>(id)];
-        // One who cannot leave his place (a head, a ronin, a castle's only
-        // general) first trades it with a retainer no row placed.
-        if (g.status < 1 || g.status > 5 || g.castle < 0 || generalsAt[static_cast<size_t>(g.castle)].size() < 2)
-            for (int other = 0; other < static_cast<int>(generals.size()); ++other) {
-                const General& o = generals[static_cast<size_t>(other)];
-                if (other == id || cast[static_cast<size_t>(other)] || IsCast(other) || o.status < 1 || o.status > 5 ||
-                    o.castle < 0 || o.castle == castle)
-                    continue;
-                const std::vector<int>& at = generalsAt[static_cast<size_t>(o.castle)];
-                if (at.size() >= 2 && at.front() != other) {
-                    SwapRoles(id, other);
-                    break;
-                }
-            }
+        FreeToLeave(id, castle);
         if (g.status < 1 || g.status > 5 || g.castle < 0)
             return;
         std::vector<int>& from = generalsAt[static_cast<size_t>(g.castle)];
@@ -1002,7 +1035,13 @@ struct Scenario {
         Put16(r, 32, static_cast<unsigned>(5000 + 200 * Draw(id, 31, 20)));
         Put16(r, 38, static_cast<unsigned>((main ? 3000 : 1000) + 100 * Draw(id, 32, 10)));
         Put16(r, 42, main ? 100u : 50u);
-        Put16(r, 44, main ? 150u : 80u);
+        // A computer head rules from his house's strongest main castle: the
+        // seats the stories name are their houses' strongest, so that their
+        // heads stay there.
+        bool storySeat = false;
+        for (const CastHead& h : kCastHeads)
+            storySeat = storySeat || (h.scenario == number && h.seat == id);
+        Put16(r, 44, storySeat ? 180u : main ? 150u : 80u);
     }
 
     // Friendship by distance of the clans' homes, alliances and marriages
