@@ -221,10 +221,15 @@ TEST(SampleEvents5, TheCastleStoriesWhenGeneral0Moves)
         Group5Game::s_fired.clear();
         Group5Game game(2);
         ASSERT_TRUE(game.ok) << game.error;
-        MoveLordTo(kWorksCastle);
-        game.Months(4);
-        CShiroHandle(kWorksCastle)->SetGold(CEventAzuchiPlan::kCost + 5000);
-        game.Months(1);
+        // A computer general 0 rules from the capital, so the test keeps
+        // him in castle 155 as a player would, month by month.
+        for (int m = 0; m < 5; ++m) {
+            if (!(CBushouHandle(kGeneralLord)->GetCastle() == CShiroHandle(kWorksCastle)))
+                MoveLordTo(kWorksCastle);
+            if (m == 4)
+                CShiroHandle(kWorksCastle)->SetGold(CEventAzuchiPlan::kCost + 5000);
+            game.Months(1);
+        }
         EXPECT_EQ(FiredWhen("works plan"), "1571/1");
         EXPECT_TRUE(StoryFlag(kFlagWorksBegun));
         game.Months(12);

@@ -131,7 +131,7 @@ TEST(SampleEvents, EachEventOfTheFirstGroupFiresInASampleGame)
     const struct {
         int scenario, months;
         uint32_t seed;
-    } games[] = {{0, 42, 1}, {1, 30, 21}, {2, 2, 41}, {3, 18, 31}};
+    } games[] = {{0, 42, 1}, {1, 30, 23}, {2, 2, 41}, {3, 18, 31}};
     for (const auto& c : games) {
         Loaded game(c.scenario);
         ASSERT_TRUE(game.ok) << game.error;

@@ -213,7 +213,7 @@ const CastRetainer kCastRetainers[] = {
 struct CastMerit {
     int scenario, general, merit;
 };
-const CastMerit kCastMerits[] = {{1, 5, 65}, {3, 5, 450}};
+const CastMerit kCastMerits[] = {{1, 5, 78}, {3, 5, 450}};
 int RankForMerit(int merit) { return merit >= 999 ? 1 : merit >= 600 ? 2 : merit >= 300 ? 3 : merit >= 100 ? 4 : 5; }
 // Generals who are ronin in a scenario, and those dead before it starts.
 struct CastPerson {
@@ -371,13 +371,16 @@ int BornYear(int id)
 
 // The 4-bit lifespan, a natural span of 5 x lifespan + 30 years: the cast
 // outlive the last scenario's first years; the families die between 51
-// and 96, most in their sixties and seventies.
+// and 96, most in their sixties and seventies, their first two generations
+// from 61 on, so that the early games have the men to man their castles.
 int LifespanOf(int id)
 {
     if (FamilyIndex(id) < 0) {
         const int span = 1595 - 1450 + PersonDraw(id, 3, 15) - BornYear(id);
         return std::max(7, std::min(15, (span - 30 + 4) / 5));
     }
+    if (FamilyIndex(id) < 2 * FamilyLines())
+        return 6 + PersonDraw(id, 3, 8);
     return 4 + std::min(PersonDraw(id, 3, 10), PersonDraw(id, 27, 10) + 2);
 }
 
@@ -975,7 +978,10 @@ struct Scenario {
             g.affinity = static_cast<uint8_t>(PersonDraw(id, 18, 150));
             // How he stands to the old ways and to the foreign faith, 0-3.
             g.flags[1] = static_cast<uint16_t>((g.flags[1] & ~0xF000) | (PersonDraw(id, 24, 4) << 12));
-            g.flags[2] = static_cast<uint16_t>((g.flags[2] & ~0x000F) | PersonDraw(id, 25, 4));
+            // The heads of the houses' lines, who meet the foreigners first,
+            // lean to their faith.
+            const int faith = id < 42 ? 2 + PersonDraw(id, 25, 2) : PersonDraw(id, 25, 4);
+            g.flags[2] = static_cast<uint16_t>((g.flags[2] & ~0x000F) | faith);
             g.righteousnessBase = static_cast<uint8_t>(30 + PersonDraw(id, 19, 60));
             g.righteousness = g.righteousnessBase;
             // No more than his rank may lead: 1000 for a lord, 100 fewer a rank below.
