@@ -57,7 +57,8 @@ if [ ! -f "$WINEPREFIX/.vk-ready-3" ] && [ ! -f "$WINEPREFIX/.vk-ready-2" ]; the
         done
         # The tests' virtual screen has no window manager: unmanaged windows
         # spare every hide and destroy Wine's two-second wait for one. The
-        # game's own prefix (run-game) keeps its windows managed.
+        # game's own prefix (run-game) has them managed when its display has
+        # a window manager.
         printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n'
         printf '"Managed"="%s"\r\n' "${VK_WINE_MANAGED:-N}"
       } | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } > "$reg"
@@ -107,6 +108,13 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
   ) 8>"$build/xvfb$tag.lock"
   DISPLAY=$(cat "$build/xvfb$tag.display" 2>/dev/null || true)
   export DISPLAY
+fi
+
+# A prefix made before keeps the setting it was made with; the game's own
+# (run-game) asks for the one its display needs at every start.
+if [ -n "${VK_WINE_MANAGED:-}" ] && [ -f "$WINEPREFIX/user.reg" ] &&
+  ! grep -A3 -F '[Software\\Wine\\X11 Driver]' "$WINEPREFIX/user.reg" | grep -qF "\"Managed\"=\"$VK_WINE_MANAGED\""; then
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$VK_WINE_MANAGED" /f >/dev/null 2>&1
 fi
 
 # A program that makes real windows in a prefix other programs used may ask

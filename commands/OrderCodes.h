@@ -7,8 +7,8 @@
 //
 // The order phases rebuild a command from every stored order through the
 // builders registered here. The command families register their own codes
-// (RegisterOrderFamilies); a code no family has registered yet gives no
-// command, and the order simply stays.
+// (RegisterOrderFamilies); a code no family serves (1-17 for a general, the
+// group names) gives no command.
 
 #include "world/Handles.h"
 

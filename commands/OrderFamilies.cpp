@@ -5,11 +5,12 @@
 
 #include "commands/MoveBushouCommand.h"
 #include "commands/PlayerGundanCommands.h"
+#include "diplomacy/CourtCommands.h"
 #include "diplomacy/GaikouOrders.h"
+#include "diplomacy/PlotCommands.h"
 
-// Each family of commands adds the registration of its builders here when it
-// is built (the game library is a static archive, so a family's file cannot
-// register itself unreferenced). Until then its codes give no command.
+// Every family of commands registers its builders here: the game library is
+// a static archive, so a family's file cannot register itself unreferenced.
 void RegisterOrderFamilies()
 {
     RegisterGundanOrderFamilies();
@@ -17,5 +18,7 @@ void RegisterOrderFamilies()
     RegisterDevelopOrders();
     RegisterNaiseiWorkOrders();
     RegisterPlayerGundanOrders();
+    RegisterPlotOrders();
     RegisterGaikouOrders();
+    RegisterCourtOrders();
 }

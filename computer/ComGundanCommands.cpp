@@ -37,140 +37,96 @@ CGundanUnitHandle FindComInterceptTarget(CGundanUnitHandle corps, const CMapPoin
     return picked.GetHead();
 }
 
-namespace {
-// The corps to stop for beside the leg's end; before the first leg, beside
-// the corps' own cell.
-CGundanUnitHandle FindComMarchIntercept(CGundanUnitHandle corps, const CMapPoint& waypoint)
+template <class Base>
+void CComMarch<Base>::Step()
 {
-    if (waypoint.IsValid())
-        return FindComInterceptTarget(corps, waypoint);
-    return IsValidGundanUnit(corps) ? FindComInterceptTarget(corps, corps->GetPosition()) : NullGundanUnitHandle;
+    // Back from the interception: whether or not the attack got under way,
+    // the corps has had its turn.
+    if (m_intercepting && this->GetState() == CCommand::StateFinished && IsValidGundanUnit(this->m_gundan))
+        ToUnitHandle(this->m_gundan)->MarkMembersActed();
+    Base::Step();
 }
 
-// The march gives way to an attack on the corps it stopped for, which keeps
-// the march's own order for the members when it ends. Without an attack to
-// make the march simply ends here. Either way the corps has had its turn
-// once the march returns (FinishComInterception).
-void StartComInterception(CCommand& march, CGundanUnitHandle corps, CGundanUnitHandle target)
+template <class Base>
+bool CComMarch<Base>::IsReady()
 {
+    m_arrived = Base::IsReady() ? 1 : 0;
+    m_intercept = NullGundanUnitHandle;
+    if (m_arrived)
+        return true;
+    // Before the first leg the march looks about the corps' own cell.
+    const CGundanUnitHandle corps = this->m_gundan;
+    if (this->m_waypoint.IsValid())
+        m_intercept = FindComInterceptTarget(corps, this->m_waypoint);
+    else if (IsValidGundanUnit(corps))
+        m_intercept = FindComInterceptTarget(corps, corps->GetPosition());
+    return IsValidGundanUnit(m_intercept) != 0;
+}
+
+// The march gives way to the player's attack on the corps it stopped for,
+// which keeps the march's own order for the members when it ends. Without
+// an attack to make the march simply ends here.
+template <class Base>
+void CComMarch<Base>::Execute()
+{
+    if (m_arrived) {
+        Base::Execute();
+        return;
+    }
+    m_intercepting = true;
+    const CGundanUnitHandle corps = this->m_gundan;
     ToUnitHandle(corps)->ClearMembersActed();
-    CCommand* attack = BuildComAttackOrder(&march, corps, NullShiroHandle, target);
+    CCommand* attack = BuildComAttackOrder(this, corps, NullShiroHandle, m_intercept);
     if (CGundanCommand* corpsOrder = dynamic_cast<CGundanCommand*>(attack))
         corpsOrder->SetKeepOrder(1);
     if (attack && attack->Check()) {
-        march.SwitchTo(attack, true);
+        this->SwitchTo(attack, true);
         return;
     }
     delete attack;
     ToUnitHandle(corps)->MarkMembersActed();
-    march.SwitchTo(march.GetParent(), false);
+    this->SwitchTo(this->GetParent(), false);
 }
 
-// Back from the interception: whether or not the attack got under way, the
-// corps has had its turn.
-void FinishComInterception(const CCommand& march, bool intercepting, CGundanUnitHandle corps)
+template <class Base>
+void CComMarch<Base>::OnExecuted()
 {
-    if (intercepting && march.GetState() == CCommand::StateFinished && IsValidGundanUnit(corps))
-        ToUnitHandle(corps)->MarkMembersActed();
+    if (m_arrived) {
+        Base::OnExecuted();
+        return;
+    }
+    this->RefreshCorps();
 }
-} // namespace
+
+template class CComMarch<CGundanMoveCommand>;
+template class CComMarch<CGundanAttackCommand>;
 
 CComGundanMoveCommand::CComGundanMoveCommand(CProcess* parent, CGundanUnitHandle corps, const COrderTarget& target)
-    : CGundanMoveCommand(parent, corps, target), m_arrived(0), m_intercepting(false)
+    : CComMarch(parent, corps, target)
 {
 }
 
 CComGundanMoveCommand::CComGundanMoveCommand(CProcess* parent, const CBushouList& generals, int soldiers,
                                              int rations, CShiroHandle castle)
-    : CGundanMoveCommand(parent, generals, soldiers, rations, castle), m_arrived(0), m_intercepting(false)
+    : CComMarch(parent, generals, soldiers, rations, castle)
 {
 }
 
 CComGundanMoveCommand::~CComGundanMoveCommand() = default;
 
-void CComGundanMoveCommand::Step()
-{
-    FinishComInterception(*this, m_intercepting, m_gundan);
-    CGundanMoveCommand::Step();
-}
-
-bool CComGundanMoveCommand::IsReady()
-{
-    m_arrived = CGundanMoveCommand::IsReady() ? 1 : 0;
-    if (m_arrived)
-        return true;
-    m_intercept = FindComMarchIntercept(m_gundan, m_waypoint);
-    return IsValidGundanUnit(m_intercept) != 0;
-}
-
-void CComGundanMoveCommand::Execute()
-{
-    if (m_arrived) {
-        CGundanMoveCommand::Execute();
-        return;
-    }
-    m_intercepting = true;
-    StartComInterception(*this, m_gundan, m_intercept);
-}
-
-void CComGundanMoveCommand::OnExecuted()
-{
-    if (m_arrived) {
-        CGundanMoveCommand::OnExecuted();
-        return;
-    }
-    RefreshCorps();
-}
-
 CComGundanAttackCommand::CComGundanAttackCommand(CProcess* parent, CGundanUnitHandle corps,
                                                  const COrderTarget& target)
-    : CGundanAttackCommand(parent, corps, target), m_arrived(0), m_intercepting(false)
+    : CComMarch(parent, corps, target)
 {
 }
 
 CComGundanAttackCommand::CComGundanAttackCommand(CProcess* parent, const CBushouList& generals, int soldiers,
                                                  int rations, CShiroHandle castle)
-    : CGundanAttackCommand(parent, generals, soldiers, rations, castle), m_arrived(0), m_intercepting(false)
+    : CComMarch(parent, generals, soldiers, rations, castle)
 {
 }
 
 CComGundanAttackCommand::~CComGundanAttackCommand() = default;
-
-void CComGundanAttackCommand::Step()
-{
-    FinishComInterception(*this, m_intercepting, m_gundan);
-    CGundanAttackCommand::Step();
-}
-
-bool CComGundanAttackCommand::IsReady()
-{
-    m_arrived = CGundanAttackCommand::IsReady() ? 1 : 0;
-    if (m_arrived) {
-        m_intercept = NullGundanUnitHandle;
-        return true;
-    }
-    m_intercept = FindComMarchIntercept(m_gundan, m_waypoint);
-    return IsValidGundanUnit(m_intercept) != 0;
-}
-
-void CComGundanAttackCommand::Execute()
-{
-    if (m_arrived) {
-        CGundanAttackCommand::Execute();
-        return;
-    }
-    m_intercepting = true;
-    StartComInterception(*this, m_gundan, m_intercept);
-}
-
-void CComGundanAttackCommand::OnExecuted()
-{
-    if (m_arrived) {
-        CGundanAttackCommand::OnExecuted();
-        return;
-    }
-    RefreshCorps();
-}
 
 bool CComGundanAttackCommand::HasCastleTarget() const
 {

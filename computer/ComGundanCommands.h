@@ -8,13 +8,12 @@
 
 class COrderTarget;
 
-class CComGundanMoveCommand : public CGundanMoveCommand {
+// What the two marches add to their base order: the ready test looks for a
+// corps to intercept, and the interception takes the place of the order.
+template <class Base>
+class CComMarch : public Base {
 public:
-    CComGundanMoveCommand(CProcess* parent, CGundanUnitHandle corps, const COrderTarget& target);
-    // A new corps formed from the castle's generals, marching to the castle.
-    CComGundanMoveCommand(CProcess* parent, const CBushouList& generals, int soldiers, int rations,
-                          CShiroHandle castle);
-    ~CComGundanMoveCommand() override;
+    using Base::Base;
 
     void Step() override;
     // Arrived, or a corps to intercept next to the leg's end.
@@ -25,13 +24,22 @@ public:
     CGundanUnitHandle GetInterceptTarget() const { return m_intercept; }
     int HasArrived() const { return m_arrived; }
 
-private:
+protected:
     CGundanUnitHandle m_intercept;
-    int m_arrived;
-    bool m_intercepting;
+    int m_arrived = 0;
+    bool m_intercepting = false;
 };
 
-class CComGundanAttackCommand : public CGundanAttackCommand {
+class CComGundanMoveCommand : public CComMarch<CGundanMoveCommand> {
+public:
+    CComGundanMoveCommand(CProcess* parent, CGundanUnitHandle corps, const COrderTarget& target);
+    // A new corps formed from the castle's generals, marching to the castle.
+    CComGundanMoveCommand(CProcess* parent, const CBushouList& generals, int soldiers, int rations,
+                          CShiroHandle castle);
+    ~CComGundanMoveCommand() override;
+};
+
+class CComGundanAttackCommand : public CComMarch<CGundanAttackCommand> {
 public:
     // The target the record names: its castle, else its corps.
     CComGundanAttackCommand(CProcess* parent, CGundanUnitHandle corps, const COrderTarget& target);
@@ -40,21 +48,8 @@ public:
                             CShiroHandle castle);
     ~CComGundanAttackCommand() override;
 
-    void Step() override;
-    // Next to the target, or a corps to intercept next to the leg's end.
-    bool IsReady() override;
-    void Execute() override;
-    void OnExecuted() override;
     // A corps that stopped for another has no castle to wait for.
     bool HasCastleTarget() const override;
-
-    CGundanUnitHandle GetInterceptTarget() const { return m_intercept; }
-    int HasArrived() const { return m_arrived; }
-
-private:
-    CGundanUnitHandle m_intercept;
-    int m_arrived;
-    bool m_intercepting;
 };
 
 // The corps next to the point that a marching corps stops for: of no house

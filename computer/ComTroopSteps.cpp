@@ -2,7 +2,6 @@
 
 #include "commands/OrderCodes.h"
 #include "computer/ComGundanCommands.h"
-#include "computer/ComOrders.h"
 #include "corps/GundanCommand.h"
 #include "corps/GundanMoveCommand.h"
 #include "corps/GundanUnitListEx.h"

@@ -88,6 +88,10 @@ bool CGundanUnit::TransferMember(CGundanUnitHandle target, CBushouHandle general
     const CBushouHandle lord = IsValidDaimyou(house) ? house->GetGeneral() : NullBushouHandle;
     RemoveMemberQuietly(general);
     general->EnterService(CAffiliation(target->GetShiro(), lord, house, NullUnitHandle));
+    // Entering service leaves an independent force's standing as it was: one
+    // who defects to a house's corps becomes its retainer of the lowest rank.
+    if (general->IsIndependent() && IsValidBushou(lord) && lord->IsInClan())
+        general->SetStatus(BUSHOU_RANK5);
     target->AddMember(general);
     return true;
 }

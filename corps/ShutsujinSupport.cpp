@@ -286,7 +286,10 @@ bool CShutsujinProcess::AskSupporter(int side, CDaimyouHandle h, CDaimyouHandle 
             ids.push_back(castles.GetNext(pos)->GetId());
         const CExpeditionDialogs& dialogs = GetExpeditionDialogs();
         for (;;) {
-            const int chosen = ids.empty() ? -1 : GetUiSink().ChooseCastle(ids.data(), static_cast<int>(ids.size()));
+            const int chosen = ids.empty() ? -1
+                                           : GetUiSink().ChooseCastle(ids.data(), static_cast<int>(ids.size()),
+                                                                      GetMessageText(15009u, 0),
+                                                                      CUiSink::CastleList::SupportFrom);
             if (chosen < 0 || chosen >= static_cast<int>(ids.size())) {
                 if (GetUiSink().AskYesNo(GetMessageText(15010u, 0), true)) {
                     RefusalEffects(*this, r, h);

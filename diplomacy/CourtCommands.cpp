@@ -89,3 +89,41 @@ void RegisterCourtCommands()
         return new CPlayerChouteiTributeCommand(parent, general);
     });
 }
+
+namespace {
+
+// An envoy still on his way to the court gets his petition back each month
+// from his stored order; each petition reads its targets from his order.
+CCommand* BuildCourtOrder(const COrderRequest& request)
+{
+    const CBushouHandle envoy = request.general;
+    if (!IsValidBushou(envoy))
+        return nullptr;
+    switch (request.code) {
+    case ORDER_COURT_RANK:
+        return new CChouteiRankCommand(request.phase, envoy);
+    case ORDER_EDICT:
+        return new CChouteiEdictCommand(request.phase, envoy);
+    case ORDER_SUBJUGATION:
+        return new CChouteiSubjugationCommand(request.phase, envoy);
+    case ORDER_TRAITOR:
+        return new CChouteiTraitorCommand(request.phase, envoy);
+    case ORDER_PARDON:
+        return new CChouteiPardonCommand(request.phase, envoy);
+    case ORDER_RECOMMEND:
+        return new CChouteiRecommendCommand(request.phase, envoy);
+    case ORDER_TRIBUTE:
+        return new CChouteiTributeCommand(request.phase, envoy);
+    case ORDER_SLANDER:
+        return new CChouteiSlanderCommand(request.phase, envoy);
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+void RegisterCourtOrders()
+{
+    RegisterOrderBuilder(ORDER_FACTORY_BUSHOU, ORDER_COURT_RANK, ORDER_SLANDER, BuildCourtOrder);
+}

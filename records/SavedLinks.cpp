@@ -44,22 +44,41 @@ class CSavedLinkWalk {
 public:
     explicit CSavedLinkWalk(const uint8_t* body) : m_body(body)
     {
-        if (m_leaderOf)
-            for (unsigned u = 0; u < kUnitIds; ++u)
-                m_leaderOf[u] = -1;
+        for (UnitSlot& slot : m_units)
+            slot = UnitSlot{};
     }
 
     bool Run()
     {
-        if (!m_leaderOf || !m_unitSeen)
-            return false;
         ReadGenerals();
         return TakeCommanders() && WalkUnits() && WalkCastles() && EveryoneIsListed();
     }
 
 private:
     static constexpr int kRecords = RegularGenerals + 18;
-    static constexpr unsigned kUnitIds = 0xFFFF;
+    // The units by id, at most one a commander's record: an open table twice
+    // the records' number, so that the walk touches a few kilobytes.
+    struct UnitSlot {
+        uint16_t id = NoLink;
+        int16_t leader = -1;
+        bool chained = false;
+    };
+    static constexpr unsigned kUnitSlots = 2048;
+    static_assert(kUnitSlots >= 2 * kRecords, "the unit table has room for every commander");
+    UnitSlot& Unit(unsigned id)
+    {
+        unsigned i = (id * 2654435761u) >> 21;
+        while (m_units[i].id != NoLink && m_units[i].id != id)
+            i = (i + 1) & (kUnitSlots - 1);
+        return m_units[i];
+    }
+    UnitSlot* FindUnit(unsigned id)
+    {
+        for (unsigned i = (id * 2654435761u) >> 21; m_units[i].id != NoLink; i = (i + 1) & (kUnitSlots - 1))
+            if (m_units[i].id == id)
+                return &m_units[i];
+        return nullptr;
+    }
 
     const uint8_t* General(int r) const
     {
@@ -133,9 +152,11 @@ private:
             const SavedGeneral& g = m_generals[r];
             if (!g.leader)
                 continue;
-            if (!InPlay(r) || m_leaderOf[g.unit] >= 0)
+            UnitSlot& unit = Unit(g.unit);
+            if (!InPlay(r) || unit.id != NoLink)
                 return false;
-            m_leaderOf[g.unit] = static_cast<int16_t>(r);
+            unit.id = static_cast<uint16_t>(g.unit);
+            unit.leader = static_cast<int16_t>(r);
         }
         return true;
     }
@@ -180,11 +201,11 @@ private:
                 }
             }
             for (unsigned u = ReadU16(p, CastleUnitAt); u != NoLink;) {
-                const int leader = m_leaderOf[u];
-                if (leader < 0 || m_unitSeen[u] || m_generals[leader].castle != c)
+                UnitSlot* unit = FindUnit(u);
+                if (!unit || unit->chained || m_generals[unit->leader].castle != c)
                     return false;
-                m_unitSeen[u] = 1;
-                u = m_generals[leader].nextUnit;
+                unit->chained = true;
+                u = m_generals[unit->leader].nextUnit;
             }
         }
         return true;
@@ -195,7 +216,7 @@ private:
     // lists him (a minor, the unborn, an Ikko rebel, the retired, the dead);
     // a unit at a castle in play is in its chain unless it is an uprising's.
     // Whoever is in no chain links no one.
-    bool EveryoneIsListed() const
+    bool EveryoneIsListed()
     {
         for (int r = 0; r < kRecords; ++r) {
             if (!InPlay(r))
@@ -204,7 +225,7 @@ private:
             if (g.unit != NoLink) {
                 if (m_place[r] != Place::Unit)
                     return false;
-                if (g.leader && !m_unitSeen[g.unit]
+                if (g.leader && !Unit(g.unit).chained
                     && ((CastleInPlay(g.castle) && g.status != 11 && g.status != 12) || g.nextUnit != NoLink))
                     return false;
                 continue;
@@ -224,8 +245,7 @@ private:
     Place m_place[kRecords];
     int m_spare[LastSpareId - FirstSpareId + 1];
     // By unit id: the record of its commander, whether a castle's chain holds it.
-    std::unique_ptr<int16_t[]> m_leaderOf{new (std::nothrow) int16_t[kUnitIds]};
-    std::unique_ptr<uint8_t[]> m_unitSeen{new (std::nothrow) uint8_t[kUnitIds]()};
+    UnitSlot m_units[kUnitSlots];
 };
 } // namespace
 

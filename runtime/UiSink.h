@@ -516,11 +516,15 @@ public:
     // command) is opened at once.
     virtual void OpenPlayerChoice() {}
     // The player picks one castle of the list (castle ids) in the castle list
-    // dialog. Answers an index, or -1 when cancelled (the default).
-    virtual int ChooseCastle(const int* castleIds, int count)
+    // dialog, under the prompt when there is one, with the columns of its use.
+    // Answers an index, or -1 when cancelled (the default).
+    enum class CastleList { Standard, SupportFrom };
+    virtual int ChooseCastle(const int* castleIds, int count, const char* prompt, CastleList columns)
     {
         (void)castleIds;
         (void)count;
+        (void)prompt;
+        (void)columns;
         return -1;
     }
     // The player picks one of the houses (house ids) on the middle map, the

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays whole computer-only games of the sample scenarios for many seeds with
 # the consistency walk after every month, and counts crashes, consistency
-# faults, endless turns (a daimyo's turn past the bound of passes), months
+# faults (a month the walk mended anything, or whose save a load would refuse
+# for links that disagree), endless turns (a daimyo's turn past the bound of passes), months
 # that did not end, and games that reach the year 1700 without a reason: no
 # castle changed hands in their last ten years. Not part of CI.
 #   scripts/campaign-soak.sh [seeds] [first seed] [scenario...]

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Plays the player's whole-game window test once with its picture switch and
-# keeps the main map and the battle it shows as docs/screenshots/*.png.
+# keeps the main map and the battle it shows (the army deployed) as
+# docs/screenshots/*.png.
 #   scripts/screenshots.sh [build/win32]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,7 +13,7 @@ cmake --build "$build" --target test_shell_win Vesk5 vkdata
   "$root/cmake/wine-run.sh" --build "$build" "$build/tests/test_shell_win.exe" \
   --gtest_filter='PlayerGame.AWholeGame*')
 mkdir -p "$root/docs/screenshots"
-for name in mainmap battle; do
-  python3 "$root/scripts/bmp-to-png.py" "$shots/$name.bmp" "$root/docs/screenshots/$name.png"
-done
+# The battle as the player first commands it: his army deployed on its ground.
+python3 "$root/scripts/bmp-to-png.py" "$shots/mainmap.bmp" "$root/docs/screenshots/mainmap.png"
+python3 "$root/scripts/bmp-to-png.py" "$shots/deployed.bmp" "$root/docs/screenshots/battle.png"
 ls -l "$root/docs/screenshots"

@@ -119,7 +119,8 @@ CShiroHandle CMonthChangeProcess::AskCastleInProvince(CCountryHandle province)
     }
     if (ids.empty())
         return CShiroHandle();
-    const int chosen = GetUiSink().ChooseCastle(ids.data(), static_cast<int>(ids.size()));
+    const int chosen =
+        GetUiSink().ChooseCastle(ids.data(), static_cast<int>(ids.size()), nullptr, CUiSink::CastleList::Standard);
     if (chosen < 0 || chosen >= static_cast<int>(handles.size()))
         return CShiroHandle();
     return handles[static_cast<size_t>(chosen)];

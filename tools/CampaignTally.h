@@ -34,7 +34,8 @@ void BuildCampaignTables();
 // the month change runs it: answers what it mended ("" for nothing) beside
 // the place of corps that ended the month on the cell of a castle not their
 // own, which the walk moves to a free cell beside it; `parked` counts the
-// generals of such corps.
+// generals of such corps. A game saved then whose links a load would refuse
+// is answered as such, before the walk.
 std::string RunConsistencyWalk(CWorld& world, int& parked);
 
 struct CampaignMonth {

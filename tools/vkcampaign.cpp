@@ -50,7 +50,8 @@ void Usage(std::FILE* out)
                  "prints per month: <year>-<month> clans <n> taken <castles> battles <n> events <n> <body hash> seed <seed>\n"
                  "and when the game ends: end <year>-<month> <unified|hegemony|no clan|year 1700> winner <clan id|->\n"
                  "with --check, a line \"walk <year>-<month> mended <record>\" for each month the walk mended\n"
-                 "something, and at the end: walk faults <n> parked <generals> longest turn <passes>\n"
+                 "something (\"mended the links of the saved records\": a save of that month would not load),\n"
+                 "and at the end: walk faults <n> parked <generals> longest turn <passes>\n"
                  "exit status 1 when a month did not end, a turn went on past its bound or the walk mended\n");
 }
 

@@ -309,6 +309,15 @@ int CBushou::BecomeHead(CDaimyouHandle house)
     }
     if (IsValidDaimyou(house))
         house->ChooseCrest();
+    // A head brings his marriages with him (a retired one called back to lead
+    // had lost them with his house): his wives' houses and his are tied.
+    CHimeList wives;
+    GetWives(wives);
+    for (POSITION pos = wives.GetHeadPosition(); pos;) {
+        CDaimyouHandle theirs = wives.GetNext(pos)->GetDaimyou();
+        if (IsValidDaimyou(house) && IsValidDaimyou(theirs) && !theirs.IsEqual(house) && !theirs->IsMarried(house))
+            theirs->SetMarriage(house);
+    }
     return 1;
 }
 

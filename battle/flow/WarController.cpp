@@ -4,6 +4,7 @@
 #include "battle/flow/WarFlowSupport.h"
 #include "battle/flow/WarPlaceState.h"
 #include "battle/model/WarButai.h"
+#include "battle/model/WarButaiChain.h"
 #include "battle/model/WarGundan.h"
 #include "battle/model/WarManager.h"
 #include "battle/model/WarMap.h"
@@ -155,9 +156,12 @@ void CWarController::AnnounceOutcome()
     CWarGundan* winner = manager->GetDecidedGundan();
     CWarGundan* loser = winner ? manager->GetOtherGundan(winner) : nullptr;
     CWarButai* wh = winner ? winner->FindShushou() : nullptr;
-    CWarButai* lh = loser && loser != winner ? loser->FindShushou() : nullptr;
+    // The loser's commander is named even when no list of his army holds him
+    // any more (he went over to the winner).
+    CWarButai* lc = loser && loser != winner ? loser->GetShushou() : nullptr;
+    CWarButai* lh = lc ? loser->FindButai(lc) : nullptr;
     const CBushouHandle wg = wh ? wh->GetBushou() : CBushouHandle();
-    const CBushouHandle lg = lh ? lh->GetBushou() : CBushouHandle();
+    const CBushouHandle lg = lc ? lc->GetBushou() : CBushouHandle();
     if (!IsValidBushou(wg) || !IsValidBushou(lg))
         return;
     auto plain = [&](const char* text) { ShowMessage(Text(text), kBattleDisplay); };
@@ -169,18 +173,21 @@ void CWarController::AnnounceOutcome()
         face(GetMessageText(kMsgWinnerTakesCastle, 3, wg, lg, castle));
         return;
     }
-    if (loser->IsDefeated(lh) || winner->IsCaptured(lh)) {
+    if (lh && (loser->IsDefeated(lh) || winner->IsCaptured(lh))) {
         plain(GetMessageText(kMsgDefeated, 1, lg));
         face(GetMessageText(kMsgWinnerSpeaks, 2, wg, lg));
-    } else if (loser->IsRetreated(lh)) {
+    } else if (lh && loser->IsRetreated(lh)) {
         plain(GetMessageText(kMsgRetreated, 1, lg));
         face(GetMessageText(kMsgWinnerSpeaks, 2, wg, lg));
     } else if (winner->FindButaiOfBushou(lg)) {
         plain(GetMessageText(kMsgCommanderTaken, 1, lg));
+        // Said while the loser's corps is still there; a corps of no house names no head.
         const CGundanUnitHandle corps = loser->GetUnitHandle();
-        const CDaimyouHandle clan = IsValidGundanUnit(corps) ? corps->GetDaimyou() : CDaimyouHandle();
-        if (IsValidDaimyou(clan))
-            face(GetMessageText(kMsgWinnerTakesCommander, 3, wg, lg, clan->GetGeneral()));
+        if (IsValidGundanUnit(corps)) {
+            const CDaimyouHandle clan = corps->GetDaimyou();
+            const CBushouHandle head = IsValidDaimyou(clan) ? clan->GetGeneral() : CBushouHandle();
+            face(GetMessageText(kMsgWinnerTakesCommander, 3, wg, lg, head));
+        }
     } else if (loser->GetMorale() == 0) {
         plain(GetMessageText(kMsgMoraleGone, 1, lg));
         face(GetMessageText(kMsgWinnerBreaksArmy, 2, wg, lg));

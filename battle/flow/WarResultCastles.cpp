@@ -70,6 +70,16 @@ CShiroHandle CastleOnCell(const CMapPoint& p)
 
 // The main map names a walking unit by its record in the end notice.
 int32_t WalkTokenOf(CUnitHandle unit) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(unit.Get())); }
+
+// The lord the winner's castles serve: his house's head, or, for a winner of
+// no house (an independent force, an uprising), the winner himself.
+CBushouHandle WinnersLordOf(CBushouHandle winner)
+{
+    if (!IsValidBushou(winner))
+        return CBushouHandle();
+    const CBushouHandle head = winner->GetLordBushou();
+    return IsValidBushou(head) ? head : winner;
+}
 } // namespace
 
 int CWarResultProcess::LordlessDefectionChance(CShiroHandle k, CDaimyouHandle w) const
@@ -92,6 +102,7 @@ int CWarResultProcess::LordlessDefectionChance(CShiroHandle k, CDaimyouHandle w)
 void CWarResultProcess::CastleDefects(CShiroHandle k, CShiroHandle fallback, int)
 {
     const CDaimyouHandle w = HouseOfGeneral(m_winnerShushou);
+    // Only a house takes a castle over: a winner of no house has no head to serve.
     const CBushouHandle wh = IsValidBushou(m_winnerShushou) ? m_winnerShushou->GetLordBushou() : CBushouHandle();
     const CBushouHandle lord = k->GetLord();
     if (m_playerInvolved) {
@@ -152,6 +163,7 @@ CShiroHandle CWarResultProcess::SettleLoserCastles()
     if (!IsSiege() || !IsValidShiro(m_battleShiro) || !m_battleShiro->IsMainCastle() || !IsValidDaimyou(o))
         return f;
     const CDaimyouHandle w = HouseOfGeneral(m_winnerShushou);
+    // A house head persuades the lords to go over; a winner of no house persuades none.
     const CBushouHandle wh = IsValidBushou(m_winnerShushou) ? m_winnerShushou->GetLordBushou() : CBushouHandle();
     CShiroList mains;
     const bool last = o->GetMainCastles(mains) == 1;
@@ -206,10 +218,7 @@ void CWarResultProcess::CaptureCastle()
     const CDaimyouHandle o = m_battleShiro->GetOwner();
     if (IsValidDaimyou(w) && o.IsEqual(w))
         return;
-    // A winner of no house (an independent force, an uprising) is the castle's lord himself.
-    CBushouHandle wh = IsValidBushou(m_winnerShushou) ? m_winnerShushou->GetLordBushou() : CBushouHandle();
-    if (!IsValidBushou(wh))
-        wh = m_winnerShushou;
+    const CBushouHandle wh = WinnersLordOf(m_winnerShushou);
     const CShiroHandle f = SettleLoserCastles();
     m_secondShiro = f;
     for (int side = 0; side < SideCount; ++side) {
@@ -269,9 +278,7 @@ void CWarResultProcess::CaptureCastle()
 
 void CWarResultProcess::SettleRemaining()
 {
-    CBushouHandle wh = IsValidBushou(m_winnerShushou) ? m_winnerShushou->GetLordBushou() : CBushouHandle();
-    if (!IsValidBushou(wh))
-        wh = m_winnerShushou;
+    const CBushouHandle wh = WinnersLordOf(m_winnerShushou);
     for (int side = 0; side < SideCount; ++side)
         for (int group = 0; group < GroupCount; ++group) {
             const CBushouList generals = m_bushouList[group][side];

@@ -24,8 +24,6 @@ const int kDrawMessage = 2001;
 const int kNext[CWarResultProcess::StateCount] = {1, 2, 3, 4, 9, 6, 7, 8, 10, 5, 11, 12,
                                                   13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, -1};
 
-CWarResultProcess::Phase g_phases[CWarResultProcess::StateCount];
-
 // The castle is its owner's only main castle.
 bool IsOnlyMainCastle(CShiroHandle castle)
 {
@@ -339,19 +337,6 @@ bool CWarResultProcess::CanStart()
     return true;
 }
 
-int CWarResultProcess::NextState(int state) { return state >= 0 && state < StateCount ? kNext[state] : -1; }
-
-void CWarResultProcess::RegisterPhase(int state, Phase phase)
-{
-    if (state >= 0 && state < StateCount)
-        g_phases[state] = phase;
-}
-
-CWarResultProcess::Phase CWarResultProcess::GetPhase(int state)
-{
-    return state >= 0 && state < StateCount ? g_phases[state] : nullptr;
-}
-
 void CWarResultProcess::Prepare()
 {
     m_waiting = 0;
@@ -524,8 +509,6 @@ void CWarResultProcess::Step()
         ApplyCastleDamage();
     if (state == 23)
         Finish();
-    if (Phase phase = g_phases[state])
-        phase(*this);
     if (state == LastState) {
         m_state = -1;
         SwitchTo(GetParent(), false);
@@ -534,8 +517,3 @@ void CWarResultProcess::Step()
     m_state = kNext[state];
 }
 
-int CWarResultProcess::RollCaptive(int32_t chance)
-{
-    m_captiveRoll = PercentChance(chance) ? 1 : 0;
-    return m_captiveRoll;
-}

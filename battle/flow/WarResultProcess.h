@@ -1,10 +1,12 @@
 #pragma once
 // The battle aftermath: takes over from whatever settled the battle (the
 // battle controller, the quick battle, or an attack that met no army), one
-// phase per idle pass in a fixed order, and then hands control back to the
-// battle start process. The main map view comes back first. The phases that
-// write the result into the campaign are registered by the parts of the
-// aftermath that own them; a phase with nothing registered passes.
+// state per idle pass in a fixed order, and then hands control back to the
+// battle start process. The main map view comes back first; the outcome is
+// announced (waiting for its sound and the castle's animation), then each
+// state writes its part of the result into the campaign: merit, troops,
+// captives, defectors and survivors, deaths, corps, the taken castle and the
+// loser's others, the units on the main map and the gates' damage.
 
 #include "shell/MainViewProcess.h"
 #include "world/HandleLists.h"
@@ -41,8 +43,6 @@ public:
            kResultDefecting = 5, GroupCount = 6 };
     // Sides: the first army's own corps and its other corps, then the second army's.
     enum { SideCount = 4 };
-    // A phase of the aftermath, run in its state.
-    typedef void (*Phase)(CWarResultProcess& aftermath);
 
     // A free-standing aftermath (no chain above it).
     CWarResultProcess() : CWarResultProcess(static_cast<CProcess*>(nullptr)) {}
@@ -62,11 +62,6 @@ public:
     void Step() override;
 
     int GetState() const { return m_state; }
-    // The state that follows the state; -1 outside 0..23 and after the last.
-    static int NextState(int state);
-    // The phase the part of the aftermath that owns it registers; null puts the empty one back.
-    static void RegisterPhase(int state, Phase phase);
-    static Phase GetPhase(int state);
 
     bool IsSiege() const { return (m_flags & kSiege) != 0; }
     bool IsFirstWon() const { return (m_flags & kFirstWon) != 0; }
@@ -173,12 +168,6 @@ public:
     // A main-view animation the aftermath waits for (states 1 and 21).
     void SetWaiting(int token) { BeginWait(token, 0); }
     int IsWaiting() const { return m_waiting; }
-    void SetWaitForEffect(int wait) { m_waitForEffect = wait; }
-
-    // Rolls the chance with the game's generator just before the captive is
-    // shown; returns the roll.
-    int RollCaptive(int32_t chance);
-    int GetCaptiveRoll() const { return m_captiveRoll; }
 
     // State 10: every capturing side judges its captives; those no judge
     // took are free again.
@@ -290,7 +279,6 @@ private:
     uint16_t m_flags = 0;
     int32_t m_waiting = 0;
     int32_t m_waitForEffect = 1;
-    int32_t m_captiveRoll = 0;
     int32_t m_playerInvolved = 0;
     int32_t m_rightClicks = 0;
     CBushouHandle m_judge;

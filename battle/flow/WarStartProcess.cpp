@@ -12,7 +12,6 @@
 
 namespace {
 CWarStartProcess::ExpeditionFactory g_expedition = nullptr;
-const int kQuickBattleSetting = 3;
 } // namespace
 
 void CWarStartProcess::SetExpeditionFactory(ExpeditionFactory factory) { g_expedition = factory; }
@@ -43,16 +42,6 @@ CWarStartProcess* CWarStartProcess::StartAttack(CProcess* order, CGundanUnitHand
         start->m_targetCorps = targetCorps;
     order->SwitchTo(start, true);
     return start;
-}
-
-CWarStartProcess::BattleKind CWarStartProcess::ChooseBattleKind(bool defended, bool playerTakesPart, bool delegated,
-                                                                int battleSetting, bool wantsToFight)
-{
-    if (!defended)
-        return NoBattle;
-    if (!playerTakesPart || delegated || battleSetting == kQuickBattleSetting || !wantsToFight)
-        return Quick;
-    return InView;
 }
 
 CProcess* CWarStartProcess::LaunchBattle(CProcess* expedition, BattleKind kind, const CShutsujinResult* noBattle)

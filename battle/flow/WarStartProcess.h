@@ -45,11 +45,6 @@ public:
     // map are set up: the battle's settler replaces the expedition under its
     // parent. The no-battle result is read for NoBattle only.
     static CProcess* LaunchBattle(CProcess* expedition, BattleKind kind, const CShutsujinResult* noBattle = nullptr);
-    // The view only when a player takes part, has not left his battles to
-    // the computer (delegated, or the quick-battle setting 3) and answered
-    // Yes to fighting it; an attack on a castle without defenders is no battle.
-    static BattleKind ChooseBattleKind(bool defended, bool playerTakesPart, bool delegated, int battleSetting,
-                                       bool wantsToFight);
 
     int32_t GetTypeId() const override { return TypeId; }
     bool CanStart() override { return true; }

@@ -29,12 +29,11 @@ bool CWarHeadlessRunner::DeployPhase(CWarManager& manager)
 {
     const int phase = manager.GetPhase();
     if (phase >= 4) {
-        for (int i = 0; i < 2; ++i) {
-            CWarGundan* army = manager.GetGundan(i);
-            CWarGundanController* controller = army ? army->GetController() : nullptr;
-            if (controller && !controller->IsPlayerController() && army->GetComTurn())
-                army->GetComTurn()->StartPlacement();
-        }
+        // Both armies' computer turns look at the placed field, the player's too.
+        for (int i = 0; i < 2; ++i)
+            if (CWarGundan* army = manager.GetGundan(i))
+                if (CWarComTurn* turn = army->GetComTurn())
+                    turn->StartPlacement();
         if (!manager.IsBattleOver())
             manager.QueueState(new CWarEveryTurnState);
         return false;
@@ -45,8 +44,6 @@ bool CWarHeadlessRunner::DeployPhase(CWarManager& manager)
         manager.NextPhase();
         return true;
     }
-    if (!controller->IsPlayerController() && army->GetComTurn())
-        army->GetComTurn()->StartPlacement();
     controller->EndPlacementPhase(*army);
     return true;
 }

@@ -48,7 +48,6 @@ public:
     int GetStateKind() const override { return kWarStateCommand; }
     // The phase's army, the active one when the state is entered.
     int Enter(CWarStateMachine& sm) override;
-    CWarGundan* GetGundan() const { return m_army; }
     // Ends the battle once it is over; carries out a requested end of the
     // turn. Without a battle view nobody can give commands, so the phase
     // passes as if the player had ended the turn.

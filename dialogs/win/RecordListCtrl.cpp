@@ -136,6 +136,10 @@ void CRecordListCtrl::SortByColumn(int column, BOOL ascending)
 void CRecordListCtrl::FillRecords(const std::vector<CDataObject*>& records, int maxChoice, ListRowFilter filter,
                                   int initialSet)
 {
+    // Filled unseen, then drawn whole: a list filled while its window opens
+    // otherwise shows neither its header nor its rows until it is clicked.
+    if (m_hWnd)
+        SetRedraw(FALSE);
     SetMaxSelection(maxChoice);
     DeleteAllItems();
     DeleteColumns(true);
@@ -148,6 +152,10 @@ void CRecordListCtrl::FillRecords(const std::vector<CDataObject*>& records, int 
     const int shown = SetShownAfterFill(m_currentSet, initialSet, HasCustomColumnSet());
     m_currentSet = -1;
     SelectColumnSet(shown);
+    if (m_hWnd) {
+        SetRedraw(TRUE);
+        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
 }
 
 std::vector<CDataObject*> CRecordListCtrl::ChosenRecords() const

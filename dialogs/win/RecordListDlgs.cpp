@@ -232,3 +232,24 @@ bool IsUnitLeaderRow(const CDataObject* record)
     const CBushouHandle g(static_cast<CBushou*>(const_cast<CDataObject*>(record)));
     return IsValidBushou(g) && g->IsUnitLeader();
 }
+
+int ChooseCastleFromList(const char* prompt, const int* castleIds, int count, bool supportColumns, CWnd* parent)
+{
+    // Lord, generals, idle generals, defence, rations, soldiers, horses, guns, cannon.
+    static const uint8_t kSupportColumns[] = {3, 4, 5, 6, 8, 13, 9, 10, 12};
+    CShiroListDlg dlg(ListOfIds<CShiroHandle, CShiroList>(castleIds, count), 1, parent);
+    if (prompt && *prompt)
+        dlg.SetPrompt(prompt, FALSE);
+    if (supportColumns)
+        dlg.SetCustomColumnSet(kSupportColumns, static_cast<int>(sizeof kSupportColumns), "援軍來自");
+    if (dlg.DoModal() != IDOK)
+        return -1;
+    CShiroList chosen;
+    if (dlg.GetSelection(chosen) < 1)
+        return -1;
+    const int id = chosen.GetHead()->GetId();
+    for (int i = 0; i < count; ++i)
+        if (castleIds[i] == id)
+            return i;
+    return -1;
+}

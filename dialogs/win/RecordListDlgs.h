@@ -106,3 +106,6 @@ bool ShowInfoListOf(CVesk5Doc* doc, int hubKind, const int* ids, int count);
 // The player picks one of the units (ids) under the prompt: the index of
 // the one picked, or -1 when the choice is cancelled.
 int ChooseUnitFromList(const char* prompt, const int* unitIds, int count, CWnd* parent);
+// The same for castles (ids), under the prompt when there is one; the
+// support columns show what each castle could send as reinforcements.
+int ChooseCastleFromList(const char* prompt, const int* castleIds, int count, bool supportColumns, CWnd* parent);

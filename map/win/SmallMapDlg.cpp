@@ -195,6 +195,11 @@ void CSmallMapDlg::RebuildPicture(int w, int h)
     m_control.SetPicture(GivePicture<CDIB>(picture, made));
 }
 
+CPoint CSmallMapDlg::GetFirstPlace(const CRect& view, CSize size)
+{
+    return CPoint(view.right - ::GetSystemMetrics(SM_CXVSCROLL) - size.cx, view.top);
+}
+
 void CSmallMapDlg::LayoutControls()
 {
     CRect client;

@@ -54,6 +54,8 @@ public:
     BOOL EraseBackground(CDC* dc) override;
     const GameDlgControlPlace* GetControlLayout() override { return m_layout; }
     void LayoutControls() override;
+    // The view's top-right corner, beside the command panel's place.
+    CPoint GetFirstPlace(const CRect& view, CSize size) override;
 
 protected:
     void UpdateFrameRect(int w, int h);

@@ -94,9 +94,17 @@ BOOL CMessageBoxDlg::OnInitDialog()
         SetWindowPos(nullptr, 0, 0, ww, wh, SWP_NOZORDER | SWP_NOACTIVATE);
         CenterWindow();
     } else {
-        // Centred on the point, but wholly on the screen: a point near an
-        // edge (the bar's buttons at the top) would put part of it off.
-        const CPoint at = ClampToScreen(CPoint(m_position.x - ww / 2, m_position.y - wh / 2), CSize(ww, wh),
+        // The first button under the point, so that the pointer resting
+        // where it answered the last box brings the next one to the same
+        // place (centred on it, every box would open lower by the distance
+        // from its middle to its buttons); wholly on the screen, as a point
+        // near an edge would put part of it off.
+        const RECT& answer = m_layout.buttons[0];
+        const int bx = -win.left + (answer.left + answer.right) / 2, by = -win.top + (answer.top + answer.bottom) / 2;
+        const bool buttons = m_buttons.count > 0 && answer.right > answer.left;
+        const CPoint at = ClampToScreen(buttons ? CPoint(m_position.x - bx, m_position.y - by)
+                                                : CPoint(m_position.x - ww / 2, m_position.y - wh / 2),
+                                        CSize(ww, wh),
                                         CSize(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)));
         SetWindowPos(nullptr, at.x, at.y, ww, wh, SWP_NOZORDER | SWP_NOACTIVATE);
     }

@@ -3,6 +3,7 @@
 #include "platform/win/AfxWin.h"
 
 #include <cstring>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -355,22 +356,49 @@ void CFrameWnd::OnSetFocus(CWnd* pOldWnd)
 }
 
 namespace {
-// Lifts one shown window that the frame owns above the frame.
-BOOL CALLBACK LiftOwnedWindow(HWND hWnd, LPARAM frame)
+struct OwnedWindows {
+    HWND frame;
+    std::vector<HWND> shown;  // top first
+};
+BOOL CALLBACK CollectOwnedWindow(HWND hWnd, LPARAM lParam)
 {
-    if (::GetWindow(hWnd, GW_OWNER) == reinterpret_cast<HWND>(frame) && ::IsWindowVisible(hWnd))
-        ::SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    auto* owned = reinterpret_cast<OwnedWindows*>(lParam);
+    if (::GetWindow(hWnd, GW_OWNER) == owned->frame && ::IsWindowVisible(hWnd))
+        owned->shown.push_back(hWnd);
     return TRUE;
 }
 }  // namespace
 
+// Windows the frame owns stay above it. Without a window manager (a virtual
+// screen) nothing else keeps them there once the frame is raised, and a click
+// on an active frame raises it too. They are lifted from the lowest up, so
+// that they keep their order among themselves: the window the player last
+// brought forward stays in front.
+void CFrameWnd::LiftOwnedWindows()
+{
+    // Each lift tells the lifted window that it moved; it may ask again.
+    if (m_liftingOwned)
+        return;
+    m_liftingOwned = true;
+    OwnedWindows owned = {m_hWnd, {}};
+    ::EnumWindows(CollectOwnedWindow, reinterpret_cast<LPARAM>(&owned));
+    for (auto it = owned.shown.rbegin(); it != owned.shown.rend(); ++it)
+        ::SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    m_liftingOwned = false;
+}
+
 void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 {
     CWnd::OnActivate(nState, pWndOther, bMinimized);
-    // Windows the frame owns stay above it. Without a window manager (a
-    // virtual screen) nothing else keeps them there once the frame is raised.
     if (nState != WA_INACTIVE && !bMinimized)
-        ::EnumWindows(LiftOwnedWindow, reinterpret_cast<LPARAM>(m_hWnd));
+        LiftOwnedWindows();
+}
+
+void CFrameWnd::OnWindowPosChanged(WINDOWPOS* pos)
+{
+    CWnd::OnWindowPosChanged(pos);
+    if (!(pos->flags & SWP_NOZORDER) && IsWindowVisible() && !IsIconic())
+        LiftOwnedWindows();
 }
 
 void CFrameWnd::OnInitMenuPopup(CMenu* pMenu, UINT, BOOL bSysMenu)
@@ -415,6 +443,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_ERASEBKGND()
     ON_WM_SETFOCUS()
     ON_WM_ACTIVATE()
+    ON_WM_WINDOWPOSCHANGED()
     ON_WM_INITMENUPOPUP()
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
     ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)

@@ -58,6 +58,9 @@ public:
     void PostNcDestroy() override;  // frames delete themselves
     virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
 
+    // The shown windows the frame owns go back over it, in their order.
+    void LiftOwnedWindows();
+
     // Menu items without a handler are disabled when set.
     BOOL m_bAutoMenuEnable = TRUE;
     HMENU m_hMenuDefault = nullptr;
@@ -71,6 +74,7 @@ protected:
     CString m_strTitle;
     HMENU m_hMenuAlt = nullptr;
     BOOL m_bInRecalcLayout = FALSE;
+    bool m_liftingOwned = false;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnDestroy();
@@ -79,6 +83,7 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    afx_msg void OnWindowPosChanged(WINDOWPOS* pos);
     afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM);
     afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);

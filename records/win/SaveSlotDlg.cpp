@@ -121,7 +121,9 @@ BOOL CSaveSlotDlg::OnInitDialog()
         std::tm local = {};
         if (const std::tm* t = std::localtime(&now))
             local = *t;
-        text.Format("%02d/%02d/%02d %02d:%02d:%02d", local.tm_year % 100, local.tm_mon + 1, local.tm_mday,
+        // As the saved game's description writes it, so that the load list
+        // shows the same date.
+        text.Format("%04d/%02d/%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                     local.tm_hour, local.tm_min, local.tm_sec);
         m_date.SetText(text);
         CString player;

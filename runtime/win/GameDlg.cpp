@@ -478,6 +478,7 @@ void CGameDlg::OnCloseButton() { SendMessage(WM_COMMAND, IDCANCEL); }
 
 BEGIN_MESSAGE_MAP(CVesk5Dlg, CGameDlg)
     ON_WM_DESTROY()
+    ON_WM_WINDOWPOSCHANGED()
     ON_WM_RBUTTONDOWN()
     ON_WM_HELPINFO()
 END_MESSAGE_MAP()
@@ -555,11 +556,11 @@ CString CVesk5Dlg::GetPlaceKindName() const
     return name;
 }
 
-int CVesk5Dlg::GetPlaceNumber(LPCSTR item)
+int CVesk5Dlg::GetPlaceNumber(LPCSTR item, int missing)
 {
     CWinApp* app = AfxGetApp();
     if (!app)
-        return 0;
+        return missing;
     const CString kind = GetPlaceKindName();
     if (kind != GetProfileClassName()) {
         const int value = int(app->GetProfileInt(kDialogProfileSection, DialogProfileKey(kind, item), INT_MIN));
@@ -567,7 +568,7 @@ int CVesk5Dlg::GetPlaceNumber(LPCSTR item)
             return value;
     }
     // Settings saved before each kind kept its own place.
-    return GetProfileNumber(item, 0);
+    return GetProfileNumber(item, missing);
 }
 
 void CVesk5Dlg::WritePlaceNumber(LPCSTR item, int value)
@@ -612,6 +613,19 @@ INT_PTR CVesk5Dlg::DoModal()
     return result;
 }
 
+namespace {
+// The main window's view on the screen.
+bool FirstPlaceView(CRect* view)
+{
+    CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, AfxGetMainWnd());
+    CView* active = frame ? frame->GetActiveView() : nullptr;
+    if (!active || !active->m_hWnd)
+        return false;
+    active->GetWindowRect(view);
+    return !view->IsRectEmpty();
+}
+}  // namespace
+
 BOOL CVesk5Dlg::CreateModeless(CWnd* parent, const CRect* rect)
 {
     if (rect) {
@@ -622,8 +636,22 @@ BOOL CVesk5Dlg::CreateModeless(CWnd* parent, const CRect* rect)
         const CPoint at = ClampToScreen(GetWindowPos(), size, screen);
         m_savedRect = CRect(at.x, at.y, at.x + size.cx, at.y + size.cy);
     }
-    return CDialog::Create(m_templateId, parent);
+    const bool placed = rect || GetPlaceNumber("Pos", INT_MIN) != INT_MIN;
+    if (!CDialog::Create(m_templateId, parent))
+        return FALSE;
+    if (!placed) {
+        CRect view;
+        if (FirstPlaceView(&view)) {
+            CRect now;
+            GetWindowRect(&now);
+            const CPoint at = GetFirstPlace(view, now.Size());
+            SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    return TRUE;
 }
+
+CPoint CVesk5Dlg::GetFirstPlace(const CRect& view, CSize) { return view.TopLeft(); }
 
 void CVesk5Dlg::OnDestroy()
 {
@@ -634,6 +662,18 @@ void CVesk5Dlg::OnDestroy()
         WriteWindowSize(r.Size());
     }
     CGameDlg::OnDestroy();
+}
+
+void CVesk5Dlg::OnWindowPosChanged(WINDOWPOS* pos)
+{
+    CGameDlg::OnWindowPosChanged(pos);
+    // A window brought forward takes the main window along just below it,
+    // over the main window's other windows: they are lifted back over it.
+    if ((pos->flags & SWP_NOZORDER) || !IsWindowVisible())
+        return;
+    CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, AfxGetMainWnd());
+    if (frame && frame->m_hWnd && ::GetWindow(m_hWnd, GW_OWNER) == frame->m_hWnd)
+        frame->LiftOwnedWindows();
 }
 
 void CVesk5Dlg::PostNcDestroy()

@@ -108,8 +108,13 @@ public:
     // SetSubject.
     virtual int GetHubKind();
     virtual void OnHubUpdate(const void* value);
-    // A modeless window at the rectangle, or where it was last closed.
+    // A modeless window at the rectangle, or where it was last closed; one
+    // never closed before opens at its first place.
     virtual BOOL CreateModeless(CWnd* parent, const CRect* rect = nullptr);
+    // The first place's top-left corner for a window of that size, given the
+    // main window's view on the screen: the view's top-left corner, below the
+    // bars, so that no bar's date or button is hidden.
+    virtual CPoint GetFirstPlace(const CRect& view, CSize size);
     // TRUE registers this dialog as the document's current one, FALSE puts
     // the previous one back; answers whether a previous one was kept before.
     virtual BOOL SetCurrentDialog(BOOL on);
@@ -139,10 +144,11 @@ public:
     void SetAutoDelete(BOOL on) { m_autoDelete = on; }
 
 protected:
-    int GetPlaceNumber(LPCSTR item);
+    int GetPlaceNumber(LPCSTR item, int missing = 0);
     void WritePlaceNumber(LPCSTR item, int value);
     void PostNcDestroy() override;
     afx_msg void OnDestroy();
+    afx_msg void OnWindowPosChanged(WINDOWPOS* pos);
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
     afx_msg BOOL OnHelpInfo(HELPINFO* info);
     DECLARE_MESSAGE_MAP()

@@ -3,6 +3,7 @@
 
 #include "battle/flow/win/Vesk5WarView.h"
 #include "battle/flow/win/WarSmallMapTool.h"
+#include "battle/model/WarManager.h"
 #include "commands/win/PersonnelDialogs.h"
 #include "corps/win/GungiDlg.h"
 #include "domestic/win/DomesticDialogs.h"
@@ -15,11 +16,13 @@
 #include "dialogs/win/CommandBushouListDlg.h"
 #include "dialogs/win/InfoSheetDlgs.h"
 #include "dialogs/win/RecordListDlgs.h"
+#include "dialogs/win/RoninSheet.h"
 #include "dialogs/win/TargetCancelDlg.h"
 #include "events/win/EventWindows.h"
 #include "messages/MessageDIB.h"
 #include "messages/MessageManager.h"
 #include "messages/win/MessageBoxDlg.h"
+#include "records/GameState.h"
 #include "runtime/GraphicManager.h"
 #include "runtime/Random.h"
 #include "runtime/SoundManager.h"
@@ -643,6 +646,17 @@ public:
     {
         return RunCaptiveSheet(CBushouHandle(generalId), texts, allowed);
     }
+    int DecideOnRonin(int generalId, int mode, const char* asking, const char* accepted, const char* refused) override
+    {
+        return RunRoninSheet(CBushouHandle(generalId), mode, asking, accepted, refused);
+    }
+    int ChooseCastle(const int* castleIds, int count, const char* prompt, CastleList columns) override
+    {
+        // The reinforcements' list has no parent; the others open over the main view.
+        const bool support = columns == CastleList::SupportFrom;
+        CWnd* parent = support ? nullptr : ActiveMainView();
+        return ChooseCastleFromList(prompt, castleIds, count, support, parent);
+    }
     void OpenPlayerChoice() override
     {
         if (CWnd* frame = AfxGetMainWnd())
@@ -702,6 +716,35 @@ CVesk5App::~CVesk5App()
 
 void InstallProgramSink() { SetUiSink(&g_sink); }
 
+void RegisterProgramWindows()
+{
+    RegisterShellProcesses();
+    RegisterMainMapWindow(MainMapWindow::MiddleMap, RUNTIME_CLASS(CMiddleMapDlg));
+    RegisterMainMapWindow(MainMapWindow::IdleGenerals, RUNTIME_CLASS(CCommandBushouListDlg));
+    RegisterStartupPanels();
+    RegisterInfoSheetWindows();
+    RegisterCommandPanel();
+    RegisterSettingsPanel();
+    RegisterPersonnelDialogs();
+    RegisterExpeditionDialogs();
+    RegisterCorpsDialogWindows();
+    RegisterPlotDialogWindows();
+    RegisterCourtDialogWindows();
+    RegisterDiplomacyDialogWindows();
+    RegisterCastleDialogs();
+    RegisterFrameInfoBar();
+    RegisterEventWindows();
+    RegisterDomesticDialogs();
+    RegisterWarSmallMapTool();
+    // The start-up panel offers the first start after a completed game.
+    SetCompletionFlagQuery(CVesk5Doc::IsCompleted);
+    // Closing during a battle closes the battle view's dialogs first.
+    RegisterBattleViewRefresh([] {
+        if (CWarManager* war = CWarManager::Get())
+            war->RefreshView();
+    });
+}
+
 BOOL CVesk5App::InitInstance()
 {
     RegisterCustomSliderClass();
@@ -726,25 +769,7 @@ int CVesk5App::ProcessCommandLine()
     InstallProgramSink();
     SetShellCasts(&g_casts);
     RegisterGameParts();
-    // The windows: what only the program with a screen shows.
-    RegisterShellProcesses();
-    RegisterMainMapWindow(MainMapWindow::MiddleMap, RUNTIME_CLASS(CMiddleMapDlg));
-    RegisterMainMapWindow(MainMapWindow::IdleGenerals, RUNTIME_CLASS(CCommandBushouListDlg));
-    RegisterStartupPanels();
-    RegisterInfoSheetWindows();
-    RegisterCommandPanel();
-    RegisterSettingsPanel();
-    RegisterPersonnelDialogs();
-    RegisterExpeditionDialogs();
-    RegisterCorpsDialogWindows();
-    RegisterPlotDialogWindows();
-    RegisterCourtDialogWindows();
-    RegisterDiplomacyDialogWindows();
-    RegisterCastleDialogs();
-    RegisterFrameInfoBar();
-    RegisterEventWindows();
-    RegisterDomesticDialogs();
-    RegisterWarSmallMapTool();
+    RegisterProgramWindows();
     info.m_nShellCommand = CCommandLineInfo::FileNew;
     return ProcessShellCommand(info) ? 1 : 0;
 }

@@ -103,3 +103,7 @@ CVesk5App* GetVesk5App();
 // Model code reaches the player through the program's windows from now on:
 // its messages, questions and the main map's redraws.
 void InstallProgramSink();
+// What only the program with a screen shows, registered after the game's
+// parts: its processes, panels, dialogs and windows, and the queries and
+// refreshes the game asks of them.
+void RegisterProgramWindows();

@@ -815,6 +815,8 @@ TEST_F(Family, TheMonthsNamingRunsTheRegisteredDialogs)
     // Without a dialog the sink answers: no window, no name.
     int index = 99;
     EXPECT_EQ(-1, RunHimeNameDialog(princess, &index));
+    EXPECT_EQ(std::vector<std::string>{"name"}, sink.unscripted);
+    sink.unscripted.clear();
 
     RegisterDaughterNamingDialogs(NamePrincessByRow, NameGeneralByText);
     struct Case {

@@ -79,22 +79,21 @@ int BuiltType(int factory, const COrderRequest& request)
     return cmd ? cmd->GetType() : -1;
 }
 
-// The families built so far for a general: his move (39), the envoys'
-// negotiations (24-30), and the journey
-// home for no order or order 40. The corps families need a corps, which
-// these requests do not name.
+// What the general factory builds for each stored code: the command of that
+// code for the plots, negotiations, petitions and the move, the journey home
+// for no order and order 40, nothing for the unit orders and group names.
+// The unit factories need a unit of the code's kind, which these requests
+// do not name.
 int BuiltFamilyType(int factory, int code)
 {
     if (factory != ORDER_FACTORY_BUSHOU)
         return -1;
-    if (code == ORDER_MOVE)
-        return code;
-    if (code >= ORDER_ALLIANCE && code <= ORDER_HELP)
+    if (IsBouryakuOrder(code) || IsGaikouOrder(code) || IsChouteiOrder(code) || code == ORDER_MOVE)
         return code;
     return code == ORDER_NONE || code == ORDER_RETURN ? ORDER_RETURN : -1;
 }
 
-TEST(OrderCodes, FactoriesAnswerNoCommandForFamiliesNotRegistered)
+TEST(OrderCodes, EveryStoredGeneralOrderBuildsTheCommandOfItsCode)
 {
     WorldBuilder b;
     b.BuildStandard();
@@ -105,11 +104,17 @@ TEST(OrderCodes, FactoriesAnswerNoCommandForFamiliesNotRegistered)
     request.general = b.odaRetainer;
     request.castle = b.odaMain;
     request.unit = ToUnitHandle(b.odaCorps);
+    request.targetGeneral = b.takedaRetainer;
+    request.targetDaimyou = b.takeda;
+    request.targetCastle = b.takedaMain;
     for (int factory = 0; factory < ORDER_FACTORY_COUNT; ++factory) {
-        for (int code = -1; code <= 60; ++code) {
-            request.code = code;
-            EXPECT_EQ(BuiltFamilyType(factory, code), BuiltType(factory, request))
-                << "factory " << factory << ", code " << code;
+        for (int variant : {ORDER_VARIANT_STORED, ORDER_VARIANT_TARGETS}) {
+            request.variant = variant;
+            for (int code = -1; code <= 60; ++code) {
+                request.code = code;
+                EXPECT_EQ(BuiltFamilyType(factory, code), BuiltType(factory, request))
+                    << "factory " << factory << ", variant " << variant << ", code " << code;
+            }
         }
     }
 }
@@ -120,11 +125,13 @@ TEST(OrderCodes, RegisteredBuildersServeTheirCodesInTurn)
     b.BuildStandard();
     std::vector<std::string> log;
     TestIssuer phase(log);
+    // The group names are served by no family of the game.
+    const int first = ORDER_FIRST_GROUP_NAME;
     g_servedGeneral = b.odaRetainer;
-    RegisterOrderBuilder(ORDER_FACTORY_BUSHOU, ORDER_BETRAYAL, ORDER_RUSE, BuildForServedGeneral);
-    RegisterOrderBuilder(ORDER_FACTORY_BUSHOU, ORDER_RUSE, ORDER_FIRST_GROUP_NAME, BuildForAnyone);
-    RegisterOrderBuilder(ORDER_FACTORY_BUSHOU, ORDER_RUSE, ORDER_RUSE, BuildForAnyone);  // once is enough
-    RegisterOrderBuilder(ORDER_FACTORY_BUSHOU, 58, 70, BuildForAnyone);                   // past the table: ignored
+    RegisterOrderBuilder(ORDER_FACTORY_BUSHOU, first, first + 2, BuildForServedGeneral);
+    RegisterOrderBuilder(ORDER_FACTORY_BUSHOU, first + 2, first + 3, BuildForAnyone);
+    RegisterOrderBuilder(ORDER_FACTORY_BUSHOU, first + 2, first + 2, BuildForAnyone);  // once is enough
+    RegisterOrderBuilder(ORDER_FACTORY_BUSHOU, 58, 70, BuildForAnyone);                // past the table: ignored
 
     COrderRequest request;
     request.phase = &phase;
@@ -136,15 +143,15 @@ TEST(OrderCodes, RegisteredBuildersServeTheirCodesInTurn)
         int type;
     };
     const Case cases[] = {
-        {ORDER_FACTORY_BUSHOU, ORDER_BETRAYAL, true, ORDER_BETRAYAL},
-        {ORDER_FACTORY_BUSHOU, ORDER_BETRAYAL, false, -1},
-        {ORDER_FACTORY_BUSHOU, ORDER_RUSE, true, ORDER_RUSE},             // the first registered wins
-        {ORDER_FACTORY_BUSHOU, ORDER_RUSE, false, 1000 + ORDER_RUSE},     // the next one steps in
-        {ORDER_FACTORY_BUSHOU, ORDER_FIRST_GROUP_NAME, false, 1000 + ORDER_FIRST_GROUP_NAME},
-        {ORDER_FACTORY_BUSHOU, ORDER_FIRST_GROUP_NAME + 1, true, -1},
+        {ORDER_FACTORY_BUSHOU, first, true, first},
+        {ORDER_FACTORY_BUSHOU, first, false, -1},
+        {ORDER_FACTORY_BUSHOU, first + 2, true, first + 2},          // the first registered wins
+        {ORDER_FACTORY_BUSHOU, first + 2, false, 1000 + first + 2},  // the next one steps in
+        {ORDER_FACTORY_BUSHOU, first + 3, false, 1000 + first + 3},
+        {ORDER_FACTORY_BUSHOU, first + 4, true, -1},
         {ORDER_FACTORY_BUSHOU, 58, true, 1058},
-        {ORDER_FACTORY_POST_TURN_UNIT, ORDER_BETRAYAL, true, -1},
-        {ORDER_FACTORY_PRE_TURN_UNIT, ORDER_RUSE, true, -1},
+        {ORDER_FACTORY_POST_TURN_UNIT, first, true, -1},
+        {ORDER_FACTORY_PRE_TURN_UNIT, first + 2, true, -1},
     };
     for (const Case& c : cases) {
         request.code = c.code;

@@ -283,6 +283,7 @@ TEST_F(PlayerGundan, AMergeCappedAt50000MovesTheFollowersOntoThePartner)
 
     g_organizeSink = &sink;
     const size_t asked = sink.questions.size();
+    sink.yesNoAnswers = {true};  // what is over the cap is left behind
     issuer.Push(new CPlayerGundanOrganizeCommand(&issuer, acting, partner));
     issuer.RunPasses(12);
     g_organizeSink = nullptr;
@@ -291,6 +292,7 @@ TEST_F(PlayerGundan, AMergeCappedAt50000MovesTheFollowersOntoThePartner)
     EXPECT_EQ(3, g_mergeShown.side1);
     EXPECT_EQ(asked, g_mergeShown.questions);
     EXPECT_EQ(asked + 1, sink.questions.size());
+    EXPECT_TRUE(sink.yesNoAnswers.empty());
     EXPECT_FALSE(IsValidGundanUnit(acting));
     ASSERT_TRUE(IsValidGundanUnit(partner));
     EXPECT_EQ(3, U(partner).GetMemberCount());

@@ -275,6 +275,7 @@ TEST_F(PlayerTurn, InformationListsInTheirOrders)
 TEST_F(PlayerTurn, SaveAndLoadDialogsOpenAndCancelChangesNothing)
 {
     CPlayerTurnProcess turn(&issuer, b.oda);
+    sink.saveSlotAnswers = {-1, -1};  // both cancelled
     turn.OnCommand(kIdLoadGame);
     turn.OnCommand(kIdSaveGame);
     ASSERT_EQ(2u, sink.saveSlotDialogs.size());

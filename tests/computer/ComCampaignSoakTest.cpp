@@ -67,8 +67,8 @@ struct ComSoakGame {
 };
 
 struct ComSoakTally {
-    // Castles that changed hands, and those of them taken by a house whose
-    // corps had ended the month before beside them, attacking them.
+    // Battles, castles that changed hands, and those of them taken by a
+    // house whose corps had ended the month before beside them, attacking them.
     int battles = 0, castlesTaken = 0, takenByAttackers = 0;
     std::set<int> corpsSeen;
     int monthsWithCorps = 0;

@@ -107,6 +107,14 @@ protected:
         issuer.RunPasses(40);
     }
     int IdleStrength() const { return b.odaMain->ComputeStrength(1); }
+    // A corps of one new general of the castle, standing on (x, y).
+    CGundanUnitHandle CorpsOf(CShiroHandle castle, int id, int x, int y, int soldiers)
+    {
+        CBushouHandle g = b.AddGeneral(id, "某", "某", 3, castle);
+        castle->RemoveGeneral(g);
+        g->SetSoldiers(soldiers);
+        return b.AddCorps(castle, {g}, x, y);
+    }
 
     WorldBuilder b;
     RecordingSink sink;
@@ -378,10 +386,7 @@ TEST_F(ComSteps, AMarchStopsForAHostileCorpsBesideItsLeg)
 // nothing diverts it.
 TEST_F(ComSteps, TheAttackMarchStopsForAHostileCorpsOnlyBeforeItsTarget)
 {
-    CBushouHandle g = b.AddGeneral(150, "某", "某", 3, b.takedaMain);
-    b.takedaMain->RemoveGeneral(g);
-    g->SetSoldiers(300);
-    CGundanUnitHandle enemy = b.AddCorps(b.takedaMain, {g}, 60, 90);
+    CGundanUnitHandle enemy = CorpsOf(b.takedaMain, 150, 60, 90, 300);
     b.takeda->SetFriendship(b.oda, 0);
     CUnitHandle u = ToUnitHandle(b.odaCorps), e = ToUnitHandle(enemy);
     struct Case {
@@ -413,10 +418,7 @@ TEST_F(ComSteps, TheAttackMarchStopsForAHostileCorpsOnlyBeforeItsTarget)
 // hands the march's own order back to the members; the corps has had its turn.
 TEST_F(ComSteps, TheAttackMarchAttacksTheCorpsItStoppedForAndKeepsItsOrder)
 {
-    CBushouHandle g = b.AddGeneral(150, "某", "某", 3, b.takedaMain);
-    b.takedaMain->RemoveGeneral(g);
-    g->SetSoldiers(300);
-    CGundanUnitHandle enemy = b.AddCorps(b.takedaMain, {g}, 60, 71);
+    CGundanUnitHandle enemy = CorpsOf(b.takedaMain, 150, 60, 71, 300);
     b.takeda->SetFriendship(b.oda, 0);
     CUnitHandle u = ToUnitHandle(b.odaCorps);
     COrderTarget t;
@@ -441,14 +443,8 @@ TEST_F(ComSteps, TheCorpsToAttackIsTheDesignatedEnemysWhileThereIsOne)
     CShiroHandle distant = b.AddCastle(7, "春日山", 90, 20, third);
     distant->AddGeneral(head);
     head->SetCastle(distant);
-    auto corpsOf = [&](int id, CShiroHandle castle, int x, int y) {
-        CBushouHandle g = b.AddGeneral(id, "某", "某", 3, castle);
-        castle->RemoveGeneral(g);
-        g->SetSoldiers(100);
-        return b.AddCorps(castle, {g}, x, y);
-    };
-    CGundanUnitHandle takedaCorps = corpsOf(150, b.takedaMain, 60, 72);
-    CGundanUnitHandle thirdCorps = corpsOf(151, distant, 62, 70);
+    CGundanUnitHandle takedaCorps = CorpsOf(b.takedaMain, 150, 60, 72, 100);
+    CGundanUnitHandle thirdCorps = CorpsOf(distant, 151, 62, 70, 100);
     b.odaMain->SetTargetCastleRaw(distant);
     ToUnitHandle(b.odaCorps)->GetCommander()->SetSoldiers(1000);
     CGundanUnitList both, thirdOnly;

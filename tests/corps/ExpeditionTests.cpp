@@ -19,6 +19,7 @@
 #include "records/Shiro.h"
 #include "runtime/Random.h"
 #include "tests/battle/model/WarTestSupport.h"
+#include "tests/support/AftermathWatch.h"
 #include "tests/support/ProcessHarness.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/TestMessages.h"
@@ -28,6 +29,8 @@
 #include "world/World.h"
 
 #include <gtest/gtest.h>
+
+#include <deque>
 
 #include <algorithm>
 #include <memory>
@@ -116,7 +119,7 @@ protected:
     WorldBuilder b;
     ExpeditionSink sink;
     ScopedSink scoped{sink};
-    ScopedTestMessages messages{{6179,  15000, 15003, 15004, 15005, 15006, 15007, 15008, 15010, 15035,
+    ScopedTestMessages messages{{6179,  15000, 15003, 15004, 15005, 15006, 15007, 15008, 15009, 15010, 15035,
                                  15036, 15037, 15038, 15039, 15040, 15041, 15042, 15043, 15044, 15045,
                                  15046, 15047, 15048, 15049, 15050, 15051, 15052, 15053, 15054, 15055, 15056}};
     Log log;
@@ -124,18 +127,7 @@ protected:
     int nextId = 300;
 };
 
-struct HandedAftermath {
-    int runs = 0;
-    int outcome = -1;
-    bool quick = false;
-};
-HandedAftermath g_expeditionHanded;
-void NoteExpeditionAftermath(CWarResultProcess& aftermath)
-{
-    ++g_expeditionHanded.runs;
-    g_expeditionHanded.outcome = aftermath.GetOutcome();
-    g_expeditionHanded.quick = aftermath.IsQuick();
-}
+AftermathWatch g_expeditionHanded;
 
 } // namespace
 
@@ -269,8 +261,7 @@ FlowOutcome RunComputerAttack(int otherBattleMode, bool onCastle, int castleSold
     WarMapFolder maps(kit::SampleWarMaps());
     CRandomSeedScope seeded(seed);
     CGameStateHandle(0)->SetOtherBattleMode(otherBattleMode);
-    CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, NoteExpeditionAftermath);
-    g_expeditionHanded = HandedAftermath();
+    g_expeditionHanded = AftermathWatch();
 
     CBushouList members;
     ToUnitHandle(w.odaCorps)->GetMembers(members);
@@ -284,6 +275,7 @@ FlowOutcome RunComputerAttack(int otherBattleMode, bool onCastle, int castleSold
     CProcess* attack = nullptr;
     Log log;
     TestIssuer issuer(log);
+    issuer.afterPass = [&issuer] { g_expeditionHanded.Look(issuer); };
     if (onCastle) {
         w.takedaMain->SetSoldiers(castleSoldiers);
         CollectNeighbourCells(cells, w.takedaMain->GetPosition(), true);
@@ -320,7 +312,6 @@ FlowOutcome RunComputerAttack(int otherBattleMode, bool onCastle, int castleSold
     corps.CollectAll();
     const bool stands = corps.Find(w.odaCorps) != nullptr;
     out.attackerOrder = stands ? ToUnitHandle(w.odaCorps)->GetOrderCode() : 0;
-    CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, nullptr);
     CWarManager::Destroy();
     CWarMap::Destroy();
     return out;
@@ -924,15 +915,15 @@ TEST_F(Expedition, AnAttackOnACastleDoesNotFightInTheTurnItArrives)
     }
     ASSERT_TRUE(start.IsValid());
     CGundanUnitHandle corps = Corps(b.odaMain, 1, start);
-    g_expeditionHanded = HandedAftermath();
-    CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, NoteExpeditionAftermath);
+    g_expeditionHanded = AftermathWatch();
+    issuer.afterPass = [this] { g_expeditionHanded.Look(issuer); };
     issuer.Push(new CGundanAttackCommand(&issuer, corps, b.takedaMain));
     issuer.RunPasses(30);
     EXPECT_EQ(1, U(corps).GetPosition().Distance(castleCell)) << "the corps stands next to the castle";
     EXPECT_EQ(0, g_expeditionHanded.runs) << "and fights no battle this turn";
     EXPECT_EQ(1, U(corps).GetOrderCode()) << "the order stays for the next turn";
     EXPECT_TRUE(U(corps).GetTargetCastle().IsEqual(b.takedaMain));
-    CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, nullptr);
+    issuer.afterPass = nullptr;
 }
 
 TEST_F(Expedition, AnUprisingWithNoReachableDefenderWaitsForTheNextMonth)
@@ -941,8 +932,8 @@ TEST_F(Expedition, AnUprisingWithNoReachableDefenderWaitsForTheNextMonth)
     uprising->GetCommander()->SetStatus(BUSHOU_IKKO);
     U(uprising).SetMembersCastleTarget(b.takedaMain);
     U(uprising).SetMembersOrder(1);
-    g_expeditionHanded = HandedAftermath();
-    CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, NoteExpeditionAftermath);
+    g_expeditionHanded = AftermathWatch();
+    issuer.afterPass = [this] { g_expeditionHanded.Look(issuer); };
     CGundanCastleAttackCommand* attack = new CGundanCastleAttackCommand(&issuer, uprising, b.takedaMain);
     issuer.Push(attack);
     const std::string passes = issuer.RunPasses(30);
@@ -950,7 +941,7 @@ TEST_F(Expedition, AnUprisingWithNoReachableDefenderWaitsForTheNextMonth)
     EXPECT_EQ(0, g_expeditionHanded.runs);
     EXPECT_EQ(1, U(uprising).GetOrderCode()) << "the uprising keeps attacking its castle";
     EXPECT_TRUE(U(uprising).GetTargetCastle().IsEqual(b.takedaMain));
-    CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, nullptr);
+    issuer.afterPass = nullptr;
 }
 
 TEST_F(Expedition, WhenNoBattleFollowsTheGarrisonGoesBackAndItsFootCaptainsLeave)
@@ -966,8 +957,8 @@ TEST_F(Expedition, WhenNoBattleFollowsTheGarrisonGoesBackAndItsFootCaptainsLeave
     expedition->FormGarrison();
     ASSERT_TRUE(IsValidGundanUnit(expedition->GetDefender()));
     EXPECT_LT(castle->GetSoldiers(), 2000) << "the garrison took the castle's soldiers";
-    g_expeditionHanded = HandedAftermath();
-    CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, NoteExpeditionAftermath);
+    g_expeditionHanded = AftermathWatch();
+    issuer.afterPass = [this] { g_expeditionHanded.Look(issuer); };
     expedition->SetState(CShutsujinProcess::Aftermath);
     issuer.Push(expedition);
     issuer.RunPasses(40);
@@ -984,7 +975,7 @@ TEST_F(Expedition, WhenNoBattleFollowsTheGarrisonGoesBackAndItsFootCaptainsLeave
     EXPECT_EQ(2000, castle->GetSoldiers());
     EXPECT_EQ(0, b.World().GetCaptainIndex(b.World().FindFreeCaptain0to31()));
     EXPECT_EQ(-1, ConsistencyWalkRepairs(b.World()));
-    CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, nullptr);
+    issuer.afterPass = nullptr;
 }
 
 TEST_F(Expedition, TheAnnouncementNamesTheTargetAndTheAttackersSize)
@@ -1024,18 +1015,77 @@ TEST_F(Expedition, TheAnnouncementNamesTheTargetAndTheAttackersSize)
     }
 }
 
-TEST_F(Expedition, APlayerWhoAgreesButChoosesNoCastleIsAskedAgainUntilHeGivesUp)
+// The sortie of the player's reinforcements in these tests: the first
+// general of the castle, or a cancel.
+bool g_sortieConfirms = true;
+int g_sortieRuns = 0;
+int SortieOfTheFirstGeneral(CDaimyouHandle, CShiroHandle castle, CBushouList& generals)
+{
+    ++g_sortieRuns;
+    CBushouList all;
+    castle->GetGenerals(all);
+    if (!g_sortieConfirms || all.IsEmpty())
+        return 2;
+    generals.AddTail(all.GetHead());
+    return 1;
+}
+
+TEST_F(Expedition, APlayersReinforcementsComeFromTheCastleHePicksInTheSupportList)
 {
     ThirdHouse third = AddThirdHouse(b, 3000, 3);
     third.house->SetPlayer();
     b.takeda->SetFriendship(third.house, 70);
-    third.house->SetMerit(10);
-    sink.questions.clear();
-    sink.yesNoAnswers = {true, false};  // sends help; does not give up at the first cancel
-    CShutsujinProcess expedition(&issuer, b.odaCorps, CGundanUnitHandle(), b.takedaMain, 1);
-    EXPECT_FALSE(expedition.AskSupporter(CShutsujinProcess::SideDefender, third.house, b.takeda));
-    EXPECT_EQ((std::vector<std::string>{"15008", "15010", "15010"}), sink.questions);
-    EXPECT_EQ(68, b.takeda->GetFriendship(third.house)) << "giving up is a refusal";
-    EXPECT_EQ(5, third.house->GetMerit());
-    EXPECT_FALSE(IsValidGundanUnit(expedition.GetSupport(CShutsujinProcess::SideDefender)));
+    CExpeditionDialogs dialogs = GetExpeditionDialogs();
+    const CExpeditionDialogs saved = dialogs;
+    dialogs.chooseSortie = SortieOfTheFirstGeneral;
+    SetExpeditionDialogs(dialogs);
+    struct Case {
+        const char* name;
+        std::deque<int> castles;  // the list's answers, -1 a cancel
+        std::deque<bool> yesNo;   // help, then give up? after each cancel
+        bool sortieConfirms;
+        std::vector<std::string> questions;
+        size_t lists;
+        bool formed;
+    };
+    const Case cases[] = {
+        {"picks the castle", {0}, {true}, true, {"15008"}, 1, true},
+        {"cancels, stays, then picks", {-1, 0}, {true, false}, true, {"15008", "15010"}, 2, true},
+        {"cancels and gives up", {-1}, {true, true}, true, {"15008", "15010"}, 1, false},
+        {"cancels the sortie, then gives up", {0, -1}, {true, true}, false, {"15008", "15010"}, 2, false},
+    };
+    for (const Case& c : cases) {
+        third.house->SetMerit(10);
+        b.takeda->SetFriendship(third.house, 70);
+        sink.questions.clear();
+        sink.castleChoices.clear();
+        sink.castlePrompts.clear();
+        sink.castleColumns.clear();
+        sink.castleAnswers = c.castles;
+        sink.yesNoAnswers = c.yesNo;
+        g_sortieConfirms = c.sortieConfirms;
+        CBushouList inCastle;
+        third.castle->GetGenerals(inCastle);
+        const CBushouHandle firstInCastle = inCastle.GetHead();
+        CShutsujinProcess expedition(&issuer, b.odaCorps, CGundanUnitHandle(), b.takedaMain, 1);
+        EXPECT_EQ(c.formed, expedition.AskSupporter(CShutsujinProcess::SideDefender, third.house, b.takeda)) << c.name;
+        EXPECT_EQ(c.questions, sink.questions) << c.name;
+        ASSERT_EQ(c.lists, sink.castleChoices.size()) << c.name;
+        for (size_t i = 0; i < c.lists; ++i) {
+            EXPECT_EQ(std::vector<int>{third.castle->GetId()}, sink.castleChoices[i]) << c.name;
+            EXPECT_EQ("15009", sink.castlePrompts[i]) << c.name;
+            EXPECT_EQ(CUiSink::CastleList::SupportFrom, sink.castleColumns[i]) << c.name;
+        }
+        const CGundanUnitHandle support = expedition.GetSupport(CShutsujinProcess::SideDefender);
+        EXPECT_EQ(c.formed, IsValidGundanUnit(support) != 0) << c.name;
+        if (c.formed) {
+            EXPECT_TRUE(ToUnitHandle(support)->GetCommander().IsEqual(firstInCastle)) << c.name;
+            EXPECT_EQ(third.castle->GetPosition(), ToUnitHandle(support)->GetPosition()) << c.name;
+            b.World().DeleteUnit(ToUnitHandle(support));
+        } else {
+            EXPECT_EQ(68, b.takeda->GetFriendship(third.house)) << c.name << ": giving up is a refusal";
+            EXPECT_EQ(5, third.house->GetMerit()) << c.name;
+        }
+    }
+    SetExpeditionDialogs(saved);
 }

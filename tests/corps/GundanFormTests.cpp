@@ -265,6 +265,7 @@ TEST_F(GundanForm, TheSortieTakesFiveIdleGeneralsFilledAsFarAsTheCastleReaches)
     EXPECT_EQ(before, SnapshotWorld(b.World()));
     CGundanFormChoice sortie(castle);
     sortie.Open();
+    sink.yesNoAnswers = {true};
     EXPECT_TRUE(sortie.Confirm()) << "those without soldiers are dropped after one question";
     EXPECT_EQ(1u, sink.questions.size());
     CBushouList chosen;

@@ -102,6 +102,7 @@ TEST_F(GundanOrganizeChoice, ARefusedMergeLeavesBothSidesAsTheyWere)
     CUnitMemberSet a, c;
     EXPECT_FALSE(choice.GetTransfers(a, c)) << "nothing final yet";
 
+    sink.yesNoAnswers = {true};
     EXPECT_TRUE(choice.Merge());
     ASSERT_TRUE(choice.GetTransfers(a, c));
     EXPECT_TRUE(a.IsEmpty());
@@ -150,6 +151,7 @@ TEST_F(GundanOrganizeChoice, GoodsLeftWithoutGeneralsOrGeneralsWithoutRationsAre
     sink.yesNoAnswers = {false};
     EXPECT_EQ(0, choice.Confirm());
     EXPECT_EQ(1u, sink.questions.size());
+    sink.yesNoAnswers = {true};  // and then confirmed
     EXPECT_EQ(1, choice.Confirm());
 }
 

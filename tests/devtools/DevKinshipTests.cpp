@@ -134,3 +134,71 @@ TEST_F(DevKinship, TestLinesAnswerTheRecordsTests)
 }
 
 }  // namespace
+
+namespace {
+
+// The answer a test line gives: the value after " : ".
+long KinLineValue(const CString& line)
+{
+    const std::string s(line);
+    return std::stol(s.substr(s.rfind(" : ") + 3));
+}
+
+// The princess lines whose labels or meanings lie close together, each
+// against the relative it asks about: her own child and her natural child
+// (6 and 8, the same question, since a princess has her natural father
+// only), the grandmothers by the father and by the mother and either of
+// them (12 to 14), a granddaughter and a grandson's wife and either of
+// them (19 to 21).
+TEST_F(DevKinship, PrincessLinesAskEachTheirOwnRelation)
+{
+    CBushouHandle grand = b.AddGeneral(29, "甲", "祖", 1);
+    CBushouHandle motherFather = b.AddGeneral(28, "戊", "外", 1);
+    father->SetFather(grand);
+    auto princess = [](int id, CBushouHandle husband, CBushouHandle of) {
+        CHimeHandle h(id);
+        h->Clear();
+        h->SetStatus(8);
+        if (IsValidBushou(husband))
+            h->SetHusband(husband);
+        if (IsValidBushou(of))
+            h->SetFather(of);
+        return h;
+    };
+    const CHimeHandle paternalGrandmother = princess(22, grand, CBushouHandle());
+    princess(23, father, motherFather);  // his mother, her father's daughter
+    const CHimeHandle maternalGrandmother = princess(24, motherFather, CBushouHandle());
+    struct Case {
+        const char* what;
+        CBushouHandle picked;
+        CHimeHandle selected;
+        int line;  // as the dialog numbers them, from 1
+        long value;
+    } cases[] = {
+        {"his daughter is his child", father, daughter, 6, 1},
+        {"his daughter is his natural child", father, daughter, 8, 1},
+        {"his son's wife is no child of his", father, wife, 6, 0},
+        {"his son's wife is no natural child of his", father, wife, 8, 0},
+        {"father's mother by the father", son, paternalGrandmother, 12, 1},
+        {"father's mother is not the mother's mother", son, paternalGrandmother, 13, 0},
+        {"father's mother is a grandmother", son, paternalGrandmother, 14, 1},
+        {"mother's mother is not by the father", son, maternalGrandmother, 12, 0},
+        {"mother's mother by the mother", son, maternalGrandmother, 13, 1},
+        {"mother's mother is a grandmother", son, maternalGrandmother, 14, 1},
+        {"a son's daughter is a grandchild", grand, daughter, 19, 1},
+        {"a son's daughter is a natural grandchild", grand, daughter, 20, 1},
+        {"a son's daughter is no grandson's wife", grand, daughter, 21, 0},
+        {"a grandson's wife is a grandchild", grand, wife, 19, 1},
+        {"a grandson's wife is no natural grandchild", grand, wife, 20, 0},
+        {"a grandson's wife", grand, wife, 21, 1},
+        {"a daughter is no grandchild", father, daughter, 19, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<CString> lines = DevKinHimeTestLines(c.picked, c.selected);
+        ASSERT_EQ(21u, lines.size());
+        EXPECT_EQ(c.value, KinLineValue(lines[size_t(c.line - 1)]));
+    }
+}
+
+}  // namespace

@@ -207,6 +207,18 @@ TEST_F(SaveLoadTaskTest, EveryRefusedSlotShowsItsTextAndKeepsTheCampaign)
     castle.Record(savefile::Shiro, 7)[3] ^= 0x21; // not resealed
     kit::CampaignFile month = good;
     month.Record(savefile::GameState, 0)[savefile::StateMonthAt] = 13;
+    // A general in play named as the member of a unit nobody commands,
+    // resealed as a save editor leaves it.
+    kit::CampaignFile link = good;
+    for (int id = 0; id < 850; ++id) {
+        uint8_t* g = link.Record(savefile::Generals, id);
+        if (g[0] && g[10]) {
+            g[88] = 7;
+            g[89] = 0;
+            break;
+        }
+    }
+    kit::SealChecksums(link);
     std::vector<uint8_t> version13 = goodBytes;
     version13.at(13) = '3';
     std::vector<uint8_t> zeroedHeader = goodBytes;
@@ -231,6 +243,7 @@ TEST_F(SaveLoadTaskTest, EveryRefusedSlotShowsItsTextAndKeepsTheCampaign)
         {"a version that is no number", versionNotANumber, "這個進度無法使用。", foreign},
         {"a castle record damaged", kit::WriteCampaignFile(castle), damaged, ""},
         {"month 13", kit::WriteCampaignFile(month), damaged, ""},
+        {"a general's unit that does not list him", kit::WriteCampaignFile(link), damaged, ""},
     };
     const std::vector<uint8_t> before = Body(b.World());
     for (const auto& row : rows) {

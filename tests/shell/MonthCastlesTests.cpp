@@ -616,6 +616,8 @@ TEST_F(MonthCastles, RoninJoinsHisFormerLordAndThePlayerDecides)
     EXPECT_EQ(BUSHOU_RANK5, b.odaRonin->GetStatus());
     EXPECT_TRUE(b.odaMain->HasGeneral(b.odaRonin));
     EXPECT_EQ((Strings{Face(4025, b.odaRonin), Face(4026, b.odaRonin)}), Faces());
+    EXPECT_EQ(Strings{"ronin: " + std::to_string(b.odaRonin->GetId())}, sink.unscripted);
+    sink.unscripted.clear();
 }
 
 TEST_F(MonthCastles, RecruitersWinRoninAndEachOnlyOnce)
@@ -643,6 +645,7 @@ TEST_F(MonthCastles, APlayerRecruiterIsHeardAndRewarded)
     recruiter->SetRecruitSkill();
     const int merit = recruiter->GetMerit();
     SeedFor({{100, 0, 0}, {100, 0, 0}});
+    sink.roninAnswers.push_back(0);  // taken in
     month.RecruitRonin();
     ASSERT_EQ(1u, sink.roninDecisions.size());
     EXPECT_EQ(135, sink.roninDecisions[0].mode);
@@ -828,7 +831,8 @@ TEST_F(MonthUprisings, APlayerSectIsAskedAndStaysQuietWithoutAnAnswer)
     const int corpsBefore = CountCorps();
     SeedFor(ToTheSite(5));
     month.DoReligiousUprising();
-    EXPECT_EQ(1u, sink.questions.size());
+    EXPECT_EQ(Strings{"yes/no: 4093"}, sink.unscripted) << "the question's own default";
+    sink.unscripted.clear();
     EXPECT_EQ(corpsBefore, CountCorps());
     EXPECT_TRUE(sink.castleChoices.empty());
 
@@ -948,7 +952,8 @@ TEST_F(MonthShipyard, APlayerWithoutAnAnswerKeepsHisGold)
     b.oda->SetPlayer();
     SeedFor(ShipRolls());
     month.DoForeignTrade();
-    EXPECT_EQ(1u, sink.questions.size());
+    EXPECT_EQ(Strings{"yes/no: 4148"}, sink.unscripted) << "the question's own default";
+    sink.unscripted.clear();
     EXPECT_EQ(0, b.oda->GetIronShips());
     EXPECT_EQ(6000, b.odaMain->GetGold());
 

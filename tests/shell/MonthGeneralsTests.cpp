@@ -795,14 +795,15 @@ TEST(MonthPrincesses, ThePlayersHouseNamesHerOrMakesHerAGeneral)
         std::deque<bool> yesNo;                              // the general question, then 4090
         std::deque<RecordingSink::NamingAnswer> names;       // the dialogs' answers
         bool general;
+        size_t defaults;  // the questions left to their defaults: no window
     };
     const Case cases[] = {
-        {"no window: a princess keeping her name", {}, {}, false},
-        {"the name chosen in the dialog", {false}, {{1, 77, ""}}, false},
+        {"no window: a princess keeping her name", {}, {}, false, 2},
+        {"the name chosen in the dialog", {false}, {{1, 77, ""}}, false, 0},
         {"cancelled, the proposal refused, then cancelled and taken",
-         {false, false, true}, {{0, 40, ""}, {0, 41, ""}}, false},
-        {"made a general and named in the dialog", {true}, {{1, 0, "阿市"}}, true},
-        {"made a general, no window for her name", {true}, {}, true},
+         {false, false, true}, {{0, 40, ""}, {0, 41, ""}}, false, 0},
+        {"made a general and named in the dialog", {true}, {{1, 0, "阿市"}}, true, 0},
+        {"made a general, no window for her name", {true}, {}, true, 1},
     };
     for (const Case& c : cases) {
         PrincessWorld w;
@@ -818,6 +819,8 @@ TEST(MonthPrincesses, ThePlayersHouseNamesHerOrMakesHerAGeneral)
             return true;
         });
         w.month.PrincessesYear();
+        EXPECT_EQ(c.defaults, w.sink.unscripted.size()) << c.what;
+        w.sink.unscripted.clear();
         CHimeHandle p = w.Slot(16);
         CBushouHandle h = w.b.odaHead;
         std::vector<std::string> expected = {Plain(Text(4009, h)), "ask " + Text(4010)};

@@ -583,30 +583,14 @@ TEST_F(TurnCycle, FactoriesChooseByCodeUnitKindAndPhase)
     EXPECT_TRUE(r.targetCorps.IsEqual(b.odaCorps));
 }
 
-// A plot whose check fails once its target has died.
-class TestPlot : public CBushouCommand {
-public:
-    TestPlot(CProcess* parent, CBushouHandle general, CBushouHandle target)
-        : CBushouCommand(parent, ORDER_RUMOUR, general), m_target(target)
-    {
-    }
-    void Step() override { SwitchTo(GetParent(), false); }
-    bool CheckCondition() override
-    {
-        return CBushouCommand::CheckCondition() && IsValidBushou(m_target) && !m_target->IsDead();
-    }
-
-private:
-    CBushouHandle m_target;
-};
-CCommand* BuildTestPlot(const COrderRequest& r) { return new TestPlot(r.phase, r.general, r.targetGeneral); }
-
 TEST_F(TurnCycle, PreTurnPhaseCancelsAnOrderWhoseCheckFails)
 {
-    RegisterOrderBuilder(ORDER_FACTORY_BUSHOU, ORDER_RUMOUR, ORDER_RUMOUR, BuildTestPlot);
+    // The game's own rumour, whose check fails once its target has died.
     b.BuildStandard();
     CBushouHandle alive = b.AddGeneral(40, "生", "者", 2, b.takedaMain);
     CBushouHandle dead = b.AddGeneral(41, "死", "者", 2, b.takedaMain);
+    alive->SetRighteousness(50);
+    dead->SetRighteousness(50);
     // Two envoys out on a plot from the main castle; one's target dies.
     std::vector<CBushouHandle> envoys = {b.odaRetainer, b.odaOfficer};
     std::vector<CBushouHandle> targets = {alive, dead};
@@ -622,7 +606,6 @@ TEST_F(TurnCycle, PreTurnPhaseCancelsAnOrderWhoseCheckFails)
     EXPECT_EQ("|||||||||parent", issuer.RunPasses(10));
     EXPECT_EQ(ORDER_RUMOUR, b.odaRetainer->GetOrder());
     EXPECT_EQ(ORDER_RETURN, b.odaOfficer->GetOrder()) << "sent home before the turn begins";
-    UnregisterOrderBuilder(ORDER_FACTORY_BUSHOU, ORDER_RUMOUR, ORDER_RUMOUR, BuildTestPlot);
 }
 
 TEST_F(TurnCycle, PostTurnPhaseSkipsWhoHasActed)

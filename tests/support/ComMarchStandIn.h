@@ -1,8 +1,10 @@
 #pragma once
-// A stand-in for the corps attack order (code 1), for the computer players'
-// soak and benchmark that look at the marching alone: put in place of the
-// game's attack for a scope (ScopedAttackOrder), it marches on its target
-// like every corps order and ends its march next to it, with no battle.
+// A stand-in for the corps attack order (code 1) of the order table, for the
+// tests and the benchmark that look at the marching alone: put in place of
+// the game's attack for a scope (ScopedAttackOrder), it marches on its target
+// like every corps order and ends its march next to it, with no battle. The
+// computer's own marches on a target (CComGundanAttackCommand) are not built
+// through the table; the attacks on the corps they stop for are.
 #include "commands/OrderCodes.h"
 #include "computer/ComOrders.h"
 #include "corps/GundanCommand.h"

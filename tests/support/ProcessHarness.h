@@ -4,6 +4,7 @@
 // logs its later steps as "parent".
 #include "runtime/Process.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,13 +26,15 @@ public:
     }
 
     // Runs the passes; the events of each pass are joined by "," and the
-    // passes by "|".
+    // passes by "|". After each pass the watcher, when set, looks at the chain.
     std::string RunPasses(int passes)
     {
         std::string all;
         for (int i = 0; i < passes; ++i) {
             m_log.clear();
             Run();
+            if (afterPass)
+                afterPass();
             std::string pass;
             for (const std::string& e : m_log)
                 pass += (pass.empty() ? "" : ",") + e;
@@ -40,6 +43,8 @@ public:
         m_log.clear();
         return all;
     }
+
+    std::function<void()> afterPass;
 
 private:
     std::vector<std::string>& m_log;

@@ -3,6 +3,8 @@
 #include "map/MapPointList.h"
 #include "runtime/UiSink.h"
 
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <string>
 #include <utility>
@@ -10,6 +12,25 @@
 
 class RecordingSink : public CUiSink {
 public:
+    // Every question answered with its default because the test queued no
+    // answer for it ("kind: what was asked"). The test fails when the sink
+    // goes with any left, so that a default cannot stand in for a question
+    // the test forgot: a test that means the default takes the entry out.
+    std::vector<std::string> unscripted;
+    ~RecordingSink() override
+    {
+        if (unscripted.empty())
+            return;
+        std::string list;
+        for (const std::string& q : unscripted)
+            list += "\n  " + q;
+        ADD_FAILURE() << "questions answered by their default:" << list;
+    }
+    void NoteUnscripted(const std::string& kind, const std::string& asked = std::string())
+    {
+        unscripted.push_back(asked.empty() ? kind : kind + ": " + asked);
+    }
+
     struct Shown {
         std::string text;
         unsigned type;
@@ -113,8 +134,10 @@ public:
     bool AskYesNo(const char* text, bool fallback) override
     {
         questions.push_back(text ? text : "");
-        if (yesNoAnswers.empty())
+        if (yesNoAnswers.empty()) {
+            NoteUnscripted("yes/no", text ? text : "");
             return fallback;
+        }
         bool a = yesNoAnswers.front();
         yesNoAnswers.pop_front();
         return a;
@@ -241,8 +264,10 @@ public:
     int ChooseSaveSlot(int mode, int backgroundPicture) override
     {
         saveSlotDialogs.emplace_back(mode, backgroundPicture);
-        if (saveSlotAnswers.empty())
+        if (saveSlotAnswers.empty()) {
+            NoteUnscripted("save slot");
             return -1;
+        }
         int a = saveSlotAnswers.front();
         saveSlotAnswers.pop_front();
         return a;
@@ -375,8 +400,10 @@ public:
     }
     int NextNaming(int* index, char* name, int nameSize)
     {
-        if (namingAnswers.empty())
+        if (namingAnswers.empty()) {
+            NoteUnscripted("name");
             return -1;
+        }
         NamingAnswer a = namingAnswers.front();
         namingAnswers.pop_front();
         if (index)
@@ -404,19 +431,27 @@ public:
     {
         roninDecisions.push_back({generalId, mode, asking ? asking : "", accepted ? accepted : "",
                                   refused ? refused : ""});
-        if (roninAnswers.empty())
+        if (roninAnswers.empty()) {
+            NoteUnscripted("ronin", std::to_string(generalId));
             return 1;
+        }
         int a = roninAnswers.front();
         roninAnswers.pop_front();
         return a;
     }
     std::vector<std::vector<int>> castleChoices;  // the castle ids offered each time
+    std::vector<std::string> castlePrompts;       // and the prompt ("" for none)
+    std::vector<CastleList> castleColumns;        // and the columns
     std::deque<int> castleAnswers;                // -1 (cancel) when empty
-    int ChooseCastle(const int* castleIds, int count) override
+    int ChooseCastle(const int* castleIds, int count, const char* prompt, CastleList columns) override
     {
         castleChoices.emplace_back(castleIds, castleIds + count);
-        if (castleAnswers.empty())
+        castlePrompts.push_back(prompt ? prompt : "");
+        castleColumns.push_back(columns);
+        if (castleAnswers.empty()) {
+            NoteUnscripted("castle list", prompt ? prompt : "");
             return -1;
+        }
         int a = castleAnswers.front();
         castleAnswers.pop_front();
         return a;
@@ -426,8 +461,10 @@ public:
     int ChooseDaimyou(const int* daimyouIds, int count) override
     {
         daimyouOffers.emplace_back(daimyouIds, daimyouIds + count);
-        if (daimyouChoices.empty())
+        if (daimyouChoices.empty()) {
+            NoteUnscripted("house");
             return -1;
+        }
         int a = daimyouChoices.front();
         daimyouChoices.pop_front();
         return a;

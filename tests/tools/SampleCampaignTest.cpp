@@ -9,6 +9,7 @@
 #include "records/CastleSiteTable.h"
 #include "records/Country.h"
 #include "records/Daimyou.h"
+#include "records/GameState.h"
 #include "records/Hime.h"
 #include "records/Kani.h"
 #include "records/SaveFormat.h"
@@ -247,6 +248,13 @@ TEST(SampleScenarios, LoadCleanAndPlayAComputerYear)
         ASSERT_TRUE(game.ok) << game.error;
         EXPECT_EQ(e.year, game.run.GetYear());
         EXPECT_EQ(e.month, game.run.GetMonth());
+        // A new game starts as a player would set it: the shortest message
+        // wait, his battles on the battle screen unless he delegated them, the
+        // other clans' settled on the main map where he sees them.
+        CGameStateHandle state(0);
+        EXPECT_EQ(1500u, state->GetMessageTime());
+        EXPECT_EQ(1, state->GetPlayerBattleMode());
+        EXPECT_EQ(1, state->GetOtherBattleMode());
         EXPECT_EQ(-1, ConsistencyWalkRepairs(game.world)) << DescribeWorldOffset(ConsistencyWalkRepairs(game.world));
         ASSERT_EQ("", CheckWorldInvariants(game.world));
         // Nobody in play outlives his span within the first year, whatever

@@ -17,6 +17,7 @@
 #include "runtime/Random.h"
 #include "shell/CampaignRun.h"
 #include "tests/battle/model/WarTestSupport.h"
+#include "tests/support/AftermathWatch.h"
 #include "tests/support/ProcessHarness.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/SampleSiege.h"
@@ -50,17 +51,6 @@ void PrintArmy(CWarGundan* army)
         }
         std::printf("\n");
     }
-}
-
-struct SiegeAftermath {
-    int runs = 0;
-    int outcome = -1;
-};
-SiegeAftermath g_siegeAftermath;
-void NoteSiegeAftermath(CWarResultProcess& aftermath)
-{
-    ++g_siegeAftermath.runs;
-    g_siegeAftermath.outcome = aftermath.GetOutcome();
 }
 
 }  // namespace
@@ -137,10 +127,10 @@ SiegeRun RunSampleSiege(int scenario, uint32_t seed, bool verbose)
     const CMapPoint next = cells.GetHead();
     ToUnitHandle(corps)->SetMapPosition(next.x, next.y);
 
-    g_siegeAftermath = SiegeAftermath();
-    CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, NoteSiegeAftermath);
+    AftermathWatch aftermath;
     std::vector<std::string> log;
     TestIssuer issuer(log);
+    issuer.afterPass = [&] { aftermath.Look(issuer); };
     issuer.Push(new CGundanAttackCommand(&issuer, corps, target));
     int day = -1;
     std::map<int, int> units[2];
@@ -181,9 +171,8 @@ SiegeRun RunSampleSiege(int scenario, uint32_t seed, bool verbose)
             PrintArmy(m->GetGundan(1));
         }
     }
-    out.outcome = g_siegeAftermath.outcome;
+    out.outcome = aftermath.outcome;
     out.taken = target->GetOwner().IsEqual(attacker);
-    CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, nullptr);
     CWarManager::Destroy();
     CWarMap::Destroy();
     return out;

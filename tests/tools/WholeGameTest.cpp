@@ -135,17 +135,21 @@ std::string CampaignRunnerPath()
     return (self.parent_path().parent_path() / "tools" / "vkcampaign").string();
 }
 
-// A saved game played on by vkcampaign in a process of its own, which has
-// nothing of this one but the file and the generator's seed: whatever the
-// game keeps only in memory is gone there. It runs while this process plays
-// on.
+// vkcampaign with the arguments in a process of its own; it runs while this
+// process goes on. A saved game played on there has nothing of this process
+// but the file and the generator's seed: whatever the game keeps only in
+// memory is gone there.
 class CContinuedElsewhere {
 public:
-    CContinuedElsewhere(const std::string& file, uint32_t seed, int months)
+    explicit CContinuedElsewhere(const std::string& arguments)
     {
-        const std::string command = "'" + CampaignRunnerPath() + "' --load '" + file + "' --months "
-                                    + std::to_string(months) + " --seed " + std::to_string(seed) + " 2>&1";
+        const std::string command = "'" + CampaignRunnerPath() + "' " + arguments + " 2>&1";
         m_pipe = popen(command.c_str(), "r");
+    }
+    CContinuedElsewhere(const std::string& file, uint32_t seed, int months)
+        : CContinuedElsewhere("--load '" + file + "' --months " + std::to_string(months) + " --seed "
+                              + std::to_string(seed))
+    {
     }
     ~CContinuedElsewhere()
     {
@@ -335,6 +339,39 @@ TEST(WholeGame, TwoYearsOfEachScenarioAreConsistentAndAlive)
         EXPECT_TRUE(corpsOrders) << "corps carried their orders from month to month";
     }
 }
+
+#ifndef _WIN32
+// The whole-game soak: several seeds of every scenario played by vkcampaign
+// with the consistency walk after every month, each game in a process of its
+// own; the walk must find nothing to mend, nor a month's save a link a load
+// would refuse. VK_WALK_SOAK_SEEDS=<n> and VK_WALK_SOAK_MONTHS=<m> play more
+// (120 months: ten years).
+TEST(WholeGame, SeveralSeedsOfEveryScenarioLeaveTheWalkNothingToMend)
+{
+    auto setting = [](const char* name, int fallback) {
+        const char* v = std::getenv(name);
+        return v && std::atoi(v) > 0 ? std::atoi(v) : fallback;
+    };
+    const int seeds = setting("VK_WALK_SOAK_SEEDS", 2), months = setting("VK_WALK_SOAK_MONTHS", 3);
+    struct Game {
+        int scenario, seed;
+        std::unique_ptr<CContinuedElsewhere> run;
+    };
+    std::vector<Game> games;
+    for (int scenario = 0; scenario < kit::SampleScenarios; ++scenario)
+        for (int seed = 1; seed <= seeds; ++seed)
+            games.push_back({scenario, seed,
+                             std::make_unique<CContinuedElsewhere>(
+                                 "--sample " + std::to_string(scenario) + " --months " + std::to_string(months)
+                                 + " --check --seed " + std::to_string(seed))});
+    for (Game& g : games) {
+        std::string printed;
+        const bool ended = g.run->Finish(printed);
+        EXPECT_TRUE(ended && printed.find("\nwalk faults 0 ") != std::string::npos)
+            << "scenario " << g.scenario << " seed " << g.seed << ":\n" << printed;
+    }
+}
+#endif
 
 // The turn's information bar is shown right after the prestige refresh that
 // comes before each clan's turn. There the sink checks every clan's caches

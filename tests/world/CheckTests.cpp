@@ -1,6 +1,8 @@
 // The monthly consistency walk: nothing changes in a sound world, and links a
 // test breaks on purpose are repaired towards each record's own view.
+#include "records/Daimyou.h"
 #include "records/GundanUnit.h"
+#include "records/Hime.h"
 #include "records/NaiseiUnit.h"
 #include "records/SaveFormat.h"
 #include "records/SavedLinks.h"
@@ -235,4 +237,50 @@ TEST_F(ConsistencyWalk, AUnitDeletedOnAnyPathIsLetGoOfBeforeItIsFreed)
         SaveWorldBody(w.World(), body.data());
         EXPECT_TRUE(SavedLinksAgree(body.data())) << "the game saved after it loads";
     }
+}
+
+// An independent general who defects to a house's corps in battle serves that
+// house: the walk finds nothing to mend (an independent at an owned castle
+// would take the castle out of its owner's chain).
+TEST(ConsistencyWalkAfterPlay, ADefectorJoinsTheHouseOfTheCorpsHeJoins)
+{
+    WorldBuilder b;
+    b.BuildStandard();
+    b.AddProvince(2, "美濃");
+    CShiroHandle free = b.AddCastle(10, "稻葉山", 40, 50);
+    CBushouHandle lord = b.AddGeneral(30, "齋藤", "龍興", BUSHOU_INDEPENDENT, free);
+    CBushouHandle follower = b.AddGeneral(31, "竹中", "重治", BUSHOU_INDEPENDENT, free);
+    free->RemoveGeneral(lord);
+    free->RemoveGeneral(follower);
+    CGundanUnitHandle theirs = b.AddCorps(free, {lord, follower}, 42, 52);
+    ASSERT_EQ(-1, ConsistencyWalkRepairs(b.World())) << "an independent force in the field";
+
+    ASSERT_TRUE(theirs->TransferMember(b.odaCorps, follower));
+    EXPECT_TRUE(follower->IsInClan());
+    EXPECT_TRUE(follower->GetDaimyou().IsEqual(b.oda));
+    EXPECT_EQ(-1, ConsistencyWalkRepairs(b.World()));
+    EXPECT_TRUE(b.oda->HasCastle(b.odaMain)) << "the house keeps the castle his corps belongs to";
+}
+
+// A retired general called back to head his house brings his marriage: his
+// wife's house and his are tied again, as the walk would tie them.
+TEST(ConsistencyWalkAfterPlay, ARetiredHeirWhoLeadsAgainIsTiedToHisWifesHouse)
+{
+    WorldBuilder b;
+    b.BuildStandard();
+    CHimeHandle wife(2);
+    wife->SetStatus(8);
+    wife->SetDaimyou(b.takeda);
+    wife->SetHusband(b.odaRetainer);
+    b.takeda->SetMarriage(b.oda);
+    ASSERT_EQ(-1, ConsistencyWalkRepairs(b.World()));
+    // Retired, he had no house: the tie went with it.
+    b.odaRetainer->SetStatus(BUSHOU_RETIRED);
+    b.oda->ClearMarriage(b.takeda);
+
+    b.odaHead->RemoveFromPlayByDeath(b.oda, b.odaRetainer, 1);
+    ASSERT_TRUE(b.odaRetainer->IsDaimyou());
+    ASSERT_TRUE(b.odaRetainer->GetDaimyou().IsEqual(b.oda));
+    EXPECT_TRUE(b.oda->IsMarried(b.takeda));
+    EXPECT_EQ(-1, ConsistencyWalkRepairs(b.World()));
 }

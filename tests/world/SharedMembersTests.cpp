@@ -1,10 +1,8 @@
 // Small members of other subsystems' classes that code all over the game calls.
-#include "battle/flow/WarResultProcess.h"
 #include "battle/model/WarGate.h"
 #include "battle/model/WarManager.h"
 #include "corps/ShutsujinResult.h"
 #include "map/MapPointList.h"
-#include "runtime/Random.h"
 #include "tests/support/WorldBuilder.h"
 
 #include <gtest/gtest.h>
@@ -95,21 +93,6 @@ TEST(SharedMembers, GateDurabilityNeverFallsBelowZero)
     gate.Damage(100, 1);
     gate.Damage(-50, 1);
     EXPECT_EQ(1, gate.IsBroken()) << "a broken gate never closes again";
-}
-
-TEST(SharedMembers, TheCaptiveRollIsTheGamesPercentChance)
-{
-    CRandomSeedScope seed(321);
-    bool expected[8];
-    for (bool& e : expected)
-        e = PercentChance(40);
-    SetRandomSeed(321);
-    CWarResultProcess aftermath;
-    EXPECT_EQ(0, aftermath.GetCaptiveRoll());
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(expected[i] ? 1 : 0, aftermath.RollCaptive(40)) << "roll " << i;
-        EXPECT_EQ(expected[i] ? 1 : 0, aftermath.GetCaptiveRoll()) << "roll " << i;
-    }
 }
 
 TEST(SharedMembers, AnAttackWithoutBattleNamesItsAttacker)

@@ -1,5 +1,6 @@
 #include "tools/kit/PictureSetKit.h"
 
+#include "tools/kit/SampleBattlePictures.h"
 #include "tools/kit/SampleEventPictures.h"
 #include "tools/kit/KitCommand.h"
 
@@ -141,8 +142,12 @@ bool SampleFrameGrid(int id, FrameGrid& grid)
 
 PictureSize SampleGraphicSize(int id)
 {
+    if (PictureSize s; SampleBattleMarkSize(id, s.width, s.height))
+        return s;
     if (const kit::SamplePictureSize* registered = kit::FindSamplePictureSize(id))
         return {registered->width, registered->height};
+    if (PictureSize s; SampleBattleGroundSize(id, s.width, s.height))
+        return s;
     FrameGrid grid;
     if (SampleFrameGrid(id, grid))
         return {uint32_t(grid.columns * grid.width), uint32_t(grid.rows * grid.height)};
@@ -154,10 +159,6 @@ PictureSize SampleGraphicSize(int id)
         return {96, 120};  // faces of generals and princesses
     if (id >= 446 && id <= 529)
         return {64, 32};  // map cells
-    if (id >= 2321 && id <= 2523)
-        return {96, 48};  // battle cells
-    if (id >= 3028 && id <= 3287)
-        return {96, 64};  // battle slopes
     if (id == 554)
         return {372, 40};  // the information bar: its left end, a tile, its right end
     if (id == 555)
@@ -215,12 +216,11 @@ PictureEntry SamplePicture(int id, uint32_t width, uint32_t height)
     return e;
 }
 
+uint8_t SampleClanColour(int colourNumber) { return uint8_t(10 + uint32_t((2254 + colourNumber) * 37) % 216); }
+
 namespace {
 uint8_t Cube6(int r, int g, int b) { return uint8_t(10 + r * 36 + g * 6 + b); }
 
-// The colour of castle flag 2254 + n, which the corps markers of the same
-// clan colour n share.
-uint8_t FlagColour(int n) { return uint8_t(10 + uint32_t((2254 + n) * 37) % 216); }
 
 void Fill(PictureEntry& e, int left, int top, int x0, int y0, int x1, int y1, uint8_t v)
 {
@@ -271,7 +271,7 @@ void DrawCorps(PictureEntry& e, int id, int left, int top, int facing, int step)
 {
     const int base = id >= 736 ? 736 : id >= 669 ? 669 : 602;
     const int men = base == 736 ? 1 : base == 669 ? 2 : 3;
-    const uint8_t colour = FlagColour(id - base);
+    const uint8_t colour = SampleClanColour(id - base);
     const int way = facing == 1 || facing == 2 ? 1 : -1;
     const int bob = step % 2;
     static const int kAt[3][2] = {{0, 0}, {-9, -3}, {9, 2}};
@@ -353,7 +353,7 @@ PictureEntry SampleFramedPicture(int id, const FrameGrid& grid)
             DrawWorkers(e, id, left, top, f / grid.columns, f % grid.columns);
             continue;
         }
-        const uint8_t fill = flag ? FlagColour(id - 2254) : uint8_t(10 + uint32_t(id * 37 + f * 5) % 216);
+        const uint8_t fill = flag ? SampleClanColour(id - 2254) : uint8_t(10 + uint32_t(id * 37 + f * 5) % 216);
         const uint8_t edge = uint8_t(226 + f % 20);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -484,6 +484,12 @@ bool WriteSamplePictureSet(const std::string& folder, const PictureSetOptions& o
                 pics.push_back(SampleFacePicture(id));
             else if (ownSizes && id >= 954 && id <= 1115)
                 pics.push_back(SampleCrestPicture(id));
+            else if (uint32_t mw, mh; ownSizes && SampleBattleMarkSize(id, mw, mh))
+                pics.push_back(SampleBattleMarkPicture(id));
+            else if (ownSizes && IsSampleBattleGround(id))
+                pics.push_back(SampleBattleGroundPicture(id));
+            else if (ownSizes && IsSampleBattleUnitPicture(id))
+                pics.push_back(SampleBattleUnitPicture(id));
             else if (ownSizes && IsSampleEventPicture(id))
                 pics.push_back(SampleEventPicture(id));
             else if (uint32_t w, h; ownSizes && SampleWindowPictureSize(id, w, h))

@@ -32,6 +32,10 @@ bool WritePaletteFile(const std::string& path, const std::vector<PaletteColour>&
 bool DumpPaletteFile(const std::string& name, const Bytes& file, std::FILE* out);
 bool LooksLikePaletteFile(const Bytes& file);
 
+// The palette index of a clan's colour number (0..63): its castles' flags on
+// the main map and its banners on the battlefield.
+uint8_t SampleClanColour(int colourNumber);
+
 struct PictureSize {
     uint32_t width, height;
 };

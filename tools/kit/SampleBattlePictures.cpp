@@ -11,17 +11,6 @@ namespace vkkit {
 namespace {
 const int kBattleMapSides[3] = {7, 13, 25};
 const char* const kBattleMapFiles[3] = {"WarMapS.vrd", "WarMapM.vrd", "WarMapL.vrd"};
-
-uint8_t BattleTerrainColour(int kind)
-{
-    switch (kind) {
-    case 1: case 6: return SampleCube(0, 1, 4);  // water
-    case 2: case 3: return SampleCube(0, 3, 0);  // woods
-    case 4: case 5: return SampleCube(3, 3, 1);  // fields
-    case 7: case 15: case 16: return SampleCube(3, 3, 3);  // castle ground
-    default: return SampleCube(1, 3, 1);
-    }
-}
 }  // namespace
 
 Image SampleWarMapPicture(int sizeCode)
@@ -37,7 +26,7 @@ Image SampleWarMapPicture(int sizeCode)
     const int top = (kWarMapFileHeight - picture[1]) / 2;
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
-            const uint8_t colour = BattleTerrainColour(land.At(cut + x, cut + y).terrain);
+            const uint8_t colour = SampleBattleTerrainColour(land.At(cut + x, cut + y).terrain);
             const int bx = left + n * 48 + 48 * x - 48 * y - 48, by = top + 24 * x + 24 * y + 64;
             for (int py = 0; py < 48; ++py)
                 for (int px = 0; px < 96; ++px) {

@@ -1280,7 +1280,9 @@ struct Scenario {
         uint8_t* state = f.Record(savefile::GameState, 0);
         std::memset(state, 0, kBlocks[savefile::GameState].size);
         Put16(state, 206, 1000u + static_cast<unsigned>(number));
-        Put16(state, 210, 0x0110); // message time 1, player battles asked of no one
+        // The shortest message wait; a player's battles on the battle screen unless
+        // delegated, the other clans' settled on the main map as they happen.
+        Put16(state, 210, 0x1100);
         std::memset(state + savefile::StatePlayersAt, 255, 8);
         std::memset(state + savefile::StateTurnOrderAt, 255, savefile::StateTurnOrderSize);
         for (size_t c = 0; c < held.size(); ++c)

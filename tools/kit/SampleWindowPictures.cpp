@@ -52,6 +52,9 @@ const BackgroundSize kBackgrounds[] = {
     {3003, 400, 464}, {3006, 152, 88},
     // The castle window's mark of the yearly balance, over the rows' names.
     {585, 72, 96},
+    // The information bar's pieces: its left end (as wide as the date and the
+    // location line), the tile repeated under the buttons, its right end.
+    {554, 372, 40}, {555, 16, 40}, {556, 64, 40},
 };
 
 // The names a window's layout puts beside its figures, drawn into its
@@ -62,6 +65,65 @@ const SampleBackgroundCaption kBackgroundCaptions[] = {
     // in one column before the figures (right-aligned, all ending at 524).
     {590, 416, 12, 44, 16, "威信"}, {590, 416, 40, 44, 16, "國數"}, {590, 416, 64, 44, 16, "城數"},
     {590, 416, 88, 44, 16, "武將"}, {590, 416, 112, 44, 16, "兵數"},
+    // The information bar: the date's year and month.
+    {554, 44, 12, 20, 16, "年"}, {554, 84, 12, 20, 16, "月"},
+    // The command panel's header over a castle of the player's clan and of another:
+    // the clan's prestige, and the other's friendship toward the player.
+    {580, 128, 8, 40, 16, "威信"}, {579, 128, 8, 40, 16, "威信"}, {579, 212, 8, 40, 16, "友好"},
+    // The prestige window: each part of the clan's prestige.
+    {565, 184, 12, 40, 16, "威信"}, {565, 8, 52, 84, 16, "城"}, {565, 8, 76, 84, 16, "大名"},
+    {565, 8, 100, 84, 16, "役職"}, {565, 8, 124, 84, 16, "官位"}, {565, 8, 148, 84, 16, "同盟"},
+    {565, 8, 172, 84, 16, "京都"}, {565, 8, 196, 84, 16, "詔令"}, {565, 8, 220, 84, 16, "推薦"},
+    // The princess window: her husband and her father.
+    {557, 24, 136, 40, 16, "丈夫"}, {557, 200, 136, 40, 16, "父親"},
+    // The treasure window: what it adds to each kind of ability, and its owner.
+    {566, 96, 56, 44, 16, "能力"}, {566, 96, 80, 44, 16, "兵種"}, {566, 96, 104, 44, 16, "職業"},
+    {566, 96, 128, 44, 16, "特技"}, {566, 8, 184, 40, 16, "擁有"},
+    // The middle map's panels on the clan and the castle last picked.
+    {574, 104, 36, 40, 16, "大名"}, {574, 104, 60, 40, 16, "威信"}, {574, 184, 60, 56, 16, "國數"},
+    {574, 104, 84, 40, 16, "武將"}, {574, 184, 84, 48, 16, "城數"}, {574, 104, 108, 72, 16, "兵數"},
+    {575, 104, 8, 40, 16, "城主"}, {575, 104, 36, 48, 16, "城內"}, {575, 192, 36, 48, 16, "外出"},
+    {575, 104, 60, 56, 16, "防禦"}, {575, 104, 84, 40, 16, "士兵"}, {575, 212, 84, 44, 16, "傷兵"},
+    {575, 104, 108, 40, 16, "金錢"}, {575, 212, 108, 44, 16, "軍糧"},
+    // Commanding a corps: what it carries and its speed.
+    {549, 220, 8, 44, 16, "軍糧"}, {549, 220, 40, 44, 16, "金錢"}, {549, 316, 40, 60, 16, "運輸兵"},
+    {549, 220, 64, 44, 16, "軍馬"}, {549, 316, 64, 60, 16, "洋槍"}, {549, 332, 144, 44, 16, "速度"},
+    // Organising corps: each side's generals, speed, cannons and ironclads,
+    // and what its sliders carry.
+    {550, 88, 40, 56, 16, "武將數"}, {550, 16, 200, 44, 16, "速度"}, {550, 96, 200, 40, 16, "大砲"},
+    {550, 176, 200, 44, 16, "鐵甲船"}, {550, 8, 228, 60, 16, "軍糧"}, {550, 8, 268, 60, 16, "金錢"},
+    {550, 8, 300, 60, 16, "運輸兵"}, {550, 8, 332, 60, 16, "軍馬"}, {550, 8, 364, 60, 16, "洋槍"},
+    {550, 456, 40, 56, 16, "武將數"}, {550, 384, 200, 44, 16, "速度"}, {550, 464, 200, 40, 16, "大砲"},
+    {550, 544, 200, 44, 16, "鐵甲船"}, {550, 376, 228, 60, 16, "軍糧"}, {550, 376, 268, 60, 16, "金錢"},
+    {550, 376, 300, 60, 16, "運輸兵"}, {550, 376, 332, 60, 16, "軍馬"}, {550, 376, 364, 60, 16, "洋槍"},
+    // The clan's family: the chosen general's abilities beside his face.
+    {543, 112, 48, 44, 16, "政治"}, {543, 112, 72, 44, 16, "戰鬥"}, {543, 112, 96, 44, 16, "指揮"},
+    {543, 112, 120, 44, 16, "智謀"}, {562, 112, 48, 44, 16, "政治"}, {562, 112, 72, 44, 16, "戰鬥"},
+    {562, 112, 96, 44, 16, "指揮"}, {562, 112, 120, 44, 16, "智謀"},
+    // The trade: the castle's stores before and after, the merchant's stock
+    // and prices, and the treasures sold and bought.
+    {530, 4, 64, 40, 16, "金錢"}, {530, 4, 96, 40, 16, "軍糧"}, {530, 4, 128, 40, 16, "軍馬"},
+    {530, 4, 160, 40, 16, "洋槍"}, {530, 252, 40, 40, 16, "原有"}, {530, 340, 40, 48, 16, "存量"},
+    {530, 396, 40, 56, 16, "賣價"}, {530, 460, 40, 56, 16, "買價"}, {530, 116, 192, 32, 16, "金"},
+    {530, 324, 192, 32, 16, "金"}, {530, 424, 192, 44, 16, "剩餘"},
+    // The reward: the clan head's and the general's abilities and aptitudes,
+    // and the general's loyalty.
+    {592, 8, 136, 40, 16, "居城"}, {592, 112, 36, 40, 16, "政治"}, {592, 112, 60, 40, 16, "戰鬥"},
+    {592, 112, 84, 40, 16, "指揮"}, {592, 112, 108, 40, 16, "智謀"}, {592, 188, 36, 44, 16, "步兵"},
+    {592, 188, 60, 44, 16, "騎兵"}, {592, 188, 84, 44, 16, "槍兵"}, {592, 188, 108, 44, 16, "水軍"},
+    {592, 336, 136, 40, 16, "居城"}, {592, 440, 36, 40, 16, "政治"}, {592, 440, 60, 40, 16, "戰鬥"},
+    {592, 440, 84, 40, 16, "指揮"}, {592, 440, 108, 40, 16, "智謀"}, {592, 516, 36, 44, 16, "步兵"},
+    {592, 516, 60, 44, 16, "騎兵"}, {592, 516, 84, 44, 16, "槍兵"}, {592, 516, 108, 44, 16, "水軍"},
+    {592, 500, 136, 40, 16, "忠誠"},
+    // Moving generals, sent and summoned: each castle's generals and units,
+    // the summoning castle's lord and soldiers, the travel time.
+    {560, 448, 388, 52, 16, "武將"}, {560, 536, 388, 44, 16, "部隊"}, {560, 448, 452, 52, 16, "武將"},
+    {560, 536, 452, 44, 16, "部隊"}, {560, 464, 484, 76, 16, "所需時間"},
+    {593, 440, 392, 36, 16, "城主"}, {593, 440, 416, 36, 16, "武將"}, {593, 440, 440, 36, 16, "部隊"},
+    {593, 528, 416, 44, 16, "士兵"}, {593, 528, 440, 44, 16, "傷兵"},
+    // The recruitment: the ronin's abilities beside his face.
+    {597, 112, 80, 44, 16, "政治"}, {597, 112, 104, 44, 16, "戰鬥"}, {597, 112, 128, 44, 16, "指揮"},
+    {597, 112, 152, 44, 16, "智謀"},
     // The clan window.
     {542, 8, 136, 40, 16, "居城"}, {542, 200, 136, 40, 16, "威信"}, {542, 284, 136, 40, 16, "役職"},
     {542, 8, 160, 44, 16, "國數"}, {542, 80, 160, 40, 16, "城數"}, {542, 200, 160, 40, 16, "官位"},
@@ -204,6 +266,19 @@ const SampleButtonLook kButtons[] = {
     {275, 36, 24, "次"},
     {272, 60, 24, "左轉"},
     {273, 60, 24, "右轉"},
+    // The personnel dialogs: moving generals (the source, the destination,
+    // applying), rewarding (giving, taking back, the treasure and rank modes),
+    // recruiting a ronin, the trade's resets and its treasure sales.
+    {256, 48, 24, "出發"},
+    {257, 48, 24, "目的"},
+    {303, 48, 24, "執行"},
+    {251, 48, 24, "給予"},
+    {147, 48, 24, "沒收"},
+    {293, 48, 24, "官位"},
+    {342, 48, 24, "浪人"},
+    {326, 24, 24, "原"},
+    {287, 72, 24, "賣家寶"},
+    {288, 72, 24, "買家寶"},
     // The information bar.
     {353, 48, 24, "儲存"},
     {308, 48, 24, "載入"},
@@ -382,8 +457,27 @@ const SampleButtonLook* FindIndicator(int id)
     return nullptr;
 }
 
+// Marks of one picture: a castle's status (idle ronin, a merchant, a
+// typhoon), its delegation policy, a province's snow and harvest, a clan's
+// ties, a corps' confusion.
+const SampleButtonLook kMarks[] = {
+    {431, 24, 24, "浪"},       {440, 24, 24, "商"},       {443, 24, 24, "颱"},       {432, 24, 24, "盟"},
+    {433, 24, 24, "婚"},       {563, 32, 24, "亂臣"},     {564, 32, 24, "討伐"},     {445, 24, 24, "亂"},
+    {435, 96, 24, "委任內政"}, {437, 96, 24, "委任支援"}, {436, 96, 24, "積極攻勢"}, {438, 96, 24, "消極攻勢"},
+    {430, 32, 32, "大雪"},     {421, 32, 32, "飢饉"},     {425, 32, 32, "凶作"},     {401, 32, 32, "豐作"},
+};
+
+const SampleButtonLook* FindMark(int id)
+{
+    for (const SampleButtonLook& m : kMarks)
+        if (m.id == id)
+            return &m;
+    return nullptr;
+}
+
 // The general sheet's icons: two phases side by side, lit (he has the skill,
-// tactic or formation) and dark, each with its name.
+// tactic or formation) and dark, each with its name; the delegation's
+// choices the same way, lit for the one chosen.
 const SampleButtonLook kSheetIcons[] = {
     {429, 48, 24, "農業"}, {439, 48, 24, "商業"}, {420, 48, 24, "建設"}, {444, 48, 24, "錄用"},
     {399, 48, 24, "外交"}, {427, 48, 24, "忍者"}, {419, 48, 24, "劍客"}, {397, 48, 24, "茶人"},
@@ -391,6 +485,8 @@ const SampleButtonLook kSheetIcons[] = {
     {422, 48, 24, "騎鐵"}, {416, 40, 40, "鶴翼"}, {413, 40, 40, "魚鱗"}, {412, 40, 40, "雁行"},
     {411, 40, 40, "偃月"}, {418, 40, 40, "衡軛"}, {410, 40, 40, "長蛇"}, {415, 40, 40, "鋒矢"},
     {414, 40, 40, "方圓"},
+    {405, 40, 40, "直轄"}, {406, 40, 40, "積極"}, {407, 40, 40, "消極"}, {404, 40, 40, "內政"},
+    {403, 40, 40, "支援"},
 };
 
 const SampleButtonLook* FindSheetIcon(int id)
@@ -424,7 +520,7 @@ const TitleLook kTitles[] = {
     {61, "國一覽"},   {65, "選擇大名"},   {67, "聯姻"},      {69, "軍團命令"}, {70, "軍團編制"},
     {71, "軍團武將"}, {72, "軍團編組"},   {74, "組成軍團"},  {78, "武將命名"}, {81, "公主命名"},
     {83, "俘虜"},     {87, "繼承人"},     {127, "賞罰"},     {135, "錄用"},    {136, "放逐"},
-    {142, "養子"},
+    {142, "養子"},    {76, "派遣"},     {85, "移動"},      {128, "召集"},
     // The record lists: a chooser's title, then the list's own.
     {56, "選擇武將"}, {125, "選擇城"},   {123, "城一覽"},   {138, "選擇部隊"}, {137, "部隊一覽"},
     {141, "選擇役職"}, {140, "役職一覽"}, {64, "大名一覽"}, {62, "選擇國"},   {82, "選擇公主"},
@@ -462,18 +558,43 @@ void Bevel(PictureEntry& e, int x0, int y0, int x1, int y1, uint8_t light, uint8
 
 // A dark lacquered panel with a light double rim and a faint weave, so that
 // texts in light colours read on it.
-PictureEntry Background(int id, uint32_t w, uint32_t h)
+// A piece of a bar drawn end to end: one tone for all pieces, the rims along
+// the bar's length and only at the ends across it.
+PictureEntry BarPiece(int id, uint32_t w, uint32_t h)
 {
     PictureEntry e;
     e.width = w;
     e.height = h;
     e.pixels.resize(size_t(w) * h);
-    const int tone = id % 3;
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x)
-            e.pixels[size_t(y) * w + x] = ((x / 4 + y / 4) % 2) ? Cube(1, 1, 1 + tone % 2) : Cube(1, 1 + tone / 2, 1);
-    Bevel(e, 0, 0, int(w), int(h), Cube(4, 4, 3), Cube(0, 0, 0));
-    Bevel(e, 2, 2, int(w) - 2, int(h) - 2, Cube(0, 0, 0), Cube(3, 3, 2));
+            e.pixels[size_t(y) * w + x] = ((x / 4 + y / 4) % 2) ? Cube(1, 1, 2) : Cube(1, 1, 1);
+    FillRect(e, 0, 0, int(w), 1, Cube(4, 4, 3));
+    FillRect(e, 0, int(h) - 1, int(w), int(h), Cube(0, 0, 0));
+    if (id == 554)
+        FillRect(e, 0, 0, 1, int(h), Cube(4, 4, 3));
+    if (id == 556)
+        FillRect(e, int(w) - 1, 0, int(w), int(h), Cube(0, 0, 0));
+    return e;
+}
+
+PictureEntry Background(int id, uint32_t w, uint32_t h)
+{
+    PictureEntry e;
+    if (id >= 554 && id <= 556) {
+        e = BarPiece(id, w, h);
+    } else {
+        e.width = w;
+        e.height = h;
+        e.pixels.resize(size_t(w) * h);
+        const int tone = id % 3;
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+                e.pixels[size_t(y) * w + x] =
+                    ((x / 4 + y / 4) % 2) ? Cube(1, 1, 1 + tone % 2) : Cube(1, 1 + tone / 2, 1);
+        Bevel(e, 0, 0, int(w), int(h), Cube(4, 4, 3), Cube(0, 0, 0));
+        Bevel(e, 2, 2, int(w) - 2, int(h) - 2, Cube(0, 0, 0), Cube(3, 3, 2));
+    }
     for (const SampleBackgroundCaption& c : kBackgroundCaptions)
         if (c.background == id)
             DrawCaption(e, c.left, c.top, c.width, c.height, c.caption, kBackgroundInk, c.height >= 16 ? 16 : 12);
@@ -540,6 +661,37 @@ PictureEntry SheetIcon(const SampleButtonLook& look)
         Bevel(e, left, 0, left + fw, fh, lit ? Cube(5, 5, 4) : Cube(2, 2, 2), Cube(0, 0, 0));
         DrawCaption(e, left, 0, fw, fh, look.caption, lit ? Cube(0, 0, 0) : Cube(2, 2, 2), 16);
     }
+    return e;
+}
+
+// The message popups' pause button: two phases of 40 x 24, running (a click
+// pauses) and paused (a click goes on).
+constexpr int kPauseGraphic = 338, kPauseWidth = 40, kPauseHeight = 24;
+const char* const kPauseCaptions[2] = {"暫停", "繼續"};
+
+PictureEntry PauseButton()
+{
+    PictureEntry e;
+    e.width = uint32_t(kPauseWidth * 2);
+    e.height = uint32_t(kPauseHeight);
+    e.pixels.assign(size_t(e.width) * e.height, 0);
+    for (int phase = 0; phase < 2; ++phase) {
+        const int left = phase * kPauseWidth;
+        FillRect(e, left, 0, left + kPauseWidth, kPauseHeight, phase ? Cube(5, 4, 1) : Cube(4, 3, 1));
+        Bevel(e, left, 0, left + kPauseWidth, kPauseHeight, Cube(5, 5, 3), Cube(1, 1, 0));
+        DrawCaption(e, left, 0, kPauseWidth, kPauseHeight, kPauseCaptions[phase], Cube(0, 0, 0), 16);
+    }
+    return e;
+}
+
+PictureEntry Mark(const SampleButtonLook& look)
+{
+    PictureEntry e;
+    e.width = uint32_t(look.frameWidth);
+    e.height = uint32_t(look.frameHeight);
+    e.pixels.assign(size_t(e.width) * e.height, Cube(3, 1, 0));
+    Bevel(e, 0, 0, look.frameWidth, look.frameHeight, Cube(5, 3, 1), Cube(1, 0, 0));
+    DrawCaption(e, 0, 0, look.frameWidth, look.frameHeight, look.caption, Cube(5, 5, 4), 16);
     return e;
 }
 
@@ -620,6 +772,10 @@ std::vector<const char*> SampleWindowCaptions()
         all.push_back(i.caption);
     for (const SampleButtonLook& i : kIndicators)
         all.push_back(i.caption);
+    for (const SampleButtonLook& m : kMarks)
+        all.push_back(m.caption);
+    for (const char* c : kPauseCaptions)
+        all.push_back(c);
     return all;
 }
 
@@ -665,11 +821,31 @@ bool SampleWindowPictureSize(int id, uint32_t& width, uint32_t& height)
         height = uint32_t(i->frameHeight);
         return true;
     }
-    if (id >= 28 && id <= 31) {
-        width = id == 29 ? 8 : id == 30 ? 24 : 16;  // the title strip's pieces: inactive row, active row
+    if (const SampleButtonLook* m = FindMark(id)) {
+        width = uint32_t(m->frameWidth);
+        height = uint32_t(m->frameHeight);
+        return true;
+    }
+    if (id == kPauseGraphic) {
+        width = uint32_t(kPauseWidth * 2);
+        height = uint32_t(kPauseHeight);
+        return true;
+    }
+    if ((id >= 28 && id <= 31) || (id >= 33 && id <= 36)) {
+        // The title strip's pieces, the game's (28-31) and the battle windows'
+        // (33-36): left end, after the title, middle, right end; an inactive
+        // row over an active one.
+        const int piece = id >= 33 ? id - 33 : id - 28;
+        width = piece == 1 ? 8 : piece == 2 ? 24 : 16;
         height = 48;
         return true;
     }
+    if (id >= 530 && id <= 599)
+        if (const kit::SamplePictureSize* registered = kit::FindSamplePictureSize(id)) {
+            width = registered->width;  // a dialog's background registered at its layout's size
+            height = registered->height;
+            return true;
+        }
     if (FindTitle(id)) {
         width = 128;  // as high as the title strip; wider where a dialog's size was registered
         height = 24;
@@ -706,15 +882,19 @@ PictureEntry SampleWindowPicture(int id)
         return SheetIcon(*i);
     if (const SampleButtonLook* i = FindIndicator(id))
         return Indicator(*i);
+    if (const SampleButtonLook* m = FindMark(id))
+        return Mark(*m);
+    if (id == kPauseGraphic)
+        return PauseButton();
     uint32_t w = 0, h = 0;
     SampleWindowPictureSize(id, w, h);
-    if (id >= 28 && id <= 31) {
+    if ((id >= 28 && id <= 31) || (id >= 33 && id <= 36)) {
         PictureEntry e;
         e.width = w;
         e.height = h;
         e.pixels.assign(size_t(w) * h, 0);
         FillRect(e, 0, 0, int(w), 24, Cube(1, 1, 1));
-        FillRect(e, 0, 24, int(w), 48, Cube(0, 0, 2));
+        FillRect(e, 0, 24, int(w), 48, id >= 33 ? Cube(2, 0, 0) : Cube(0, 0, 2));  // the battle's in red
         for (int row = 0; row < 2; ++row) {
             FillRect(e, 0, row * 24, int(w), row * 24 + 1, Cube(3, 3, 3));
             FillRect(e, 0, row * 24 + 23, int(w), row * 24 + 24, Cube(0, 0, 0));

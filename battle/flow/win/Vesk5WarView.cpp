@@ -494,7 +494,7 @@ void CVesk5WarView::CloseCommandWindows()
     m_prompt.reset();
 }
 
-void CVesk5WarView::ShowCommandMenu(int which, int show, POINT client, CWarButai* unit)
+void CVesk5WarView::ShowCommandMenu(int which, int show, POINT, CWarButai* unit)
 {
     std::unique_ptr<CWarCommandDlg>& menu = m_menus[which & 1];
     if (!show || !m_hWnd) {
@@ -507,29 +507,34 @@ void CVesk5WarView::ShowCommandMenu(int which, int show, POINT client, CWarButai
         return;
     if (which & 1) {
         CWarAttackCommandDlg* attack = new CWarAttackCommandDlg(this);
-        // The kinds the attack choice now running offers.
-        const CWarStateMachine* machine = CWarManager::Exists() ? CWarManager::Get()->GetStateMachine() : nullptr;
-        attack->SetOfferedKinds(GetWarOfferedPatternKinds(machine ? machine->GetCurrent() : nullptr));
+        // The kinds the attack choice queued last offers.
+        const CWarManager* manager = CWarManager::Exists() ? CWarManager::Get() : nullptr;
+        attack->SetOfferedKinds(GetWarOfferedPatternKinds(manager ? manager->GetLastState() : nullptr));
         menu.reset(attack);
     } else {
         menu.reset(new CWarMainCommandDlg(this));
     }
     menu->SetButai(unit, CPoint(-1, -1));
-    // Beside the pointer, kept on the screen by the dialog.
-    POINT at = client;
-    ::ClientToScreen(m_hWnd, &at);
-    const CRect place(at.x + 16, at.y + 16, at.x + 16, at.y + 16);
-    if (!menu->CreateModeless(this, &place)) {
+    if (!CreateAtSavedPlace(*menu, CPoint(8, 8))) {
         menu.reset();
         return;
     }
-    CRect r;
-    menu->GetWindowRect(&r);
-    const int sx = ::GetSystemMetrics(SM_CXSCREEN), sy = ::GetSystemMetrics(SM_CYSCREEN);
-    const int x = std::max(0, std::min(static_cast<int>(place.left), sx - r.Width()));
-    const int y = std::max(0, std::min(static_cast<int>(place.top), sy - r.Height()));
-    menu->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     menu->ShowWindow(SW_SHOWNOACTIVATE);
+}
+
+bool CVesk5WarView::CreateAtSavedPlace(CVesk5Dlg& dialog, CPoint firstPlace)
+{
+    // Where the player last left it; the first time at a place of the view.
+    const bool saved = dialog.GetWindowPos() != CPoint(0, 0);
+    if (!dialog.CreateModeless(this, nullptr))
+        return false;
+    if (!saved) {
+        POINT at = firstPlace;
+        ::ClientToScreen(m_hWnd, &at);
+        dialog.SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    KeepInsideMainWindow(dialog, this);
+    return true;
 }
 
 void CVesk5WarView::ShowCommandPrompt(const char* first, const char* second)
@@ -546,10 +551,7 @@ void CVesk5WarView::ShowCommandPrompt(const char* first, const char* second)
     if (!m_prompt->m_hWnd) {
         RECT client;
         ::GetClientRect(m_hWnd, &client);
-        POINT at = {8, client.bottom - 120};
-        ::ClientToScreen(m_hWnd, &at);
-        const CRect place(at.x, at.y, at.x, at.y);
-        if (!m_prompt->CreateModeless(this, &place)) {
+        if (!CreateAtSavedPlace(*m_prompt, CPoint(8, client.bottom - 120))) {
             m_prompt.reset();
             return;
         }

@@ -85,6 +85,9 @@ public:
 
 protected:
     bool IsInputBlocked() const;
+    // A battle window created where the player last left it (the first time at
+    // a client point of the view), inside the main window.
+    bool CreateAtSavedPlace(CVesk5Dlg& dialog, CPoint firstPlace);
 
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT flags, CPoint point);

@@ -24,6 +24,23 @@ const GameDlgControlPlace kWarPromptLayout[] = {
 
 }  // namespace
 
+void KeepInsideMainWindow(CWnd& window, CWnd* owner)
+{
+    if (!window.m_hWnd || !owner || !owner->m_hWnd)
+        return;
+    const HWND main = ::GetAncestor(owner->m_hWnd, GA_ROOT);
+    RECT inside;
+    if (!main || !::GetClientRect(main, &inside))
+        return;
+    ::MapWindowPoints(main, nullptr, reinterpret_cast<POINT*>(&inside), 2);
+    CRect r;
+    window.GetWindowRect(&r);
+    const int x = std::max(static_cast<int>(inside.left), std::min(static_cast<int>(r.left), static_cast<int>(inside.right) - r.Width()));
+    const int y = std::max(static_cast<int>(inside.top), std::min(static_cast<int>(r.top), static_cast<int>(inside.bottom) - r.Height()));
+    if (x != r.left || y != r.top)
+        window.SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 IMPLEMENT_DYNAMIC(CWarCommandDlg, CVesk5Dlg)
 
 BEGIN_MESSAGE_MAP(CWarCommandDlg, CVesk5Dlg)
@@ -96,6 +113,8 @@ void CWarCommandDlg::ResizeToButton(CDIBButton& button, int minimumWidth)
     const int frameX = window.Width() - client.Width(), frameY = window.Height() - client.Height();
     const int width = std::max(static_cast<int>(r.right), minimumWidth);
     SetWindowPos(nullptr, 0, 0, width + frameX, r.bottom + frameY, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // A row opened near the main window's edge moves the window back inside it.
+    KeepInsideMainWindow(*this, m_target);
 }
 
 void CWarCommandDlg::Collapse()

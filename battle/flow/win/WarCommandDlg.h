@@ -15,6 +15,10 @@ class CWarButai;
 // The prompt's cancel, sent to the window that shows it.
 const UINT kWarPromptCancelMessage = WM_APP + 0x158;
 
+// Moves a window of the battle inside the client area of the main window that
+// holds `owner` (on the screen), so that no part of it hangs outside.
+void KeepInsideMainWindow(CWnd& window, CWnd* owner);
+
 class CWarCommandDlg : public CVesk5Dlg {
     DECLARE_DYNAMIC(CWarCommandDlg)
 public:

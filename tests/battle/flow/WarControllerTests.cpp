@@ -19,7 +19,10 @@
 #include "world/Validity.h"
 #include "tests/battle/flow/WarFlowSupport.h"
 #include "tests/battle/model/WarTraceHash.h"
+#include "tests/support/AftermathWatch.h"
 #include "tests/support/ProcessHarness.h"
+#include "tests/support/TestMessages.h"
+#include "tests/battle/model/WarTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -120,19 +123,6 @@ Fought FightInFlow(const FlowKind& kind, uint32_t seed, FlowSink& sink, std::str
     return f;
 }
 
-// The aftermath's last phase notes what it was handed.
-struct Handed {
-    int runs = 0;
-    int outcome = -1;
-    bool quick = false;
-};
-Handed g_handed;
-void NoteHanded(CWarResultProcess& aftermath)
-{
-    ++g_handed.runs;
-    g_handed.outcome = aftermath.GetOutcome();
-    g_handed.quick = aftermath.IsQuick();
-}
 } // namespace
 
 TEST(WarController, FightsTheHeadlessRunnersBattleStateByState)
@@ -194,6 +184,31 @@ TEST(WarController, AnnouncesOnlyWhatItsCommandersCanSay)
         CWarResultRecord record;
         FillWarResultRecord(*b.manager, 0, record);
         EXPECT_FALSE(IsValidBushou(record.m_firstBushou)) << c.name << ": an army without generals names nobody";
+    }
+}
+
+// A commander who went over to the winner is named, and the winner's face box
+// speaks of his house while the corps he left is still there.
+TEST(WarController, ACommanderWhoWentOverIsAnnouncedWithHisHouseWhileHisCorpsStands)
+{
+    for (int members : {2, 1}) {
+        FlowSink sink;
+        ScopedSink scoped(sink);
+        ScopedTestMessages messages({6014, 6189});
+        CorpsBattle t;
+        ASSERT_TRUE(t.SetUpBattle(t.Corps(0, 2, 10, 5), t.Corps(1, members, 11, 6), false));
+        t.SortieAll();
+        CWarButai* commander = t.Army(1)->FindShushou();
+        ASSERT_TRUE(t.manager->DefectButai(commander));
+        ASSERT_EQ(t.Army(0), t.manager->GetDecidedGundan());
+        // The last member leaving took the corps with him.
+        EXPECT_EQ(members == 2, IsValidGundanUnit(t.Army(1)->GetUnitHandle()));
+        std::vector<std::string> log;
+        TestIssuer root(log);
+        CWarController controller(&root);
+        controller.AnnounceOutcome();
+        EXPECT_EQ(1u, sink.popups.size()) << members << " members: the commander taken";
+        EXPECT_EQ(members == 2 ? 1u : 0u, sink.portraits.size()) << members << " members: the winner on the house";
     }
 }
 
@@ -282,8 +297,7 @@ TEST(WarStartProcess, TakesAnAttackBackToTheMainMapWithTheBattleGone)
         FlowSink sink;
         sink.view = c.withView ? &view : nullptr;
         ScopedSink scoped(sink);
-        g_handed = Handed();
-        CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, NoteHanded);
+        AftermathWatch handed;
         s_kind = c.kind;
         s_castleAttack = -1;
         CWarStartProcess::SetExpeditionFactory(
@@ -311,6 +325,7 @@ TEST(WarStartProcess, TakesAnAttackBackToTheMainMapWithTheBattleGone)
             ASSERT_TRUE(SetUpSampledBattle(t, kMediumCastle)) << c.name;
             std::vector<std::string> log;
             TestIssuer order(log);
+            order.afterPass = [&] { handed.Look(order); };
             order.Push(new CWarStartProcess(&order, t.Army(0)->GetUnitHandle(), t.castles[1]));
             std::string passes;
             for (int pass = 0; pass < 200000 && passes.find("parent") == std::string::npos; ++pass)
@@ -322,38 +337,16 @@ TEST(WarStartProcess, TakesAnAttackBackToTheMainMapWithTheBattleGone)
         EXPECT_GE(sink.mainMaps, 1) << c.name;
         EXPECT_EQ(0, sink.stillBound) << c.name;
         EXPECT_EQ(c.expedition ? 1 : -1, s_castleAttack) << c.name << ": the castle form";
-        EXPECT_EQ(c.handedOutcome >= 0 ? 1 : 0, g_handed.runs) << c.name;
+        EXPECT_EQ(c.handedOutcome >= 0 ? 1 : 0, handed.runs) << c.name;
         if (c.handedOutcome > 0) {
-            EXPECT_EQ(c.handedOutcome, g_handed.outcome) << c.name;
+            EXPECT_EQ(c.handedOutcome, handed.outcome) << c.name;
         } else if (c.handedOutcome == 0) {
-            EXPECT_GE(g_handed.outcome, 1) << c.name << ": a fought battle is over when handed on";
+            EXPECT_GE(handed.outcome, 1) << c.name << ": a fought battle is over when handed on";
         }
-        EXPECT_EQ(c.kind == CWarStartProcess::Quick, g_handed.quick && c.kind != CWarStartProcess::NoBattle)
+        EXPECT_EQ(c.kind == CWarStartProcess::Quick, handed.quick && c.kind != CWarStartProcess::NoBattle)
             << c.name;
     }
     CWarStartProcess::SetExpeditionFactory(nullptr);
-    CWarResultProcess::RegisterPhase(CWarResultProcess::LastState, nullptr);
-}
-
-TEST(WarStartProcess, ChoosesTheViewOnlyForAPlayerWhoWantsToFight)
-{
-    struct Case {
-        bool defended, player, delegated;
-        int setting;
-        bool fight;
-        CWarStartProcess::BattleKind kind;
-    };
-    const Case cases[] = {
-        {false, true, false, 0, true, CWarStartProcess::NoBattle},
-        {true, false, false, 0, true, CWarStartProcess::Quick},
-        {true, true, true, 0, true, CWarStartProcess::Quick},
-        {true, true, false, 3, true, CWarStartProcess::Quick},
-        {true, true, false, 0, false, CWarStartProcess::Quick},
-        {true, true, false, 0, true, CWarStartProcess::InView},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.kind, CWarStartProcess::ChooseBattleKind(c.defended, c.player, c.delegated, c.setting, c.fight))
-            << c.defended << c.player << c.delegated << c.setting << c.fight;
 }
 
 TEST(WarPlaceState, OneHandlerPlacesThePlayersPhaseUpToTheMapsLimit)

@@ -307,36 +307,3 @@ TEST(WarMenu, TheUnitListOffersTheActiveArmyFirst)
     CWarButaiPtrList none;
     EXPECT_FALSE(CenterOnPickedButai(nullptr, none));
 }
-
-namespace {
-class MainCommandView : public FlowView {
-public:
-    bool IsCommandMainActive() const override { return true; }
-};
-} // namespace
-
-// The end-of-phase question is about the phase the command state serves:
-// once another army is active, its acted units ask the player nothing.
-TEST(WarCommandPhase, TheEndOfPhaseQuestionIsAskedOnlyForTheStatesOwnArmy)
-{
-    for (int active : {0, 1}) {
-        RecordingSink sink;
-        ScopedSink scoped(sink);
-        ScopedTestMessages messages({}, {{6062, "[person0.0]"}});
-        CorpsBattle t;
-        ASSERT_TRUE(t.SetUpBattle(t.Corps(0, 2, 10, 5), t.Corps(1, 2, 11, 6), false));
-        t.SortieAll();
-        MainCommandView view;
-        RecordingWarStateMachine sm;
-        t.manager->Start(0, &sm, &view);
-        t.manager->SetActiveGundan(t.Army(0));
-        CWarCommandState state;
-        state.Enter(sm);
-        EXPECT_EQ(t.Army(0), state.GetGundan());
-        t.manager->SetActiveGundan(t.Army(active));
-        t.manager->GetActingList().RemoveAll();  // nobody left to act
-        sink.answers.push_back(1);
-        EXPECT_EQ(active == 0, state.AskEndTurn(*t.manager)) << "army " << active << " active";
-        EXPECT_EQ(active == 0 ? 1u : 0u, sink.messages.size()) << "army " << active << " active";
-    }
-}

@@ -1,4 +1,4 @@
-// The aftermath's frame: the phases in their order, one a pass, back to the
+// The aftermath's frame: the states in their order, one a pass, back to the
 // parent after the last; the record read into winner and loser; the outcome
 // message chosen by who won where.
 #include "battle/flow/WarResultProcess.h"
@@ -13,26 +13,10 @@
 
 #include <string>
 
-namespace {
-std::string g_order;
-template <int N>
-void Note(CWarResultProcess&)
-{
-    g_order += std::to_string(N) + " ";
-}
-} // namespace
-
-TEST(WarResultProcess, RunsItsPhasesInOrderAndReturnsToItsParent)
+TEST(WarResultProcess, RunsItsStatesInOrderAndReturnsToItsParent)
 {
     FlowSink sink;
     ScopedSink scoped(sink);
-    g_order.clear();
-    CWarResultProcess::RegisterPhase(4, Note<4>);
-    CWarResultProcess::RegisterPhase(9, Note<9>);
-    CWarResultProcess::RegisterPhase(5, Note<5>);
-    CWarResultProcess::RegisterPhase(8, Note<8>);
-    CWarResultProcess::RegisterPhase(10, Note<10>);
-    CWarResultProcess::RegisterPhase(23, Note<23>);
     std::vector<std::string> log;
     TestIssuer root(log);
     CWarManager::Destroy();
@@ -41,15 +25,21 @@ TEST(WarResultProcess, RunsItsPhasesInOrderAndReturnsToItsParent)
     none.battleSize = 2;
     CWarResultProcess* aftermath = new CWarResultProcess(&root);
     aftermath->InitFromExpedition(none);
+    // The state each pass leaves the aftermath in (the pass that pushes it
+    // runs state 0 already): state 9 comes between the troops' return (4) and
+    // the captives taken (5).
+    std::string order;
+    root.afterPass = [&] {
+        if (root.GetChild() == aftermath)
+            order += std::to_string(aftermath->GetState()) + " ";
+    };
     root.Push(aftermath);
     const std::string passes = root.RunPasses(27);
-    EXPECT_EQ("4 9 5 8 10 23 ", g_order);
+    EXPECT_EQ("1 2 3 4 9 5 6 7 8 10 11 12 13 14 15 16 17 18 19 20 21 22 23 -1 ", order);
     EXPECT_EQ(1, sink.mainMaps) << "the main map came back first";
     EXPECT_FALSE(CWarManager::Exists()) << "asking for the music of before made no battle manager";
-    // The push, 24 phases, then the parent again.
+    // The push, 24 states, then the parent again.
     EXPECT_EQ("|||||||||||||||||||||||||parent|parent", passes);
-    for (int state : {4, 9, 5, 8, 10, 23})
-        CWarResultProcess::RegisterPhase(state, nullptr);
 }
 
 TEST(WarResultProcess, ChoosesTheOutcomeMessageByWhoWonWhere)

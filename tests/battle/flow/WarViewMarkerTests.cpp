@@ -168,7 +168,8 @@ TEST(WarViewWorks, FencesWallsAndFiresFollowTheirCells)
     CWarStructureList& works = v.map->GetStructureList();
     const CPoint fence(2, 3), wall(4, 4);
     const POINT scroll = v.scene->GetScrollPosition();
-    const CPoint piece = m.GetCellPixel(fence.x, fence.y, false) + CPoint(12 - scroll.x, -4 - scroll.y);
+    // A post of the fence being built, on the cell's far side.
+    const CPoint piece = m.GetCellPixel(fence.x, fence.y, false) + CPoint(34 - scroll.x, 2 - scroll.y);
     const long ground = v.surface.ClientIndex(piece.x, piece.y);
     works.OrderFence(fence, 0);
     works.OrderEarthWall(wall, 1);
@@ -197,7 +198,7 @@ TEST(WarViewWorks, FencesWallsAndFiresFollowTheirCells)
     // Fire on one cell: an animated flame there and nowhere else.
     CWarViewFireArea* fire = static_cast<CWarViewFireArea*>(m.FindLayer(RUNTIME_CLASS(CWarViewFireArea)));
     ASSERT_NE(nullptr, fire);
-    const CPoint flameAt = m.GetCellPixel(5, 1, true) + CPoint(28 - scroll.x, 4 - scroll.y);
+    const CPoint flameAt = m.GetCellPixel(5, 1, true) + CPoint(48 - scroll.x, 26 - scroll.y);
     const long unburnt = v.surface.ClientIndex(flameAt.x, flameAt.y);
     v.map->SetBurning(CPoint(5, 1), 1);
     {

@@ -432,6 +432,7 @@ TEST(WarCommandState, TheEndOfThePhaseIsAskedOnceEveryUnitHasActedWhileResting)
         t.manager->BuildActingList(0, 0);
         ASSERT_FALSE(t.manager->GetActingList().IsEmpty());
         CWarCommandState state;
+        EXPECT_EQ(1, state.Enter(machine));
         EXPECT_EQ(1, state.Update(machine));
         EXPECT_TRUE(sink.messages.empty()) << "units still to act: nothing asked";
         for (POSITION pos = t.manager->GetActingList().GetHeadPosition(); pos;)
@@ -440,6 +441,10 @@ TEST(WarCommandState, TheEndOfThePhaseIsAskedOnceEveryUnitHasActedWhileResting)
         EXPECT_EQ(1, state.Update(machine));
         EXPECT_TRUE(sink.messages.empty()) << "not while a target is being chosen";
         view.mainActive = true;
+        t.manager->SetActiveGundan(t.Army(1));
+        EXPECT_EQ(1, state.Update(machine));
+        EXPECT_TRUE(sink.messages.empty()) << "not for another army than the state's own";
+        t.manager->SetActiveGundan(t.Army(0));
         sink.answers = {answer};
         EXPECT_EQ(1, state.Update(machine));
         EXPECT_EQ(1u, sink.messages.size());

@@ -253,8 +253,9 @@ TEST(WarHeadless, OneSeedGivesOneBattleWithOrWithoutAView)
 // (the same generals' abilities and formations on both sides); only the
 // stronger side's soldiers are multiplied. Each case is fought with the
 // stronger army first and with it second. The seeds go round several maps of
-// each kind: how far apart a map's deployment zones lie decides which army
-// comes within reach first, so a single map favours one side by its ground.
+// each kind, each army in either zone: how far apart a map's deployment zones
+// lie decides which army comes within reach first, so a single map favours
+// one side by its ground.
 //
 // VK_BATTLE_SOAK=n fights n seeds of each case instead of the CI count.
 namespace {
@@ -313,9 +314,14 @@ void FightMatchup(const PlausibleKind& kind, int seedIndex, const Matchup& m, Ta
 {
     const uint32_t seed = 5000u + static_cast<uint32_t>(seedIndex) * 104729u;
     const int mapNumber = kind.maps[static_cast<size_t>(seedIndex) % kind.maps.size()];
+    // Each army starts in either zone, on every map in turn: a zone's units
+    // are placed in the map's row and column order, which puts the east and
+    // south zones' commanders in their front line.
+    const bool turned = (seedIndex + seedIndex / static_cast<int>(kind.maps.size())) % 2 == 1;
     const std::string what = std::string(kind.name) + " map " + std::to_string(mapNumber) + " seed "
                              + std::to_string(seed) + " strong side " + std::to_string(m.strongSide)
-                             + (m.strongAgainstWeak ? " against a weak army" : "");
+                             + (m.strongAgainstWeak ? " against a weak army" : "")
+                             + (turned ? " turned" : "");
     struct Drawn {
         int soldiers, command, battle, intelligence, provisions;
         unsigned formations;
@@ -370,7 +376,7 @@ void FightMatchup(const PlausibleKind& kind, int seedIndex, const Matchup& m, Ta
             return g;
         });
     }
-    ASSERT_TRUE(t.SetUpBattle(corps[0], corps[1], kind.castle)) << what;
+    ASSERT_TRUE(t.SetUpBattle(corps[0], corps[1], kind.castle, turned)) << what;
     int start[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
         CWarGundan* army = t.Army(i);
@@ -472,6 +478,7 @@ TEST(WarHeadless, StrongerArmiesWinAndNeitherSideIsFavoured)
     // for the few CI battles of a row; the pooled ones are tighter.
     Tally firstOfEqual;   // strongWins counts the first army's wins
     Tally strongerField;  // 1.5 times as strong, in the field
+    Tally strongerGarrison;  // 1.5 times as strong, holding the castle
     for (const Row& row : rows) {
         Tally all;
         all.Add(row.bySide[0]);
@@ -492,8 +499,10 @@ TEST(WarHeadless, StrongerArmiesWinAndNeitherSideIsFavoured)
                 EXPECT_GE(t.Pct(t.strongWins), 25) << what;
             strongerField.Add(all);
         } else if (row.ratioTenths == 15) {
-            // A stronger garrison holds its castle.
-            EXPECT_GE(row.bySide[1].Pct(row.bySide[1].strongWins), 75) << what;
+            // A stronger garrison holds its castle, though besiegers who
+            // break a gate may take it now and then.
+            EXPECT_GE(row.bySide[1].Pct(row.bySide[1].strongWins), 50) << what;
+            strongerGarrison.Add(row.bySide[1]);
         } else if (!row.kind.castle) {
             // The first army's share: "stronger first" is the first army here.
             Tally first = all;
@@ -506,4 +515,5 @@ TEST(WarHeadless, StrongerArmiesWinAndNeitherSideIsFavoured)
     EXPECT_GE(firstOfEqual.Pct(firstOfEqual.strongWins), 30) << "the first army's share of equal field battles";
     EXPECT_LE(firstOfEqual.Pct(firstOfEqual.strongWins), 70) << "the first army's share of equal field battles";
     EXPECT_GE(strongerField.Pct(strongerField.strongWins), 70) << "1.5 times as strong in the field";
+    EXPECT_GE(strongerGarrison.Pct(strongerGarrison.strongWins), 75) << "a garrison 1.5 times as strong";
 }

@@ -138,6 +138,8 @@ TEST(WarThinker, ThePlayersCastleIsAskedAndHoldsWithoutAnAnswer)
     CRandomSeedScope seed(5);
     const uint32_t before = GetRandomSeed();
     EXPECT_FALSE(castle.GetController()->AskSurrender(castle));
+    EXPECT_EQ(std::vector<std::string>{std::string("yes/no: 開城嗎？")}, sink.unscripted);
+    sink.unscripted.clear();
     sink.yesNoAnswers.push_back(true);
     EXPECT_TRUE(castle.GetController()->AskSurrender(castle));
     ASSERT_EQ(2u, sink.questions.size());

@@ -206,11 +206,13 @@ public:
         return corps;
     }
     // The battle of the two corps, the first from (10, 5) against the second
-    // from (11, 6); fought over the second side's castle when asked.
-    bool SetUpBattle(CGundanUnitHandle first, CGundanUnitHandle second, bool overCastle)
+    // from (11, 6) (army 0 deploys in the west zone, army 1 in the east), or
+    // from each other's places when turned round; fought over the second
+    // side's castle when asked.
+    bool SetUpBattle(CGundanUnitHandle first, CGundanUnitHandle second, bool overCastle, bool turned = false)
     {
-        first->SetMapPosition(10, 5);
-        second->SetMapPosition(11, 6);
+        first->SetMapPosition(turned ? 11 : 10, turned ? 6 : 5);
+        second->SetMapPosition(turned ? 10 : 11, turned ? 5 : 6);
         return overCastle ? manager->SetupCastleBattle(first, second, castles[1], 1, CGundanUnitHandle(),
                                                        CGundanUnitHandle())
                           : manager->SetupFieldBattle(first, second);

@@ -99,6 +99,9 @@ void InitCorpsWindowTests()
             pics[id] = Frames(24, 24, {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)});
         for (int id : {302, 247, 150, 383, 380, 376, 239})
             pics[id] = Frames(40, 40, {Cube(3, 3, 0), Cube(4, 4, 0), Cube(5, 5, 0), Cube(1, 1, 1)});
+        pics[534] = Solid(424, 480, Cube(1, 1, 2));  // the general's sheet in its decision use
+        for (int title : {120, 135})
+            pics[title] = Solid(40, 24, Cube(2, 2, 2));
         AddCouncilTestPictures(pics);
         StartTestPictures(pics);
         return true;
@@ -478,6 +481,7 @@ TEST_F(CorpsDialogs, TheSortieFillsTheCastlesGeneralsAndDropsTheOneWithoutSoldie
     CShiroHandle castle = b->odaMain;
     castle->SetSoldiers(1500);
     CGundanFormChoice sortie(castle);
+    sink.yesNoAnswers = {true};  // the one without soldiers stays behind
     CCorpsScript script(kShutsujinMaxSoldiers);
     std::string total, third;
     bool fourthEnabled = true, okEnabled = false;

@@ -15,6 +15,7 @@ namespace {
 
 std::deque<int> g_actions;  // command ids to send, one per tick
 int g_ticks = 0;
+RECT g_firstButton;  // where the first button of the box shown stood on the screen
 
 void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD)
 {
@@ -22,6 +23,8 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD)
     HWND dlg = ::FindWindowA("#32770", nullptr);
     if (!dlg || g_actions.empty())
         return;
+    if (HWND first = ::GetDlgItem(dlg, IDOK))
+        ::GetWindowRect(first, &g_firstButton);
     const int id = g_actions.front();
     g_actions.pop_front();
     HWND ctl = ::GetDlgItem(dlg, id);
@@ -31,12 +34,13 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD)
         ::PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(ctl));
 }
 
-int RunBox(int type, std::deque<int> actions, CMessageBoxDlg** keep = nullptr)
+int RunBox(int type, std::deque<int> actions, CMessageBoxDlg** keep = nullptr, POINT at = POINT{-1, -1})
 {
     g_actions = std::move(actions);
+    g_firstButton = RECT{};
     UINT_PTR timer = ::SetTimer(nullptr, 0, 100, &Step);
     CMessageBoxDlg* dlg = new CMessageBoxDlg(nullptr, "確定要出陣嗎？", type, -1, nullptr, RGB(248, 248, 248),
-                                             POINT{-1, -1}, 145);
+                                             at, at.x == -1 ? 145 : 146);
     const int result = static_cast<int>(dlg->DoModal());
     ::KillTimer(nullptr, timer);
     if (keep)
@@ -87,6 +91,28 @@ TEST_F(MessageBoxDlg, TakesItsSizeFromTheTextAndTheButtons)
     EXPECT_EQ(dlg->GetLayout().buttons[0].right - dlg->GetLayout().buttons[0].left, bw);
     EXPECT_EQ(dlg->GetHeight() % 24, 0);
     EXPECT_EQ(dlg->GetLayout().buttons[0].top, dlg->GetHeight() - 8 - bh);
+}
+
+TEST_F(MessageBoxDlg, ABoxAtThePointerOpensWithItsFirstButtonThereAndStaysPutBoxAfterBox)
+{
+    // The pointer left on the first button after an answer brings the next box
+    // to the same place, near the screen's edges too.
+    const int sx = ::GetSystemMetrics(SM_CXSCREEN), sy = ::GetSystemMetrics(SM_CYSCREEN);
+    for (const POINT start : {POINT{sx / 2, sy / 2}, POINT{sx / 2, sy - 20}, POINT{10, 10}}) {
+        POINT at = start;
+        RECT first = {};
+        for (int box = 0; box < 3; ++box) {
+            ASSERT_EQ(1, RunBox(1, {IDOK}, nullptr, at)) << "box " << box;
+            if (box == 0 && start.x == sx / 2 && start.y == sy / 2) {
+                EXPECT_TRUE(::PtInRect(&g_firstButton, at)) << "the first button lies under the pointer";
+            } else if (box > 0) {
+                EXPECT_EQ(first.left, g_firstButton.left) << "box " << box << " from " << start.x << "," << start.y;
+                EXPECT_EQ(first.top, g_firstButton.top) << "box " << box << " from " << start.x << "," << start.y;
+            }
+            first = g_firstButton;
+            at = POINT{(first.left + first.right) / 2, (first.top + first.bottom) / 2};
+        }
+    }
 }
 
 }  // namespace

@@ -65,6 +65,8 @@ constexpr int kWarBarUnitInfo = 33021, kUnitInfoName = 1405, kUnitInfoClan = 153
 constexpr int kPopupView = 2900, kPortraitView = 5110, kCommandPanelView = 2441;
 constexpr UINT kLoadCommand = 32901, kSaveCommand = 32902, kWaitCommand = 32905, kGeneralsCommand = 32923;
 constexpr int kCastleInfoButton = 2437, kCastleInfoName = 2340, kListRows = 2271;
+// The clan choice's settings button and the settings' longest message wait.
+constexpr int kSettingsButton = 5920, kLongestWait = 5258;
 
 void MoveMouseTo(POINT at)
 {
@@ -76,11 +78,36 @@ void MoveMouseTo(POINT at)
     ::SendInput(1, &in, sizeof(INPUT));
 }
 
+// The top-level window a player sees at the centre of the control.
+HWND TopWindowAt(HWND control)
+{
+    RECT r;
+    if (!control || !::GetWindowRect(control, &r))
+        return nullptr;
+    const POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    HWND at = ::WindowFromPoint(centre);
+    return at ? ::GetAncestor(at, GA_ROOT) : nullptr;
+}
+
 std::string TextOf(HWND window)
 {
     char text[256] = "";
     ::GetWindowTextA(window, text, sizeof text);
     return text;
+}
+
+// The message speed a saved game keeps in its options word; -1 when the file
+// cannot be read.
+int SavedMessageSpeed(const std::string& file)
+{
+    CWorld world;
+    CCampaignRun run(world);
+    std::string error;
+    if (!run.LoadFile(file.c_str(), error))
+        return -1;
+    CGameStateHandle state;
+    world.GetGameState(0, state);
+    return IsValidGameState(state) ? state->GetMessageSpeed() : -1;
 }
 
 // The middle-map point of a clan of the scenario file: the marker of the
@@ -165,10 +192,10 @@ COLORREF BattleMarkColour(int id, int frame = 0)
 }
 
 // The marks of those colours the battlefield shows, as client points of the
-// cells they mark: the kit's mark is a diamond of its own colour in a 24-pixel
-// square; a cell's mark lies on the top left corner of its cell's 96 x 48
-// picture, whose middle is the cell's (`below` moves the point down from the
-// mark, for marks drawn over a unit's head).
+// cells they mark: the kit's mark of a cell is a ring along its diamond with
+// a small diamond of the mark's own colour in its middle; a mark drawn over a
+// unit's head is a diamond of its own colour in a 24-pixel square (`below`
+// moves the point down from that mark to the cell).
 std::vector<POINT> MarksOf(HWND pane, const std::vector<COLORREF>& marks, int below = 0)
 {
     int w = 0, h = 0;
@@ -180,8 +207,8 @@ std::vector<POINT> MarksOf(HWND pane, const std::vector<COLORREF>& marks, int be
             if (std::find(marks.begin(), marks.end(), c) == marks.end() ||
                 pixels[size_t(y + 4) * size_t(w) + size_t(x)] != c)
                 continue;
-            // The diamond's top: its middle lies about 8 pixels lower.
-            const POINT cell = {x + 36 - (below ? 36 : 0), y + 8 + 12 + below};
+            // The small diamond's top: the cell's middle lies 6 pixels lower.
+            const POINT cell = below ? POINT{x, y + 8 + 12 + below} : POINT{x, y + 6};
             bool seen = false;
             for (const POINT& f : found)
                 seen = seen || (std::abs(f.x - cell.x) < 24 && std::abs(f.y - cell.y) < 24);
@@ -1104,6 +1131,12 @@ TEST_F(PlayerGame, FromTheTitleThroughAMonthASaveAndALoadToTheEnd)
     POINT marker = {};
     ASSERT_TRUE(ClanMarker(data.Path("SCEDA01.VRD"), marker)) << "the May 1560 scenario has a clan";
 
+    // As on a first start, the command panel, the small map and the generals'
+    // list have no stored place.
+    for (const char* kind : {"CMainCommandDlg", "CSmallMapDlg", "CBushouListInfoDlg"})
+        for (const char* item : {" Pos", " Size"})
+            DeleteProfileValue("Window", (std::string(kind) + item).c_str());
+
     // The title on the sample data: its time to come and its quiet wait.
     const DWORD started = ::GetTickCount();
     HWND view = StartToView(game, data.Root().string(), &main);
@@ -1137,6 +1170,15 @@ TEST_F(PlayerGame, FromTheTitleThroughAMonthASaveAndALoadToTheEnd)
     ASSERT_EQ(ClickInside(map, marker.x, marker.y), "") << "the clan's castle on the middle map";
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(::GetDlgItem(players, 5850)) != FALSE; }, 10000))
         << "the clan's card after the click on its castle";
+    // The settings window sets the longest message wait, so that a message
+    // that closes soon after a click has closed for the click.
+    ASSERT_TRUE(ClickOn(players, kSettingsButton));
+    HWND settings = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (settings = FindDialogWith(game, kLongestWait)) != nullptr; }, 10000))
+        << "the settings window";
+    ASSERT_TRUE(ClickOn(settings, kLongestWait));
+    ASSERT_TRUE(ClickOn(settings, IDOK));
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(settings) || !::IsWindowVisible(settings); }, 10000));
     ASSERT_TRUE(ClickOn(players, IDOK));
 
     // The months run on the main map until the player's turn waits for orders.
@@ -1149,6 +1191,15 @@ TEST_F(PlayerGame, FromTheTitleThroughAMonthASaveAndALoadToTheEnd)
     EXPECT_GT(LitPixels(::GetDlgItem(Bar(), kYearLabel)), 10) << "the year drawn on the bar";
     EXPECT_GT(LitPixels(::GetDlgItem(Bar(), kMonthLabel)), 3) << "the month drawn on the bar";
     EXPECT_GT(ColoursOver(Pane(), 16), 8) << "the map is drawn";
+    // The command panel opens below the bar: the date and the save button
+    // stay in sight for the whole turn; nothing covers the panel's header.
+    {
+        HWND panel = FindDialogWith(game, kCommandPanelView);
+        ASSERT_NE(panel, nullptr);
+        for (const int item : {kYearLabel, kMonthLabel, static_cast<int>(kSaveCommand)})
+            EXPECT_EQ(TopWindowAt(::GetDlgItem(Bar(), item)), main) << "bar item " << item << " in sight\n" << TopWindows();
+        EXPECT_EQ(TopWindowAt(::GetDlgItem(panel, kCommandPanelView)), panel) << "the panel's header\n" << TopWindows();
+    }
     EXPECT_TRUE(WriteScreenshot(main, ScreenshotPath()));
 
     // The main map waits for the player: the processor rests.
@@ -1201,15 +1252,39 @@ TEST_F(PlayerGame, FromTheTitleThroughAMonthASaveAndALoadToTheEnd)
     EXPECT_TRUE(WaitFor([&] { return !::IsWindow(alliance) || !::IsWindowVisible(alliance); }, 10000));
 
     // The turn ends; the other clans play, the month changes and the
-    // player's turn comes again in June.
+    // player's turn comes again in June. Each message of the month's end
+    // closes at the click that skips it, long before its wait of 8000 ms.
     ASSERT_TRUE(AskToEndTurn(true, 10000));
-    EXPECT_TRUE(WaitFor([&] { return SkipMessage(), Month() == "6"; }, 60000)) << "month " << Month();
+    const DWORD monthEnd = ::GetTickCount();
+    int skipped = 0;
+    DWORD slowest = 0;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            HWND popup = FindDialogWith(game, kPopupView);
+            if (!popup)
+                popup = FindDialogWith(game, kPortraitView);
+            const DWORD clicked = ::GetTickCount();
+            if (popup && SkipMessage()) {
+                WaitFor([&] { return !::IsWindow(popup) || !::IsWindowVisible(popup); }, 10000);
+                slowest = std::max(slowest, ::GetTickCount() - clicked);
+                ++skipped;
+            }
+            return Month() == "6";
+        },
+        60000))
+        << "month " << Month();
+    std::printf("[ figures  ] month's end %lu ms, %d messages clicked away, the slowest closed %lu ms after its click\n",
+                static_cast<unsigned long>(::GetTickCount() - monthEnd), skipped, static_cast<unsigned long>(slowest));
+    EXPECT_LT(slowest, 4000u) << "a click closes a message at once";
     ASSERT_TRUE(AskToEndTurn(false, 60000)) << "the player's turn in June";
     EXPECT_EQ("1560", Year());
 
     // Saved in slot 1: a whole campaign file.
     const std::filesystem::path slot = data.Root() / "SAVEDA01.VRD";
     ASSERT_TRUE(SaveInFirstSlot());
+    EXPECT_EQ(2, SavedMessageSpeed(slot.string())) << "the settings window's message wait is kept with the game";
+    // The save's notice waits its 8000 ms unless clicked away.
+    EXPECT_TRUE(WaitFor([&] { return !SkipMessage() && Ready(); }, 20000));
     EXPECT_TRUE(BarButtonsAre(true, true)) << "load as soon as a save exists: wait " << ButtonEnabled(kWaitCommand)
                                            << ", load " << ButtonEnabled(kLoadCommand);
 
@@ -1802,6 +1877,16 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
         return phaseOpen();
     }, 10000)) << "the player's first phase after his deployment\n" << TopWindows();
     std::printf("[ e2e      ] %.1f s: the army deployed (%d formation questions)\n", at(), answered);
+    {
+        // Each unit's banner, above its cell beside its soldiers, shows his clan's colour.
+        RestMouse();
+        ::Sleep(300);
+        size_t banners = 0;
+        for (const POINT& p : placed)
+            banners += PixelsOfColourNear(Pane(), POINT{p.x + 10, p.y - 49}, 5, ownFlag) > 0 ? 1 : 0;
+        std::printf("[ e2e      ] %zu of %zu units show his colour on their banners\n", banners, placed.size());
+        EXPECT_GE(banners * 2, placed.size()) << "his units carry his colour";
+    }
     if (!shots.empty()) {
         EXPECT_TRUE(WriteScreenshot(main, shots + "\\deployed.bmp"));
     }
@@ -1824,7 +1909,7 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
     // hand until a unit of his attacks an enemy within its reach (a few
     // phases at most); then 委任 hands the rest over again.
     constexpr int kPhasesToAttack = 3;
-    int delegated = 0, tries = 0;
+    int delegated = 0, tries = 0, questions = 0;
     bool released = false;
     const std::string theirsAtFirst = TextOf(::GetDlgItem(warBar, kWarBarStrength1));
     std::string day = firstDay, strengths;
@@ -1840,6 +1925,8 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
             day = today;
             HWND offer = FindDialogWith(game, kListRows);
             if (HWND question = FindGameBox(game)) {
+                // Handed to the computer, his units ask him nothing.
+                questions += delegated > 0 && !released ? 1 : 0;
                 ClickOn(question, IDOK);
             } else if (SkipMessage()) {
                 ++messages;
@@ -1880,12 +1967,14 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
             return false;
         },
         240000, 50);
-    std::printf("[ e2e      ] %.1f s: the battle over after %d phases handed over, the bar's last day %s, soldiers %s\n",
-                at(), delegated, day.c_str(), strengths.c_str());
+    std::printf("[ e2e      ] %.1f s: the battle over after %d phases handed over (%d questions while handed over), "
+                "the bar's last day %s, soldiers %s\n",
+                at(), delegated, questions, day.c_str(), strengths.c_str());
     EXPECT_TRUE(released) << "the enemy lost no soldiers while the computer led the player's units";
     EXPECT_TRUE(attacked) << "no attack by hand in " << kPhasesToAttack << " phases of the player's";
     ASSERT_TRUE(over) << "the battle is over\n" << TopWindows();
     EXPECT_GE(delegated, 1) << "the player's units handed over";
+    EXPECT_EQ(0, questions) << "questions while the computer led his units";
     EXPECT_NE(firstDay, day) << "the days went by";
 
     // The aftermath: its messages and scenes clicked away, its captives let

@@ -4,6 +4,7 @@
 // on the main map.
 #include <gtest/gtest.h>
 
+#include "shell/CompletionFlags.h"
 #include "tests/runtime/TempDir.h"
 #include "tests/support/GameProgram.h"
 #include "tools/kit/CampaignKit.h"
@@ -84,6 +85,53 @@ TEST(StartupChoice, FromTheTitleThroughAScenarioAndTheClansChoiceIntoTheMonths)
         << "the main map's information bar\n"
         << Tree(main, 0);
     EXPECT_EQ(game.Wait(0), DWORD(STILL_ACTIVE));
+}
+
+// The first start (1546) is offered once a game has been completed: the
+// profile's completion word, as the game writes it, shows its button on the
+// scenario panel; without it the button stays hidden.
+TEST(StartupChoice, TheFirstStartIsOfferedOnlyAfterACompletedGame)
+{
+    const struct {
+        const char* name;
+        unsigned flags;
+        bool offered;
+    } cases[] = {{"never completed", 0, false}, {"completed by hegemony", kCompletedHegemony, true}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(::FindWindowA(kMainClass, nullptr), nullptr) << c.name;
+        TempDir data;
+        std::string error;
+        ASSERT_TRUE(WriteStartData(data.Root().string(), &error)) << error;
+        ASSERT_TRUE(kit::WriteCampaignFile(kit::SmallScenario(1), data.Path("SCEDA01.VRD"), error)) << error;
+        if (c.flags)
+            WriteProfileInt("Check", "Data Clear", ScrambleCompletionFlags(c.flags, 5));
+        else
+            DeleteProfileValue("Check", "Data Clear");
+
+        Process game;
+        ASSERT_TRUE(game.Start(data.Root().string())) << c.name;
+        HWND main = nullptr;
+        AnswerBoxes(game, true, 30000, &main);
+        ASSERT_NE(main, nullptr) << c.name;
+        ::WaitForInputIdle(game.info.hProcess, 30000);
+        HWND scenarios = nullptr;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                HWND pane = ::GetDlgItem(main, 0xE900);
+                if (pane && (scenarios = PanelWith(pane, 5300)) != nullptr)
+                    return true;
+                if (pane)
+                    ClickInside(pane, 100, 100);
+                ::Sleep(400);
+                return false;
+            },
+            20000))
+            << c.name;
+        HWND first = ::GetDlgItem(scenarios, 5305);
+        EXPECT_EQ(c.offered, first && ::IsWindowVisible(first) != FALSE) << c.name;
+        EXPECT_EQ(c.offered, first && WhyNotClickable(first).empty()) << c.name << ": a player can press it";
+    }
+    DeleteProfileValue("Check", "Data Clear");
 }
 
 }  // namespace

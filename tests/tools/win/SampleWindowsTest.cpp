@@ -6,7 +6,15 @@
 #include "battle/flow/win/WarInfoBar.h"
 #include "battle/flow/win/WarPanelDlgs.h"
 #include "commands/win/ExileNamingDlgs.h"
+#include "commands/ItemTradeCommand.h"
+#include "commands/MoveBushouCommand.h"
+#include "commands/RecruitCommand.h"
+#include "commands/RewardChoice.h"
 #include "commands/win/FamilyDlgs.h"
+#include "commands/win/MoveBushouDlg.h"
+#include "commands/win/RecruitDlg.h"
+#include "commands/win/RewardDlg.h"
+#include "commands/win/TradeDlg.h"
 #include "corps/GundanFormChoice.h"
 #include "corps/win/GundanFormDlg.h"
 #include "corps/win/ShutsujinDlg.h"
@@ -26,6 +34,7 @@
 #include "map/win/MiddleMapDlg.h"
 #include "map/win/SmallMapDlg.h"
 #include "messages/win/MessageBoxDlg.h"
+#include "messages/win/MessagePopupDlg.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
 #include "records/win/SaveDialogs.h"
@@ -143,6 +152,8 @@ int MissingCaptionInk(HWND control, int pictureId, int frames, int frame, uint8_
 
 // The kit's black, and the grey of a disabled button's caption.
 constexpr uint8_t kCaptionInk = 10, kDisabledInk = 10 + 3 * 36 + 3 * 6 + 3;
+// The grey of a two-phase picture's dark phase.
+constexpr uint8_t kDarkInk = 10 + 2 * 36 + 2 * 6 + 2;
 // A picture button (four states) shows its caption in its normal or disabled state.
 int MissingButtonCaption(HWND button, int pictureId, bool enabled)
 {
@@ -299,26 +310,29 @@ protected:
             }
         }
         (void)buttons;
-        // Every name the kit draws into the window's background stands at its
-        // place, beside the figure it names.
-        if (dialog && dialog->GetBackgroundPicture() > 0 && !(dialog->GetGameStyle() & kGameDlgTiledBackground)) {
-            const int background = dialog->GetBackgroundPicture();
-            const int top = (dialog->GetGameStyle() & kGameDlgTitleStrip) ? kTitleStripHeight : 0;
-            const vkkit::PictureEntry picture = vkkit::SampleWindowPicture(background);
-            const uint8_t ink = vkkit::SampleBackgroundInk();
-            for (const vkkit::SampleBackgroundCaption& c : vkkit::SampleBackgroundCaptions(background)) {
-                int drawn = 0;
-                for (int y = c.top; y < c.top + c.height; ++y)
-                    for (int x = c.left; x < c.left + c.width; ++x)
-                        drawn += picture.pixels[size_t(y) * picture.width + size_t(x)] == ink;
-                const RECT place = {c.left, c.top + top, c.left + c.width, c.top + c.height + top};
-                const int shown = CountColour(w, place, KitColour(ink));
-                EXPECT_GT(drawn, 8) << what << ": caption at (" << c.left << "," << c.top << ") is not drawn";
-                EXPECT_GE(shown * 10, drawn * 9) << what << ": caption at (" << c.left << "," << c.top << ") shows "
-                                                 << shown << " of its " << drawn << " pixels";
-            }
-        }
+        if (dialog && dialog->GetBackgroundPicture() > 0 && !(dialog->GetGameStyle() & kGameDlgTiledBackground))
+            CheckBackgroundCaptions(w, dialog->GetBackgroundPicture(),
+                                    (dialog->GetGameStyle() & kGameDlgTitleStrip) ? kTitleStripHeight : 0, what);
         WriteShot(w, what);
+    }
+
+    // Every name the kit draws into the window's background picture (drawn
+    // at the top given) stands at its place, beside the figure it names.
+    static void CheckBackgroundCaptions(HWND w, int background, int top, const std::string& what)
+    {
+        const vkkit::PictureEntry picture = vkkit::SampleWindowPicture(background);
+        const uint8_t ink = vkkit::SampleBackgroundInk();
+        for (const vkkit::SampleBackgroundCaption& c : vkkit::SampleBackgroundCaptions(background)) {
+            int drawn = 0;
+            for (int y = c.top; y < c.top + c.height; ++y)
+                for (int x = c.left; x < c.left + c.width; ++x)
+                    drawn += picture.pixels[size_t(y) * picture.width + size_t(x)] == ink;
+            const RECT place = {c.left, c.top + top, c.left + c.width, c.top + c.height + top};
+            const int shown = CountColour(w, place, KitColour(ink));
+            EXPECT_GT(drawn, 8) << what << ": caption at (" << c.left << "," << c.top << ") is not drawn";
+            EXPECT_GE(shown * 10, drawn * 9) << what << ": caption at (" << c.left << "," << c.top << ") shows "
+                                             << shown << " of its " << drawn << " pixels";
+        }
     }
 
     // A window of the hub's, opened on a record.
@@ -390,6 +404,33 @@ TEST_F(SampleWindows, TheRecordWindowsShowEveryControlAndPicture)
         doc->CloseInfoWindows(0);
         wintest::Pump();
     }
+}
+
+// The castle window's marks name what they mark: the standard castle's idle
+// ronin, a merchant, a typhoon and the delegation's policy.
+TEST_F(SampleWindows, TheCastleWindowsMarksSayWhatTheyMark)
+{
+    CShiroHandle castle = world->odaMain;
+    castle->SetMerchant();
+    castle->SetTyphoonDamaged();
+    castle->SetDelegated();
+    castle->SetDelegationPolicy(2);
+    doc->SelectShiro(castle, RUNTIME_CLASS(CShiroInfoDlg));
+    CVesk5Dlg* dialog = HubWindow(RUNTIME_CLASS(CShiroInfoDlg));
+    Check(dialog, "castle with marks");
+    const uint8_t markInk = 10 + 5 * 36 + 5 * 6 + 4;  // light on the marks' red
+    const struct {
+        int control, picture;
+        const char* what;
+    } marks[] = {{2369, 431, "idle ronin"}, {2370, 440, "merchant"}, {2371, 443, "typhoon"},
+                 {2374, 436, "delegated to attack"}};
+    for (const auto& m : marks) {
+        HWND shown = ::GetDlgItem(dialog->m_hWnd, m.control);
+        ASSERT_TRUE(shown && ::IsWindowVisible(shown)) << m.what;
+        EXPECT_EQ(0, MissingCaptionInk(shown, m.picture, 1, 0, markInk)) << "the " << m.what << " mark lacks its caption";
+    }
+    doc->CloseInfoWindows(0);
+    wintest::Pump();
 }
 
 // A list window opened on the hub's list draws its rows at once, with no
@@ -488,7 +529,25 @@ TEST_F(SampleWindows, ThePanelsAndDialogsShowEveryControlAndPicture)
         wintest::Pump();
     }
     CheckCreated(new CAboutDlg(frame), "about");
-    CheckCreated(new CShiroDelegateDlg(world->odaMain, frame), "delegation");
+    {
+        // The delegation's five choices name themselves, the castle's own
+        // (not delegated) lit at first.
+        std::unique_ptr<CShiroDelegateDlg> delegation(new CShiroDelegateDlg(world->odaMain, frame));
+        ASSERT_TRUE(delegation->CreateModeless(frame));
+        Check(delegation.get(), "delegation");
+        const struct {
+            int control, picture;
+            bool lit;
+        } choices[] = {{5400, 405, true}, {5401, 406, false}, {5402, 407, false}, {5403, 404, false}, {5405, 403, false}};
+        for (const auto& c : choices) {
+            HWND shown = ::GetDlgItem(delegation->m_hWnd, c.control);
+            ASSERT_TRUE(shown && ::IsWindowVisible(shown)) << c.control;
+            EXPECT_EQ(0, MissingCaptionInk(shown, c.picture, 2, c.lit ? 0 : 1, c.lit ? kCaptionInk : kDarkInk))
+                << "delegation choice " << c.control;
+        }
+        delegation->DestroyWindow();
+        wintest::Pump();
+    }
     CheckCreated(new CShiroRenameDlg(world->odaMain->GetCountry(), frame), "castle name");
     CheckCreated(new CCommandBushouListDlg(frame), "ready generals");
     CheckCreated(new CTargetCancelDlg(594, 57, 1, "選擇目標", frame), "target prompt");
@@ -532,6 +591,7 @@ TEST_F(SampleWindows, ThePanelsAndDialogsShowEveryControlAndPicture)
     ASSERT_TRUE(bar.Create(frame, MAKEINTRESOURCEA(IDD_MAIN_BAR), CBRS_TOP, IDD_MAIN_BAR));
     frame->RecalcLayout();
     Check(&bar, "information bar");
+    CheckBackgroundCaptions(bar.m_hWnd, 554, 0, "information bar");
     bar.DestroyWindow();
 }
 
@@ -559,6 +619,36 @@ TEST_F(SampleWindows, AQuestionsButtonsShowTheirAnswers)
     wintest::Pump();
 }
 
+// A message popup's pause button says what a click on it does.
+TEST_F(SampleWindows, APopupsPauseButtonSaysWhatItDoes)
+{
+    std::unique_ptr<CMessagePopupDlg> popup(new CMessagePopupDlg("織田家攻下了清洲城。", -1, frame));
+    ASSERT_TRUE(popup->CreateModeless(frame));
+    ::ShowWindow(popup->m_hWnd, SW_SHOW);
+    wintest::Pump();
+    ::RedrawWindow(popup->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    wintest::Pump();
+    HWND content = ::GetDlgItem(popup->m_hWnd, 2900);
+    ASSERT_NE(content, nullptr);
+    // The running phase's caption, where the popup put the button.
+    const vkkit::PictureEntry pause = vkkit::SampleWindowPicture(338);
+    const POINT at = popup->GetPauseButtonPosition();
+    HDC dc = ::GetDC(content);
+    int inked = 0, missing = 0;
+    for (int y = 0; y < int(pause.height); ++y)
+        for (int x = 0; x < int(pause.width) / 2; ++x)
+            if (pause.pixels[size_t(y) * pause.width + size_t(x)] == kCaptionInk) {
+                ++inked;
+                missing += ::GetPixel(dc, at.x + x, at.y + y) != KitColour(kCaptionInk);
+            }
+    ::ReleaseDC(content, dc);
+    EXPECT_GT(inked, 8);
+    EXPECT_EQ(0, missing) << "the pause button lacks its caption";
+    WriteShot(popup->m_hWnd, "popup");
+    popup->DestroyWindow();
+    wintest::Pump();
+}
+
 TEST_F(SampleWindows, TheConstructionUnitWindowsShowEveryControlAndPicture)
 {
     CBushouList generals;
@@ -571,6 +661,21 @@ TEST_F(SampleWindows, TheConstructionUnitWindowsShowEveryControlAndPicture)
     CNaiseiCommandChoice work(unit, CMapPoint(at.x + 2, at.y), nullptr);
     CheckCreated(new CNaiseiCommandDlg(work, CreateSolidDIB(64, 48, RGB(255, 255, 255)), frame),
                  "construction unit's work");
+}
+
+TEST_F(SampleWindows, ThePersonnelDialogsShowEveryControlAndPicture)
+{
+    RegisterCustomSliderClass();  // the game registers the slider's class at start-up
+    CTradeChoice trade(world->odaMain, world->odaRetainer);
+    CheckCreated(new CTradeDlg(frame, trade), "trade");
+    CRewardChoice reward(world->oda, nullptr);
+    CheckCreated(new CRewardDlg(frame, reward), "reward");
+    CMoveBushouChoice dispatch(0, world->odaMain);
+    CheckCreated(new CMoveBushouDlg(frame, dispatch), "dispatch");
+    CMoveBushouChoice summon(1, world->odaMain);
+    CheckCreated(new CMoveBushouDlg(frame, summon), "summon");
+    CRecruitChoice recruit(world->odaMain);
+    CheckCreated(new CRecruitDlg(frame, 597, recruit), "recruitment");
 }
 
 TEST_F(SampleWindows, ThePlotAndCourtDialogsShowEveryControlAndPicture)
@@ -623,23 +728,27 @@ TEST_F(SampleWindows, TheBattleWindowsShowEveryControlAndPicture)
     CheckCreated(new CWarButaiInfoDlg(nullptr, frame), "battle unit information");
     CheckCreated(new CWarGundanInfoDlg(frame), "army information");
     CheckCreated(new CWarSmallMapDlg(frame), "battle small map");
-    // The command rows without a unit chosen: each group's button shows its
-    // caption, greyed but for calling the choice off.
+    // The command rows without a unit chosen: each group's button and each
+    // attack kind's shows its caption, greyed where it is not to be had.
     const struct {
-        int control, picture;
-        bool enabled;
-    } groups[] = {{4500, 317, false}, {4509, 315, false}, {4501, 319, false}, {4502, 313, false},
-                  {4503, 316, false}, {4504, 320, false}, {4505, 314, true}};
-    std::unique_ptr<CWarMainCommandDlg> commands(new CWarMainCommandDlg(frame));
-    ASSERT_TRUE(commands->CreateModeless(frame));
-    Check(commands.get(), "battle commands");
-    for (const auto& g : groups) {
-        HWND button = ::GetDlgItem(commands->m_hWnd, g.control);
-        ASSERT_TRUE(button && ::IsWindowVisible(button)) << g.control;
-        EXPECT_EQ(0, MissingButtonCaption(button, g.picture, g.enabled)) << "command group " << g.control;
+        CWarCommandDlg* dialog;
+        CWarCommandMenu menu;
+        const char* what;
+    } rows[] = {{new CWarMainCommandDlg(frame), GetWarMainCommandMenu(), "battle commands"},
+                {new CWarAttackCommandDlg(frame), GetWarAttackCommandMenu(), "attack kinds"}};
+    for (const auto& row : rows) {
+        std::unique_ptr<CWarCommandDlg> commands(row.dialog);
+        ASSERT_TRUE(commands->CreateModeless(frame)) << row.what;
+        Check(commands.get(), row.what);
+        for (int g = 0; g < row.menu.GetGroupCount(); ++g) {
+            HWND button = ::GetDlgItem(commands->m_hWnd, CWarCommandDlg::GetFirstRowId(g));
+            ASSERT_TRUE(button && ::IsWindowVisible(button)) << row.what << " " << g;
+            EXPECT_EQ(0, MissingButtonCaption(button, row.menu.GetItem(g, 0)->picture, ::IsWindowEnabled(button) != 0))
+                << row.what << ": button " << g;
+        }
+        commands->DestroyWindow();
+        wintest::Pump();
     }
-    commands->DestroyWindow();
-    wintest::Pump();
     // The battle's bar along the bottom of the main window.
     CWarInfoBar bar;
     ASSERT_TRUE(bar.Create(frame, MAKEINTRESOURCEA(IDD_BATTLE_BAR), CBRS_BOTTOM, IDD_BATTLE_BAR));

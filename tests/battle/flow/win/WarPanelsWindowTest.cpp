@@ -582,8 +582,15 @@ TEST_F(WarPanelsWindowTest, ThePointerOverAUnitShowsTheCursorOnItsCellAndTheUnit
     const POINT s = view->GetScene().GetScrollPosition();
     const CPoint box = Manager().GetCellPixel(cell.x, cell.y, true);
     const CPoint tip = box + CPoint(24, -64);
-    // The cursor's first frame and the middle of the name's line, as the screen shows them now.
-    const CPoint cursorAt(box.x - s.x + 4, box.y - s.y + 12);
+    // The cursor's ring at the diamond's four corners (the units on the cells
+    // around may stand over some) and the middle of the name's line, as the
+    // screen shows them now.
+    auto cursorRing = [&] {
+        std::vector<COLORREF> ring;
+        for (const CPoint& c : {CPoint(3, 24), CPoint(94, 24), CPoint(48, 1), CPoint(48, 46)})
+            ring.push_back(gameprogram::ScreenPixel(view->m_hWnd, box.x - s.x + c.x, box.y - s.y + c.y));
+        return ring;
+    };
     auto nameLine = [&] {
         std::vector<COLORREF> line;
         for (int x = 2; x < 40; x += 2)
@@ -591,13 +598,17 @@ TEST_F(WarPanelsWindowTest, ThePointerOverAUnitShowsTheCursorOnItsCellAndTheUnit
         return line;
     };
     const std::vector<COLORREF> bare = nameLine();
-    const COLORREF ground = gameprogram::ScreenPixel(view->m_hWnd, cursorAt.x, cursorAt.y);
+    const std::vector<COLORREF> ground = cursorRing();
     MovePointer(view->m_hWnd, ClientOfCell(cell));
     Show();
     EXPECT_EQ(cell, cursor->GetCellShown()) << "the cursor stands on the unit's cell";
     EXPECT_EQ(unit, view->GetScene().GetToolTipButai());
     EXPECT_NE(bare, nameLine()) << "the name is drawn above the unit";
-    EXPECT_NE(ground, gameprogram::ScreenPixel(view->m_hWnd, cursorAt.x, cursorAt.y)) << "and the cursor on its cell";
+    const std::vector<COLORREF> ring = cursorRing();
+    int changed = 0;
+    for (size_t i = 0; i < ring.size(); ++i)
+        changed += ring[i] != ground[i] ? 1 : 0;
+    EXPECT_GE(changed, 2) << "and the cursor on its cell";
 
     // Over a free cell beside it the name goes and the cursor follows.
     CPoint empty(-1, -1);
