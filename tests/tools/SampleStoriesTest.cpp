@@ -10,7 +10,7 @@
 // starts so late the revolt of June 1582 takes him. Nor has general 161's
 // leaving in summer: it asks for him and his lord at home in July, and the
 // castle works keep both out in the Julys of the 1570 and 1582 games; he
-// leaves in the winter of 1583, when they are back.
+// leaves in the winter of 1572, when they are back.
 #include "events/EventDispatch.h"
 #include "events/EventGroup2.h"
 #include "events/EventGroup3.h"
@@ -126,7 +126,7 @@ const StoryRow kStories[] = {
      []() -> bool {
          return StoryDead(CEventLordDownfall::kFallen) && StoryGeneral(CEventLordDownfall::kSon)->IsDaimyou();
      }},
-    {"leaves in winter", 3, "1583/1", nullptr, 0, []() -> bool { return StoryGeneral(CEventRetainerLeaves::kLeaver)->IsRonin(); }},
+    {"leaves in winter", 2, "1572/1", nullptr, 0, []() -> bool { return StoryGeneral(CEventRetainerLeaves::kLeaver)->IsRonin(); }},
     {"treasure gift", 2, "1571/1", nullptr, 0,
      []() -> bool { return CItemHandle(CEventTreasureGift::kGift)->GetOwner().IsEqual(StoryGeneral(CEventTreasureGift::kRetainer)); }},
 };
@@ -167,7 +167,11 @@ template <class E> struct WatchedStory : E {
     void OnEnd() override
     {
         E::OnEnd();
+        // Counted in the game where it first fired: a later scenario may
+        // play the story again in a life of its own.
         StorySeen& s = g_stories[m_name];
+        if (s.scenario != g_storyScenario)
+            return;
         ++s.ended;
         if (const StoryRow* r = FindStory(m_name))
             if (s.ended == 1)
