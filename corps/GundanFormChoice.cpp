@@ -254,7 +254,9 @@ void CGundanFormChoice::ChooseMembers(const CBushouList& chosen)
         if (a < 1)
             break;
         g->SetTroopType(0);
-        const int m = std::min(g->GetMaxSoldiers(), a);
+        // Up to his limit: a general who already leads men is topped up, not
+        // given a whole command more than he may lead.
+        const int m = std::min(g->GetMaxSoldiers() - g->GetSoldiers(), a);
         g->AddSoldiers(m_castle->TakeSoldiers(std::max(m, 0), 0));
     }
     m_members.RemoveAll();

@@ -10,6 +10,9 @@
 #include "world/HandleRecords.h"
 #include "world/World.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 EventScenePlayer g_scenes[kSceneCount] = {};
@@ -201,13 +204,29 @@ CCountryHandle DrawWeightedProvince(int (*weight)(int provinceId))
 {
     CCountryList all;
     all.CollectAll();
-    CCountryList weighted;
+    // One entry per unit of weight, each the province's place in the list,
+    // shuffled as a list of handles would be: as many passes as entries, two
+    // draws a swap, every draw from the rules' stream.
+    std::vector<CCountryHandle> provinces;
+    std::vector<int> weighted;
     for (POSITION pos = all.GetHeadPosition(); pos;) {
         CCountryHandle p = all.GetNext(pos);
+        const int place = static_cast<int>(provinces.size());
+        provinces.push_back(p);
         for (int n = weight(p->GetId()); n > 0; --n)
-            weighted.AddTail(p);
+            weighted.push_back(place);
     }
-    // As many passes as entries: every draw belongs to the rules' stream.
-    weighted.Shuffle(static_cast<int>(weighted.GetCount()));
-    return weighted.GetValidAt(0);
+    const int count = static_cast<int>(weighted.size());
+    if (count == 0)
+        return CCountryHandle();
+    if (count > 1) {
+        std::vector<int32_t> draws(2 * static_cast<size_t>(count));
+        for (int r = 0; r < count; ++r) {
+            RandomBelowEach(count, draws.data(), 2 * count);
+            for (size_t n = 0; n < draws.size(); n += 2)
+                std::swap(weighted[static_cast<size_t>(draws[n])], weighted[static_cast<size_t>(draws[n + 1])]);
+        }
+    }
+    const CCountryHandle p = provinces[static_cast<size_t>(weighted[0])];
+    return IsValidCountry(p) ? p : CCountryHandle();
 }

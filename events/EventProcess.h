@@ -126,8 +126,6 @@ public:
 
     void HideSmallMap();
     void RestoreSmallMap();
-    int GetSmallMapShown() const { return m_smallMapShown; }
-    int GetSmallMapHighlight() const { return m_smallMapHighlight; }
 
     // A speaker for the scene in special slot 16 or 17 (the event character
     // record with the given id). The null general when both slots are taken:

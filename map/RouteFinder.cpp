@@ -204,7 +204,7 @@ void CRouteFinder::MarkObstacles(const CMapCell* map)
     for (int id = 0; id < CWorld::ShiroCount; ++id) {
         CShiroHandle s;
         m_world->GetShiro(id, s);
-        if (!IsValidShiro(s))
+        if (s.IsPointer(nullptr) || !s->IsInPlay())
             continue;
         const CMapPoint at = s->GetPosition();
         if (!at.IsValid())

@@ -271,9 +271,13 @@ int CShiro::IsBesieged() const
     int hostile = 0;
     while (pos) {
         CUnitHandle unit = units.GetNext(pos);
-        if (!IsValidUnit(unit) || !unit->IsGundanUnit())
-            continue;
+        // Where it stands first: the cheapest test, and most units stand elsewhere.
         const CMapPoint at = unit->GetPosition();
+        int onOpenSide = 0;
+        for (int i = 0; i < opens; ++i)
+            onOpenSide |= at == open[i];
+        if (!onOpenSide || !IsValidUnit(unit) || !unit->IsGundanUnit())
+            continue;
         for (int i = 0; i < opens; ++i)
             if (at == open[i] && IsNotOwnedByAllyOfSideOf(unit)) {
                 ++count;

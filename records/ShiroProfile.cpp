@@ -12,6 +12,7 @@
 #include "runtime/Arithmetic.h"
 #include "world/HandleLists.h"
 #include "world/Validity.h"
+#include "world/World.h"
 
 namespace {
 enum : uint32_t {
@@ -163,15 +164,21 @@ int CShiro::CollectNearbyEnemyCastles(CShiroList* castles) const
     CCountryHandle last;
     bool known = false;
     int lastNear = 0;
+    CWorld* world = GetCurrentWorld();
+    int lastId = -1;
     for (int id = 0; id < 320; ++id) {
-        CShiroHandle c(id);
-        if (!IsValidShiro(c))
+        CShiroHandle c;
+        if (world)
+            world->GetShiro(id, c);
+        if (c.IsPointer(nullptr) || !c->IsInPlay())
             continue;
-        const CCountryHandle country = c->GetCountry();
-        if (!known || country != last) {
+        // A castle's province is the one its id says (GetCountry).
+        const int countryId = c->GetId() / 5;
+        if (!known || countryId != lastId) {
             known = true;
-            last = country;
-            lastNear = here->GetDistanceTo(country) <= 1;
+            lastId = countryId;
+            last = CCountryHandle(countryId);
+            lastNear = here->GetDistanceTo(last) <= 1;
         }
         if (!lastNear || c->IsOwnedByAllyOf(side))
             continue;

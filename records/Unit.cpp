@@ -41,7 +41,8 @@ bool CUnit::IsValid() const
         return FALSE;
     if (IsRecordLoading())
         return TRUE;
-    return IsValidBushou(GetCommander());
+    // GetCommander's own test, without making the handle.
+    return IsValidBushou(m_members.GetFirst());
 }
 
 int CUnit::GetKindCode() const
@@ -522,8 +523,19 @@ int CUnit::GetRationMonths() const
 
 void CUnit::ReleaseTargetingGenerals(int gentle)
 {
+    CWorld* world = GetCurrentWorld();
+    if (!world)
+        return;
+    // Every general by id, as CBushouHandle(id) finds them; the spare ids are
+    // looked up once for the walk rather than each in turn.
+    CBushouHandle spares[CWorld::LastExtraId - CWorld::FirstExtraId + 1];
+    world->GetSpareBushouTable(spares);
     for (int id = 0; id <= 930; ++id) {
-        CBushouHandle g(id);
+        CBushouHandle g;
+        if (id < CWorld::FirstExtraId)
+            world->GetBushou(id, g);
+        else
+            g = spares[id - CWorld::FirstExtraId];
         if (!IsValidBushou(g))
             continue;
         const int kind = g->GetOrderTargetKind();

@@ -11,6 +11,8 @@ void SetRandomSeed(uint32_t seed);
 uint32_t GetRandomSeed();
 // 0..n-1; 0 without a draw when n < 2.
 int32_t RandomBelow(int32_t n);
+// The next count values RandomBelow(n) would give, in order, into out.
+void RandomBelowEach(int32_t n, int32_t* out, int count);
 // True when a draw below 100 is below p.
 bool PercentChance(int32_t p);
 

@@ -18,22 +18,13 @@ int CollectAt(const CMapPoint& point, CUnitList& units, int kind)
     CWorld* world = GetCurrentWorld();
     if (!world || !point.IsValid())
         return 0;
-    world->CopyUnitList(units);
-    // Walk the copy and unlink what does not stand there, so the rest keeps
-    // the world's order; the world's own list is never touched.
-    for (POSITION pos = units.GetHeadPosition(); pos;) {
-        POSITION at = pos;
-        CUnitHandle unit = units.GetNext(pos);
-        if (unit->GetPosition() != point)
-            units.RemoveAt(at);
-    }
-    if (kind >= 0 && !units.IsEmpty()) {
-        for (POSITION pos = units.GetHeadPosition(); pos;) {
-            POSITION at = pos;
-            CUnitHandle unit = units.GetNext(pos);
-            if (unit->GetTypeId() != kind)
-                units.RemoveAt(at);
-        }
+    // The world's own list, read in place: only what stands there is taken,
+    // in the world's order.
+    const CUnitList& all = world->GetUnitList();
+    for (POSITION pos = all.GetHeadPosition(); pos;) {
+        CUnitHandle unit = all.GetNext(pos);
+        if (unit->GetPosition() == point && (kind < 0 || unit->GetTypeId() == kind))
+            units.AddTail(unit);
     }
     return static_cast<int>(units.GetCount());
 }

@@ -265,11 +265,27 @@ CampaignMonth CCampaignTally::EndMonth(const CCampaignRun& run)
         if (now.posts[id] >= 0 && now.posts[id] != m_last.posts[id])
             ++posts;
     m.events = newFlags + marks + posts + (marked > guests ? marked - guests : 0);
+    m_journeys.resize(CWorld::RegularBushou);
     for (int id = 0; id < CWorld::RegularBushou; ++id) {
         CBushouHandle g;
         m_world.GetBushou(id, g);
-        if (IsValidBushou(g) && g->GetOrder() > 0)
-            m_orders.insert(g->GetOrder());
+        Journey& j = m_journeys[static_cast<size_t>(id)];
+        const int order = IsValidBushou(g) ? g->GetOrder() : 0;
+        if (order > 0)
+            m_orders.insert(order);
+        if (order < ORDER_BETRAYAL || order > ORDER_SLANDER) {
+            j = Journey();
+            continue;
+        }
+        const unsigned target = (static_cast<unsigned>(g->GetOrderTargetKind()) << 16) | g->GetOrderTargetId();
+        const unsigned counter = g->GetOrderCounter();
+        const bool still = j.order == order && j.target == target && j.counter == counter;
+        j.still = still ? j.still + 1 : 0;
+        j.order = order;
+        j.target = target;
+        j.counter = counter;
+        if (j.still >= 2)
+            m_stalledEnvoys.insert(id);
     }
     CUnitList units;
     units.CollectAll();

@@ -88,6 +88,10 @@ public:
     const std::set<int>& OrdersSeen() const { return m_orders; }
     // The families of those orders, by name, in the order-code numbering's order.
     std::string DescribeOrderFamilies() const;
+    // The generals who stood still on a plot, a negotiation or a petition:
+    // the same order, target and journey at three month ends in a row. An
+    // envoy on his way goes a month's pace further every month.
+    const std::set<int>& StalledEnvoys() const { return m_stalledEnvoys; }
 
     // What the game asks of its sink; the answers are the silent default's.
     bool PlayClashEffect(int ax, int ay, int bx, int by) override;
@@ -108,4 +112,12 @@ private:
     int m_battles = 0;
     int m_totalBattles = 0, m_totalTaken = 0, m_totalEvents = 0, m_months = 0;
     std::set<int> m_orders;
+    struct Journey {
+        int order = 0;
+        unsigned target = 0;
+        unsigned counter = 0;
+        int still = 0;  // month ends in a row without a step
+    };
+    std::vector<Journey> m_journeys;
+    std::set<int> m_stalledEnvoys;
 };

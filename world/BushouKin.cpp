@@ -6,6 +6,7 @@
 #include "world/Bushou.h"
 #include "world/HandleLists.h"
 #include "world/Validity.h"
+#include "world/World.h"
 
 namespace {
 const unsigned kNone = 0xFFFF;
@@ -50,10 +51,15 @@ int CBushou::IsFatherInLawOf(CBushouHandle other) const
 {
     if (!IsAlive() || !IsValidBushou(other))
         return 0;
+    CWorld* world = GetCurrentWorld();
+    if (!world)
+        return 0;
     const unsigned self = m_id;
-    for (int id = 0; id < 64; ++id) {
-        CHimeHandle h(id);
-        if (h->GetFatherId() == self && h->GetHusbandId() == IdOf(other) && h->IsPrincess() && IsValidHime(h))
+    const unsigned husband = IdOf(other);
+    for (int id = 0; id < CWorld::HimeCount; ++id) {
+        CHimeHandle h;
+        world->GetHime(id, h);
+        if (h->GetFatherId() == self && h->GetHusbandId() == husband && h->IsPrincess() && IsValidHime(h))
             return 1;
     }
     return 0;

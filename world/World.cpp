@@ -181,6 +181,20 @@ CBushouHandle& CWorld::GetSpareBushou(int id, CBushouHandle& out)
     return out;
 }
 
+void CWorld::GetSpareBushouTable(CBushouHandle (&table)[LastExtraId - FirstExtraId + 1])
+{
+    for (CBushouHandle& h : table)
+        h = NullBushouHandle;
+    for (CBushou& g : m_extra) {
+        const int id = g.GetId();
+        if (id < FirstExtraId || id > LastExtraId)
+            continue;
+        CBushouHandle& h = table[id - FirstExtraId];
+        if (h.IsEqual(NullBushouHandle) || (h->IsDead() && !g.IsDead()))
+            h = &g;
+    }
+}
+
 CMapCellHandle& CWorld::GetMapCell(const CMapPoint& cell, CMapCellHandle& out)
 {
     out = NullMapCellHandle;

@@ -74,6 +74,9 @@ public:
     CGundanUnitHandle& GetGundanUnit(int id, CGundanUnitHandle& out);
     CNaiseiUnitHandle& GetNaiseiUnit(int id, CNaiseiUnitHandle& out);
     static CBushou* FindBushouById(CBushou* start, int stride, int count, int id);
+    // What GetBushou finds for each spare id from FirstExtraId, in one walk of
+    // the spare records (null records for the ids none holds).
+    void GetSpareBushouTable(CBushouHandle (&table)[LastExtraId - FirstExtraId + 1]);
 
     // Free slots.
     CHimeHandle FindFreeHime();

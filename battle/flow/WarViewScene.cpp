@@ -477,8 +477,6 @@ bool CWarViewScene::PushSelectDirection(int mask, CWarState* state, int firstPro
     return true;
 }
 
-void CWarViewScene::PushEmptyHandler() { m_stack->Push(nullptr); }
-
 bool CWarViewScene::PushAttackPoint(CWarButai* unit)
 {
     if (!unit)

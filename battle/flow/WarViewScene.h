@@ -177,7 +177,6 @@ public:
     void ShowAttackCommandDlg(int show, CPoint cell, CWarButai* unit) override;
     bool PushSelectButai(const CWarButaiPtrList& candidates, CWarState* state) override;
     bool PushSelectDirection(int mask, CWarState* state, int firstPrompt, int secondPrompt) override;
-    void PushEmptyHandler() override;
     bool PushAttackPoint(CWarButai* unit) override;
     bool PushCommandMode(int mode) override;
     bool PushShutsujin(CWarButai* reserve) override;

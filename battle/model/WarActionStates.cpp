@@ -51,42 +51,12 @@ int CWarButaiActionState::Exit(CWarStateMachine& sm)
     return 1;
 }
 
-int CWarButaiMovingState::Enter(CWarStateMachine& sm)
-{
-    (void)sm;
-    CWarManager* manager = CWarManager::Exists() ? CWarManager::Get() : nullptr;
-    CWarBattleView* view = manager ? manager->GetView() : nullptr;
-    CWarButai* unit = GetButai();
-    if (!view || !unit || !manager->IsOnField(unit) || manager->IsBattleOver())
-        return 1;
-    // No input while the unit walks.
-    view->PushEmptyHandler();
-    manager->SetSelectedButai(unit);
-    unit->MoveTo(m_target.x, m_target.y, 1);
-    m_walkStarted = true;
-    if (unit->CanLeadJinkei() && unit->GetJinkei()) {
-        if (CWarMap* map = CWarMap::Get())
-            map->ShowAllMeireiAreas();
-        view->RedrawCommandAreas();
-    }
-    return 1;
-}
-
-int CWarButaiMovingState::Update(CWarStateMachine& sm)
-{
-    CWarButai* unit = GetButai();
-    if (m_walkStarted && unit && unit->IsAnimating())
-        return 1;
-    return CWarButaiActionState::Update(sm);
-}
-
 void CWarButaiMovingState::Effect(CWarManager& manager, CWarStateMachine* sm)
 {
     CWarButai* unit = GetButai();
     if (!unit || !manager.IsOnField(unit))
         return;
-    if (!m_walkStarted)
-        unit->MoveTo(m_target.x, m_target.y, 1);
+    unit->MoveTo(m_target.x, m_target.y, 1);
     CWarMap* map = CWarMap::Get();
     unit->EndMove(map ? map->GetViewManager() : nullptr);
     if (!manager.IsFirstActingButaiPlayer() || unit->IsActing())

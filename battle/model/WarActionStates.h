@@ -60,11 +60,6 @@ public:
     int GetStateKind() const override { return kWarStateMoving; }
     void SetTarget(CPoint cell) { m_target = cell; }
     CPoint GetTarget() const { return m_target; }
-    // With a view the walk starts when the state is entered, input ignored
-    // while it lasts; the rest of the move waits until the unit's drawn
-    // object has arrived. Without one the whole move is made at once.
-    int Enter(CWarStateMachine& sm) override;
-    int Update(CWarStateMachine& sm) override;
     // After a move of the player's own, the attack from the new cell is offered.
     int Exit(CWarStateMachine& sm) override;
 
@@ -74,7 +69,6 @@ protected:
 
 private:
     CPoint m_target = CPoint(-1, -1);
-    bool m_walkStarted = false;
 };
 
 class CWarAttackState : public CWarButaiActionState {

@@ -59,6 +59,7 @@ VK_WAR_FILTER(CWarJinkeiLeaderFilter, u->IsFukushou() && u->GetJinkei() != nullp
 void MoveBy(const CWarButaiFilter& filter, std::vector<CWarButai*>& remaining, std::vector<CWarButai*>& result)
 {
     std::vector<CWarButai*> kept;
+    kept.reserve(remaining.size());
     for (CWarButai* u : remaining)
         (filter.Test(u) ? result : kept).push_back(u);
     remaining.swap(kept);
@@ -122,9 +123,11 @@ bool CWarComTurn::Run()
 bool CWarComTurn::PartitionButai(CWarButaiPtrList& list, int flag)
 {
     std::vector<CWarButai*> remaining;
+    remaining.reserve(static_cast<size_t>(list.GetCount()));
     for (POSITION pos = list.GetHeadPosition(); pos;)
         remaining.push_back(list.GetNext(pos));
     std::vector<CWarButai*> result;
+    result.reserve(remaining.size());
     const CWarManager* manager = CurrentWarManager();
     const int size = CurrentWarMapSize();
     if (flag) {

@@ -88,9 +88,6 @@ public:
     virtual void RedrawCommandAreas() {}
     // The player's main command handler goes on the handler stack at the next pass.
     virtual void PushCommandHandler() {}
-    // An empty entry goes on the handler stack at once: input is ignored until
-    // a battle state installs the next handler.
-    virtual void PushEmptyHandler() {}
     // The handler replaces the handler stack at the next input; the view owns
     // it. None: input is ignored until a battle state installs the next one.
     virtual void ReplaceHandlersLater(CWarMouseHandler* handler);

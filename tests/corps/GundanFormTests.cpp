@@ -319,3 +319,17 @@ TEST_F(GundanForm, AnExpeditionsGarrisonCarriesAllTheRationsAndItsSliderSaysSo)
     EXPECT_EQ(0, form.GetGoodsLimit(kGoodGold));
     form.Cancel();
 }
+
+TEST_F(GundanForm, ANewMemberWhoAlreadyLeadsMenIsToppedUpToHisLimit)
+{
+    b.odaRetainer->SetSoldiers(400);
+    const int limit = b.odaRetainer->GetMaxSoldiers();
+    ASSERT_GT(limit, 400);
+    const int inCastle = castle->GetSoldiers();
+    CGundanFormChoice form(castle, NewCorps());
+    form.Open();
+    form.ChooseMembers(List({b.odaRetainer}));
+    EXPECT_EQ(limit, b.odaRetainer->GetSoldiers()) << "never above what he may lead";
+    EXPECT_EQ(inCastle - (limit - 400), castle->GetSoldiers());
+    form.Cancel();
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -56,6 +57,26 @@ TEST(Random, BelowAndPercent)
         uint32_t t = GetRandomSeed();
         bool expected = int32_t((Step(t) >> 16) & 0x7FFF) % 100 < 37;
         EXPECT_EQ(PercentChance(37), expected);
+    }
+}
+
+// A run of draws at once is the same draws one by one: values, order and the
+// seed left behind.
+TEST(Random, BelowEachIsThatManyDrawsInTurn)
+{
+    for (int32_t n : {-3, 0, 1, 2, 3, 7, 389, 12345, 32767, 32768, 100000}) {
+        for (int count : {0, 1, 500}) {
+            CRandomSeedScope scope(4242u + static_cast<uint32_t>(n));
+            std::vector<int32_t> expected;
+            for (int i = 0; i < count; ++i)
+                expected.push_back(RandomBelow(n));
+            const uint32_t after = GetRandomSeed();
+            SetRandomSeed(4242u + static_cast<uint32_t>(n));
+            std::vector<int32_t> got(static_cast<size_t>(count), -1);
+            RandomBelowEach(n, got.data(), count);
+            EXPECT_EQ(got, expected) << "n " << n << ", " << count << " draws";
+            EXPECT_EQ(GetRandomSeed(), after) << "n " << n << ", " << count << " draws";
+        }
     }
 }
 

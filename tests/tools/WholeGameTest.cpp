@@ -269,8 +269,8 @@ TEST(WholeGame, ATurnPastItsBoundOfPassesStopsTheMonth)
 
 // Two years of each sample scenario with the consistency walk after every
 // month: the walk mends nothing but corps parked on another castle's cell,
-// the clans fight battles, castles change hands and the events the
-// scenarios set up fire. On the host, games saved at three months of each
+// the clans fight battles, castles change hands, the events the scenarios
+// set up fire and every envoy travels on until he arrives. On the host, games saved at three months of each
 // are played on by vkcampaign in new processes and give the same months.
 TEST(WholeGame, TwoYearsOfEachScenarioAreConsistentAndAlive)
 {
@@ -340,6 +340,10 @@ TEST(WholeGame, TwoYearsOfEachScenarioAreConsistentAndAlive)
         for (int code : tally.OrdersSeen())
             corpsOrders = corpsOrders || IsGundanOrder(code);
         EXPECT_TRUE(corpsOrders) << "corps carried their orders from month to month";
+        std::string stalled;
+        for (int id : tally.StalledEnvoys())
+            stalled += " " + std::to_string(id);
+        EXPECT_EQ("", stalled) << "generals left standing on a plot, a negotiation or a petition";
     }
 }
 

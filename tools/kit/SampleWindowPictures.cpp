@@ -44,7 +44,7 @@ const BackgroundSize kBackgrounds[] = {
     {547, 200, 136}, {548, 232, 168},
     // The battle view's unit and army windows, its small map, its bar's pieces
     // and the unit window's labels and fields.
-    {2988, 316, 232}, {3007, 408, 236}, {3015, 240, 120}, {3022, 400, 64}, {3023, 16, 64}, {3024, 64, 64},
+    {2988, 316, 232}, {3007, 408, 236}, {3015, 240, 120}, {3022, 760, 64}, {3023, 16, 64}, {3024, 64, 64},
     {2989, 32, 16}, {2990, 40, 20}, {2991, 32, 16}, {2992, 100, 20}, {2993, 32, 16}, {2994, 100, 20},
     {2995, 32, 16}, {2996, 40, 20}, {2997, 64, 16}, {2998, 40, 20}, {2999, 168, 20},
     {3017, 4, 4}, {3018, 4, 4}, {3020, 4, 4}, {3021, 4, 4},
@@ -65,6 +65,10 @@ const SampleBackgroundCaption kBackgroundCaptions[] = {
     // in one column before the figures (right-aligned, all ending at 524).
     {590, 416, 12, 44, 16, "威信"}, {590, 416, 40, 44, 16, "國數"}, {590, 416, 64, 44, 16, "城數"},
     {590, 416, 88, 44, 16, "武將"}, {590, 416, 112, 44, 16, "兵數"},
+    // The battle's bar: each army's soldiers and morale (its left end holds
+    // every figure of the bar).
+    {3022, 326, 8, 22, 16, "兵"}, {3022, 406, 8, 38, 16, "士氣"}, {3022, 598, 8, 22, 16, "兵"},
+    {3022, 678, 8, 38, 16, "士氣"},
     // The information bar: the date's year and month.
     {554, 44, 12, 20, 16, "年"}, {554, 84, 12, 20, 16, "月"},
     // The command panel's header over a castle of the player's clan and of another:
@@ -558,8 +562,9 @@ void Bevel(PictureEntry& e, int x0, int y0, int x1, int y1, uint8_t light, uint8
 
 // A dark lacquered panel with a light double rim and a faint weave, so that
 // texts in light colours read on it.
-// A piece of a bar drawn end to end: one tone for all pieces, the rims along
-// the bar's length and only at the ends across it.
+// A piece of a bar drawn end to end (the information bar's, the battle's):
+// one tone for all pieces, the rims along the bar's length and only at the
+// ends across it.
 PictureEntry BarPiece(int id, uint32_t w, uint32_t h)
 {
     PictureEntry e;
@@ -571,17 +576,19 @@ PictureEntry BarPiece(int id, uint32_t w, uint32_t h)
             e.pixels[size_t(y) * w + x] = ((x / 4 + y / 4) % 2) ? Cube(1, 1, 2) : Cube(1, 1, 1);
     FillRect(e, 0, 0, int(w), 1, Cube(4, 4, 3));
     FillRect(e, 0, int(h) - 1, int(w), int(h), Cube(0, 0, 0));
-    if (id == 554)
+    if (id == 554 || id == 3022)
         FillRect(e, 0, 0, 1, int(h), Cube(4, 4, 3));
-    if (id == 556)
+    if (id == 556 || id == 3024)
         FillRect(e, int(w) - 1, 0, int(w), int(h), Cube(0, 0, 0));
     return e;
 }
 
+bool IsBarPiece(int id) { return (id >= 554 && id <= 556) || (id >= 3022 && id <= 3024); }
+
 PictureEntry Background(int id, uint32_t w, uint32_t h)
 {
     PictureEntry e;
-    if (id >= 554 && id <= 556) {
+    if (IsBarPiece(id)) {
         e = BarPiece(id, w, h);
     } else {
         e.width = w;

@@ -251,15 +251,18 @@ int PatchDifference(const std::vector<COLORREF>& a, const std::vector<COLORREF>&
     return differ;
 }
 
-// The light text pixels of a label.
+// The light text pixels of a label: near white, or a smoothed edge of the
+// near-white text over the dark panels.
 int LitPixels(HWND label)
 {
     RECT r;
     ::GetClientRect(label, &r);
     int lit = 0;
     for (int y = 0; y < r.bottom; ++y)
-        for (int x = 0; x < r.right; ++x)
-            lit += Near(ScreenPixel(label, x, y), 248, 248, 248) ? 1 : 0;
+        for (int x = 0; x < r.right; ++x) {
+            const COLORREF c = ScreenPixel(label, x, y);
+            lit += GetRValue(c) >= 200 && GetGValue(c) >= 200 && GetBValue(c) >= 200 ? 1 : 0;
+        }
     return lit;
 }
 

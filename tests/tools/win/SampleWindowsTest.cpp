@@ -754,6 +754,7 @@ TEST_F(SampleWindows, TheBattleWindowsShowEveryControlAndPicture)
     ASSERT_TRUE(bar.Create(frame, MAKEINTRESOURCEA(IDD_BATTLE_BAR), CBRS_BOTTOM, IDD_BATTLE_BAR));
     frame->RecalcLayout();
     Check(&bar, "battle bar");
+    CheckBackgroundCaptions(bar.m_hWnd, 3022, 0, "battle bar");
     bar.DestroyWindow();
 }
 
