@@ -93,6 +93,44 @@ std::string RunConsistencyWalk(CWorld& world, int& parked)
     return "";
 }
 
+CampaignCensus TakeCensus(CWorld& world)
+{
+    CampaignCensus c;
+    for (int id = 0; id < CWorld::RegularBushou; ++id) {
+        CBushouHandle g;
+        world.GetBushou(id, g);
+        if (!IsValidBushou(g))
+            continue;
+        const int status = g->GetStatus();
+        c.inClan += status <= 5 ? 1 : 0;
+        c.independent += status == 6 ? 1 : 0;
+        c.ronin += status == 7 ? 1 : 0;
+        c.minors += status == 9 ? 1 : 0;
+        c.unborn += status == 10 ? 1 : 0;
+    }
+    for (int id = 0; id < CWorld::ShiroCount; ++id) {
+        CShiroHandle castle;
+        world.GetShiro(id, castle);
+        if (!IsValidShiro(castle))
+            continue;
+        ++c.castles;
+        c.independentCastles += castle->HasIndependentLord() ? 1 : 0;
+        c.twoGenerals += castle->CountGenerals() >= 2 ? 1 : 0;
+    }
+    return c;
+}
+
+std::string FormatCampaignCensus(int year, const CampaignCensus& c)
+{
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "census %04d in-clan %d independent %d ronin %d minors %d unborn %d castles %d independent-castles %d "
+                  "two-generals %d",
+                  year, c.inClan, c.independent, c.ronin, c.minors, c.unborn, c.castles, c.independentCastles,
+                  c.twoGenerals);
+    return line;
+}
+
 std::string FormatCampaignMonth(const CampaignMonth& m)
 {
     char line[160];

@@ -48,6 +48,17 @@ struct CampaignMonth {
     uint32_t seed = 0;
 };
 
+// Who is in the land and how many castles may send a corps: the generals
+// by status (in a clan, independent, ronin, minor, unborn), the castles an
+// independent lord holds, and the castles with two generals or more (the
+// fewest the computer's attack step lets march).
+struct CampaignCensus {
+    int inClan = 0, independent = 0, ronin = 0, minors = 0, unborn = 0;
+    int castles = 0, independentCastles = 0, twoGenerals = 0;
+};
+CampaignCensus TakeCensus(CWorld& world);
+std::string FormatCampaignCensus(int year, const CampaignCensus& c);
+
 // The line vkcampaign prints for a month.
 std::string FormatCampaignMonth(const CampaignMonth& m);
 // "unified", "hegemony", "no clan", "year 1700" or "goes on".

@@ -41,6 +41,7 @@ void Usage(std::FILE* out)
                  "          --sample <n>      the sample data set's scenario n (0-3)\n"
                  "  --months N        months to play (default 12)\n"
                  "  --to-end          play until the game ends (at the latest in 1700)\n"
+                 "  --census          print a census line at the start and after every December\n"
                  "  --check           run the consistency walk after every month and report what it mended\n"
                  "  --turn-bound P    the passes one daimyo's turn may take before it counts as endless\n"
                  "  --seed S          the game's generator seed, 0-4294967295 as printed (default 0)\n"
@@ -81,7 +82,7 @@ int main(int argc, char** argv)
     std::string load, save;
     long kit = -1, sample = -1, months = 12, n = 0, turnBound = 0;
     uint32_t seed = 0;
-    bool toEnd = false, check = false;
+    bool toEnd = false, check = false, census = false;
     auto slotFile = [](int code) { return std::string(static_cast<const char*>(CSaveLoadTask::GetFileName(code))); };
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -90,8 +91,8 @@ int main(int argc, char** argv)
             Usage(stdout);
             return 0;
         }
-        if (a == "--to-end" || a == "--check") {
-            (a == "--to-end" ? toEnd : check) = true;
+        if (a == "--to-end" || a == "--check" || a == "--census") {
+            (a == "--to-end" ? toEnd : a == "--check" ? check : census) = true;
             continue;
         }
         if (!hasValue) {
@@ -147,6 +148,8 @@ int main(int argc, char** argv)
     SetRandomSeed(seed);
 
     CCampaignTally tally(world);
+    if (census)
+        std::printf("%s\n", FormatCampaignCensus(run.GetYear(), TakeCensus(world)).c_str());
     int status = 0, faults = 0, parked = 0;
     for (long m = 0; toEnd || m < months; ++m) {
         if (!run.RunMonth()) {
@@ -166,6 +169,8 @@ int main(int argc, char** argv)
             break;
         }
         std::printf("%s\n", FormatCampaignMonth(tally.EndMonth(run)).c_str());
+        if (census && run.GetMonth() == 12)
+            std::printf("%s\n", FormatCampaignCensus(run.GetYear(), TakeCensus(world)).c_str());
         if (check) {
             const std::string mended = RunConsistencyWalk(world, parked);
             if (!mended.empty()) {

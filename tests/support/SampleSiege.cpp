@@ -21,7 +21,7 @@ int GarrisonOf(CShiroHandle castle)
     return soldiers;
 }
 
-SampleSiege ChooseSampleSiege(CWorld& world)
+SampleSiege ChooseSampleSiege(CWorld& world, bool (*accept)(const CMapPoint& seat, const CMapPoint& target))
 {
     SampleSiege out;
     double best = 0;
@@ -46,7 +46,7 @@ SampleSiege ChooseSampleSiege(CWorld& world)
             const int defenders = GarrisonOf(castle);
             const CMapPoint a = seat->GetPosition(), b = castle->GetPosition();
             const int distance = std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
-            if (defenders <= 0 || distance > 8 || castle->GetGeneralCount() < 1)
+            if (defenders <= 0 || distance > 8 || castle->GetGeneralCount() < 1 || (accept && !accept(a, b)))
                 continue;
             const double odds = double(strength) / defenders;
             if (odds > best) {

@@ -3,6 +3,7 @@
 // headquarters with two generals or more, marked on the middle map) and
 // every castle of another, unallied house within 8 cells that holds a
 // general, the pair where the seat's garrison most outnumbers the castle's.
+#include "map/MapPoint.h"
 #include "world/Handles.h"
 
 class CWorld;
@@ -14,4 +15,5 @@ struct SampleSiege {
 
 // The castle's own soldiers and those its generals lead.
 int GarrisonOf(CShiroHandle castle);
-SampleSiege ChooseSampleSiege(CWorld& world);
+// `accept`, when given, leaves out the pairs it refuses.
+SampleSiege ChooseSampleSiege(CWorld& world, bool (*accept)(const CMapPoint& seat, const CMapPoint& target) = nullptr);

@@ -38,6 +38,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -299,12 +300,17 @@ TEST(SampleScenarios, GenerationsComeOfAgeUntilTheLastYears)
         ASSERT_TRUE(game.ok) << game.error;
         std::map<int, int> byDecade;
         int pastTheEnd = 0;
+        // Grown and alive by their ages alone, year by year to 1700.
+        std::vector<int> grown(1701, 0);
         for (int id = 0; id < CWorld::RegularBushou; ++id) {
             CBushouHandle g(id);
             if (!IsValidBushou(g) || g->GetStatus() > BUSHOU_UNBORN)
                 continue;
-            if (g->GetBirthYear() + 5 * g->GetLifespan() + 30 >= 1700)
+            const int last = g->GetBirthYear() + 5 * g->GetLifespan() + 30;
+            if (last >= 1700)
                 ++pastTheEnd;
+            for (int y = std::max(e.year, g->GetBirthYear() + 15); y <= std::min(1700, last); ++y)
+                ++grown[static_cast<size_t>(y)];
             if (g->GetStatus() != BUSHOU_MINOR && g->GetStatus() != BUSHOU_UNBORN)
                 continue;
             EXPECT_GT(g->GetAppearanceYear(), e.year) << "general " << id;
@@ -319,6 +325,10 @@ TEST(SampleScenarios, GenerationsComeOfAgeUntilTheLastYears)
         for (int decade = 1590; decade <= 1660; decade += 10)
             EXPECT_GE(byDecade[decade], 5) << decade << "s: " << decades;
         EXPECT_GE(pastTheEnd, 50) << "generals whose span reaches the year 1700";
+        // The land never runs short of men: a cast whose houses died out
+        // together once left some 70 by 1612.
+        const auto fewest = std::min_element(grown.begin() + e.year, grown.end());
+        EXPECT_GE(*fewest, 170) << "grown generals alive in " << fewest - grown.begin();
     }
 }
 
@@ -419,7 +429,7 @@ TEST(SampleScenarios, LaterScenariosHaveFewerLargerClansOnTheSameLand)
         for (int id = 0; id < CWorld::ShiroCount; ++id) {
             CShiroHandle castle(id);
             if (IsValidShiro(castle)) {
-                EXPECT_TRUE(IsValidDaimyou(castle->GetOwner())) << "castle " << id;
+                EXPECT_TRUE(IsValidDaimyou(castle->GetOwner()) || castle->HasIndependentLord()) << "castle " << id;
             }
         }
         EXPECT_EQ(kit::SampleClanCount(e.scenario), clans);

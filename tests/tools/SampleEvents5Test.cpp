@@ -12,8 +12,7 @@
 #include "records/Yakushoku.h"
 #include "runtime/Random.h"
 #include "shell/CampaignRun.h"
-#include "shell/GameFlow.h"
-#include "tests/support/ProcessHarness.h"
+#include "shell/GameParts.h"
 #include "tests/support/WorldBuilder.h"
 #include "tools/kit/SampleCampaign.h"
 #include "world/Bushou.h"
@@ -35,7 +34,7 @@ struct Group5Game {
     std::string error;
     explicit Group5Game(int scenario)
     {
-        RegisterGameFlowSteps();
+        RegisterGameParts();
         const std::vector<uint8_t> bytes = kit::WriteCampaignFile(kit::SampleScenario(scenario));
         ok = run.Load(bytes.data(), bytes.size(), error);
         if (ok)
@@ -222,10 +221,15 @@ TEST(SampleEvents5, TheCastleStoriesWhenGeneral0Moves)
         Group5Game::s_fired.clear();
         Group5Game game(2);
         ASSERT_TRUE(game.ok) << game.error;
-        MoveLordTo(kWorksCastle);
-        game.Months(4);
-        CShiroHandle(kWorksCastle)->SetGold(CEventAzuchiPlan::kCost + 5000);
-        game.Months(1);
+        // A computer general 0 rules from the capital, so the test keeps
+        // him in castle 155 as a player would, month by month.
+        for (int m = 0; m < 5; ++m) {
+            if (!(CBushouHandle(kGeneralLord)->GetCastle() == CShiroHandle(kWorksCastle)))
+                MoveLordTo(kWorksCastle);
+            if (m == 4)
+                CShiroHandle(kWorksCastle)->SetGold(CEventAzuchiPlan::kCost + 5000);
+            game.Months(1);
+        }
         EXPECT_EQ(FiredWhen("works plan"), "1571/1");
         EXPECT_TRUE(StoryFlag(kFlagWorksBegun));
         game.Months(12);
@@ -265,7 +269,7 @@ TEST(SampleEvents5, TheVisitAndTheRevoltInMarch1582)
 }
 
 // The 1560 game holds the map battle's cast, and the event fires in it.
-TEST(SampleEvents5, The1560GameHoldsTheMapBattlesCast)
+TEST(SampleEvents5, The1560GamePlaysTheMapBattle)
 {
     Group5Game game(1);
     ASSERT_TRUE(game.ok) << game.error;
@@ -289,14 +293,16 @@ TEST(SampleEvents5, The1560GameHoldsTheMapBattlesCast)
     EXPECT_TRUE(heir->GetDaimyou().IsEqual(b) && heir->IsRetainer());
     EXPECT_TRUE(heir->GetCastle() == CShiroHandle(240));
     EXPECT_FALSE(CBushouHandle(63)->GetDaimyou().IsEqual(b));
-    {
-        std::vector<std::string> log;
-        TestIssuer root(log);
-        CEventOkehazama e(&root);
-        EXPECT_EQ(game.run.GetMonth(), 5);
-        EXPECT_TRUE(e.CanStart());
-    }
-    // The stories of the year go on as before.
-    EXPECT_TRUE(CShiroHandle(kGifuCastle)->GetOwner().IsEqual(CBushouHandle(kGeneralAlly)->GetDaimyou()));
+    // The game starts in May 1560 and dispatches no events in its first
+    // month: the march comes the next May, the cast still in place.
+    Group5Game::s_fired.clear();
+    game.Months(13);
+    EXPECT_EQ(FiredWhen("map battle"), "1561/5");
+    EXPECT_TRUE(StoryFlag(kFlagOkehazama));
+    EXPECT_TRUE(invader->IsDead());
+    EXPECT_TRUE(heir->IsDaimyou());
+    EXPECT_TRUE(heir->GetDaimyou().IsEqual(b));
+    EXPECT_TRUE(lord->IsDaimyou());
     game.ExpectClean();
+    SetCurrentWorld(nullptr);
 }

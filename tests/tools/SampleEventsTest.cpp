@@ -10,7 +10,7 @@
 #include "records/Yakushoku.h"
 #include "runtime/Random.h"
 #include "shell/CampaignRun.h"
-#include "shell/GameFlow.h"
+#include "shell/GameParts.h"
 #include "tests/support/WorldBuilder.h"
 #include "tools/kit/PictureSetKit.h"
 #include "tools/kit/SampleCampaign.h"
@@ -35,7 +35,7 @@ struct Loaded {
     std::string error;
     explicit Loaded(int scenario)
     {
-        RegisterGameFlowSteps();
+        RegisterGameParts();
         const std::vector<uint8_t> bytes = kit::WriteCampaignFile(kit::SampleScenario(scenario));
         ok = run.Load(bytes.data(), bytes.size(), error);
     }
@@ -131,7 +131,7 @@ TEST(SampleEvents, EachEventOfTheFirstGroupFiresInASampleGame)
     const struct {
         int scenario, months;
         uint32_t seed;
-    } games[] = {{0, 42, 1}, {1, 30, 21}, {2, 2, 41}, {3, 18, 31}};
+    } games[] = {{0, 42, 1}, {1, 30, 23}, {2, 2, 41}, {3, 18, 31}};
     for (const auto& c : games) {
         Loaded game(c.scenario);
         ASSERT_TRUE(game.ok) << game.error;

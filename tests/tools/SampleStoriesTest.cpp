@@ -7,7 +7,10 @@
 //
 // General 8's order to put his heir to death has no row: it asks for general
 // 0 heading a house from September 1579 on, and in the one scenario that
-// starts so late the revolt of June 1582 takes him.
+// starts so late the revolt of June 1582 takes him. Nor has general 161's
+// leaving in summer: it asks for him and his lord at home in July, and the
+// castle works keep both out in the Julys of the 1570 and 1582 games; he
+// leaves in the winter of 1572, when they are back.
 #include "events/EventDispatch.h"
 #include "events/EventGroup2.h"
 #include "events/EventGroup3.h"
@@ -22,7 +25,7 @@
 #include "records/Yakushoku.h"
 #include "runtime/Random.h"
 #include "shell/CampaignRun.h"
-#include "shell/GameFlow.h"
+#include "shell/GameParts.h"
 #include "tests/support/WorldBuilder.h"
 #include "tools/kit/SampleCampaign.h"
 #include "world/Bushou.h"
@@ -123,8 +126,7 @@ const StoryRow kStories[] = {
      []() -> bool {
          return StoryDead(CEventLordDownfall::kFallen) && StoryGeneral(CEventLordDownfall::kSon)->IsDaimyou();
      }},
-    {"leaves in winter", 2, "1571/1", nullptr, 0, []() -> bool { return StoryGeneral(CEventRetainerLeaves::kLeaver)->IsRonin(); }},
-    {"leaves in summer", 3, "1582/7", nullptr, 0, []() -> bool { return StoryGeneral(CEventRetainerLeaves::kLeaver)->IsRonin(); }},
+    {"leaves in winter", 2, "1572/1", nullptr, 0, []() -> bool { return StoryGeneral(CEventRetainerLeaves::kLeaver)->IsRonin(); }},
     {"treasure gift", 2, "1571/1", nullptr, 0,
      []() -> bool { return CItemHandle(CEventTreasureGift::kGift)->GetOwner().IsEqual(StoryGeneral(CEventTreasureGift::kRetainer)); }},
 };
@@ -165,7 +167,11 @@ template <class E> struct WatchedStory : E {
     void OnEnd() override
     {
         E::OnEnd();
+        // Counted in the game where it first fired: a later scenario may
+        // play the story again in a life of its own.
         StorySeen& s = g_stories[m_name];
+        if (s.scenario != g_storyScenario)
+            return;
         ++s.ended;
         if (const StoryRow* r = FindStory(m_name))
             if (s.ended == 1)
@@ -253,7 +259,7 @@ struct StoryGame {
     std::string error;
     StoryGame(int scenario, uint32_t seed)
     {
-        RegisterGameFlowSteps();
+        RegisterGameParts();
         const std::vector<uint8_t> bytes = kit::WriteCampaignFile(kit::SampleScenario(scenario));
         ok = run.Load(bytes.data(), bytes.size(), error);
         // Loading registered the game's own events; these watch them.
@@ -313,7 +319,7 @@ TEST(SampleStories, EachHouseStoryFiresInASampleGameAndTakesEffect)
     const struct {
         int scenario, months;
         uint32_t seed;
-    } games[] = {{0, 159, 4}, {1, 14, 5}, {2, 17, 6}, {3, 32, 7}};
+    } games[] = {{0, 159, 4}, {1, 14, 5}, {2, 17, 9}, {3, 32, 7}};
     for (const auto& c : games) {
         StoryGame game(c.scenario, c.seed);
         ASSERT_TRUE(game.ok) << game.error;

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -287,9 +288,26 @@ TEST(WholeGame, TwoYearsOfEachScenarioAreConsistentAndAlive)
         const int saves[] = {3, 11, 19}, continued = 4;
         std::vector<std::unique_ptr<CContinuedElsewhere>> elsewhere;
 #endif
-        for (int month = 0; month < 24; ++month) {
-            ASSERT_TRUE(game.run.RunMonth()) << "month " << month;
+        // The land keeps generals, and castles with two of them (one to
+        // march, one to stay), every December; VK_WHOLE_GAME_YEARS plays on.
+        int monthsToPlay = 24;
+        if (const char* env = std::getenv("VK_WHOLE_GAME_YEARS"))
+            monthsToPlay = std::max(monthsToPlay, 12 * std::atoi(env));
+        for (int month = 0; month < monthsToPlay; ++month) {
+            const bool played = game.run.RunMonth();
+            if (!played && month >= 24 && game.run.IsOver())
+                break;
+            ASSERT_TRUE(played) << "month " << month;
             months.push_back(tally.EndMonth(game.run));
+            if (game.run.GetMonth() == 12) {
+                // Fewer once the stories' cast has died, from 1600 on (the fewest
+                // castles with two measured then: 5).
+                const bool early = game.run.GetYear() < 1600;
+                const CampaignCensus census = TakeCensus(game.world);
+                EXPECT_GE(census.inClan + census.independent, early ? 230 : 130)
+                    << FormatCampaignCensus(game.run.GetYear(), census);
+                EXPECT_GE(census.twoGenerals, early ? 35 : 3) << FormatCampaignCensus(game.run.GetYear(), census);
+            }
             ASSERT_EQ("", CheckWorldInvariants(game.world)) << "month " << month;
             ASSERT_EQ("", RunConsistencyWalk(game.world, parked)) << "month " << month;
 #ifndef _WIN32

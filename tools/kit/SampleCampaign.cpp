@@ -95,52 +95,15 @@ int PersonDraw(int id, int salt, int below)
     return static_cast<int>(Mix(0xC457u, static_cast<unsigned>(id), static_cast<unsigned>(salt)) % static_cast<unsigned>(below));
 }
 
-// The ids: the first generals, then the ronin, then their families: the
-// sons of the first sixty generals, the sons' sons and theirs, so that
-// each generation's minors come of age while the one before grows old and
-// the land has generals until the year 1700.
-enum {
-    kAllGenerals = 850,
-    kRonin = 60,
-    kFamily = 180,
-    kFirstGeneration = kAllGenerals - kRonin - kFamily,
-    kFamilyLines = 60,
-};
+enum { kAllGenerals = 850 };
 static_assert(kAllGenerals == kBlocks[savefile::Generals].records, "every general record is someone");
 
 // Ids among the sons' that the stories give to grown men: they serve as
 // retainers in every scenario, of no father.
 const int kGrownCast[] = {675, 676, 678, 799, 808};
-bool IsGrownCast(int id)
-{
-    return std::find(std::begin(kGrownCast), std::end(kGrownCast), id) != std::end(kGrownCast);
-}
 
-// The father of a family's son, -1 for the first generals, the ronin
-// and the grown men of the stories.
-int FatherOf(int id)
-{
-    const int i = id - (kFirstGeneration + kRonin);
-    if (i < 0 || IsGrownCast(id))
-        return -1;
-    return i < kFamilyLines ? i : id - kFamilyLines;
-}
-
-int GenerationOf(int id) { return FatherOf(id) < 0 ? 0 : 1 + GenerationOf(FatherOf(id)); }
-
-// Birth years (since 1450): the first generals 1500-1529, their sons
-// 1568-1591, so a son is unborn or a child in every scenario; a grandson
-// 22-41 years after his father (up to 1632), and his son as much later (up
-// to 1673).
-int BornYear(int id)
-{
-    const int father = FatherOf(id);
-    if (father < 0)
-        return 50 + PersonDraw(id, 2, 30);
-    if (GenerationOf(id) == 1)
-        return 118 + PersonDraw(id, 2, 24);
-    return BornYear(father) + 22 + PersonDraw(id, 2, 20);
-}
+int FatherOf(int id);
+int BornYear(int id);
 
 // Years (since 1450) in which a general entered service, where a story
 // needs a young retainer: general 5 serves from 1558.
@@ -250,7 +213,7 @@ const CastRetainer kCastRetainers[] = {
 struct CastMerit {
     int scenario, general, merit;
 };
-const CastMerit kCastMerits[] = {{1, 5, 95}, {3, 5, 450}};
+const CastMerit kCastMerits[] = {{1, 5, 78}, {3, 5, 450}};
 int RankForMerit(int merit) { return merit >= 999 ? 1 : merit >= 600 ? 2 : merit >= 300 ? 3 : merit >= 100 ? 4 : 5; }
 // Generals who are ronin in a scenario, and those dead before it starts.
 struct CastPerson {
@@ -288,7 +251,7 @@ const CastTie kCastTies[] = {
 struct CastTreasure {
     int scenario, treasure, general;
 };
-const CastTreasure kCastTreasures[] = {{3, 320, 456}, {2, 187, 126}};
+const CastTreasure kCastTreasures[] = {{3, 320, 456}, {2, 126, 126}, {2, 187, 126}};
 // The story so far: the event flags a scenario starts with.
 struct CastFlags {
     int scenario;
@@ -298,7 +261,9 @@ const CastFlags kCastFlags[] = {
     {1, 1u << 1 | 1u << 2},
     // 1570: general 5's line has taken its first new surname.
     {2, 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 6 | 1u << 16},
-    {3, 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 6 | 1u << 7 | 1u << 8 | 1u << 9 | 1u << 10 | 1u << 12},
+    // 1582: general 26's house was counselled and inherited its post in 1561.
+    {3, 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 6 | 1u << 7 | 1u << 8 | 1u << 9 | 1u << 10 | 1u << 12 | 1u << 26
+            | 1u << 27},
 };
 // Castles renamed by the story before a scenario starts.
 struct CastName {
@@ -306,6 +271,123 @@ struct CastName {
     const char* name;
 };
 const CastName kCastNames[] = {{2, 220, "岐阜"}, {3, 220, "岐阜"}, {3, 155, "安土"}};
+
+// --- the people. The stories' cast and the first forty-two (the heads of
+// the houses' lines) are of one generation, born 1500-1529 and alive in
+// every scenario. Everyone else belongs to a family of six generations,
+// each born some 33 years after his father, the families' first ones from
+// 1478 to 1519: births and comings of age are spread over the years to
+// 1700, so that every scenario has its old men, its grown generals, its
+// minors and its unborn, and the land never runs out of generals.
+
+bool IsCast(int person)
+{
+    static const std::vector<bool> cast = [] {
+        std::vector<bool> c(kAllGenerals, false);
+        auto mark = [&c](int id) {
+            if (id >= 0 && id < kAllGenerals)
+                c[static_cast<size_t>(id)] = true;
+        };
+        for (int id = 0; id < 42; ++id)
+            mark(id);
+        for (int id : kGrownCast)
+            mark(id);
+        for (const CastService& r : kCastService)
+            mark(r.general);
+        for (const CastHead& r : kCastHeads)
+            mark(r.general);
+        for (const CastPlace& r : kCastPlaces)
+            mark(r.general);
+        for (const CastLine& r : kCastLines)
+            mark(r.general);
+        for (const CastRetainer& r : kCastRetainers) {
+            mark(r.general);
+            mark(r.lord);
+        }
+        for (const CastMerit& r : kCastMerits)
+            mark(r.general);
+        for (const CastPerson& r : kCastRonin)
+            mark(r.general);
+        for (const CastPerson& r : kCastDead)
+            mark(r.general);
+        for (const CastPrincess& r : kCastPrincesses) {
+            mark(r.father);
+            mark(r.husband);
+        }
+        for (const CastTie& r : kCastTies) {
+            mark(r.headA);
+            mark(r.headB);
+        }
+        for (const CastTreasure& r : kCastTreasures)
+            mark(r.general);
+        return c;
+    }();
+    return person >= 0 && person < kAllGenerals && cast[static_cast<size_t>(person)];
+}
+
+enum { kGenerations = 6, kGenerationYears = 33 };
+
+// The families' members in id order: a family's first ones, then their
+// sons, and so on, one family line after the other within a generation.
+const std::vector<int>& FamilyMembers()
+{
+    static const std::vector<int> members = [] {
+        std::vector<int> m;
+        for (int id = 0; id < kAllGenerals; ++id)
+            if (!IsCast(id))
+                m.push_back(id);
+        return m;
+    }();
+    return members;
+}
+
+int FamilyLines() { return (static_cast<int>(FamilyMembers().size()) + kGenerations - 1) / kGenerations; }
+
+int FamilyIndex(int id)
+{
+    const std::vector<int>& m = FamilyMembers();
+    const auto at = std::lower_bound(m.begin(), m.end(), id);
+    return at != m.end() && *at == id ? static_cast<int>(at - m.begin()) : -1;
+}
+
+// The father of a family's son, -1 for the cast and the families' first ones.
+int FatherOf(int id)
+{
+    const int i = FamilyIndex(id);
+    return i < FamilyLines() ? -1 : FamilyMembers()[static_cast<size_t>(i - FamilyLines())];
+}
+
+// Birth years (since 1450): the cast 1500-1529; a family's first one
+// 1478-1519, spread over the lines, and each of his descendants a
+// generation after the one before, give or take four years.
+int BornYear(int id)
+{
+    const int i = FamilyIndex(id);
+    if (i < 0)
+        return 50 + PersonDraw(id, 2, 30);
+    const int lines = FamilyLines(), line = i % lines, generation = i / lines;
+    return 28 + line * kGenerationYears / lines + generation * kGenerationYears + PersonDraw(id, 2, 9);
+}
+
+// The 4-bit lifespan, a natural span of 5 x lifespan + 30 years: the cast
+// outlive the last scenario's first years; the families die between 51
+// and 96, most in their sixties and seventies, their first two generations
+// from 61 on, so that the early games have the men to man their castles.
+int LifespanOf(int id)
+{
+    if (FamilyIndex(id) < 0) {
+        const int span = 1595 - 1450 + PersonDraw(id, 3, 15) - BornYear(id);
+        return std::max(7, std::min(15, (span - 30 + 4) / 5));
+    }
+    if (FamilyIndex(id) < 2 * FamilyLines())
+        return 6 + PersonDraw(id, 3, 8);
+    return 4 + std::min(PersonDraw(id, 3, 10), PersonDraw(id, 27, 10) + 2);
+}
+
+// The last year (since 1450) he lives through, as the month change's deaths
+// of old age first take him the year after.
+int LastYear(int id) { return BornYear(id) + 5 * LifespanOf(id) + 30; }
+
 
 struct Scenario {
     int number;
@@ -443,65 +525,155 @@ struct Scenario {
 
     int Draw(int id, int salt, int below) { return static_cast<int>(Mix(static_cast<unsigned>(number), static_cast<unsigned>(id), static_cast<unsigned>(salt)) % static_cast<unsigned>(below)); }
 
-    General& NewGeneral(int status, int castle)
+    // Where each person stands when the scenario starts: a grown man alive
+    // serves, holds a castle of his own or wanders as a ronin; the others
+    // are minors, unborn or dead.
+    enum Stage { Grown, Minor, Unborn, Dead };
+    Stage StageOf(int id) const
     {
-        const int id = static_cast<int>(generals.size());
-        names.push_back(GeneralName(id));
-        General g{id, nullptr, nullptr, status};
-        g.castle = castle;
-        generals.push_back(g);
-        return generals.back();
+        if (BornYear(id) > year)
+            return Unborn;
+        // One whose years (a treasure may shorten them by five) run out in
+        // the scenario's first year died before it.
+        if (LastYear(id) < year + 7)
+            return Dead;
+        return BornYear(id) + 15 > year ? Minor : Grown;
     }
 
-    // Heads at their clans' first castles, a lord in every other castle,
-    // retainers spread over the castles, ronin, and the families' sons.
+    // Castles held by independent lords: branch castles no story needs, of
+    // houses with four castles or more, one a province at most.
+    std::vector<bool> independent;
+    void Independents()
+    {
+        static const int kCount[SampleScenarios] = {12, 10, 8, 6};
+        independent.assign(kBlocks[savefile::Shiro].records, false);
+        std::vector<bool> kept(kBlocks[savefile::Shiro].records, false);
+        for (int id : {int(kCapitalCastle), 125, 155, 220})
+            kept[static_cast<size_t>(id)] = true;
+        for (const CastHead& h : kCastHeads)
+            kept[static_cast<size_t>(h.seat)] = true;
+        for (const CastPlace& p : kCastPlaces)
+            kept[static_cast<size_t>(p.castle)] = true;
+        for (size_t c = 0; c < held.size(); ++c)
+            kept[static_cast<size_t>(Seat(c))] = true;
+        std::vector<int> order;
+        for (const SampleLand::CastleSpot& s : land.castles)
+            if (s.id % 5 && !kept[static_cast<size_t>(s.id)])
+                order.push_back(s.id);
+        std::sort(order.begin(), order.end(),
+                  [this](int a, int b) { return Draw(a, 60, 1 << 20) < Draw(b, 60, 1 << 20); });
+        std::vector<bool> province(SampleLand::Provinces, false);
+        int left = kCount[number];
+        for (int id : order) {
+            std::vector<int>& castles = held[static_cast<size_t>(ClanHolding(id))];
+            if (left == 0 || province[static_cast<size_t>(id / 5)] || castles.size() < 4)
+                continue;
+            castles.erase(std::find(castles.begin(), castles.end(), id));
+            independent[static_cast<size_t>(id)] = true;
+            province[static_cast<size_t>(id / 5)] = true;
+            --left;
+        }
+    }
+
+    // Heads at their clans' seats, a lord in every other castle, retainers
+    // spread over the clans' castles and ronin over the land, all grown men
+    // in the order of their ids; the minors, the unborn and the dead.
     void Generals()
     {
         generalsAt.assign(kBlocks[savefile::Shiro].records, {});
         roninAt.assign(kBlocks[savefile::Shiro].records, {});
         head.assign(held.size(), -1);
+        for (int id = 0; id < kAllGenerals; ++id) {
+            names.push_back(GeneralName(id));
+            generals.push_back(General{id, nullptr, nullptr, 14});
+        }
+        std::vector<int> grown;
+        for (int id = 0; id < kAllGenerals; ++id) {
+            const Stage stage = StageOf(id);
+            generals[static_cast<size_t>(id)].status = stage == Minor ? 9 : stage == Unborn ? 10 : 14;
+            if (stage == Grown)
+                grown.push_back(id);
+        }
+        size_t next = 0;
+        auto place = [&](int status, int castle) {
+            const int id = grown[next++];
+            General& g = generals[static_cast<size_t>(id)];
+            g.status = status;
+            g.castle = castle;
+            (status == 7 ? roninAt : generalsAt)[static_cast<size_t>(castle)].push_back(id);
+            return id;
+        };
+        // The stories' cast serve as retainers, where the stories move them
+        // about; the castles' lords and the ronin are of the families.
+        std::stable_partition(grown.begin() + static_cast<long>(std::min(held.size(), grown.size())), grown.end(),
+                              [](int id) { return !IsCast(id); });
+        // The independent lords and a few ronin are of the families' grown
+        // men: they are set aside before the clans' castles are manned, or
+        // the cast, who come last, would be all that is left.
+        static const size_t kRoninCount = 10, kLargeClans = 5;
+        const size_t lords = static_cast<size_t>(std::count(independent.begin(), independent.end(), true));
+        std::vector<int> wanderers;
+        for (size_t i = grown.size(); i-- > held.size() && wanderers.size() < kRoninCount + lords;)
+            if (!IsCast(grown[i])) {
+                wanderers.push_back(grown[i]);
+                grown.erase(grown.begin() + static_cast<long>(i));
+            }
+        // The independent lords are of them too, taken first.
+        std::vector<int> lordsOf(wanderers.begin(), wanderers.begin() + static_cast<long>(std::min(lords, wanderers.size())));
+        wanderers.erase(wanderers.begin(), wanderers.begin() + static_cast<long>(lordsOf.size()));
+        grown.insert(grown.end(), wanderers.rbegin(), wanderers.rend());
+        const size_t roninFrom = grown.size() - wanderers.size();
         for (size_t c = 0; c < held.size(); ++c) {
-            General& h = NewGeneral(0, Seat(c));
-            h.clan = static_cast<int>(c);
-            head[c] = h.id;
-            generalsAt[Seat(c)].push_back(h.id);
+            head[c] = place(0, Seat(c));
+            generals[static_cast<size_t>(head[c])].clan = static_cast<int>(c);
         }
         for (size_t c = 0; c < held.size(); ++c)
             for (size_t i = 0; i < held[c].size(); ++i)
                 if (held[c][i] != Seat(c))
-                    generalsAt[held[c][i]].push_back(NewGeneral(1 + static_cast<int>((i + 1) % 2), held[c][i]).id);
-        const std::vector<SampleLand::CastleSpot>& spots = land.castles;
-        for (int i = 0; static_cast<int>(generals.size()) < kFirstGeneration; ++i) {
-            const int castle = spots[static_cast<size_t>(i) % spots.size()].id;
-            generalsAt[castle].push_back(NewGeneral(1 + Draw(i, 1, 5), castle).id);
-        }
-        for (int i = 0; i < kRonin; ++i) {
-            const int castle = spots[static_cast<size_t>(i * 7) % spots.size()].id;
-            roninAt[castle].push_back(NewGeneral(7, castle).id);
-        }
-        // The families: minors who come of age in a few years, and the
-        // unborn; the grown men of the stories among their ids serve.
-        while (static_cast<int>(generals.size()) < kAllGenerals) {
-            const int id = static_cast<int>(generals.size());
-            if (IsGrownCast(id)) {
-                const int castle = spots[static_cast<size_t>(id) % spots.size()].id;
-                generalsAt[castle].push_back(NewGeneral(1 + Draw(id, 1, 5), castle).id);
-                fathers.resize(generals.size(), -1);
-                continue;
+                    place(1 + static_cast<int>((i + 1) % 2), held[c][i]);
+        for (int castle = 0; castle < static_cast<int>(independent.size()); ++castle)
+            if (independent[static_cast<size_t>(castle)] && !lordsOf.empty()) {
+                General& g = generals[static_cast<size_t>(lordsOf.back())];
+                g.status = 6;
+                g.castle = castle;
+                generalsAt[static_cast<size_t>(castle)].push_back(g.id);
+                lordsOf.pop_back();
             }
-            const int father = FatherOf(id);
-            NewGeneral(BornYear(id) > year ? 10 : 9, -1);
-            names.back().surname = names[static_cast<size_t>(father)].surname;
-            fathers.resize(generals.size(), -1);
-            fathers.back() = father;
+        // Of those left, a main castle of each of the largest clans besides
+        // its seat first takes enough to send road works out (four besides
+        // its lord); the others serve over the land, and the ronin stay at
+        // castles of it.
+        std::vector<size_t> bySize(held.size());
+        for (size_t c = 0; c < held.size(); ++c)
+            bySize[c] = c;
+        std::stable_sort(bySize.begin(), bySize.end(),
+                         [this](size_t a, size_t b) { return held[a].size() > held[b].size(); });
+        for (size_t k = 0; k < std::min(bySize.size(), kLargeClans); ++k)
+            for (int id : held[bySize[k]])
+                if (id % 5 == 0 && id != Seat(bySize[k])) {
+                    for (int i = 0; i < 4 && next < roninFrom; ++i)
+                        place(1 + Draw(i, 1, 5), id);
+                    break;
+                }
+        const std::vector<SampleLand::CastleSpot>& spots = land.castles;
+        for (int i = 0; next < roninFrom; ++i) {
+            const int castle = spots[static_cast<size_t>(i) * 7 % spots.size()].id;
+            if (!independent[static_cast<size_t>(castle)])
+                place(1 + Draw(i, 1, 5), castle);
         }
-        fathers.resize(generals.size(), -1);
-        CastGenerals();
-        // A first general's son is tied to his father's house; the later sons
-        // follow their fathers wherever these then serve.
+        for (size_t i = 0; next < grown.size(); ++i)
+            place(7, spots[(i * 29 + 3) % spots.size()].id);
+        fathers.assign(generals.size(), -1);
         for (size_t i = 0; i < generals.size(); ++i)
-            if (fathers[i] >= 0 && GenerationOf(static_cast<int>(i)) == 1)
-                generals[i].clan = ClanOfGeneral(fathers[i]);
+            fathers[i] = FatherOf(static_cast<int>(i));
+        CastGenerals();
+        // A minor is tied to the house his father serves or heads; the
+        // unborn follow their fathers wherever these then serve.
+        for (size_t i = 0; i < generals.size(); ++i)
+            if (fathers[i] >= 0 && generals[i].status == 9) {
+                if (generals[static_cast<size_t>(fathers[i])].status <= 5)
+                    generals[i].clan = ClanOfGeneral(fathers[i]);
+            }
         // Lines go with the person; sons are of their fathers' lines.
         bloodlines.assign(generals.size(), 255);
         for (size_t i = 0; i < generals.size(); ++i)
@@ -658,6 +830,8 @@ struct Scenario {
     void MakeDead(int id)
     {
         General& g = generals[static_cast<size_t>(id)];
+        if (g.status >= 1 && g.status <= 5)
+            FreeToLeave(id, -1);
         if (g.status < 1 || g.status > 5 || g.castle < 0)
             return;
         std::vector<int>& at = generalsAt[static_cast<size_t>(g.castle)];
@@ -672,11 +846,33 @@ struct Scenario {
         cast[static_cast<size_t>(id)] = true;
     }
 
+    // One who cannot leave his place (a head, a ronin, a castle's only
+    // general) first trades it with a retainer no row placed, of a castle
+    // other than `avoid` that keeps a lord without him.
+    void FreeToLeave(int id, int avoid)
+    {
+        const General& g = generals[static_cast<size_t>(id)];
+        if (g.status >= 1 && g.status <= 5 && g.castle >= 0 && generalsAt[static_cast<size_t>(g.castle)].size() >= 2)
+            return;
+        for (int other = 0; other < static_cast<int>(generals.size()); ++other) {
+            const General& o = generals[static_cast<size_t>(other)];
+            if (other == id || cast[static_cast<size_t>(other)] || IsCast(other) || o.status < 1 || o.status > 5 ||
+                o.castle < 0 || o.castle == avoid)
+                continue;
+            const std::vector<int>& at = generalsAt[static_cast<size_t>(o.castle)];
+            if (at.size() >= 2 && at.front() != other) {
+                SwapRoles(id, other);
+                return;
+            }
+        }
+    }
+
     // A castle with no one left to trade places takes the retainer in
     // besides; his own castle keeps its lord.
     void MoveRetainer(int id, int castle)
     {
         const General& g = generals[static_cast<size_t>(id)];
+        FreeToLeave(id, castle);
         if (g.status < 1 || g.status > 5 || g.castle < 0)
             return;
         std::vector<int>& from = generalsAt[static_cast<size_t>(g.castle)];
@@ -719,6 +915,10 @@ struct Scenario {
     // first; the rest lie hidden.
     void Treasures()
     {
+        std::vector<int> holders;
+        for (const General& g : generals)
+            if (g.status <= 7)
+                holders.push_back(g.id);
         const int count = kBlocks[savefile::Items].records;
         for (int i = 0; i < count; ++i) {
             uint8_t* r = f.Record(savefile::Items, i);
@@ -733,12 +933,10 @@ struct Scenario {
             r[25] = static_cast<uint8_t>(kind);
             r[26] = static_cast<uint8_t>(1 + Draw(i, 24, 9)); // grade
             r[27] = static_cast<uint8_t>(kind);
-            if (i < 250 && i < static_cast<int>(generals.size())) {
-                General& owner = generals[static_cast<size_t>(i)];
-                if (owner.status <= 7) {
-                    Put16(r, 18, static_cast<unsigned>(owner.id));
-                    owner.firstTreasure = i;
-                }
+            if (i < 250 && i < static_cast<int>(holders.size())) {
+                General& owner = generals[static_cast<size_t>(holders[static_cast<size_t>(i)])];
+                Put16(r, 18, static_cast<unsigned>(owner.id));
+                owner.firstTreasure = i;
             }
         }
         for (const CastTreasure& t : kCastTreasures) {
@@ -781,12 +979,10 @@ struct Scenario {
             for (const CastService& c : kCastService)
                 if (c.general == id)
                     g.serviceYear = static_cast<uint8_t>(c.year);
-            // Spans of 5 x lifespan + 30 years: the first generals outlive
-            // the last scenario's first years, each generation of their
-            // families some 35 years more, the last the year 1700.
-            const int span = 1595 - 1450 + 35 * GenerationOf(id) + PersonDraw(id, 3, 15) - born;
-            const int lifespan = std::max(7, std::min(15, (span - 30 + 4) / 5));
-            g.flags[0] = static_cast<uint16_t>((g.flags[0] & ~0x000F) | lifespan);
+            g.flags[0] = static_cast<uint16_t>((g.flags[0] & ~0x000F) | LifespanOf(id));
+            // One in eight can win ronin over.
+            if (PersonDraw(id, 26, 8) == 0)
+                g.flags[5] = static_cast<uint16_t>(g.flags[5] | 0x0200);
             for (int a = 0; a < 4; ++a)
                 g.abilities[a] = static_cast<uint8_t>(25 + PersonDraw(id, 4 + a, 75));
             g.flags[3] = 0;
@@ -797,7 +993,10 @@ struct Scenario {
             g.affinity = static_cast<uint8_t>(PersonDraw(id, 18, 100));  // 0-99, the range the rules read
             // How he stands to the old ways and to the foreign faith, 0-3.
             g.flags[1] = static_cast<uint16_t>((g.flags[1] & ~0xF000) | (PersonDraw(id, 24, 4) << 12));
-            g.flags[2] = static_cast<uint16_t>((g.flags[2] & ~0x000F) | PersonDraw(id, 25, 4));
+            // The heads of the houses' lines, who meet the foreigners first,
+            // lean to their faith.
+            const int faith = id < 42 ? 2 + PersonDraw(id, 25, 2) : PersonDraw(id, 25, 4);
+            g.flags[2] = static_cast<uint16_t>((g.flags[2] & ~0x000F) | faith);
             g.righteousnessBase = static_cast<uint8_t>(30 + PersonDraw(id, 19, 60));
             g.righteousness = g.righteousnessBase;
             // No more than his rank may lead: 1000 for a lord, 100 fewer a rank below.
@@ -831,27 +1030,39 @@ struct Scenario {
         for (int i = 0; i < kBlocks[savefile::Shiro].records; ++i)
             EmptyCastle(f.Record(savefile::Shiro, i));
         for (size_t c = 0; c < held.size(); ++c)
-            for (size_t i = 0; i < held[c].size(); ++i) {
-                const int id = held[c][i];
-                std::string name = CastleName(id);
-                for (const CastName& n : kCastNames)
-                    if (n.scenario == number && n.castle == id)
-                        name = n.name;
-                const SampleLand::CastleSpot* spot = nullptr;
-                for (const SampleLand::CastleSpot& s : land.castles)
-                    if (s.id == id)
-                        spot = &s;
-                uint8_t* r = f.Record(savefile::Shiro, id);
-                WriteCastle(r, Castle{name.c_str(), spot->x, spot->y, static_cast<int>(c), generalsAt[id].front(),
-                                      roninAt[id].empty() ? -1 : roninAt[id].front(), -1,
-                                      i + 1 < held[c].size() ? held[c][i + 1] : -1});
-                const bool main = id % 5 == 0;
-                Put16(r, 30, static_cast<unsigned>(2000 + 100 * Draw(id, 30, 20)));
-                Put16(r, 32, static_cast<unsigned>(5000 + 200 * Draw(id, 31, 20)));
-                Put16(r, 38, static_cast<unsigned>((main ? 3000 : 1000) + 100 * Draw(id, 32, 10)));
-                Put16(r, 42, main ? 100u : 50u);
-                Put16(r, 44, main ? 150u : 80u);
-            }
+            for (size_t i = 0; i < held[c].size(); ++i)
+                WriteCastleOf(held[c][i], static_cast<int>(c), i + 1 < held[c].size() ? held[c][i + 1] : -1);
+        for (int id = 0; id < static_cast<int>(independent.size()); ++id)
+            if (independent[static_cast<size_t>(id)])
+                WriteCastleOf(id, -1, -1);
+    }
+
+    void WriteCastleOf(int id, int owner, int next)
+    {
+        std::string name = CastleName(id);
+        for (const CastName& n : kCastNames)
+            if (n.scenario == number && n.castle == id)
+                name = n.name;
+        const SampleLand::CastleSpot* spot = nullptr;
+        for (const SampleLand::CastleSpot& s : land.castles)
+            if (s.id == id)
+                spot = &s;
+        uint8_t* r = f.Record(savefile::Shiro, id);
+        WriteCastle(r, Castle{name.c_str(), spot->x, spot->y, owner, generalsAt[static_cast<size_t>(id)].front(),
+                              roninAt[static_cast<size_t>(id)].empty() ? -1 : roninAt[static_cast<size_t>(id)].front(),
+                              -1, next});
+        const bool main = id % 5 == 0;
+        Put16(r, 30, static_cast<unsigned>(2000 + 100 * Draw(id, 30, 20)));
+        Put16(r, 32, static_cast<unsigned>(5000 + 200 * Draw(id, 31, 20)));
+        Put16(r, 38, static_cast<unsigned>((main ? 3000 : 1000) + 100 * Draw(id, 32, 10)));
+        Put16(r, 42, main ? 100u : 50u);
+        // A computer head rules from his house's strongest main castle: the
+        // seats the stories name are their houses' strongest, so that their
+        // heads stay there.
+        bool storySeat = false;
+        for (const CastHead& h : kCastHeads)
+            storySeat = storySeat || (h.scenario == number && h.seat == id);
+        Put16(r, 44, storySeat ? 180u : main ? 150u : 80u);
     }
 
     // Friendship by distance of the clans' homes, alliances and marriages
@@ -1106,6 +1317,7 @@ struct Scenario {
     CampaignFile Build()
     {
         Clans();
+        Independents();
         Generals();
         Chains();
         Treasures();

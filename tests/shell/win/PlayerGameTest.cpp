@@ -1459,8 +1459,9 @@ constexpr DWORD kWholeGameSeed = 12345;
 
 // The attack the whole-game test plays: the player's clan, its seat (a
 // province's main castle, so that its marker on the middle map picks the
-// clan) and, within eight cells of it, the enemy castle whose defenders are
-// fewest for the seat's soldiers, the surest the sample offers.
+// clan) and, within eight cells of it and in sight on the main map centred
+// on it, the enemy castle whose defenders are fewest for the seat's
+// soldiers, the surest the sample offers.
 struct AttackPlan {
     int clan = -1;
     int seat = -1;
@@ -1501,6 +1502,16 @@ int PixelsOfColourNear(HWND window, POINT at, int half, COLORREF colour)
     return n;
 }
 
+// The target shows on the main map centred on the seat, clear of the
+// pane's edges (the mouse there scrolls the map).
+bool ShowsAroundSeat(const CMapPoint& seat, const CMapPoint& target)
+{
+    RECT a, b;
+    seat.GetPixelRect(a);
+    target.GetPixelRect(b);
+    return std::abs(b.left - a.left) <= 280 && std::abs(b.top - a.top) <= 160;
+}
+
 bool ChooseAttack(const std::string& file, AttackPlan& out)
 {
     CWorld world;
@@ -1508,7 +1519,7 @@ bool ChooseAttack(const std::string& file, AttackPlan& out)
     std::string error;
     if (!run.LoadFile(file.c_str(), error))
         return false;
-    const SampleSiege siege = ChooseSampleSiege(world);
+    const SampleSiege siege = ChooseSampleSiege(world, &ShowsAroundSeat);
     if (siege.seat < 0)
         return false;
     CShiroHandle seat, castle;
