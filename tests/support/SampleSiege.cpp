@@ -21,14 +21,15 @@ int GarrisonOf(CShiroHandle castle)
     return soldiers;
 }
 
-SampleSiege ChooseSampleSiege(CWorld& world, bool (*accept)(const CMapPoint& seat, const CMapPoint& target))
+SampleSiege ChooseSampleSiege(CWorld& world, bool (*accept)(const CMapPoint& seat, const CMapPoint& target),
+                              int generals)
 {
     SampleSiege out;
     double best = 0;
     for (int seatId = 0; seatId < CWorld::ShiroCount; seatId += 5) {
         CShiroHandle seat;
         world.GetShiro(seatId, seat);
-        if (!IsValidShiro(seat) || !IsValidDaimyou(seat->GetOwner()) || seat->GetGeneralCount() < 2)
+        if (!IsValidShiro(seat) || !IsValidDaimyou(seat->GetOwner()) || seat->GetGeneralCount() < generals)
             continue;
         CDaimyouHandle clan = seat->GetOwner();
         if (!clan->GetHeadquarters().IsEqual(seat))

@@ -15,5 +15,8 @@ struct SampleSiege {
 
 // The castle's own soldiers and those its generals lead.
 int GarrisonOf(CShiroHandle castle);
-// `accept`, when given, leaves out the pairs it refuses.
-SampleSiege ChooseSampleSiege(CWorld& world, bool (*accept)(const CMapPoint& seat, const CMapPoint& target) = nullptr);
+// `accept`, when given, leaves out the pairs it refuses; a seat needs at
+// least `generals` generals (a player's game sends some of them elsewhere
+// before the corps is formed).
+SampleSiege ChooseSampleSiege(CWorld& world, bool (*accept)(const CMapPoint& seat, const CMapPoint& target) = nullptr,
+                              int generals = 2);

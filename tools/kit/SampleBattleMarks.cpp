@@ -7,11 +7,31 @@
 // and earth walls.
 #include "tools/kit/SampleBattlePictures.h"
 
+#include "tools/kit/PictureSetKit.h"
 #include "tools/kit/SampleMapPictures.h"
 
 #include <cstdlib>
 
 namespace vkkit {
+
+static bool IsAnyBannerColour(uint8_t colour)
+{
+    for (int n = 0; n < 64; ++n)
+        if (SampleClanColour(n) == colour)
+            return true;
+    return colour == SampleCube(1, 1, 1) || colour == SampleCube(4, 4, 4) || colour == SampleCube(2, 0, 2) ||
+           colour == SampleCube(4, 4, 1);
+}
+
+// A mark's own colour is never a banner's: a player tells the cells an
+// attack reaches from the units standing there by it.
+uint8_t SampleBattleMarkColour(int id, int frame)
+{
+    uint32_t k = uint32_t(id * 37 + frame * 5) % 216;
+    while (IsAnyBannerColour(uint8_t(10 + k)))
+        k = (k + 1) % 216;
+    return uint8_t(10 + k);
+}
 
 namespace battlemarks {
 
@@ -77,7 +97,7 @@ void FacingStroke(PictureEntry& e, int left, int id, uint8_t ink)
 void CellMark(PictureEntry& e, int id, int frame)
 {
     const int left = frame * 96;
-    const uint8_t own = uint8_t(10 + uint32_t(id * 37 + frame * 5) % 216);
+    const uint8_t own = SampleBattleMarkColour(id, frame);
     const uint8_t white = SampleCube(5, 5, 5), dark = SampleCube(0, 0, 0);
     const bool cursor = id == 2987, reach = id == 2916;
     const bool tile = (id >= 2950 && id <= 2953) || (id >= 2979 && id <= 2982);
@@ -116,7 +136,7 @@ void CellMark(PictureEntry& e, int id, int frame)
 void Aim(PictureEntry& e, int id, int frame)
 {
     const int left = frame * 24;
-    const uint8_t own = uint8_t(10 + uint32_t(id * 37 + frame * 5) % 216);
+    const uint8_t own = SampleBattleMarkColour(id, frame);
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 24; ++x) {
             const int d = std::abs(x - 12) + std::abs(y - 12);

@@ -33,6 +33,8 @@ PictureEntry SampleBattleGroundPicture(int id);
 // reach, deployment, command areas and range) at a cell's size, and the aims
 // over units; false for the others, which keep their registered sizes.
 bool SampleBattleMarkSize(int id, uint32_t& width, uint32_t& height);
+// The palette index of a mark's own colour in a frame of it.
+uint8_t SampleBattleMarkColour(int id, int frame);
 PictureEntry SampleBattleMarkPicture(int id);
 // The units' sheets, banners and marks (WarUnit 2524-2910).
 bool IsSampleBattleUnitPicture(int id);

@@ -639,22 +639,17 @@ struct Scenario {
                 generalsAt[static_cast<size_t>(castle)].push_back(g.id);
                 lordsOf.pop_back();
             }
-        // Of those left, a main castle of each of the largest clans besides
-        // its seat first takes enough to send road works out (four besides
-        // its lord); the others serve over the land, and the ronin stay at
-        // castles of it.
+        // Of those left, the seats of the largest clans first take enough
+        // to send road works out (four besides the head); the others serve
+        // over the land, and the ronin stay at castles of it.
         std::vector<size_t> bySize(held.size());
         for (size_t c = 0; c < held.size(); ++c)
             bySize[c] = c;
         std::stable_sort(bySize.begin(), bySize.end(),
                          [this](size_t a, size_t b) { return held[a].size() > held[b].size(); });
         for (size_t k = 0; k < std::min(bySize.size(), kLargeClans); ++k)
-            for (int id : held[bySize[k]])
-                if (id % 5 == 0 && id != Seat(bySize[k])) {
-                    for (int i = 0; i < 4 && next < roninFrom; ++i)
-                        place(1 + Draw(i, 1, 5), id);
-                    break;
-                }
+            for (int i = 0; i < 4 && next < roninFrom; ++i)
+                place(1 + Draw(i, 1, 5), Seat(bySize[k]));
         const std::vector<SampleLand::CastleSpot>& spots = land.castles;
         for (int i = 0; next < roninFrom; ++i) {
             const int castle = spots[static_cast<size_t>(i) * 7 % spots.size()].id;

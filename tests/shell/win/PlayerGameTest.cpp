@@ -23,6 +23,7 @@
 #include "tests/support/GameProgram.h"
 #include "tests/support/SampleSiege.h"
 #include "tools/kit/PictureSetKit.h"
+#include "tools/kit/SampleBattlePictures.h"
 #include "tools/kit/SampleEventPictures.h"
 #include "world/Bushou.h"
 #include "world/HandleLists.h"
@@ -187,7 +188,7 @@ std::vector<COLORREF> CapturePixels(HWND window, int& width, int& height)
 COLORREF BattleMarkColour(int id, int frame = 0)
 {
     const vkkit::ColourTable palette = vkkit::SampleColourTable();
-    const vkkit::Colour& c = palette[size_t(10 + (id * 37 + frame * 5) % 216)];
+    const vkkit::Colour& c = palette[vkkit::SampleBattleMarkColour(id, frame)];
     return RGB(c.red, c.green, c.blue);
 }
 
@@ -1519,7 +1520,9 @@ bool ChooseAttack(const std::string& file, AttackPlan& out)
     std::string error;
     if (!run.LoadFile(file.c_str(), error))
         return false;
-    const SampleSiege siege = ChooseSampleSiege(world, &ShowsAroundSeat);
+    // The head, the envoy and the planner's crew act before the corps is
+    // formed: a seat with generals to spare for the corps.
+    const SampleSiege siege = ChooseSampleSiege(world, &ShowsAroundSeat, 4);
     if (siege.seat < 0)
         return false;
     CShiroHandle seat, castle;
