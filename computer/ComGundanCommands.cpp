@@ -42,7 +42,8 @@ void CComMarch<Base>::Step()
 {
     // Back from the interception: whether or not the attack got under way,
     // the corps has had its turn.
-    if (m_intercepting && this->GetState() == CCommand::StateFinished && IsValidGundanUnit(this->m_gundan))
+    // The attack may have ended the corps a pass ago, and it may be freed.
+    if (m_intercepting && this->GetState() == CCommand::StateFinished && IsLiveGundanUnit(this->m_gundan))
         ToUnitHandle(this->m_gundan)->MarkMembersActed();
     Base::Step();
 }

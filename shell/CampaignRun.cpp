@@ -99,6 +99,9 @@ bool CCampaignRun::RunMonth()
     CDaimyouHandle turn = ::GetTurnDaimyou();
     long turnPasses = 0;
     for (long step = 0; step < kStepsPerMonth; ++step) {
+        // As the window program does before each pass: a unit that ended in
+        // the last one is freed, so whatever still names it is found out here.
+        m_world.FreeDeadUnits();
         m_flow->Run();
         const CDaimyouHandle head = ::GetTurnDaimyou();
         if (head.IsEqual(turn)) {

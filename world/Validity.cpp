@@ -14,6 +14,7 @@
 #include "records/Unit.h"
 #include "records/Yakushoku.h"
 #include "world/Bushou.h"
+#include "world/World.h"
 
 using validity::TestHandle;
 
@@ -38,6 +39,14 @@ int IsValidUnit(CUnitHandle h) { return TestHandle(h, NullUnitHandle); }
 // The virtual call reaches the object's own class, so a corps handle that holds a
 // domestic-work unit answers with that unit's test.
 int IsValidGundanUnit(CGundanUnitHandle h) { return TestUnit(h.GetUnit()); }
+int IsLiveGundanUnit(CGundanUnitHandle h)
+{
+    CWorld* world = GetCurrentWorld();
+    CUnit* unit = h.GetUnit();
+    if (!world || unit == nullptr || unit == &NullUnit || !world->GetUnitList().Find(ToUnitHandle(h)))
+        return 0;
+    return TestUnit(unit);
+}
 int IsValidNaiseiUnit(CNaiseiUnitHandle h) { return TestUnit(h.GetUnit()); }
 
 int IsValidWarButai(CWarButaiHandle h)

@@ -35,6 +35,9 @@ int IsValidYakushoku(CYakushokuHandle h);
 int IsValidGameState(CGameStateHandle h);
 int IsValidUnit(CUnitHandle h);
 int IsValidGundanUnit(CGundanUnitHandle h);
+// Also false once the unit has been freed: for a handle kept from an earlier
+// pass, which must not be read before the world is asked.
+int IsLiveGundanUnit(CGundanUnitHandle h);
 int IsValidNaiseiUnit(CNaiseiUnitHandle h);
 int IsValidWarButai(CWarButaiHandle h);
 

@@ -509,6 +509,12 @@ void CWarResultProcess::Step()
         ApplyCastleDamage();
     if (state == 23)
         Finish();
+    // A corps that ended in this step is freed before the next one runs.
+    for (CGundanUnitHandle& corps : m_leaderGundan)
+        if (!IsValidGundanUnit(corps))
+            corps = CGundanUnitHandle();
+    if (!IsValidGundanUnit(m_movingGundan))
+        m_movingGundan = CGundanUnitHandle();
     if (state == LastState) {
         m_state = -1;
         SwitchTo(GetParent(), false);
