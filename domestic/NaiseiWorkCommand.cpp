@@ -198,7 +198,8 @@ CMapPoint CNaiseiWorkCommand::FindApproachPoint(const CMapPoint& point) const
         CollectNaiseiUnitsAt(p, works);
         bool own = false;
         for (POSITION w = works.GetHeadPosition(); w;)
-            own = own || works.GetNext(w).IsEqual(m_unit);
+            if (works.GetNext(w).IsEqual(m_unit))
+                own = true;
         if (own)
             candidate = p;
         else if (works.GetCount() == 0 && !candidate.IsValid())

@@ -1,6 +1,8 @@
 #include "tools/CampaignTally.h"
 
 #include "commands/OrderCodes.h"
+#include "battle/model/WarGundan.h"
+#include "battle/model/WarManager.h"
 #include "records/CountryDistance.h"
 #include "records/Daimyou.h"
 #include "map/MapCell.h"
@@ -125,9 +127,9 @@ std::string FormatCampaignCensus(int year, const CampaignCensus& c)
     char line[200];
     std::snprintf(line, sizeof line,
                   "census %04d in-clan %d independent %d ronin %d minors %d unborn %d castles %d independent-castles %d "
-                  "two-generals %d",
+                  "two-generals %d hired %d joined %d absorbed %d battle-taken %d",
                   year, c.inClan, c.independent, c.ronin, c.minors, c.unborn, c.castles, c.independentCastles,
-                  c.twoGenerals);
+                  c.twoGenerals, c.hired, c.joined, c.absorbed, c.takenInBattle);
     return line;
 }
 
@@ -182,28 +184,91 @@ CCampaignTally::CCampaignTally(CWorld& world) : m_world(world), m_previous(&GetU
 
 CCampaignTally::~CCampaignTally() { SetUiSink(m_previous); }
 
+// Both calls come when the battle's armies are set up: a castle army
+// names the castle fought over.
+void CCampaignTally::NoteBattleCastles()
+{
+    if (!CWarManager::Exists())
+        return;
+    for (int side = 0; side < 2; ++side) {
+        const CWarGundan* army = CWarManager::Get()->GetGundan(side);
+        if (army && army->HasCastle())
+            m_battleCastles.insert(army->GetCastleHandle()->GetId());
+    }
+}
+
 bool CCampaignTally::PlayClashEffect(int, int, int, int)
 {
     ++m_battles;
+    NoteBattleCastles();
     return false;
 }
 
 CWarBattleView* CCampaignTally::ShowBattleView()
 {
     ++m_battles;
+    NoteBattleCastles();
     return nullptr;
+}
+
+void CCampaignTally::UpdateInfoBar(int)
+{
+    if (m_turnsSeen)
+        return;
+    TakePlaces(m_beforeTurns);
+    m_turnsSeen = true;
+}
+
+// The news of a lord absorbed is the one message the game shows without a
+// display type (a run without the message files has no text to read).
+void CCampaignTally::ShowPopup(const char*, int displayType, bool notice)
+{
+    if (displayType == -1 && !notice)
+        ++m_total.absorbed;
+}
+
+void CCampaignTally::TakePlaces(Snapshot& s) const
+{
+    s.owners.assign(CWorld::ShiroCount, -1);
+    for (int id = 0; id < CWorld::ShiroCount; ++id) {
+        CShiroHandle castle;
+        m_world.GetShiro(id, castle);
+        if (!IsValidShiro(castle))
+            continue;
+        s.owners[id] = IsValidDaimyou(castle->GetOwner()) ? castle->GetOwner()->GetId() : -2;
+    }
+    s.status.assign(CWorld::RegularBushou, -1);
+    s.house.assign(CWorld::RegularBushou, -1);
+    for (int id = 0; id < CWorld::RegularBushou; ++id) {
+        CBushouHandle g;
+        m_world.GetBushou(id, g);
+        if (!IsValidBushou(g))
+            continue;
+        s.status[id] = g->GetStatus();
+        s.house[id] = IsValidDaimyou(g->GetDaimyou()) ? g->GetDaimyou()->GetId() : -1;
+    }
+}
+
+int CCampaignTally::CountRoninServing(const Snapshot& from, const Snapshot& to)
+{
+    int n = 0;
+    for (size_t id = 0; id < from.status.size() && id < to.status.size(); ++id)
+        n += from.status[id] == 7 && to.status[id] >= 0 && to.status[id] <= 5 ? 1 : 0;
+    return n;
+}
+
+void CCampaignTally::FillCensusYear(CampaignCensus& census)
+{
+    census.hired = m_total.hired - m_censused.hired;
+    census.joined = m_total.joined - m_censused.joined;
+    census.absorbed = m_total.absorbed - m_censused.absorbed;
+    census.takenInBattle = m_total.takenInBattle - m_censused.takenInBattle;
+    m_censused = m_total;
 }
 
 CCampaignTally::Snapshot CCampaignTally::Take() const
 {
     Snapshot s;
-    s.owners.assign(CWorld::ShiroCount, -1);
-    for (int id = 0; id < CWorld::ShiroCount; ++id) {
-        CShiroHandle castle;
-        m_world.GetShiro(id, castle);
-        if (IsValidShiro(castle))
-            s.owners[id] = IsValidDaimyou(castle->GetOwner()) ? castle->GetOwner()->GetId() : -2;
-    }
     s.marks.assign(CWorld::DaimyouCount, 0);
     for (int id = 0; id < CWorld::DaimyouCount; ++id) {
         CDaimyouHandle clan;
@@ -218,6 +283,7 @@ CCampaignTally::Snapshot CCampaignTally::Take() const
         if (IsValidYakushoku(post) && IsValidDaimyou(post->GetDaimyou()))
             s.posts[id] = post->GetDaimyou()->GetId();
     }
+    TakePlaces(s);
     s.flags.assign(CGameState::FlagCount, false);
     CGameStateHandle state;
     m_world.GetGameState(0, state);
@@ -241,9 +307,20 @@ CampaignMonth CCampaignTally::EndMonth(const CCampaignRun& run)
         if (IsValidDaimyou(clan))
             ++m.clans;
     }
-    for (int id = 0; id < CWorld::ShiroCount; ++id)
-        if (m_last.owners[id] != -1 && now.owners[id] != -1 && m_last.owners[id] != now.owners[id])
-            ++m.castlesTaken;
+    for (int id = 0; id < CWorld::ShiroCount; ++id) {
+        if (m_last.owners[id] == -1 || now.owners[id] == -1 || m_last.owners[id] == now.owners[id])
+            continue;
+        ++m.castlesTaken;
+        m_total.takenInBattle += m_battleCastles.count(id) != 0 ? 1 : 0;
+    }
+    if (m_turnsSeen) {
+        m_total.joined += CountRoninServing(m_last, m_beforeTurns);
+        m_total.hired += CountRoninServing(m_beforeTurns, now);
+    } else {
+        m_total.joined += CountRoninServing(m_last, now);
+    }
+    m_turnsSeen = false;
+    m_battleCastles.clear();
     int newFlags = 0, guests = 0, marked = 0, marks = 0, posts = 0;
     for (int n = 0; n < CGameState::FlagCount; ++n)
         if (now.flags[n] && !m_last.flags[n]) {

@@ -51,10 +51,14 @@ struct CampaignMonth {
 // Who is in the land and how many castles may send a corps: the generals
 // by status (in a clan, independent, ronin, minor, unborn), the castles an
 // independent lord holds, and the castles with two generals or more (the
-// fewest the computer's attack step lets march).
+// fewest the computer's attack step lets march). A tally adds what its
+// months since the last census saw: ronin hired by the castles' recruitment
+// in the turns, ronin who entered service at the month change, independent
+// lords absorbed, castles that changed hands in a month they were fought over.
 struct CampaignCensus {
     int inClan = 0, independent = 0, ronin = 0, minors = 0, unborn = 0;
     int castles = 0, independentCastles = 0, twoGenerals = 0;
+    int hired = 0, joined = 0, absorbed = 0, takenInBattle = 0;
 };
 CampaignCensus TakeCensus(CWorld& world);
 std::string FormatCampaignCensus(int year, const CampaignCensus& c);
@@ -76,10 +80,17 @@ public:
     // The month just played, compared with the world as the last call (or
     // the start) left it.
     CampaignMonth EndMonth(const CCampaignRun& run);
+    // What the months since the last call (or the start) added to the
+    // census's counts of the year.
+    void FillCensusYear(CampaignCensus& census);
 
     int TotalBattles() const { return m_totalBattles; }
     int TotalCastlesTaken() const { return m_totalTaken; }
     int TotalEvents() const { return m_totalEvents; }
+    int TotalRoninHired() const { return m_total.hired; }
+    int TotalRoninJoined() const { return m_total.joined; }
+    int TotalLordsAbsorbed() const { return m_total.absorbed; }
+    int TotalTakenInBattle() const { return m_total.takenInBattle; }
     int MonthsTallied() const { return m_months; }
     // The order codes that generals and units carried at the end of some
     // month: the commands with an order lasting past the turn (corps, works,
@@ -96,6 +107,11 @@ public:
     // What the game asks of its sink; the answers are the silent default's.
     bool PlayClashEffect(int ax, int ay, int bx, int by) override;
     CWarBattleView* ShowBattleView() override;
+    // A month plays its month change and events first, then the clans'
+    // turns: the bar shown at the first turn tells them apart.
+    void UpdateInfoBar(int flags) override;
+    // Counts the news of an independent lord absorbed.
+    void ShowPopup(const char* text, int displayType, bool notice) override;
 
 private:
     struct Snapshot {
@@ -103,13 +119,31 @@ private:
         std::vector<unsigned> marks; // per clan; event marks only
         std::vector<int> posts;      // per post: the holder's id, -1 for none
         std::vector<bool> flags;     // the game state's event flags
+        std::vector<int> status;     // per general: his status, -1 for no record
+        std::vector<int> house;      // per general: his clan's id, -1 for none
     };
     Snapshot Take() const;
+    // The castles' owners, the generals' status and clans.
+    void TakePlaces(Snapshot& s) const;
+    // Ronin (status 7) of `from` who serve a clan in `to`.
+    static int CountRoninServing(const Snapshot& from, const Snapshot& to);
+
+    void NoteBattleCastles();
 
     CWorld& m_world;
     CUiSink* m_previous;
     Snapshot m_last;
     int m_battles = 0;
+    // Ronin hired in the turns (the castles' recruitment), ronin who entered
+    // service at the month change (recruiters, former lords, risings),
+    // independent lords absorbed, castles fought over whose owner changed.
+    struct Gains {
+        int hired = 0, joined = 0, absorbed = 0, takenInBattle = 0;
+    };
+    Gains m_total, m_censused;
+    Snapshot m_beforeTurns;
+    bool m_turnsSeen = false;
+    std::set<int> m_battleCastles;
     int m_totalBattles = 0, m_totalTaken = 0, m_totalEvents = 0, m_months = 0;
     std::set<int> m_orders;
     struct Journey {

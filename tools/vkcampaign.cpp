@@ -41,7 +41,8 @@ void Usage(std::FILE* out)
                  "          --sample <n>      the sample data set's scenario n (0-3)\n"
                  "  --months N        months to play (default 12)\n"
                  "  --to-end          play until the game ends (at the latest in 1700)\n"
-                 "  --census          print a census line at the start and after every December\n"
+                 "  --census          print a census line at the start and after every December, with the\n"
+                 "                    year's ronin hired and joined, lords absorbed and castles taken in battle\n"
                  "  --check           run the consistency walk after every month and report what it mended\n"
                  "  --turn-bound P    the passes one daimyo's turn may take before it counts as endless\n"
                  "  --seed S          the game's generator seed, 0-4294967295 as printed (default 0)\n"
@@ -148,8 +149,13 @@ int main(int argc, char** argv)
     SetRandomSeed(seed);
 
     CCampaignTally tally(world);
+    auto printCensus = [&]() {
+        CampaignCensus c = TakeCensus(world);
+        tally.FillCensusYear(c);
+        std::printf("%s\n", FormatCampaignCensus(run.GetYear(), c).c_str());
+    };
     if (census)
-        std::printf("%s\n", FormatCampaignCensus(run.GetYear(), TakeCensus(world)).c_str());
+        printCensus();
     int status = 0, faults = 0, parked = 0;
     for (long m = 0; toEnd || m < months; ++m) {
         if (!run.RunMonth()) {
@@ -170,7 +176,7 @@ int main(int argc, char** argv)
         }
         std::printf("%s\n", FormatCampaignMonth(tally.EndMonth(run)).c_str());
         if (census && run.GetMonth() == 12)
-            std::printf("%s\n", FormatCampaignCensus(run.GetYear(), TakeCensus(world)).c_str());
+            printCensus();
         if (check) {
             const std::string mended = RunConsistencyWalk(world, parked);
             if (!mended.empty()) {

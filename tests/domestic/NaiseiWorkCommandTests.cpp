@@ -91,6 +91,13 @@ TEST_F(WorkCommandTest, AUnitWorksOnACastleFromAFreeNeighbour)
     EXPECT_TRUE(cmd.FindApproachPoint(home) == around[1]);
     unit->SetMapPosition(around.back().x, around.back().y);
     EXPECT_TRUE(cmd.FindApproachPoint(home) == around.back());
+    // Two units of ours on that cell: it is each one's, whichever the cell
+    // lists first.
+    CBushouHandle other = world.AddGeneral(400, "某", "乙", 2, castle);
+    CNaiseiUnitHandle second = world.AddWorkUnit(castle, {other}, around.back().x, around.back().y);
+    CNaiseiWorkCommand secondCmd(nullptr, second);
+    EXPECT_TRUE(cmd.FindApproachPoint(home) == around.back());
+    EXPECT_TRUE(secondCmd.FindApproachPoint(home) == around.back());
 }
 
 TEST_F(WorkCommandTest, EveryNeighbourTakenLeavesTheCastleCell)

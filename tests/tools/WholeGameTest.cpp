@@ -9,6 +9,7 @@
 #include "records/CountryDistance.h"
 #include "records/Daimyou.h"
 #include "records/GameState.h"
+#include "records/Shiro.h"
 #include "runtime/Random.h"
 #include "shell/CampaignRun.h"
 #include "shell/GameParts.h"
@@ -21,6 +22,8 @@
 #include "tools/CampaignTally.h"
 #include "tools/kit/CampaignKit.h"
 #include "tools/kit/SampleCampaign.h"
+#include "world/Bushou.h"
+#include "world/Validity.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -346,6 +349,57 @@ TEST(WholeGame, TwoYearsOfEachScenarioAreConsistentAndAlive)
             stalled += " " + std::to_string(id);
         EXPECT_EQ("", stalled) << "generals left standing on a plot, a negotiation or a petition";
     }
+}
+
+// The clans under the computer win ronin over at their castles in their
+// turns and send envoys that bring independent lords into their houses with
+// their castles: the 1570 game has both within its first four months.
+TEST(WholeGame, ComputerClansHireRoninAndAbsorbIndependentLords)
+{
+    WholeGame game(2);
+    ASSERT_TRUE(game.ok) << game.error;
+    std::vector<int> ronin, lordOf(CWorld::ShiroCount, -1);
+    for (int id = 0; id < CWorld::RegularBushou; ++id) {
+        CBushouHandle g;
+        game.world.GetBushou(id, g);
+        if (IsValidBushou(g) && g->IsRonin())
+            ronin.push_back(id);
+    }
+    for (int id = 0; id < CWorld::ShiroCount; ++id) {
+        CShiroHandle castle;
+        game.world.GetShiro(id, castle);
+        if (IsValidShiro(castle) && castle->HasIndependentLord())
+            lordOf[static_cast<size_t>(id)] = castle->GetLord()->GetId();
+    }
+    ASSERT_FALSE(ronin.empty());
+    SetRandomSeed(6);
+    CCampaignTally tally(game.world);
+    for (int month = 0; month < 4; ++month) {
+        ASSERT_TRUE(game.run.RunMonth()) << "month " << month;
+        tally.EndMonth(game.run);
+    }
+    EXPECT_GE(tally.TotalRoninHired(), 1) << "a castle's recruitment in its clan's turn";
+    EXPECT_GE(tally.TotalLordsAbsorbed(), 1);
+    int serving = 0, absorbed = 0;
+    for (int id : ronin) {
+        CBushouHandle g;
+        game.world.GetBushou(id, g);
+        serving += IsValidBushou(g) && g->IsInClan() ? 1 : 0;
+    }
+    for (int id = 0; id < CWorld::ShiroCount; ++id) {
+        CShiroHandle castle;
+        game.world.GetShiro(id, castle);
+        CBushouHandle lord;
+        if (lordOf[static_cast<size_t>(id)] < 0 || !IsValidShiro(castle) || !IsValidDaimyou(castle->GetOwner()))
+            continue;
+        game.world.GetBushou(lordOf[static_cast<size_t>(id)], lord);
+        absorbed += IsValidBushou(lord) && lord->IsInClan() && lord->GetDaimyou().IsEqual(castle->GetOwner())
+                        && castle->HasGeneral(lord)
+                        ? 1
+                        : 0;
+    }
+    EXPECT_GE(serving, 1) << "ronin of the start serve a clan";
+    EXPECT_GE(absorbed, 1) << "a lord of the start serves the clan that holds his castle";
 }
 
 #ifndef _WIN32

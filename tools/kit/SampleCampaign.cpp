@@ -986,8 +986,12 @@ struct Scenario {
             for (int a = 0; a < 4; ++a)
                 g.experience[a] = static_cast<uint8_t>(PersonDraw(id, 14 + a, 50));
             g.affinity = static_cast<uint8_t>(PersonDraw(id, 18, 100));  // 0-99, the range the rules read
-            // How he stands to the old ways and to the foreign faith, 0-3.
-            g.flags[1] = static_cast<uint16_t>((g.flags[1] & ~0xF000) | (PersonDraw(id, 24, 4) << 12));
+            // How he stands to the old ways and to the foreign faith, 0-3,
+            // and how much his lord's prestige weighs with him, 0-3, with
+            // nobody yet having swayed it (the field keeps -3..3 as 0..6).
+            g.flags[1] = static_cast<uint16_t>((g.flags[1] & ~0xFF00) | (PersonDraw(id, 24, 4) << 12)
+                                               | (PersonDraw(id, 28, 4) << 8));
+            g.flags[2] = static_cast<uint16_t>((g.flags[2] & ~0x0F00) | (3 << 8));
             // The heads of the houses' lines, who meet the foreigners first,
             // lean to their faith.
             const int faith = id < 42 ? 2 + PersonDraw(id, 25, 2) : PersonDraw(id, 25, 4);
