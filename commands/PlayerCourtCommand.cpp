@@ -9,6 +9,7 @@
 #include "world/Validity.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -45,9 +46,7 @@ const char* StandingName(int kind)
 
 CourtDialogRunner RegisterCourtDialog(CourtDialogRunner runner)
 {
-    CourtDialogRunner old = g_courtDialog;
-    g_courtDialog = runner;
-    return old;
+    return std::exchange(g_courtDialog, runner);
 }
 
 CourtCommandFactory RegisterCourtCommand(int kind, CourtCommandFactory factory)

@@ -19,6 +19,8 @@
 #include "world/Bushou.h"
 #include "world/Validity.h"
 
+#include <utility>
+
 namespace {
 
 DiplomacyDialogRunner g_diplomacyDialog = nullptr;
@@ -70,9 +72,7 @@ void ShowDiplomacyNotice(uint32_t id) { ShowGameNotice(GetMessageText(id, 0), 58
 
 DiplomacyDialogRunner RegisterDiplomacyDialog(DiplomacyDialogRunner runner)
 {
-    DiplomacyDialogRunner old = g_diplomacyDialog;
-    g_diplomacyDialog = runner;
-    return old;
+    return std::exchange(g_diplomacyDialog, runner);
 }
 
 DiplomacyCommandFactory RegisterDiplomacyCommand(int kind, DiplomacyCommandFactory factory)

@@ -8,6 +8,8 @@
 #include "world/Bushou.h"
 #include "world/Validity.h"
 
+#include <utility>
+
 namespace {
 
 PlotDialogRunner g_dialog = nullptr;
@@ -30,9 +32,7 @@ bool IsHostileClanCastle(CShiroHandle castle, int32_t daimyouId)
 
 PlotDialogRunner RegisterPlotDialog(PlotDialogRunner runner)
 {
-    PlotDialogRunner old = g_dialog;
-    g_dialog = runner;
-    return old;
+    return std::exchange(g_dialog, runner);
 }
 
 PlotCommandFactory RegisterPlotCommand(int kind, PlotCommandFactory factory)

@@ -11,6 +11,8 @@
 #include "world/Validity.h"
 #include "world/World.h"
 
+#include <utility>
+
 namespace {
 
 struct CourtSceneRecords {
@@ -32,9 +34,7 @@ const char* const kCourtNobleGivenName = "公朝";
 
 CourtSceneRunner RegisterCourtScene(CourtSceneRunner runner)
 {
-    CourtSceneRunner old = g_courtScene;
-    g_courtScene = runner;
-    return old;
+    return std::exchange(g_courtScene, runner);
 }
 
 CChouteiCommand::CChouteiCommand(CProcess* parent, int type, CBushouHandle general)

@@ -12,6 +12,7 @@
 #include "world/Validity.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -56,9 +57,7 @@ void PetitionNotice(const char* text) { ShowGameMessageText(text, 58); }
 
 SubjugationDecreeRunner RegisterSubjugationDecree(SubjugationDecreeRunner runner)
 {
-    SubjugationDecreeRunner old = g_decree;
-    g_decree = runner;
-    return old;
+    return std::exchange(g_decree, runner);
 }
 
 int GetRecommendChance(CBushouHandle envoy, CDaimyouHandle target)

@@ -13,6 +13,7 @@
 #include "world/Validity.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -28,9 +29,7 @@ int TraitorHeadGrade(CDaimyouHandle d)
 
 TraitorProclamationRunner RegisterTraitorProclamation(TraitorProclamationRunner runner)
 {
-    TraitorProclamationRunner old = g_proclamation;
-    g_proclamation = runner;
-    return old;
+    return std::exchange(g_proclamation, runner);
 }
 
 int GetTraitorChance(CBushouHandle envoy, CDaimyouHandle t)
