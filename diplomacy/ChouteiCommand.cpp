@@ -4,6 +4,7 @@
 #include "messages/MessageManager.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
+#include "runtime/Random.h"
 #include "runtime/SoundManager.h"
 #include "runtime/UiSink.h"
 #include "world/Bushou.h"
@@ -135,23 +136,64 @@ void CChouteiCommand::ShowCourt()
     PrepareCourtNoble();
 }
 
+bool CChouteiCommand::IsPlayerEnvoy() const
+{
+    const CBushouHandle e = GetBushou();
+    return IsValidBushou(e) && e->IsPlayerGeneral();
+}
+
+bool CChouteiCommand::RollAtCourt(int chance)
+{
+    SetEnvoy(GetBushou());
+    const bool success = PercentChance(chance);
+    SetResult(success ? 1 : 0);
+    return success;
+}
+
+CDaimyouHandle CChouteiCommand::RollRequest(int chance, bool needsTarget)
+{
+    const bool success = RollAtCourt(chance);
+    if (IsPlayerEnvoy())
+        PlayCourtScene();
+    const CBushouHandle e = GetBushou();
+    const CDaimyouHandle own = IsValidBushou(e) ? e->GetDaimyou() : CDaimyouHandle();
+    if (!IsValidDaimyou(own))
+        return CDaimyouHandle();
+    if (!success || (needsTarget && !IsValidDaimyou(GetTargetDaimyou()))) {
+        own->ReduceCourtValue(10);
+        return CDaimyouHandle();
+    }
+    return own;
+}
+
 void CChouteiCommand::PlayCourtScene()
 {
     CUiSink& sink = GetUiSink();
     m_smallMapWasShown = sink.IsSmallMapShown() ? 1 : 0;
-    sink.ShowSmallMap(false);
+    OpenAudience();
+    if (m_smallMapWasShown)
+        sink.ShowSmallMap(true);
+}
+
+void CChouteiCommand::OpenAudience()
+{
+    GetUiSink().ShowSmallMap(false);
     ShowCourt();
     const int previous = ChangeMusic(1, 1);
     PlayAudience();
     ChangeMusic(previous, 1);
-    if (m_smallMapWasShown)
-        sink.ShowSmallMap(true);
 }
 
 void CChouteiCommand::PlayAudience()
 {
     if (g_courtScene)
         g_courtScene(*this);
+}
+
+void CChouteiCommand::Execute()
+{
+    Perform();
+    SwitchTo(GetParent(), false);
 }
 
 void CChouteiCommand::OnExecuted()
