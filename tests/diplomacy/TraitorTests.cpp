@@ -12,6 +12,7 @@
 #include "tests/support/RecordingSink.h"
 #include "tests/support/TestMessages.h"
 #include "tests/support/WorldBuilder.h"
+#include "tests/support/RollSeeds.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
 
@@ -144,12 +145,7 @@ TEST_F(Traitor, ADeclarationMarksTheHouseAndTellsThePlayerEvenBetweenComputers)
     envoy->SetIntelligence(110);
     const int chance = GetTraitorChance(envoy, b.takeda);
     ASSERT_GT(chance, 0);
-    uint32_t seed = 1;
-    for (;; ++seed) {
-        CRandomSeedScope s(seed);
-        if (PercentChance(chance))
-            break;
-    }
+    const uint32_t seed = SeedWhereRollSucceeds(chance);
     int code = -1;
     ASSERT_TRUE(Check(b.takeda, code));
     envoy->SetOrderParamDaimyou(b.takeda);
@@ -196,11 +192,7 @@ TEST_F(Traitor, AProclamationIsToldToAPlayersTargetAfterTheNobleIsCalledIn)
     envoy->SetIntelligence(110);
     const int chance = GetTraitorChance(envoy, b.takeda);
     ASSERT_GT(chance, 0);
-    uint32_t success = 0, failure = 0;
-    for (uint32_t seed = 1; !success || !failure; ++seed) {
-        CRandomSeedScope s(seed);
-        (PercentChance(chance) ? success : failure) = seed;
-    }
+    const uint32_t success = SeedWhereRollSucceeds(chance), failure = SeedWhereRollFails(chance);
     struct Case {
         uint32_t seed;
         bool withCastle;

@@ -25,6 +25,7 @@
 #include "runtime/win/CustomSlider.h"
 #include "tests/diplomacy/win/EnvoyDialogTests.h"
 #include "tests/support/TestMessages.h"
+#include "tests/support/RollSeeds.h"
 #include "world/Validity.h"
 
 namespace {
@@ -405,16 +406,6 @@ void CALLBACK ReadCourtScene(HWND, UINT, UINT_PTR, DWORD)
         g_courtSceneReads.push_back(seen);
 }
 
-// A seed with which a roll at the chance succeeds.
-uint32_t CourtSuccessSeed(int chance)
-{
-    for (uint32_t seed = 1;; ++seed) {
-        CRandomSeedScope s(seed);
-        if (PercentChance(chance))
-            return seed;
-    }
-}
-
 TEST_F(PlotDialogs, TheCourtsWordToThePlayersHouseIsReadLineByLine)
 {
     ScopedTestMessages messages({5062, 5063, 5064, 5065, 5066, 5081, 5082, 5088, 5089, 5090, 5091});
@@ -446,7 +437,7 @@ TEST_F(PlotDialogs, TheCourtsWordToThePlayersHouseIsReadLineByLine)
         ASSERT_TRUE(command->Check()) << c.order;
         const UINT_PTR timer = ::SetTimer(nullptr, 0, 120, &ReadCourtScene);
         {
-            CRandomSeedScope s(CourtSuccessSeed(chance));
+            CRandomSeedScope s(SeedWhereRollSucceeds(chance));
             if (c.order == ORDER_TRAITOR)
                 static_cast<CChouteiTraitorCommand&>(*command).Perform();
             else
