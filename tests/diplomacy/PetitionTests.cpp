@@ -6,6 +6,7 @@
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
 #include "runtime/Random.h"
+#include "tests/diplomacy/CourtPetitionTests.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/TestMessages.h"
 #include "tests/support/WorldBuilder.h"
@@ -21,36 +22,20 @@
 
 namespace {
 
-struct Petition : ::testing::Test {
-    WorldBuilder b;
-    RecordingSink sink;
-    ScopedSink scope{sink};
-    CBushouHandle envoy;
-    CDaimyouHandle hojo;
-
+struct Petition : CourtPetitionTest {
     void SetUp() override
     {
-        b.BuildStandard();
-        envoy = b.odaRetainer;
+        CourtPetitionTest::SetUp();
         envoy->SetPolitics(50);
         envoy->SetIntelligence(50);
-        CBushouHandle head = b.AddGeneral(70, "北條", "氏康", BUSHOU_DAIMYOU);
-        hojo = b.AddClan(10, head);
+        AddHojo();
         b.oda->SetAlliance(hojo);
     }
     int Refusal(int order, CDaimyouHandle target)
     {
-        envoy->SetOrder(order);
-        envoy->SetOrderParamDaimyou(target);
-        std::unique_ptr<CChouteiPetitionCommand> c;
-        if (order == ORDER_RECOMMEND)
-            c.reset(new CChouteiRecommendCommand(nullptr, envoy));
-        else if (order == ORDER_SUBJUGATION)
-            c.reset(new CChouteiSubjugationCommand(nullptr, envoy));
-        else
-            c.reset(new CChouteiSlanderCommand(nullptr, envoy));
-        c->Check();
-        return c->GetFailureCode();
+        int code = -1;
+        CheckPetition(order, target, code);
+        return code;
     }
 };
 

@@ -9,6 +9,7 @@
 #include "records/Kani.h"
 #include "records/Shiro.h"
 #include "runtime/Random.h"
+#include "tests/diplomacy/CourtPetitionTests.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/TestMessages.h"
 #include "tests/support/WorldBuilder.h"
@@ -24,33 +25,17 @@
 
 namespace {
 
-struct Traitor : ::testing::Test {
-    WorldBuilder b;
-    RecordingSink sink;
-    ScopedSink scope{sink};
-    CBushouHandle envoy;
-    CDaimyouHandle hojo;
-
+struct Traitor : CourtPetitionTest {
     void SetUp() override
     {
-        b.BuildStandard();
-        envoy = b.odaRetainer;
+        CourtPetitionTest::SetUp();
         b.AddProvince(2, "相模");
-        CBushouHandle head = b.AddGeneral(70, "北條", "氏康", BUSHOU_DAIMYOU);
-        hojo = b.AddClan(10, head);
+        CBushouHandle head = AddHojo();
         CShiroHandle odawara = b.AddCastle(10, "小田原", 120, 60, hojo);
         odawara->AddGeneral(head);
         head->SetCastle(odawara);
     }
-    bool Check(CDaimyouHandle target, int& code)
-    {
-        envoy->SetOrder(ORDER_TRAITOR);
-        envoy->SetOrderParamDaimyou(target);
-        CChouteiTraitorCommand command(nullptr, envoy);
-        const bool ok = command.Check();
-        code = command.GetFailureCode();
-        return ok;
-    }
+    bool Check(CDaimyouHandle target, int& code) { return CheckPetition(ORDER_TRAITOR, target, code); }
 };
 
 TEST_F(Traitor, RefusesInOrderAndOnlyOneHouseIsDeclaredAtATime)

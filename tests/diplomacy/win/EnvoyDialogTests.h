@@ -80,6 +80,18 @@ inline EnvoyDlgSeen ReadEnvoyDlg(HWND d, const CEnvoyDlgControls& ids, POINT bod
     seen.body = dlgtest::ClientPixel(d, body.x, body.y);
     return seen;
 }
+// A step on the dialog that holds the control: it is read as it opens, then
+// cancelled. Until then the travel line reads "?" and execute is enabled.
+inline void ReadAndCancel(CDialogScript& script, int control, const CEnvoyDlgControls& ids, POINT body,
+                          EnvoyDlgSeen& seen)
+{
+    seen.travel = "?";
+    seen.executeEnabled = true;
+    script.Add(control, [&seen, &ids, body](HWND d) {
+        seen = ReadEnvoyDlg(d, ids, body);
+        return ClickDlgItem(d, IDCANCEL);
+    });
+}
 inline const CEnvoyDlgControls kPlotFrameIds = {kBouryakuExecutorButton, kBouryakuExecutorLine, kBouryakuTravelLine,
                                                 kBouryakuTargetButton, kBouryakuTargetLine};
 

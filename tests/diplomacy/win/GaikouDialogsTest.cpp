@@ -97,12 +97,7 @@ TEST_F(GaikouDialogs, EachDialogOnThePlotFrameShowsItsCaptionsAndCancelsWithNoth
             b->oda->BreakAlliance(b->takeda);
         CDialogScript script;
         EnvoyDlgSeen seen;
-        seen.travel = "?";
-        seen.executeEnabled = true;
-        script.Add(kBouryakuTargetButton, [&](HWND d) {
-            seen = ReadEnvoyDlg(d, kPlotFrameIds, {100, 24 + 90});
-            return ClickDlgItem(d, IDCANCEL);
-        });
+        ReadAndCancel(script, kBouryakuTargetButton, kPlotFrameIds, {100, 24 + 90}, seen);
         script.Start();
         const int orderBefore = envoy->GetOrder();
         RunDiplomacy(c.kind);

@@ -130,13 +130,8 @@ TEST_F(PlotDialogs, EachPlotsDialogShowsItsCaptionsAndCancelsWithNothingChanged)
     for (const Case& c : cases) {
         CDialogScript script;
         EnvoyDlgSeen seen;
-        seen.travel = "?";
-        seen.executeEnabled = true;
-        script.Add(kBouryakuTargetButton, [&](HWND d) {
-            // The background under the travel line's left: below the title strip.
-            seen = ReadEnvoyDlg(d, kPlotFrameIds, {100, 24 + 90});
-            return ClickDlgItem(d, IDCANCEL);
-        });
+        // The background under the travel line's left: below the title strip.
+        ReadAndCancel(script, kBouryakuTargetButton, kPlotFrameIds, {100, 24 + 90}, seen);
         script.Start();
         const int orderBefore = b->odaRetainer->GetOrder();
         RunPlot(c.kind);
@@ -210,10 +205,7 @@ TEST_F(PlotDialogs, TheCourtRequestsShowTheirCaptionsAndCancelWithNothingChanged
             b->oda->ClearRebel();
         CDialogScript script;
         EnvoyDlgSeen seen;
-        script.Add(kChouteiExecutorButton, [&](HWND d) {
-            seen = ReadEnvoyDlg(d, kCourtFrameIds, {100, 24 + 64});
-            return ClickDlgItem(d, IDCANCEL);
-        });
+        ReadAndCancel(script, kChouteiExecutorButton, kCourtFrameIds, {100, 24 + 64}, seen);
         script.Start();
         RunCourt(c.kind);
         EXPECT_EQ(1u, script.Done()) << c.kind;
