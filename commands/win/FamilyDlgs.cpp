@@ -1,5 +1,6 @@
 #include "commands/win/FamilyDlgs.h"
 
+#include "dialogs/win/OneBushouChoice.h"
 #include "dialogs/win/RecordListDlgs.h"
 #include "messages/MessageManager.h"
 #include "records/Hime.h"
@@ -37,30 +38,13 @@ bool RunHeirDialog(CHeirChoice& choice)
     return dlg.DoModal() == IDOK;
 }
 
-// The general list over an offer, single choice; TRUE with the one chosen.
-BOOL ChooseFamilyGeneral(CWnd* parent, const CBushouList& offer, const char* prompt, const uint8_t* columns,
-                         int count, const char* caption, CBushouHandle& chosen)
-{
-    CBushouListDlg dlg(offer, 1, parent);
-    dlg.SetPrompt(prompt, FALSE);
-    dlg.SetCustomColumnSet(columns, count, caption);
-    if (dlg.DoModal() != IDOK)
-        return FALSE;
-    CBushouList picked;
-    dlg.GetSelection(picked);
-    if (picked.IsEmpty())
-        return FALSE;
-    chosen = picked.GetHead();
-    return TRUE;
-}
-
 const uint8_t kAdoptionColumns[] = {9, 13, 14, 15, 16, 79};
 const CFamilyChoiceRow kAdoptionRow = {
-    kAdoptionTitle, 382, "請選擇要收為養子的武將。", kAdoptionColumns, 6, "養子", {1224, 1225, 1223}, 2330,
+    kAdoptionTitle, 382, "請選擇要收為養子的武將。", {kAdoptionColumns, 6, "養子"}, {1224, 1225, 1223}, 2330,
 };
 const uint8_t kHeirColumns[] = {12, 9, 6, 13, 14, 15, 16};
 const CFamilyChoiceRow kHeirRow = {
-    kHeirTitle, 148, "請選擇作為繼承人的武將。", kHeirColumns, 7, "隱居", {1177, 1178, 1176}, 2310,
+    kHeirTitle, 148, "請選擇作為繼承人的武將。", {kHeirColumns, 7, "隱居"}, {1177, 1178, 1176}, 2310,
 };
 
 // The single choice's layout of the adoption and heir dialogs.
@@ -150,8 +134,9 @@ void CMarriageDlg::OnSelectBushou()
     CBushouList offer;
     m_choice.GetGroomOffer(offer);
     static const uint8_t columns[] = {12, 7, 6, 13, 14, 15, 16};
+    static const CListColumnTab tab = {columns, 7, "聯姻"};
     CBushouHandle chosen;
-    if (ChooseFamilyGeneral(this, offer, "請選擇要做女婿的武將。", columns, 7, "聯姻", chosen)
+    if (ChooseOneBushou(this, offer, &tab, "請選擇要做女婿的武將。", chosen)
         && !chosen.IsEqual(m_choice.GetGroom()) && m_choice.SetGroom(chosen))
         ShowGroom();
     Update();
@@ -218,9 +203,8 @@ void CFamilyChoiceDlg::ShowChosen(CBushouHandle general)
 void CFamilyChoiceDlg::OnSelectBushou()
 {
     CBushouHandle chosen;
-    if (ChooseFamilyGeneral(this, GetCandidates(), m_row.prompt, m_row.columns, m_row.columnCount, m_row.columnTab,
-                            chosen)
-        && !chosen.IsEqual(GetChosen()) && Choose(chosen))
+    if (ChooseOneBushou(this, GetCandidates(), &m_row.columns, m_row.prompt, chosen) && !chosen.IsEqual(GetChosen())
+        && Choose(chosen))
         ShowChosen(chosen);
     m_ok.EnableWindow(IsReady());
 }

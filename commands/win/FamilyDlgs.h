@@ -7,6 +7,7 @@
 #include "commands/MarriageCommand.h"
 #include "commands/RetireCommand.h"
 #include "dialogs/win/BushouChoiceDlg.h"
+#include "dialogs/win/OneBushouChoice.h"
 
 class CMarriageDlg : public CBushouChoiceDlg {
 public:
@@ -31,9 +32,7 @@ struct CFamilyChoiceRow {
     int title;
     int buttonPicture;
     const char* prompt;  // of the general list
-    const uint8_t* columns;
-    int columnCount;
-    const char* columnTab;
+    CListColumnTab columns;
     uint32_t tips[3];  // OK, Cancel and the choose button
     UINT helpId;
 };

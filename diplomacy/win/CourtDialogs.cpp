@@ -54,7 +54,7 @@ int RunCourtDialog(int kind, const CBushouList& executors, const CDaimyouList& t
 }
 
 const uint8_t kCourtEnvoyColumnIds[] = {12, 7, 13, 24, 99};
-const CEnvoyColumns kCourtEnvoyColumns = {kCourtEnvoyColumnIds, 5, "朝廷外交"};
+const CListColumnTab kCourtEnvoyColumns = {kCourtEnvoyColumnIds, 5, "朝廷外交"};
 
 const CEnvoyDlgControls kChouteiControls = {kChouteiExecutorButton, kChouteiExecutorLine, kChouteiTravelLine, 0, 0};
 const CEnvoyDlgControls kTributeControls = {kTributeExecutorButton, kTributeExecutorLine, kTributeTravelLine, 0, 0};

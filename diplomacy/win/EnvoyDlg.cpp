@@ -1,6 +1,5 @@
 #include "diplomacy/win/EnvoyDlg.h"
 
-#include "dialogs/win/RecordListDlgs.h"
 #include "diplomacy/CourtDialogChoice.h"
 #include "map/win/MiddleMapDlg.h"
 #include "shell/GameProcess.h"
@@ -59,28 +58,6 @@ void CEnvoyDlg::ShowStart(const char* executeCaption, const char* cancelCaption,
     m_executorLine.SetText(IsValidBushou(executor) ? executor->GetFullName() : "");
     if (HasTarget())
         m_targetLine.SetText("");
-}
-
-bool CEnvoyDlg::ChooseGeneral(const CBushouList& offer, const CEnvoyColumns* columns, const char* prompt,
-                              CBushouHandle& chosen)
-{
-    CBushouListDlg dlg(offer, 1, this);
-    if (columns)
-        dlg.SetCustomColumnSet(columns->columns, columns->count, columns->name);
-    if (prompt && prompt[0])
-        dlg.SetPrompt(prompt, FALSE);
-    if (dlg.DoModal() != IDOK)
-        return false;
-    CBushouList picked;
-    dlg.GetSelection(picked);
-    for (POSITION pos = picked.GetHeadPosition(); pos;) {
-        const CBushouHandle g = picked.GetNext(pos);
-        if (IsValidBushou(g)) {
-            chosen = g;
-            return true;
-        }
-    }
-    return false;
 }
 
 bool CEnvoyDlg::TakeComment(CTributeChoice& choice, CString& text) { return choice.TakePreview(text); }

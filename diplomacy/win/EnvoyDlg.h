@@ -5,6 +5,7 @@
 // and, where the dialog names one, the target's button and line. Each
 // dialog's template has its own control ids; the choice it shows (the
 // dialog choices of diplomacy/) says what the lines read.
+#include "dialogs/win/OneBushouChoice.h"
 #include "runtime/win/ColorControls.h"
 #include "runtime/win/DIBButton.h"
 #include "runtime/win/GameDlg.h"
@@ -17,13 +18,6 @@ class CTributeChoice;
 struct CEnvoyDlgControls {
     int executorButton, executorLine, travelLine;
     int targetButton, targetLine;
-};
-
-// A column tab of the general list.
-struct CEnvoyColumns {
-    const uint8_t* columns;
-    int count;
-    const char* name;
 };
 
 class CEnvoyDlg : public CVesk5Dlg {
@@ -49,14 +43,10 @@ protected:
     // the general's comment on his chance.
     template <class Choice>
     void ShowPreview(Choice& choice);
-    // One general from the general list over the offer, with the column tab
-    // and the prompt where given; false when none was chosen.
-    bool ChooseGeneral(const CBushouList& offer, const CEnvoyColumns* columns, const char* prompt,
-                       CBushouHandle& chosen);
     // Chooses the envoy into the choice: his name on the line and the preview
     // shown again when the choice takes him.
     template <class Choice>
-    void ChooseExecutor(Choice& choice, const CEnvoyColumns* columns, const char* prompt);
+    void ChooseExecutor(Choice& choice, const CListColumnTab* columns, const char* prompt);
 
     const CEnvoyDlgControls& m_controls;
     CDIBButton m_execute, m_cancel, m_executorButton, m_targetButton;
@@ -93,10 +83,10 @@ void CEnvoyDlg::ShowPreview(Choice& choice)
 }
 
 template <class Choice>
-void CEnvoyDlg::ChooseExecutor(Choice& choice, const CEnvoyColumns* columns, const char* prompt)
+void CEnvoyDlg::ChooseExecutor(Choice& choice, const CListColumnTab* columns, const char* prompt)
 {
     CBushouHandle chosen;
-    if (!ChooseGeneral(choice.GetExecutors(), columns, prompt, chosen) || !choice.SetExecutor(chosen))
+    if (!ChooseOneBushou(this, choice.GetExecutors(), columns, prompt, chosen) || !choice.SetExecutor(chosen))
         return;
     m_executorLine.SetText(chosen->GetFullName());
     ShowPreview(choice);

@@ -12,7 +12,7 @@
 namespace {
 
 const uint8_t kGaikouEnvoyColumnIds[] = {12, 7, 13, 24, 99};
-const CEnvoyColumns kGaikouEnvoyColumns = {kGaikouEnvoyColumnIds, 5, "外交交涉"};
+const CListColumnTab kGaikouEnvoyColumns = {kGaikouEnvoyColumnIds, 5, "外交交涉"};
 
 const CEnvoyDlgControls kMarriageControls = {kMarriageEnvoyButton, kMarriageEnvoyLine, kMarriageTravelLine,
                                              kMarriageTargetButton, kMarriageTargetLine};

@@ -91,7 +91,7 @@ void CPlotDlg::OnCancel()
 void CPlotDlg::OnSelectBushou()
 {
     static const uint8_t columns[] = {12, 7, 15, 14, 40, 42, 24};
-    static const CEnvoyColumns plotters = {columns, 7, "行使謀略"};
+    static const CListColumnTab plotters = {columns, 7, "行使謀略"};
     ChooseExecutor(m_choice, &plotters, m_choice.GetKind() == 4 ? "請選擇執行武將" : nullptr);
 }
 
@@ -111,7 +111,7 @@ void CPlotDlg::OnSelectTarget()
     CBushouList offered;
     m_choice.GetTargetGenerals(m_choice.GetTargetShiro(), offered);
     CBushouHandle chosen;
-    if (ChooseGeneral(offered, nullptr, nullptr, chosen) && m_choice.SetTargetBushou(chosen))
+    if (ChooseOneBushou(this, offered, nullptr, nullptr, chosen) && m_choice.SetTargetBushou(chosen))
         m_targetLine.SetText(chosen->GetFullName());
     ShowPreview(m_choice);
 }
