@@ -8,9 +8,9 @@
 #include "runtime/Random.h"
 #include "tests/diplomacy/CourtPetitionTests.h"
 #include "tests/support/RecordingSink.h"
+#include "tests/support/RollSeeds.h"
 #include "tests/support/TestMessages.h"
 #include "tests/support/WorldBuilder.h"
-#include "tests/support/RollSeeds.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
 

@@ -7,8 +7,8 @@
 #include "records/Shiro.h"
 #include "runtime/Random.h"
 #include "tests/support/RecordingSink.h"
-#include "tests/support/WorldBuilder.h"
 #include "tests/support/RollSeeds.h"
+#include "tests/support/WorldBuilder.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
 

@@ -24,8 +24,8 @@
 #include "runtime/Random.h"
 #include "runtime/win/CustomSlider.h"
 #include "tests/diplomacy/win/EnvoyDialogTests.h"
-#include "tests/support/TestMessages.h"
 #include "tests/support/RollSeeds.h"
+#include "tests/support/TestMessages.h"
 #include "world/Validity.h"
 
 namespace {
