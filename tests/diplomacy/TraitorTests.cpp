@@ -36,6 +36,18 @@ struct Traitor : CourtPetitionTest {
         head->SetCastle(odawara);
     }
     bool Check(CDaimyouHandle target, int& code) { return CheckPetition(ORDER_TRAITOR, target, code); }
+    // A clever envoy of a house high in the court's favour, against one low
+    // in it: the chance of his declaration, which is never 0.
+    int StrongDeclarationChance()
+    {
+        b.oda->SetCourtValue(200);
+        b.takeda->SetCourtValue(80);
+        envoy->SetPolitics(110);
+        envoy->SetIntelligence(110);
+        const int chance = GetTraitorChance(envoy, b.takeda);
+        EXPECT_GT(chance, 0);
+        return chance;
+    }
 };
 
 TEST_F(Traitor, RefusesInOrderAndOnlyOneHouseIsDeclaredAtATime)
@@ -124,12 +136,7 @@ TEST_F(Traitor, NeighboursThatAreNotItsAlliesTurnAgainstTheTraitor)
 TEST_F(Traitor, ADeclarationMarksTheHouseAndTellsThePlayerEvenBetweenComputers)
 {
     ScopedTestMessages messages({}, {{5091, "5091[person0.0]"}});
-    b.oda->SetCourtValue(200);
-    b.takeda->SetCourtValue(80);
-    envoy->SetPolitics(110);
-    envoy->SetIntelligence(110);
-    const int chance = GetTraitorChance(envoy, b.takeda);
-    ASSERT_GT(chance, 0);
+    const int chance = StrongDeclarationChance();
     const uint32_t seed = SeedWhereRollSucceeds(chance);
     int code = -1;
     ASSERT_TRUE(Check(b.takeda, code));
@@ -171,12 +178,7 @@ TEST_F(Traitor, AProclamationIsToldToAPlayersTargetAfterTheNobleIsCalledIn)
     });
     RegisterCourtScene([](CChouteiCommand&) { ++g_audiences; });
     b.takeda->SetPlayer();
-    b.oda->SetCourtValue(200);
-    b.takeda->SetCourtValue(80);
-    envoy->SetPolitics(110);
-    envoy->SetIntelligence(110);
-    const int chance = GetTraitorChance(envoy, b.takeda);
-    ASSERT_GT(chance, 0);
+    const int chance = StrongDeclarationChance();
     const uint32_t success = SeedWhereRollSucceeds(chance), failure = SeedWhereRollFails(chance);
     struct Case {
         uint32_t seed;
