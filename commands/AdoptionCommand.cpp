@@ -4,11 +4,11 @@
 #include "records/Daimyou.h"
 #include "records/GameState.h"
 #include "runtime/CosmeticRandom.h"
-#include "runtime/UiSink.h"
-#include "shell/SelectionHub.h"
 #include "world/Bushou.h"
 #include "world/HandleRecords.h"
 #include "world/Validity.h"
+
+#include <utility>
 
 namespace {
 AdoptionDialogRunner g_adoptionDialog = nullptr;
@@ -154,53 +154,32 @@ bool CAdoptionChoice::IsReady() const
 
 AdoptionDialogRunner RegisterAdoptionDialog(AdoptionDialogRunner runner)
 {
-    AdoptionDialogRunner previous = g_adoptionDialog;
-    g_adoptionDialog = runner;
-    return previous;
+    return std::exchange(g_adoptionDialog, runner);
 }
 
 CPlayerAdoptionCommand::CPlayerAdoptionCommand(CProcess* parent, CDaimyouHandle daimyou)
-    : CAdoptionCommand(parent, daimyou)
+    : CPlayerDaimyouDialogCommand(parent, daimyou)
 {
 }
 
 CPlayerAdoptionCommand::~CPlayerAdoptionCommand() = default;
 
-bool CPlayerAdoptionCommand::CanStart()
+bool CPlayerAdoptionCommand::AskPlayer()
 {
-    if (CCommand::CanStart())
-        return true;
-    ShowFailureNotice(16);
-    return false;
+    CAdoptionChoice choice(GetDaimyou());
+    if (!g_adoptionDialog || !g_adoptionDialog(choice) || !choice.IsReady())
+        return false;
+    m_adoptee = choice.GetAdoptee();
+    return true;
 }
 
-void CPlayerAdoptionCommand::Step()
+int CPlayerAdoptionCommand::CarryOut()
 {
-    if (m_step == 0) {
-        CAdoptionChoice choice(GetDaimyou());
-        if (g_adoptionDialog && g_adoptionDialog(choice) && choice.IsReady()) {
-            m_adoptee = choice.GetAdoptee();
-            m_step = 1;
-        } else {
-            m_step = 2;
-        }
-        return;
-    }
-    if (m_step == 1) {
-        const CBushouHandle head = GetDaimyouBushou();
-        ShowBushouMessage(head, GetMessageText(10008, 2, head, m_adoptee), 58);
-        ShowBushouMessage(m_adoptee, GetMessageText(10009, 2, m_adoptee, head), 58);
-        Adopt(m_adoptee);
-        if (IsMediocre(m_adoptee))
-            ApplyKinResentment(m_adoptee);
-        m_step = 2;
-        return;
-    }
-    SwitchTo(GetParent(), false);
-}
-
-void CPlayerAdoptionCommand::OnEnd()
-{
-    if (IsValidDaimyou(GetDaimyou()))
-        GetUiSink().SelectRecord(kHubDaimyou, GetDaimyou()->GetId());
+    const CBushouHandle head = GetDaimyouBushou();
+    ShowBushouMessage(head, GetMessageText(10008, 2, head, m_adoptee), 58);
+    ShowBushouMessage(m_adoptee, GetMessageText(10009, 2, m_adoptee, head), 58);
+    Adopt(m_adoptee);
+    if (IsMediocre(m_adoptee))
+        ApplyKinResentment(m_adoptee);
+    return 2;
 }

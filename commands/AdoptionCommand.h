@@ -3,7 +3,7 @@
 // head's surname and the head becomes his adoptive father. A mediocre child
 // offends the head's kin. Only the player adopts, from the daimyo menu.
 
-#include "commands/DaimyouCommand.h"
+#include "commands/PlayerDaimyouCommand.h"
 #include "world/HandleLists.h"
 
 // For CBushouList::CollectIf, the argument a clan id times 65536: a minor or
@@ -53,18 +53,18 @@ private:
 using AdoptionDialogRunner = bool (*)(CAdoptionChoice& choice);
 AdoptionDialogRunner RegisterAdoptionDialog(AdoptionDialogRunner runner);
 
-class CPlayerAdoptionCommand : public CAdoptionCommand {
+class CPlayerAdoptionCommand : public CPlayerDaimyouDialogCommand<CAdoptionCommand> {
 public:
     CPlayerAdoptionCommand(CProcess* parent, CDaimyouHandle daimyou);
     ~CPlayerAdoptionCommand() override;
 
-    bool CanStart() override;
-    // 0 the dialog, 1 the adoption and its messages, 2 back.
-    void Step() override;
-    void OnEnd() override;
     int GetSuccessChance() override { return 1; }
+
+protected:
+    bool AskPlayer() override;
+    // The adoption and its messages.
+    int CarryOut() override;
 
 private:
     CBushouHandle m_adoptee;
-    int m_step = 0;
 };

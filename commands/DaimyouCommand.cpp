@@ -4,6 +4,8 @@
 #include "records/GameState.h"
 #include "records/Shiro.h"
 #include "records/Yakushoku.h"
+#include "runtime/UiSink.h"
+#include "shell/SelectionHub.h"
 #include "world/Bushou.h"
 #include "world/HandleLists.h"
 #include "world/Validity.h"
@@ -30,6 +32,12 @@ bool CDaimyouCommand::CheckSubject()
 }
 
 CBushouHandle CDaimyouCommand::GetDaimyouBushou() const { return m_daimyou->GetGeneral(); }
+
+void CDaimyouCommand::SelectDaimyouRecord() const
+{
+    if (IsValidDaimyou(m_daimyou))
+        GetUiSink().SelectRecord(kHubDaimyou, m_daimyou->GetId());
+}
 
 bool CDaimyouCommand::IsDue(int minimumMonths, int period) const
 {

@@ -30,6 +30,8 @@ public:
     // Merges into the list the in-castle generals of every castle of the clan
     // whose stored summary carries no close-corps mark; answers the count.
     int CollectUnmarkedCastleGenerals(CBushouList& list) const;
+    // The clan becomes the current one of the selections.
+    void SelectDaimyouRecord() const;
     static bool IsBeginnerLevel();
     static bool IsAdvancedLevel();
 

@@ -4,15 +4,23 @@
 #include "records/Daimyou.h"
 #include "runtime/Random.h"
 #include "runtime/UiSink.h"
-#include "shell/SelectionHub.h"
 #include "world/Bushou.h"
 #include "world/HandleRecords.h"
 #include "world/Validity.h"
+
+#include <utility>
 
 namespace {
 ExileDialogRunner g_exileDialog = nullptr;
 
 bool StillServes(CBushouHandle g, CDaimyouHandle clan) { return IsValidBushou(g) && g->GetDaimyou().IsEqual(clan); }
+
+// The most merit first, the more loyal on a tie.
+void SortExilesBySpokesman(CBushouList& exiles)
+{
+    exiles.Sort(BushouAttrSortKey, 12, 1);
+    exiles.Sort(BushouAttrSortKey, 11, 1);
+}
 }  // namespace
 
 CExileCommand::CExileCommand(CProcess* parent, CDaimyouHandle daimyou) : CDaimyouCommand(parent, daimyou) {}
@@ -102,70 +110,50 @@ void CExileChoice::SetChosen(const CBushouList& chosen)
 
 ExileDialogRunner RegisterExileDialog(ExileDialogRunner runner)
 {
-    ExileDialogRunner previous = g_exileDialog;
-    g_exileDialog = runner;
-    return previous;
+    return std::exchange(g_exileDialog, runner);
 }
 
-CPlayerExileCommand::CPlayerExileCommand(CProcess* parent, CDaimyouHandle daimyou) : CExileCommand(parent, daimyou) {}
+CPlayerExileCommand::CPlayerExileCommand(CProcess* parent, CDaimyouHandle daimyou)
+    : CPlayerDaimyouDialogCommand(parent, daimyou)
+{
+}
 
 CPlayerExileCommand::~CPlayerExileCommand() = default;
-
-bool CPlayerExileCommand::CanStart()
-{
-    if (CCommand::CanStart())
-        return true;
-    ShowFailureNotice(16);
-    return false;
-}
 
 CBushouHandle CPlayerExileCommand::GetSpokesman(const CBushouList& exiles)
 {
     CBushouList sorted(exiles);
-    sorted.Sort(BushouAttrSortKey, 12, 1);
-    sorted.Sort(BushouAttrSortKey, 11, 1);
+    SortExilesBySpokesman(sorted);
     return sorted.IsEmpty() ? NullBushouHandle : sorted.GetHead();
 }
 
-void CPlayerExileCommand::Step()
+bool CPlayerExileCommand::AskPlayer()
 {
-    if (m_step == 0) {
-        CExileChoice choice(GetDaimyou());
-        if (g_exileDialog && g_exileDialog(choice) && choice.IsReady()) {
-            m_exiles.Copy(choice.GetChosen());
-            m_step = 1;
-        } else {
-            m_step = 2;
-        }
-        return;
-    }
-    if (m_step == 1) {
-        const CBushouHandle head = GetDaimyouBushou();
-        m_exiles.Sort(BushouAttrSortKey, 12, 1);
-        m_exiles.Sort(BushouAttrSortKey, 11, 1);
-        const CBushouHandle first = m_exiles.GetHead();
-        const char* plural = m_exiles.GetCount() > 1 ? "們" : "";
-        // An empty text argument reads as a number in the message language,
-        // so the count is the message's variant as well.
-        SetMessageVariant(10032, static_cast<int32_t>(m_exiles.GetCount()));
-        const CString question = GetMessageTextWithText(plural, 10032, 1, first);
-        ResetMessageVariant();
-        // Nobody leaves unless the player says so.
-        if (GetUiSink().AskYesNo(question, false)) {
-            ShowBushouMessage(first, GetMessageText(10026, 2, first, head), 58);
-            Exile(m_exiles);
-            m_step = 2;
-        } else {
-            m_exiles.RemoveAll();
-            m_step = 0;
-        }
-        return;
-    }
-    SwitchTo(GetParent(), false);
+    CExileChoice choice(GetDaimyou());
+    if (!g_exileDialog || !g_exileDialog(choice) || !choice.IsReady())
+        return false;
+    m_exiles.Copy(choice.GetChosen());
+    return true;
 }
 
-void CPlayerExileCommand::OnEnd()
+int CPlayerExileCommand::CarryOut()
 {
-    if (IsValidDaimyou(GetDaimyou()))
-        GetUiSink().SelectRecord(kHubDaimyou, GetDaimyou()->GetId());
+    const CBushouHandle head = GetDaimyouBushou();
+    // They leave in this order too.
+    SortExilesBySpokesman(m_exiles);
+    const CBushouHandle first = m_exiles.GetHead();
+    const char* plural = m_exiles.GetCount() > 1 ? "們" : "";
+    // An empty text argument reads as a number in the message language,
+    // so the count is the message's variant as well.
+    SetMessageVariant(10032, static_cast<int32_t>(m_exiles.GetCount()));
+    const CString question = GetMessageTextWithText(plural, 10032, 1, first);
+    ResetMessageVariant();
+    // Nobody leaves unless the player says so.
+    if (GetUiSink().AskYesNo(question, false)) {
+        ShowBushouMessage(first, GetMessageText(10026, 2, first, head), 58);
+        Exile(m_exiles);
+        return 2;
+    }
+    m_exiles.RemoveAll();
+    return 0;
 }

@@ -4,7 +4,7 @@
 // become ronin who remember the clan that dismissed them. Only the player
 // exiles, from the daimyo menu.
 
-#include "commands/DaimyouCommand.h"
+#include "commands/PlayerDaimyouCommand.h"
 #include "world/HandleLists.h"
 
 class CExileCommand : public CDaimyouCommand {
@@ -44,22 +44,21 @@ private:
 using ExileDialogRunner = bool (*)(CExileChoice& choice);
 ExileDialogRunner RegisterExileDialog(ExileDialogRunner runner);
 
-class CPlayerExileCommand : public CExileCommand {
+class CPlayerExileCommand : public CPlayerDaimyouDialogCommand<CExileCommand> {
 public:
     CPlayerExileCommand(CProcess* parent, CDaimyouHandle daimyou);
     ~CPlayerExileCommand() override;
 
-    bool CanStart() override;
-    // 0 the dialog, 1 the confirmation and the exile (No opens the dialog
-    // again), 2 back.
-    void Step() override;
-    void OnEnd() override;
     int GetSuccessChance() override { return 1; }
 
     // The exile the messages name: the most merit, the more loyal on a tie.
     static CBushouHandle GetSpokesman(const CBushouList& exiles);
 
+protected:
+    bool AskPlayer() override;
+    // The confirmation and the exile; No opens the dialog again.
+    int CarryOut() override;
+
 private:
-    int m_step = 0;
     CBushouList m_exiles;
 };

@@ -3,11 +3,11 @@
 #include "messages/MessageManager.h"
 #include "records/Daimyou.h"
 #include "records/Hime.h"
-#include "runtime/UiSink.h"
-#include "shell/SelectionHub.h"
 #include "world/Bushou.h"
 #include "world/HandleRecords.h"
 #include "world/Validity.h"
+
+#include <utility>
 
 namespace {
 MarriageDialogRunner g_marriageDialog = nullptr;
@@ -151,25 +151,15 @@ bool CMarriageChoice::IsReady() const { return CMarriageCommand::CanMarry(m_clan
 
 MarriageDialogRunner RegisterMarriageDialog(MarriageDialogRunner runner)
 {
-    MarriageDialogRunner previous = g_marriageDialog;
-    g_marriageDialog = runner;
-    return previous;
+    return std::exchange(g_marriageDialog, runner);
 }
 
 CPlayerMarriageCommand::CPlayerMarriageCommand(CProcess* parent, CDaimyouHandle daimyou)
-    : CMarriageCommand(parent, daimyou)
+    : CPlayerDaimyouCommand(parent, daimyou)
 {
 }
 
 CPlayerMarriageCommand::~CPlayerMarriageCommand() = default;
-
-bool CPlayerMarriageCommand::CanStart()
-{
-    if (CCommand::CanStart())
-        return true;
-    ShowFailureNotice(16);
-    return false;
-}
 
 void CPlayerMarriageCommand::Step()
 {
@@ -183,10 +173,4 @@ void CPlayerMarriageCommand::Step()
         ShowHimeMessage(bride, GetMessageText(10005, 2, bride, groom), 58);
     }
     SwitchTo(GetParent(), false);
-}
-
-void CPlayerMarriageCommand::OnEnd()
-{
-    if (IsValidDaimyou(GetDaimyou()))
-        GetUiSink().SelectRecord(kHubDaimyou, GetDaimyou()->GetId());
 }

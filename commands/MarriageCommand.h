@@ -2,7 +2,7 @@
 // A clan head gives one of the clan's princesses in marriage to one of the
 // clan's own generals. Only the player does it, from the daimyo menu.
 
-#include "commands/DaimyouCommand.h"
+#include "commands/PlayerDaimyouCommand.h"
 #include "world/HandleLists.h"
 
 // For CHimeList::CollectIf: an unmarried princess of the clan (its id times
@@ -62,15 +62,12 @@ private:
 using MarriageDialogRunner = bool (*)(CMarriageChoice& choice);
 MarriageDialogRunner RegisterMarriageDialog(MarriageDialogRunner runner);
 
-class CPlayerMarriageCommand : public CMarriageCommand {
+class CPlayerMarriageCommand : public CPlayerDaimyouCommand<CMarriageCommand> {
 public:
     CPlayerMarriageCommand(CProcess* parent, CDaimyouHandle daimyou);
     ~CPlayerMarriageCommand() override;
 
-    // A failed check is shown as a notice (type 16).
-    bool CanStart() override;
     // The dialog, the marriage and its two messages, then back.
     void Step() override;
-    void OnEnd() override;
     int GetSuccessChance() override { return 1; }
 };

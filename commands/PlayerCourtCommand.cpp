@@ -9,23 +9,16 @@
 #include "world/Validity.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 CourtDialogRunner g_courtDialog = nullptr;
 CourtCommandFactory g_courtCommands[kCourtKinds] = {};
 
-bool IsKnownCourtKind(int kind) { return kind >= 1 && kind <= kCourtKinds; }
-
 CDaimyouHandle CourtDaimyouOf(int32_t id)
 {
     return id >= 0 && id < 64 ? CDaimyouHandle(static_cast<int>(id)) : CDaimyouHandle();
-}
-
-int CountValidDaimyou()
-{
-    CDaimyouList all;
-    return all.CollectAll();
 }
 
 // The kinds whose standing is checked first, and their names in the notices.
@@ -45,18 +38,12 @@ const char* StandingName(int kind)
 
 CourtDialogRunner RegisterCourtDialog(CourtDialogRunner runner)
 {
-    CourtDialogRunner old = g_courtDialog;
-    g_courtDialog = runner;
-    return old;
+    return std::exchange(g_courtDialog, runner);
 }
 
 CourtCommandFactory RegisterCourtCommand(int kind, CourtCommandFactory factory)
 {
-    if (!IsKnownCourtKind(kind))
-        return nullptr;
-    CourtCommandFactory old = g_courtCommands[kind - 1];
-    g_courtCommands[kind - 1] = factory;
-    return old;
+    return ExchangeKindEntry(g_courtCommands, kind, factory);
 }
 
 int IsSubjugationCandidate(CDaimyouHandle d, int32_t petitionerId)
@@ -96,7 +83,7 @@ int IsSlanderCandidate(CDaimyouHandle d, int32_t petitionerId)
 }
 
 CPlayerCourtCommand::CPlayerCourtCommand(CProcess* parent, CShiroHandle castle, int kind)
-    : CChouteiCommand(parent, 0, CBushouHandle()), m_castle(castle), m_kind(kind)
+    : CPlayerEnvoyCommand(parent, castle, kind, CBushouHandle())
 {
 }
 
@@ -106,23 +93,6 @@ CDaimyouHandle CPlayerCourtCommand::GetCommandDaimyou() const
 }
 
 void CPlayerCourtCommand::Notice(uint32_t id) { ShowGameNotice(GetMessageText(id, 0), 58); }
-
-bool CPlayerCourtCommand::CanStart()
-{
-    if (IsInvalidShiro(m_castle)) {
-        ShowGameNotice("請選擇指令城。", 58);
-        return false;
-    }
-    if (!m_castle->IsPlayerCastle()) {
-        ShowGameNotice("不是玩家的城。", 58);
-        return false;
-    }
-    if (m_castle->GetIdleGenerals(m_executors) == 0) {
-        Notice(7000);
-        return false;
-    }
-    return true;
-}
 
 void CPlayerCourtCommand::CheckStanding()
 {
@@ -143,7 +113,7 @@ bool CPlayerCourtCommand::BuildTargets(int (*filter)(CDaimyouHandle, int32_t), u
     const CDaimyouHandle d = GetCommandDaimyou();
     if (m_targets.CollectIf(filter, IsValidDaimyou(d) ? d->GetId() : -1) > 0)
         return true;
-    Notice(alwaysEmptyMessage || CountValidDaimyou() < 2 ? 3164 : emptyMessage);
+    Notice(alwaysEmptyMessage || FewerThanTwoClans() ? 3164 : emptyMessage);
     return false;
 }
 
@@ -202,7 +172,7 @@ void CPlayerCourtCommand::RunDialog()
         g_courtDialog(m_kind, m_executors, m_targets, m_castle->GetGold(), choice) != 1)
         return;
     // Without an envoy nothing is written and no command is made.
-    if (IsInvalidBushou(choice.executor) || !m_executors.FindPosition(choice.executor, nullptr, nullptr))
+    if (!IsOfferedGeneral(m_executors, choice.executor))
         return;
     SetBushou(choice.executor);
     if (m_kind == 3 || m_kind == 4 || m_kind == 6 || m_kind == 8) {
@@ -229,7 +199,7 @@ void CPlayerCourtCommand::Step()
 {
     switch (m_step) {
     case StepStart:
-        m_step = IsKnownCourtKind(m_kind) ? StepChecks : StepEnding;
+        m_step = IsKnownKind() ? StepChecks : StepEnding;
         if (m_step == StepChecks)
             CheckStanding();
         break;
@@ -238,11 +208,8 @@ void CPlayerCourtCommand::Step()
         if (CheckKind())
             RunDialog();
         break;
-    case StepEnding:
-        m_step = StepReturn;
-        break;
     default:
-        SwitchTo(GetParent(), false);
+        StepToParent();
         break;
     }
 }

@@ -18,6 +18,7 @@
 // them; a kind whose dialog or command nobody registered ends the command
 // with nothing changed.
 
+#include "commands/PlayerEnvoyCommand.h"
 #include "diplomacy/ChouteiCommand.h"
 
 enum { kCourtKinds = 8 };
@@ -43,24 +44,20 @@ int IsRecommendCandidate(CDaimyouHandle candidate, int32_t petitionerId);
 int IsSlanderCandidate(CDaimyouHandle candidate, int32_t petitionerId);
 bool CanRecommendByRank(CDaimyouHandle candidate, CDaimyouHandle petitioner);
 
-class CPlayerCourtCommand : public CChouteiCommand {
+class CPlayerCourtCommand : public CPlayerEnvoyCommand<CChouteiCommand, kCourtKinds> {
 public:
-    enum { StepStart = 1000, StepChecks = 1001, StepEnding = 1, StepReturn = 2 };
+    static constexpr int StepChecks = 1001;
 
     // castle may be null (no command castle chosen): the start check refuses it.
     CPlayerCourtCommand(CProcess* parent, CShiroHandle castle, int kind);
 
-    bool CanStart() override;
     void Step() override;
-    // The player's command marks nobody as having acted.
-    void OnEnd() override {}
 
-    int GetStep() const { return m_step; }
-    int GetKind() const { return m_kind; }
-    CShiroHandle GetCommandCastle() const { return m_castle; }
     CDaimyouHandle GetCommandDaimyou() const;
-    const CBushouList& GetExecutors() const { return m_executors; }
     const CDaimyouList& GetTargets() const { return m_targets; }
+
+protected:
+    bool RefusesWithNotices() const override { return true; }
 
 private:
     void CheckStanding();
@@ -71,11 +68,7 @@ private:
     // False, with the notice shown, when no house may be named.
     bool BuildTargets(int (*filter)(CDaimyouHandle, int32_t), uint32_t emptyMessage, bool alwaysEmptyMessage);
 
-    int32_t m_step = StepStart;
-    CBushouList m_executors;
     CDaimyouList m_targets;
-    CShiroHandle m_castle;
-    int32_t m_kind;
 };
 
 // The menu's court items make a CPlayerCourtCommand.

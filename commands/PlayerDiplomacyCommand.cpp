@@ -19,6 +19,8 @@
 #include "world/Bushou.h"
 #include "world/Validity.h"
 
+#include <utility>
+
 namespace {
 
 DiplomacyDialogRunner g_diplomacyDialog = nullptr;
@@ -57,8 +59,6 @@ DiplomacyCommandFactory g_diplomacyCommands[kDiplomacyKinds] = {
     MakeAlliance, MakeMarriage, MakeAbsorb, MakeAdvise, MakeGift, MakeBreakAlliance, MakeHelp,
 };
 
-bool IsKnownDiplomacyKind(int kind) { return kind >= 1 && kind <= kDiplomacyKinds; }
-
 CDaimyouHandle SenderOf(int32_t id)
 {
     return id >= 0 && id < CDaimyou::Clans ? CDaimyouHandle(static_cast<int>(id)) : NullDaimyouHandle;
@@ -70,18 +70,12 @@ void ShowDiplomacyNotice(uint32_t id) { ShowGameNotice(GetMessageText(id, 0), 58
 
 DiplomacyDialogRunner RegisterDiplomacyDialog(DiplomacyDialogRunner runner)
 {
-    DiplomacyDialogRunner old = g_diplomacyDialog;
-    g_diplomacyDialog = runner;
-    return old;
+    return std::exchange(g_diplomacyDialog, runner);
 }
 
 DiplomacyCommandFactory RegisterDiplomacyCommand(int kind, DiplomacyCommandFactory factory)
 {
-    if (!IsKnownDiplomacyKind(kind))
-        return nullptr;
-    DiplomacyCommandFactory old = g_diplomacyCommands[kind - 1];
-    g_diplomacyCommands[kind - 1] = factory;
-    return old;
+    return ExchangeKindEntry(g_diplomacyCommands, kind, factory);
 }
 
 int IsAllianceCandidate(CDaimyouHandle d, int32_t senderId)
@@ -158,8 +152,7 @@ CBushouHandle CPlayerDiplomacyCommand::FindGroom(CHimeHandle bride, CDaimyouHand
 }
 
 CPlayerDiplomacyCommand::CPlayerDiplomacyCommand(CProcess* parent, CShiroHandle castle, int kind)
-    : CGaikouCommand(parent, 0, NullBushouHandle),
-      m_kind(kind)
+    : CPlayerEnvoyCommand(parent, castle, kind, NullBushouHandle)
 {
     SetCommandCastle(castle);
 }
@@ -171,23 +164,6 @@ void CPlayerDiplomacyCommand::SetCommandCastle(CShiroHandle castle)
     m_castle = castle;
     const CDaimyouHandle owner = IsValidShiro(castle) ? castle->GetOwner() : NullDaimyouHandle;
     SetBushou(IsValidDaimyou(owner) ? owner->GetGeneral() : NullBushouHandle);
-}
-
-bool CPlayerDiplomacyCommand::CanStart()
-{
-    if (IsInvalidShiro(m_castle)) {
-        SetFailureText("請選擇指令城。");
-        return false;
-    }
-    if (!m_castle->IsPlayerCastle()) {
-        SetFailureText("不是玩家的城。");
-        return false;
-    }
-    if (m_castle->GetIdleGenerals(m_executors) == 0) {
-        ShowGameNotice(GetMessageText(7000, 0), 58);
-        return false;
-    }
-    return true;
 }
 
 bool CPlayerDiplomacyCommand::PrepareMarriage(CDaimyouHandle sender)
@@ -280,7 +256,7 @@ void CPlayerDiplomacyCommand::RunDialog()
     CDiplomacyChoice choice;
     if (!g_diplomacyDialog || g_diplomacyDialog(m_kind, offer, choice) != 1)
         return;
-    if (IsInvalidBushou(choice.executor) || !m_executors.FindPosition(choice.executor, nullptr, nullptr))
+    if (!IsOfferedGeneral(m_executors, choice.executor))
         return;
     const bool castleTarget = m_kind == 3;
     if (castleTarget ? IsInvalidShiro(choice.targetShiro) : IsInvalidDaimyou(choice.targetDaimyou))
@@ -324,12 +300,11 @@ void CPlayerDiplomacyCommand::Step()
     switch (m_step) {
     case StepStart: {
         m_step = StepDialog;
-        if (!IsKnownDiplomacyKind(m_kind)) {
+        if (!IsKnownKind()) {
             m_step = StepEnding;
             break;
         }
-        CDaimyouList all;
-        if (m_kind != 3 && all.CollectAll() < 2) {
+        if (m_kind != 3 && FewerThanTwoClans()) {
             ShowDiplomacyNotice(3163);
             m_step = StepEnding;
         }
@@ -340,11 +315,8 @@ void CPlayerDiplomacyCommand::Step()
         if (Prepare())
             RunDialog();
         break;
-    case StepEnding:
-        m_step = StepReturn;
-        break;
     default:
-        SwitchTo(GetParent(), false);
+        StepToParent();
         break;
     }
 }

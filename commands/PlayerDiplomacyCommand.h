@@ -16,6 +16,7 @@
 // The dialogs are supplied by the window code; a kind whose dialog or
 // command nobody registered ends with nothing changed.
 
+#include "commands/PlayerEnvoyCommand.h"
 #include "diplomacy/GaikouCommand.h"
 
 enum { kDiplomacyKinds = 7 };
@@ -54,23 +55,17 @@ int FilterDaimyouAlliedWith(CDaimyouHandle d, int32_t senderId);
 // A castle held by an independent lord, whoever its owner.
 int IsAbsorbTargetShiro(CShiroHandle castle, int32_t unused);
 
-class CPlayerDiplomacyCommand : public CGaikouCommand {
+class CPlayerDiplomacyCommand : public CPlayerEnvoyCommand<CGaikouCommand, kDiplomacyKinds> {
 public:
-    enum { StepStart = 1000, StepDialog = 1001, StepEnding = 1, StepReturn = 2 };
+    static constexpr int StepDialog = 1001;
 
     CPlayerDiplomacyCommand(CProcess* parent, CShiroHandle castle, int kind);
     ~CPlayerDiplomacyCommand() override;
 
-    bool CanStart() override;
     void Step() override;
-    void OnEnd() override {}
 
     // Also makes the head of the castle's owner the acting general.
     void SetCommandCastle(CShiroHandle castle);
-    CShiroHandle GetCommandCastle() const { return m_castle; }
-    int GetStep() const { return m_step; }
-    int GetKind() const { return m_kind; }
-    const CBushouList& GetExecutors() const { return m_executors; }
     const CDaimyouList& GetTargetDaimyouList() const { return m_daimyou; }
     const CShiroList& GetTargetCastles() const { return m_castles; }
     const CHimeList& GetBrides() const { return m_brides; }
@@ -87,14 +82,10 @@ private:
     bool PrepareMarriage(CDaimyouHandle sender);
     void RunDialog();
 
-    int32_t m_step = StepStart;
-    CShiroHandle m_castle;
-    CBushouList m_executors;
     CDaimyouList m_daimyou;
     CShiroList m_castles;
     CItemList m_treasures;
     CHimeList m_brides;
-    int32_t m_kind;
 };
 
 // The menu's diplomacy items make a CPlayerDiplomacyCommand.

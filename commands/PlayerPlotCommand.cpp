@@ -8,12 +8,12 @@
 #include "world/Bushou.h"
 #include "world/Validity.h"
 
+#include <utility>
+
 namespace {
 
 PlotDialogRunner g_dialog = nullptr;
 PlotCommandFactory g_plots[kPlotKinds] = {};
-
-bool IsKnownKind(int kind) { return kind >= 1 && kind <= kPlotKinds; }
 
 // Enemy castles held by a clan: not own or allied, not empty nor held by an
 // independent lord.
@@ -30,18 +30,12 @@ bool IsHostileClanCastle(CShiroHandle castle, int32_t daimyouId)
 
 PlotDialogRunner RegisterPlotDialog(PlotDialogRunner runner)
 {
-    PlotDialogRunner old = g_dialog;
-    g_dialog = runner;
-    return old;
+    return std::exchange(g_dialog, runner);
 }
 
 PlotCommandFactory RegisterPlotCommand(int kind, PlotCommandFactory factory)
 {
-    if (!IsKnownKind(kind))
-        return nullptr;
-    PlotCommandFactory old = g_plots[kind - 1];
-    g_plots[kind - 1] = factory;
-    return old;
+    return ExchangeKindEntry(g_plots, kind, factory);
 }
 
 int IsPlotTargetShiro(CShiroHandle castle, int32_t daimyouId)
@@ -76,30 +70,11 @@ int IsRuseTargetShiro(CShiroHandle castle, int32_t daimyouId)
 }
 
 CPlayerPlotCommand::CPlayerPlotCommand(CProcess* parent, CShiroHandle castle, int kind)
-    : CBouryakuCommand(parent, 0, IsValidShiro(castle) ? castle->GetLord() : NullBushouHandle),
-      m_castle(castle),
-      m_kind(kind)
+    : CPlayerEnvoyCommand(parent, castle, kind, IsValidShiro(castle) ? castle->GetLord() : NullBushouHandle)
 {
 }
 
 CPlayerPlotCommand::~CPlayerPlotCommand() = default;
-
-bool CPlayerPlotCommand::CanStart()
-{
-    if (IsInvalidShiro(m_castle)) {
-        SetFailureText("請選擇指令城。");
-        return false;
-    }
-    if (!m_castle->IsPlayerCastle()) {
-        SetFailureText("不是玩家的城。");
-        return false;
-    }
-    if (m_castle->GetIdleGenerals(m_executors) == 0) {
-        ShowGameNotice(GetMessageText(7000, 0), 58);
-        return false;
-    }
-    return true;
-}
 
 void CPlayerPlotCommand::CollectTargets()
 {
@@ -109,8 +84,7 @@ void CPlayerPlotCommand::CollectTargets()
     const int32_t id = IsValidDaimyou(plotting) ? plotting->GetId() : -1;
     if (m_targets.CollectIf(filter, id) > 0)
         return;
-    CDaimyouList all;
-    ShowGameNotice(GetMessageText(all.CollectAll() < 2 ? 3165 : 8001, 0), 58);
+    ShowGameNotice(GetMessageText(FewerThanTwoClans() ? 3165 : 8001, 0), 58);
     m_step = StepEnding;
 }
 
@@ -121,7 +95,7 @@ void CPlayerPlotCommand::RunDialog()
         return;
     // Without a general to carry it out there is no plot; the castle lord
     // is not drafted in his place.
-    if (IsInvalidBushou(choice.executor) || !m_executors.FindPosition(choice.executor, nullptr, nullptr))
+    if (!IsOfferedGeneral(m_executors, choice.executor))
         return;
     SetBushou(choice.executor);
     if (IsValidShiro(choice.targetShiro)) {
@@ -144,7 +118,7 @@ void CPlayerPlotCommand::Step()
 {
     switch (m_step) {
     case StepStart:
-        m_step = IsKnownKind(m_kind) ? StepTargets : StepEnding;
+        m_step = IsKnownKind() ? StepTargets : StepEnding;
         break;
     case StepTargets:
         m_step = StepDialog;
@@ -154,11 +128,8 @@ void CPlayerPlotCommand::Step()
         m_step = StepEnding;
         RunDialog();
         break;
-    case StepEnding:
-        m_step = StepReturn;
-        break;
     default:
-        SwitchTo(GetParent(), false);
+        StepToParent();
         break;
     }
 }

@@ -15,6 +15,7 @@
 // them; a kind whose dialog or plot nobody registered ends the command with
 // nothing changed.
 
+#include "commands/PlayerEnvoyCommand.h"
 #include "diplomacy/BouryakuCommand.h"
 
 enum { kPlotKinds = 6 };
@@ -41,35 +42,24 @@ int IsPlotTargetShiro(CShiroHandle castle, int32_t daimyouId);
 int IsAssassinationTargetShiro(CShiroHandle castle, int32_t daimyouId);
 int IsRuseTargetShiro(CShiroHandle castle, int32_t daimyouId);
 
-class CPlayerPlotCommand : public CBouryakuCommand {
+class CPlayerPlotCommand : public CPlayerEnvoyCommand<CBouryakuCommand, kPlotKinds> {
 public:
-    enum { StepStart = 1000, StepDialog = 1001, StepTargets = 1002, StepEnding = 1, StepReturn = 2 };
+    static constexpr int StepDialog = 1001, StepTargets = 1002;
 
     // castle may be null (no command castle chosen): the start check refuses it.
     CPlayerPlotCommand(CProcess* parent, CShiroHandle castle, int kind);
     ~CPlayerPlotCommand() override;
 
-    bool CanStart() override;
     void Step() override;
-    // The player's command marks nobody as having acted.
-    void OnEnd() override {}
 
-    int GetStep() const { return m_step; }
-    int GetKind() const { return m_kind; }
-    CShiroHandle GetCommandCastle() const { return m_castle; }
     void SetCommandCastle(CShiroHandle castle) { m_castle = castle; }
-    const CBushouList& GetExecutors() const { return m_executors; }
     const CShiroList& GetTargets() const { return m_targets; }
 
 private:
     void CollectTargets();
     void RunDialog();
 
-    int32_t m_step = StepStart;
-    CShiroHandle m_castle;
-    CBushouList m_executors;
     CShiroList m_targets;
-    int32_t m_kind;
 };
 
 // The menu's plot items make a CPlayerPlotCommand.

@@ -3,10 +3,11 @@
 #include "messages/MessageManager.h"
 #include "records/Daimyou.h"
 #include "runtime/UiSink.h"
-#include "shell/SelectionHub.h"
 #include "world/Bushou.h"
 #include "world/HandleRecords.h"
 #include "world/Validity.h"
+
+#include <utility>
 
 namespace {
 HeirDialogRunner g_heirDialog = nullptr;
@@ -65,52 +66,37 @@ bool CHeirChoice::IsReady() const { return IsValidBushou(m_heir); }
 
 HeirDialogRunner RegisterHeirDialog(HeirDialogRunner runner)
 {
-    HeirDialogRunner previous = g_heirDialog;
-    g_heirDialog = runner;
-    return previous;
+    return std::exchange(g_heirDialog, runner);
 }
 
-CPlayerRetireCommand::CPlayerRetireCommand(CProcess* parent, CDaimyouHandle daimyou) : CRetireCommand(parent, daimyou)
+CPlayerRetireCommand::CPlayerRetireCommand(CProcess* parent, CDaimyouHandle daimyou)
+    : CPlayerDaimyouDialogCommand(parent, daimyou)
 {
 }
 
 CPlayerRetireCommand::~CPlayerRetireCommand() = default;
 
-bool CPlayerRetireCommand::CanStart()
+bool CPlayerRetireCommand::AskPlayer()
 {
-    if (CCommand::CanStart())
-        return true;
-    ShowFailureNotice(16);
-    return false;
+    CHeirChoice choice(GetHeirCandidates());
+    if (!g_heirDialog || !g_heirDialog(choice) || !choice.IsReady())
+        return false;
+    m_heir = choice.GetHeir();
+    return true;
 }
 
-void CPlayerRetireCommand::Step()
+int CPlayerRetireCommand::CarryOut()
 {
-    if (m_step == 0) {
-        CHeirChoice choice(GetHeirCandidates());
-        if (g_heirDialog && g_heirDialog(choice) && choice.IsReady()) {
-            m_heir = choice.GetHeir();
-            m_step = 1;
-        } else {
-            m_step = 2;
-        }
-        return;
-    }
-    if (m_step == 1) {
-        // Both speak while the head is still the head.
-        const CBushouHandle head = GetDaimyouBushou();
-        ShowBushouMessage(head, GetMessageText(10023, 1, head), 58);
-        ShowBushouMessage(m_heir, GetMessageText(10024, 1, m_heir), 58);
-        Retire(m_heir);
-        m_step = 2;
-        return;
-    }
-    SwitchTo(GetParent(), false);
+    // Both speak while the head is still the head.
+    const CBushouHandle head = GetDaimyouBushou();
+    ShowBushouMessage(head, GetMessageText(10023, 1, head), 58);
+    ShowBushouMessage(m_heir, GetMessageText(10024, 1, m_heir), 58);
+    Retire(m_heir);
+    return 2;
 }
 
 void CPlayerRetireCommand::OnEnd()
 {
-    if (IsValidDaimyou(GetDaimyou()))
-        GetUiSink().SelectRecord(kHubDaimyou, GetDaimyou()->GetId());
+    CPlayerDaimyouDialogCommand::OnEnd();
     GetUiSink().RefreshCommandPanel();  // it shows the new head
 }

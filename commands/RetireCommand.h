@@ -2,7 +2,7 @@
 // The clan head retires in favour of an heir the player picks among the
 // house's successors. Only the player does it, from the daimyo menu.
 
-#include "commands/DaimyouCommand.h"
+#include "commands/PlayerDaimyouCommand.h"
 #include "world/HandleLists.h"
 
 class CRetireCommand : public CDaimyouCommand {
@@ -42,17 +42,18 @@ private:
 using HeirDialogRunner = bool (*)(CHeirChoice& choice);
 HeirDialogRunner RegisterHeirDialog(HeirDialogRunner runner);
 
-class CPlayerRetireCommand : public CRetireCommand {
+class CPlayerRetireCommand : public CPlayerDaimyouDialogCommand<CRetireCommand> {
 public:
     CPlayerRetireCommand(CProcess* parent, CDaimyouHandle daimyou);
     ~CPlayerRetireCommand() override;
 
-    bool CanStart() override;
-    // 0 the dialog, 1 the two messages and the succession, 2 back.
-    void Step() override;
     void OnEnd() override;
+
+protected:
+    bool AskPlayer() override;
+    // The two messages and the succession.
+    int CarryOut() override;
 
 private:
     CBushouHandle m_heir;
-    int m_step = 0;
 };

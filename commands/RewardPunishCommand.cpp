@@ -7,11 +7,11 @@
 #include "records/Item.h"
 #include "records/Kani.h"
 #include "runtime/Random.h"
-#include "runtime/UiSink.h"
-#include "shell/SelectionHub.h"
 #include "world/Bushou.h"
 #include "world/HandleLists.h"
 #include "world/Validity.h"
+
+#include <utility>
 
 namespace {
 
@@ -161,25 +161,15 @@ void UnpackRewardChanges(int32_t packed, int& loyaltyChange, int& righteousnessC
 
 RewardDialogRunner RegisterRewardDialog(RewardDialogRunner runner)
 {
-    RewardDialogRunner previous = g_dialog;
-    g_dialog = runner;
-    return previous;
+    return std::exchange(g_dialog, runner);
 }
 
 CPlayerRewardPunishCommand::CPlayerRewardPunishCommand(CProcess* parent, CDaimyouHandle daimyou)
-    : CRewardPunishCommand(parent, daimyou)
+    : CPlayerDaimyouCommand(parent, daimyou)
 {
 }
 
 CPlayerRewardPunishCommand::~CPlayerRewardPunishCommand() = default;
-
-bool CPlayerRewardPunishCommand::CanStart()
-{
-    if (CCommand::CanStart())
-        return true;
-    ShowFailureNotice(16);
-    return false;
-}
 
 void CPlayerRewardPunishCommand::Step()
 {
@@ -188,12 +178,6 @@ void CPlayerRewardPunishCommand::Step()
         g_dialog(choice);
     }
     SwitchTo(GetParent(), false);
-}
-
-void CPlayerRewardPunishCommand::OnEnd()
-{
-    if (IsValidDaimyou(GetDaimyou()))
-        GetUiSink().SelectRecord(kHubDaimyou, GetDaimyou()->GetId());
 }
 
 void CPlayerRewardPunishCommand::OnNotify(int32_t code, int32_t a, int32_t b)

@@ -6,7 +6,7 @@
 // player's variant runs the reward dialog and shows each general's reaction
 // when the dialog commits his changes.
 
-#include "commands/DaimyouCommand.h"
+#include "commands/PlayerDaimyouCommand.h"
 
 class CRewardPunishCommand : public CDaimyouCommand {
 public:
@@ -44,17 +44,13 @@ class CRewardChoice;
 using RewardDialogRunner = void (*)(CRewardChoice& choice);
 RewardDialogRunner RegisterRewardDialog(RewardDialogRunner runner);
 
-class CPlayerRewardPunishCommand : public CRewardPunishCommand {
+class CPlayerRewardPunishCommand : public CPlayerDaimyouCommand<CRewardPunishCommand> {
 public:
     CPlayerRewardPunishCommand(CProcess* parent, CDaimyouHandle daimyou);
     ~CPlayerRewardPunishCommand() override;
 
-    // A failed check is shown as a notice (type 16).
-    bool CanStart() override;
     // The whole dialog, then back to the parent.
     void Step() override;
-    // The clan becomes the current one of the selections.
-    void OnEnd() override;
     // Code 0: a commit of the general with that id; the low 16 bits are the
     // signed loyalty change, the high 16 bits the signed righteousness change.
     void OnNotify(int32_t code, int32_t a, int32_t b) override;

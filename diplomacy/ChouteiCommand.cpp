@@ -4,12 +4,15 @@
 #include "messages/MessageManager.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
+#include "runtime/Random.h"
 #include "runtime/SoundManager.h"
 #include "runtime/UiSink.h"
 #include "world/Bushou.h"
 #include "world/HandleRecords.h"
 #include "world/Validity.h"
 #include "world/World.h"
+
+#include <utility>
 
 namespace {
 
@@ -32,9 +35,7 @@ const char* const kCourtNobleGivenName = "公朝";
 
 CourtSceneRunner RegisterCourtScene(CourtSceneRunner runner)
 {
-    CourtSceneRunner old = g_courtScene;
-    g_courtScene = runner;
-    return old;
+    return std::exchange(g_courtScene, runner);
 }
 
 CChouteiCommand::CChouteiCommand(CProcess* parent, int type, CBushouHandle general)
@@ -135,23 +136,64 @@ void CChouteiCommand::ShowCourt()
     PrepareCourtNoble();
 }
 
+bool CChouteiCommand::IsPlayerEnvoy() const
+{
+    const CBushouHandle e = GetBushou();
+    return IsValidBushou(e) && e->IsPlayerGeneral();
+}
+
+bool CChouteiCommand::RollAtCourt(int chance)
+{
+    SetEnvoy(GetBushou());
+    const bool success = PercentChance(chance);
+    SetResult(success ? 1 : 0);
+    return success;
+}
+
+CDaimyouHandle CChouteiCommand::RollRequest(int chance, bool needsTarget)
+{
+    const bool success = RollAtCourt(chance);
+    if (IsPlayerEnvoy())
+        PlayCourtScene();
+    const CBushouHandle e = GetBushou();
+    const CDaimyouHandle own = IsValidBushou(e) ? e->GetDaimyou() : CDaimyouHandle();
+    if (!IsValidDaimyou(own))
+        return CDaimyouHandle();
+    if (!success || (needsTarget && !IsValidDaimyou(GetTargetDaimyou()))) {
+        own->ReduceCourtValue(10);
+        return CDaimyouHandle();
+    }
+    return own;
+}
+
 void CChouteiCommand::PlayCourtScene()
 {
     CUiSink& sink = GetUiSink();
     m_smallMapWasShown = sink.IsSmallMapShown() ? 1 : 0;
-    sink.ShowSmallMap(false);
+    OpenAudience();
+    if (m_smallMapWasShown)
+        sink.ShowSmallMap(true);
+}
+
+void CChouteiCommand::OpenAudience()
+{
+    GetUiSink().ShowSmallMap(false);
     ShowCourt();
     const int previous = ChangeMusic(1, 1);
     PlayAudience();
     ChangeMusic(previous, 1);
-    if (m_smallMapWasShown)
-        sink.ShowSmallMap(true);
 }
 
 void CChouteiCommand::PlayAudience()
 {
     if (g_courtScene)
         g_courtScene(*this);
+}
+
+void CChouteiCommand::Execute()
+{
+    Perform();
+    SwitchTo(GetParent(), false);
 }
 
 void CChouteiCommand::OnExecuted()

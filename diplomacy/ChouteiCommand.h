@@ -15,6 +15,11 @@ public:
     // His order target becomes the court's cell.
     void OnActivate() override;
     void FormatFailure(int code, CString& text) override;
+    // Perform, then back to the parent.
+    void Execute() override;
+    // What the envoy does at the court; the player's menu command, which
+    // only starts the court command, does nothing of its own.
+    virtual void Perform() {}
     // Sends the envoy home and frees the court noble.
     void OnExecuted() override;
 
@@ -50,10 +55,21 @@ public:
 
 protected:
     void SetEnvoy(CBushouHandle general);
+    bool IsPlayerEnvoy() const;
+    // The command's general goes as the envoy and the roll at the chance is
+    // his result; answers whether it succeeded.
+    bool RollAtCourt(int chance);
+    // That roll and, for a player's envoy, the audience. His house when it
+    // succeeded (and the target, where one is needed, is still valid); else
+    // the request costs the house 10 standing and answers none.
+    CDaimyouHandle RollRequest(int chance, bool needsTarget);
     // The audience, when a player's house sends the envoy: the small map is
     // closed and the court's music plays meanwhile.
     void PlayCourtScene();
-    // The audience alone, for a command that frames it itself.
+    // The court and its audience with the small map closed, for a command
+    // that opens it again itself.
+    void OpenAudience();
+    // The audience alone.
     void PlayAudience();
     int32_t m_smallMapWasShown = 0;
 };

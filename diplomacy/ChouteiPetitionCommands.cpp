@@ -12,6 +12,7 @@
 #include "world/Validity.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -56,9 +57,7 @@ void PetitionNotice(const char* text) { ShowGameMessageText(text, 58); }
 
 SubjugationDecreeRunner RegisterSubjugationDecree(SubjugationDecreeRunner runner)
 {
-    SubjugationDecreeRunner old = g_decree;
-    g_decree = runner;
-    return old;
+    return std::exchange(g_decree, runner);
 }
 
 int GetRecommendChance(CBushouHandle envoy, CDaimyouHandle target)
@@ -117,10 +116,47 @@ bool CChouteiPetitionCommand::CheckSubject()
     return true;
 }
 
-void CChouteiPetitionCommand::Execute()
+int CChouteiPetitionCommand::DeclarationRefusal(CDaimyouHandle own, CDaimyouHandle t, int rebelCode, int markedKind,
+                                                int markedCode)
 {
-    Perform();
-    SwitchTo(GetParent(), false);
+    if (own->IsSelfOrAlly(t))
+        return 5061;
+    if (own->IsRebel())
+        return 5117;
+    if (own->IsSubjugationTarget())
+        return 5118;
+    if (t->IsSubjugationTarget())
+        return 5078;
+    if (t->IsRebel())
+        return rebelCode;
+    if (t->HasEdict())
+        return 5120;
+    if (t->IsRecommended())
+        return 5121;
+    if (IsValidDaimyou(FindMarkedDaimyou(markedKind)))
+        return markedCode;
+    return 0;
+}
+
+bool CChouteiPetitionCommand::RollDeclaration(int chance)
+{
+    const bool success = RollAtCourt(chance);
+    m_smallMapWasShown = GetUiSink().IsSmallMapShown() ? 1 : 0;
+    if (IsPlayerEnvoy())
+        OpenAudience();
+    return success;
+}
+
+void CChouteiPetitionCommand::PrepareDeclarationScene()
+{
+    CUiSink& sink = GetUiSink();
+    if (!IsPlayerEnvoy()) {
+        sink.ShowSmallMap(false);
+        PrepareCourtNoble();
+    }
+    const CShiroHandle at = GetSceneShiro();
+    if (IsValidShiro(at))
+        sink.CenterWithEffect(at->GetPosition().x, at->GetPosition().y);
 }
 
 // ---- recommendation
@@ -141,24 +177,6 @@ int CChouteiRecommendCommand::RefusalOf(CDaimyouHandle own, CDaimyouHandle t) co
     if (t->IsSubjugationTarget())
         return 5122;
     return 0;
-}
-
-CDaimyouHandle CChouteiPetitionCommand::RollPetition(int chance)
-{
-    const CBushouHandle e = GetBushou();
-    SetEnvoy(e);
-    const bool success = PercentChance(chance);
-    SetResult(success ? 1 : 0);
-    if (IsValidBushou(e) && e->IsPlayerGeneral())
-        PlayCourtScene();
-    const CDaimyouHandle own = IsValidBushou(e) ? e->GetDaimyou() : CDaimyouHandle();
-    if (!IsValidDaimyou(own))
-        return CDaimyouHandle();
-    if (!success || !IsValidDaimyou(GetTargetDaimyou())) {
-        own->ReduceCourtValue(10);
-        return CDaimyouHandle();
-    }
-    return own;
 }
 
 void CChouteiRecommendCommand::Perform()
@@ -196,52 +214,20 @@ CChouteiSubjugationCommand::CChouteiSubjugationCommand(CProcess* parent, CBushou
 
 int CChouteiSubjugationCommand::RefusalOf(CDaimyouHandle own, CDaimyouHandle t) const
 {
-    if (own->IsSelfOrAlly(t))
-        return 5061;
-    if (own->IsRebel())
-        return 5117;
-    if (own->IsSubjugationTarget())
-        return 5118;
-    if (t->IsSubjugationTarget())
-        return 5078;
-    if (t->IsRebel())
-        return 5119;
-    if (t->HasEdict())
-        return 5120;
-    if (t->IsRecommended())
-        return 5121;
-    if (IsValidDaimyou(FindSubjugationTarget()))
-        return 5123;
-    return 0;
+    return DeclarationRefusal(own, t, 5119, 0, 5123);
 }
 
 void CChouteiSubjugationCommand::Perform()
 {
     const CBushouHandle e = GetBushou();
-    SetEnvoy(e);
     const CDaimyouHandle t = GetTargetDaimyou();
-    const bool success = PercentChance(GetSubjugationChance(e, t));
-    SetResult(success ? 1 : 0);
+    const bool success = RollDeclaration(GetSubjugationChance(e, t));
     CUiSink& sink = GetUiSink();
-    m_smallMapWasShown = sink.IsSmallMapShown() ? 1 : 0;
-    const bool playerEnvoy = IsValidBushou(e) && e->IsPlayerGeneral();
-    if (playerEnvoy) {
-        sink.ShowSmallMap(false);
-        ShowCourt();
-        const int previous = ChangeMusic(1, 1);
-        PlayAudience();
-        ChangeMusic(previous, 1);
-    }
+    const bool playerEnvoy = IsPlayerEnvoy();
     const CBushouHandle theirHead = IsValidDaimyou(t) ? t->GetGeneral() : CBushouHandle();
     const bool playerTarget = IsValidBushou(theirHead) && theirHead->IsPlayerGeneral();
     if (success && (playerEnvoy || playerTarget)) {
-        if (!playerEnvoy) {
-            sink.ShowSmallMap(false);
-            PrepareCourtNoble();
-        }
-        const CShiroHandle at = GetSceneShiro();
-        if (IsValidShiro(at))
-            sink.CenterWithEffect(at->GetPosition().x, at->GetPosition().y);
+        PrepareDeclarationScene();
         if (g_decree)
             g_decree(*this);
     }

@@ -182,7 +182,7 @@ void CChouteiRankCommand::Perform()
         }
     }
     SetResult(success ? 1 : 0);
-    if (IsValidBushou(e) && e->IsPlayerGeneral())
+    if (IsPlayerEnvoy())
         PlayCourtScene();
     if (IsValidDaimyou(d)) {
         const CKaniHandle granted = GetGrantedKani();
@@ -202,12 +202,6 @@ void CChouteiRankCommand::Perform()
     }
     if (!IsValidKani(FindVacantKani()))
         ShowCourtMessage(GetMessageText(5071, 0));
-}
-
-void CChouteiRankCommand::Execute()
-{
-    Perform();
-    SwitchTo(GetParent(), false);
 }
 
 // ---- the edict
@@ -234,31 +228,15 @@ bool CChouteiEdictCommand::CheckSubject()
 
 void CChouteiEdictCommand::Perform()
 {
-    const CBushouHandle e = GetBushou();
-    SetEnvoy(e);
-    const RankTerms t = ReadRankTerms(e);
+    const RankTerms t = ReadRankTerms(GetBushou());
     const int chance = t.court / 5 + (t.gE + t.gH) / 2 + std::max(t.politics - 50, 0) / 4 + ScoreIfDiplomat(5) +
                        ScoreIfHoldsCapital(10);
-    const bool success = PercentChance(chance);
-    SetResult(success ? 1 : 0);
-    if (IsValidBushou(e) && e->IsPlayerGeneral())
-        PlayCourtScene();
-    const CDaimyouHandle d = IsValidBushou(e) ? e->GetDaimyou() : CDaimyouHandle();
+    const CDaimyouHandle d = RollRequest(chance, false);
     if (!IsValidDaimyou(d))
         return;
-    if (success) {
-        d->SetEdict();
-        d->ReduceCourtValue(40);
-        e->AddMerit(10);
-    } else {
-        d->ReduceCourtValue(10);
-    }
-}
-
-void CChouteiEdictCommand::Execute()
-{
-    Perform();
-    SwitchTo(GetParent(), false);
+    d->SetEdict();
+    d->ReduceCourtValue(40);
+    GetBushou()->AddMerit(10);
 }
 
 // ---- the pardon
@@ -282,31 +260,15 @@ bool CChouteiPardonCommand::CheckSubject()
 
 void CChouteiPardonCommand::Perform()
 {
-    const CBushouHandle e = GetBushou();
-    SetEnvoy(e);
-    const RankTerms t = ReadRankTerms(e);
+    const RankTerms t = ReadRankTerms(GetBushou());
     const int chance = (t.gE + t.gH) / 2 + t.court / 3 + t.politics / 15 + ScoreIfDiplomat(3) + ScoreIfHoldsCapital(6);
-    const bool success = PercentChance(chance);
-    SetResult(success ? 1 : 0);
-    if (IsValidBushou(e) && e->IsPlayerGeneral())
-        PlayCourtScene();
-    const CDaimyouHandle d = IsValidBushou(e) ? e->GetDaimyou() : CDaimyouHandle();
+    const CDaimyouHandle d = RollRequest(chance, false);
     if (!IsValidDaimyou(d))
         return;
-    if (success) {
-        d->ReduceCourtValue(50);
-        d->ClearRebel();
-        e->AddMerit(30);
-        GetUiSink().RequestRedraw(0);
-    } else {
-        d->ReduceCourtValue(10);
-    }
-}
-
-void CChouteiPardonCommand::Execute()
-{
-    Perform();
-    SwitchTo(GetParent(), false);
+    d->ReduceCourtValue(50);
+    d->ClearRebel();
+    GetBushou()->AddMerit(30);
+    GetUiSink().RequestRedraw(0);
 }
 
 // ---- the tribute
@@ -355,7 +317,7 @@ void CChouteiTributeCommand::Perform()
     SetResult(gain);
     if (gain && IsValidDaimyou(d))
         d->AddCourtValue(gain);
-    if (IsValidBushou(e) && e->IsPlayerGeneral())
+    if (IsPlayerEnvoy())
         PlayCourtScene();
     if (IsInvalidBushou(e))
         return;
@@ -364,10 +326,4 @@ void CChouteiTributeCommand::Perform()
     // The gold stays with the court, accepted or not: nothing goes back
     // to his castle when he is sent home.
     e->StartTribute(0);
-}
-
-void CChouteiTributeCommand::Execute()
-{
-    Perform();
-    SwitchTo(GetParent(), false);
 }

@@ -32,8 +32,7 @@ public:
     // no rank is vacant.
     bool CheckSubject() override;
     bool CheckCondition() override;
-    void Execute() override;
-    void Perform();
+    void Perform() override;
     // The clan head's grade before the grant, for the scene.
     int GetHeadGradeBefore() const { return m_headGradeBefore; }
 
@@ -46,8 +45,7 @@ public:
     CChouteiEdictCommand(CProcess* parent, CBushouHandle general);
     // 8033 an edict held already, 5117 a traitor house, 5118 one marked for subjugation.
     bool CheckSubject() override;
-    void Execute() override;
-    void Perform();
+    void Perform() override;
 };
 
 class CChouteiPardonCommand : public CChouteiCommand {
@@ -55,8 +53,7 @@ public:
     CChouteiPardonCommand(CProcess* parent, CBushouHandle general);
     // 8037 a house that is no traitor.
     bool CheckSubject() override;
-    void Execute() override;
-    void Perform();
+    void Perform() override;
 };
 
 class CChouteiTributeCommand : public CChouteiCommand {
@@ -64,6 +61,5 @@ public:
     CChouteiTributeCommand(CProcess* parent, CBushouHandle general);
     // 8039 no amount carried, 5127 the standing at its cap.
     bool CheckSubject() override;
-    void Execute() override;
-    void Perform();
+    void Perform() override;
 };

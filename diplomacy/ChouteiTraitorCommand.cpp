@@ -13,6 +13,7 @@
 #include "world/Validity.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -28,9 +29,7 @@ int TraitorHeadGrade(CDaimyouHandle d)
 
 TraitorProclamationRunner RegisterTraitorProclamation(TraitorProclamationRunner runner)
 {
-    TraitorProclamationRunner old = g_proclamation;
-    g_proclamation = runner;
-    return old;
+    return std::exchange(g_proclamation, runner);
 }
 
 int GetTraitorChance(CBushouHandle envoy, CDaimyouHandle t)
@@ -52,41 +51,13 @@ int GetTraitorChance(CBushouHandle envoy, CDaimyouHandle t)
 }
 
 CChouteiTraitorCommand::CChouteiTraitorCommand(CProcess* parent, CBushouHandle general)
-    : CChouteiCommand(parent, ORDER_TRAITOR, general)
+    : CChouteiPetitionCommand(parent, ORDER_TRAITOR, general)
 {
 }
 
-bool CChouteiTraitorCommand::CheckSubject()
+int CChouteiTraitorCommand::RefusalOf(CDaimyouHandle own, CDaimyouHandle t) const
 {
-    if (!CChouteiCommand::CheckSubject())
-        return false;
-    const CDaimyouHandle t = GetBushou()->GetOrderParamDaimyou();
-    SetTargetDaimyou(t);
-    const CDaimyouHandle d = GetDaimyou();
-    int code = 0;
-    if (!IsValidDaimyou(t) || !IsValidDaimyou(d) || d->IsSame(t))
-        code = 5060;
-    else if (d->IsSelfOrAlly(t))
-        code = 5061;
-    else if (d->IsRebel())
-        code = 5117;
-    else if (d->IsSubjugationTarget())
-        code = 5118;
-    else if (t->IsSubjugationTarget())
-        code = 5078;
-    else if (t->IsRebel())
-        code = 5083;
-    else if (t->HasEdict())
-        code = 5120;
-    else if (t->IsRecommended())
-        code = 5121;
-    else if (IsValidDaimyou(FindMarkedDaimyou(1)))
-        code = 5124;
-    if (code) {
-        SetFailureCode(code);
-        return false;
-    }
-    return true;
+    return DeclarationRefusal(own, t, 5083, 1, 5124);
 }
 
 void CChouteiTraitorCommand::TurnNeighboursAgainst(CDaimyouHandle traitor)
@@ -111,33 +82,17 @@ void CChouteiTraitorCommand::TurnNeighboursAgainst(CDaimyouHandle traitor)
 void CChouteiTraitorCommand::Perform()
 {
     const CBushouHandle e = GetBushou();
-    SetEnvoy(e);
     const CDaimyouHandle t = GetTargetDaimyou();
-    const bool success = PercentChance(GetTraitorChance(e, t));
-    SetResult(success ? 1 : 0);
+    const bool success = RollDeclaration(GetTraitorChance(e, t));
     CUiSink& sink = GetUiSink();
-    m_smallMapWasShown = sink.IsSmallMapShown() ? 1 : 0;
-    const bool playerEnvoy = IsValidBushou(e) && e->IsPlayerGeneral();
-    if (playerEnvoy) {
-        sink.ShowSmallMap(false);
-        ShowCourt();
-        const int previous = ChangeMusic(1, 1);
-        PlayAudience();
-        ChangeMusic(previous, 1);
-    }
+    const bool playerEnvoy = IsPlayerEnvoy();
     const CDaimyouHandle d = IsValidBushou(e) ? e->GetDaimyou() : CDaimyouHandle();
     if (success && IsValidDaimyou(t)) {
         e->AddMerit(30);
         const CBushouHandle theirHead = t->GetGeneral();
         const bool playerTarget = IsValidBushou(theirHead) && theirHead->IsPlayerGeneral();
         if (playerEnvoy || playerTarget) {
-            if (!playerEnvoy) {
-                sink.ShowSmallMap(false);
-                PrepareCourtNoble();
-            }
-            const CShiroHandle at = GetSceneShiro();
-            if (IsValidShiro(at))
-                sink.CenterWithEffect(at->GetPosition().x, at->GetPosition().y);
+            PrepareDeclarationScene();
             if (g_proclamation)
                 g_proclamation(*this);
         }
@@ -157,10 +112,4 @@ void CChouteiTraitorCommand::Perform()
     }
     if (m_smallMapWasShown)
         sink.ShowSmallMap(true);
-}
-
-void CChouteiTraitorCommand::Execute()
-{
-    Perform();
-    SwitchTo(GetParent(), false);
 }

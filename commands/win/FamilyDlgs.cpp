@@ -1,5 +1,6 @@
 #include "commands/win/FamilyDlgs.h"
 
+#include "dialogs/win/OneBushouChoice.h"
 #include "dialogs/win/RecordListDlgs.h"
 #include "messages/MessageManager.h"
 #include "records/Hime.h"
@@ -37,33 +38,14 @@ bool RunHeirDialog(CHeirChoice& choice)
     return dlg.DoModal() == IDOK;
 }
 
-// The general list over an offer, single choice; TRUE with the one chosen.
-BOOL ChooseFamilyGeneral(CWnd* parent, const CBushouList& offer, const char* prompt, const uint8_t* columns,
-                         int count, const char* caption, CBushouHandle& chosen)
-{
-    CBushouListDlg dlg(offer, 1, parent);
-    dlg.SetPrompt(prompt, FALSE);
-    dlg.SetCustomColumnSet(columns, count, caption);
-    if (dlg.DoModal() != IDOK)
-        return FALSE;
-    CBushouList picked;
-    dlg.GetSelection(picked);
-    if (picked.IsEmpty())
-        return FALSE;
-    chosen = picked.GetHead();
-    return TRUE;
-}
-
-BOOL FamilyToolTip(const int (*tips)[2], int count, int controlId, CString& text)
-{
-    for (int i = 0; i < count; ++i) {
-        if (tips[i][0] == controlId) {
-            text = GetMessageText(static_cast<uint32_t>(tips[i][1]), 0);
-            return TRUE;
-        }
-    }
-    return FALSE;
-}
+const uint8_t kAdoptionColumns[] = {9, 13, 14, 15, 16, 79};
+const CFamilyChoiceRow kAdoptionRow = {
+    kAdoptionTitle, 382, "請選擇要收為養子的武將。", {kAdoptionColumns, 6, "養子"}, {1224, 1225, 1223}, 2330,
+};
+const uint8_t kHeirColumns[] = {12, 9, 6, 13, 14, 15, 16};
+const CFamilyChoiceRow kHeirRow = {
+    kHeirTitle, 148, "請選擇作為繼承人的武將。", {kHeirColumns, 7, "隱居"}, {1177, 1178, 1176}, 2310,
+};
 
 // The single choice's layout of the adoption and heir dialogs.
 const GameDlgControlPlace kSingleChoiceLayout[] = {
@@ -152,8 +134,9 @@ void CMarriageDlg::OnSelectBushou()
     CBushouList offer;
     m_choice.GetGroomOffer(offer);
     static const uint8_t columns[] = {12, 7, 6, 13, 14, 15, 16};
+    static const CListColumnTab tab = {columns, 7, "聯姻"};
     CBushouHandle chosen;
-    if (ChooseFamilyGeneral(this, offer, "請選擇要做女婿的武將。", columns, 7, "聯姻", chosen)
+    if (ChooseOneBushou(this, offer, &tab, "請選擇要做女婿的武將。", chosen)
         && !chosen.IsEqual(m_choice.GetGroom()) && m_choice.SetGroom(chosen))
         ShowGroom();
     Update();
@@ -176,91 +159,68 @@ void CMarriageDlg::OnSelectTarget()
     Update();
 }
 
-// --- adoption
+// --- the single choice: adoption and heir
 
-CAdoptionDlg::CAdoptionDlg(CWnd* parent, int backgroundId, CAdoptionChoice& choice)
-    : CBushouChoiceDlg(parent, backgroundId, kAdoptionTitle), m_choice(choice)
+CFamilyChoiceDlg::CFamilyChoiceDlg(CWnd* parent, int backgroundId, const CFamilyChoiceRow& row)
+    : CBushouChoiceDlg(parent, backgroundId, row.title), m_row(row)
 {
 }
 
-const GameDlgControlPlace* CAdoptionDlg::GetControlLayout() { return kSingleChoiceLayout; }
+const GameDlgControlPlace* CFamilyChoiceDlg::GetControlLayout() { return kSingleChoiceLayout; }
 
-BOOL CAdoptionDlg::GetToolTipText(int controlId, CString& text)
+BOOL CFamilyChoiceDlg::GetToolTipText(int controlId, CString& text)
 {
-    static const int tips[][2] = {{IDOK, 1224}, {IDCANCEL, 1225}, {kChooseBushouButton, 1223}};
-    return FamilyToolTip(tips, 3, controlId, text);
+    const int controls[3] = {IDOK, IDCANCEL, kChooseBushouButton};
+    for (int i = 0; i < 3; ++i) {
+        if (controls[i] == controlId) {
+            text = GetMessageText(m_row.tips[i], 0);
+            return TRUE;
+        }
+    }
+    return FALSE;
 }
 
-BOOL CAdoptionDlg::OnInitDialog()
+BOOL CFamilyChoiceDlg::OnInitDialog()
 {
     CBushouChoiceDlg::OnInitDialog();
     for (int id : {static_cast<int>(kChooseTargetButton), static_cast<int>(kBushouChoiceText2),
                    static_cast<int>(kBushouTargetPicture), static_cast<int>(kBushouDetailButton1),
                    static_cast<int>(kBushouDetailButton2)})
         GetDlgItem(id)->ShowWindow(SW_HIDE);
-    m_chooseBushou.SetImage(382, FALSE);
-    m_ok.EnableWindow(FALSE);
-    if (IsValidBushou(m_choice.GetAdoptee())) {
-        SetBushou(m_choice.GetAdoptee());
-        m_text5233.SetText(m_choice.GetAdoptee()->GetFullName());
-    }
-    m_ok.EnableWindow(m_choice.IsReady());
+    m_chooseBushou.SetImage(m_row.buttonPicture, FALSE);
+    if (IsValidBushou(GetChosen()))
+        ShowChosen(GetChosen());
+    m_ok.EnableWindow(IsReady());
     return TRUE;
 }
 
-void CAdoptionDlg::OnSelectBushou()
+void CFamilyChoiceDlg::ShowChosen(CBushouHandle general)
 {
-    static const uint8_t columns[] = {9, 13, 14, 15, 16, 79};
+    SetBushou(general);
+    m_text5233.SetText(general->GetFullName());
+}
+
+void CFamilyChoiceDlg::OnSelectBushou()
+{
     CBushouHandle chosen;
-    if (ChooseFamilyGeneral(this, m_choice.GetCandidates(), "請選擇要收為養子的武將。", columns, 6, "養子", chosen)
-        && !chosen.IsEqual(m_choice.GetAdoptee()) && m_choice.SetAdoptee(chosen)) {
-        SetBushou(chosen);
-        m_text5233.SetText(chosen->GetFullName());
-    }
-    m_ok.EnableWindow(m_choice.IsReady());
+    if (ChooseOneBushou(this, GetCandidates(), &m_row.columns, m_row.prompt, chosen) && !chosen.IsEqual(GetChosen())
+        && Choose(chosen))
+        ShowChosen(chosen);
+    m_ok.EnableWindow(IsReady());
+}
+
+// --- adoption
+
+CAdoptionDlg::CAdoptionDlg(CWnd* parent, int backgroundId, CAdoptionChoice& choice)
+    : CFamilyChoiceDlg(parent, backgroundId, kAdoptionRow), m_choice(choice)
+{
 }
 
 // --- heir
 
 CHeirDlg::CHeirDlg(CWnd* parent, int backgroundId, CHeirChoice& choice)
-    : CBushouChoiceDlg(parent, backgroundId, kHeirTitle), m_choice(choice)
+    : CFamilyChoiceDlg(parent, backgroundId, kHeirRow), m_choice(choice)
 {
-}
-
-const GameDlgControlPlace* CHeirDlg::GetControlLayout() { return kSingleChoiceLayout; }
-
-BOOL CHeirDlg::GetToolTipText(int controlId, CString& text)
-{
-    static const int tips[][2] = {{IDOK, 1177}, {IDCANCEL, 1178}, {kChooseBushouButton, 1176}};
-    return FamilyToolTip(tips, 3, controlId, text);
-}
-
-BOOL CHeirDlg::OnInitDialog()
-{
-    CBushouChoiceDlg::OnInitDialog();
-    for (int id : {static_cast<int>(kChooseTargetButton), static_cast<int>(kBushouChoiceText2),
-                   static_cast<int>(kBushouTargetPicture), static_cast<int>(kBushouDetailButton1),
-                   static_cast<int>(kBushouDetailButton2)})
-        GetDlgItem(id)->ShowWindow(SW_HIDE);
-    m_chooseBushou.SetImage(148, FALSE);
-    if (IsValidBushou(m_choice.GetHeir())) {
-        SetBushou(m_choice.GetHeir());
-        m_text5233.SetText(m_choice.GetHeir()->GetFullName());
-    }
-    m_ok.EnableWindow(m_choice.IsReady());
-    return TRUE;
-}
-
-void CHeirDlg::OnSelectBushou()
-{
-    static const uint8_t columns[] = {12, 9, 6, 13, 14, 15, 16};
-    CBushouHandle chosen;
-    if (ChooseFamilyGeneral(this, m_choice.GetCandidates(), "請選擇作為繼承人的武將。", columns, 7, "隱居", chosen)
-        && !chosen.IsEqual(m_choice.GetHeir()) && m_choice.SetHeir(chosen)) {
-        SetBushou(chosen);
-        m_text5233.SetText(chosen->GetFullName());
-    }
-    m_ok.EnableWindow(m_choice.IsReady());
 }
 
 void RegisterFamilyDialogWindows()

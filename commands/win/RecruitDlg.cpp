@@ -1,5 +1,6 @@
 #include "commands/win/RecruitDlg.h"
 
+#include "dialogs/win/OneBushouChoice.h"
 #include "dialogs/win/RecordListDlgs.h"
 #include "messages/MessageManager.h"
 #include "runtime/UiSink.h"
@@ -91,21 +92,11 @@ void CRecruitDlg::UpdateChance()
 
 BOOL CRecruitDlg::ChooseFrom(const CBushouList& offer, bool recruiters, CBushouHandle& chosen)
 {
-    CBushouListDlg dlg(offer, 1, this);
-    if (recruiters) {
-        static const uint8_t columns[] = {12, 7, 13, 98};
-        dlg.SetCustomColumnSet(columns, 4, "錄用");
-    } else {
-        dlg.SetPrompt("請選擇要錄用的浪人。", FALSE);
-    }
-    if (dlg.DoModal() != IDOK)
-        return FALSE;
-    CBushouList picked;
-    dlg.GetSelection(picked);
-    if (picked.IsEmpty())
-        return FALSE;
-    chosen = picked.GetHead();
-    return TRUE;
+    static const uint8_t columns[] = {12, 7, 13, 98};
+    static const CListColumnTab recruiterTab = {columns, 4, "錄用"};
+    const bool picked = recruiters ? ChooseOneBushou(this, offer, &recruiterTab, nullptr, chosen)
+                                   : ChooseOneBushou(this, offer, nullptr, "請選擇要錄用的浪人。", chosen);
+    return picked ? TRUE : FALSE;
 }
 
 void CRecruitDlg::OnSelectBushou()

@@ -1,5 +1,6 @@
 #include "commands/win/TradeDlg.h"
 
+#include "dialogs/win/OneBushouChoice.h"
 #include "dialogs/win/RecordListDlgs.h"
 #include "messages/MessageManager.h"
 #include "records/Item.h"
@@ -177,18 +178,9 @@ void CTradeDlg::Reset(int good)
 
 BOOL CTradeDlg::ChooseGeneral(const CBushouList& offer, CBushouHandle& chosen)
 {
-    CBushouListDlg dlg(offer, 1, this);
-    dlg.SetPrompt("請選擇執行交易的武將。", FALSE);
     static const uint8_t columns[] = {12, 7, 13, 14, 15, 16};
-    dlg.SetCustomColumnSet(columns, 6, "交易");
-    if (dlg.DoModal() != IDOK)
-        return FALSE;
-    CBushouList picked;
-    dlg.GetSelection(picked);
-    if (picked.IsEmpty())
-        return FALSE;
-    chosen = picked.GetHead();
-    return TRUE;
+    static const CListColumnTab tab = {columns, 6, "交易"};
+    return ChooseOneBushou(this, offer, &tab, "請選擇執行交易的武將。", chosen) ? TRUE : FALSE;
 }
 
 BOOL CTradeDlg::ChooseItems(const CItemList& offer, const char* prompt, const CItemList& preset, CItemList& chosen)

@@ -1,10 +1,7 @@
 #include "diplomacy/win/CourtDialogs.h"
 
 #include "commands/PlayerCourtCommand.h"
-#include "dialogs/win/RecordListDlgs.h"
-#include "map/win/MiddleMapDlg.h"
 #include "records/Daimyou.h"
-#include "shell/GameProcess.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
 
@@ -12,19 +9,20 @@
 
 namespace {
 
-const COLORREF kCourtLineColour = RGB(248, 248, 248);
-const UINT kCourtFrame = kGameDlgTitleStrip | kGameDlgCloseButton;
-
-int RunCourtExecutorDialog(CCourtExecutorDlg& dlg, CCourtChoice& choice)
+template <class Dlg>
+int RunCourtExecutorDialog(const CBushouList& executors, CCourtChoice& choice)
 {
+    Dlg dlg(executors, nullptr);
     if (dlg.DoModal() != IDOK)
         return 0;
     choice.executor = dlg.GetChoice().GetExecutor();
     return 1;
 }
 
-int RunCourtPetitionDialog(CCourtPetitionDlg& dlg, CCourtChoice& choice)
+template <class Dlg>
+int RunCourtPetitionDialog(const CBushouList& executors, const CDaimyouList& targets, CCourtChoice& choice)
 {
+    Dlg dlg(executors, targets, nullptr);
     if (dlg.DoModal() != IDOK)
         return 0;
     choice.executor = dlg.GetChoice().GetExecutor();
@@ -36,34 +34,13 @@ int RunCourtDialog(int kind, const CBushouList& executors, const CDaimyouList& t
                    CCourtChoice& choice)
 {
     switch (kind) {
-    case 1: {
-        CCourtRankDlg dlg(executors, nullptr);
-        return RunCourtExecutorDialog(dlg, choice);
-    }
-    case 2: {
-        CEdictDlg dlg(executors, nullptr);
-        return RunCourtExecutorDialog(dlg, choice);
-    }
-    case 5: {
-        CPardonDlg dlg(executors, nullptr);
-        return RunCourtExecutorDialog(dlg, choice);
-    }
-    case 3: {
-        CSubjugationDlg dlg(executors, targets, nullptr);
-        return RunCourtPetitionDialog(dlg, choice);
-    }
-    case 4: {
-        CTraitorDlg dlg(executors, targets, nullptr);
-        return RunCourtPetitionDialog(dlg, choice);
-    }
-    case 6: {
-        CRecommendDlg dlg(executors, targets, nullptr);
-        return RunCourtPetitionDialog(dlg, choice);
-    }
-    case 8: {
-        CSlanderDlg dlg(executors, targets, nullptr);
-        return RunCourtPetitionDialog(dlg, choice);
-    }
+    case 1: return RunCourtExecutorDialog<CCourtRankDlg>(executors, choice);
+    case 2: return RunCourtExecutorDialog<CEdictDlg>(executors, choice);
+    case 5: return RunCourtExecutorDialog<CPardonDlg>(executors, choice);
+    case 3: return RunCourtPetitionDialog<CSubjugationDlg>(executors, targets, choice);
+    case 4: return RunCourtPetitionDialog<CTraitorDlg>(executors, targets, choice);
+    case 6: return RunCourtPetitionDialog<CRecommendDlg>(executors, targets, choice);
+    case 8: return RunCourtPetitionDialog<CSlanderDlg>(executors, targets, choice);
     case 7: {
         CTributeDlg dlg(executors, gold, nullptr);
         if (dlg.DoModal() != IDOK)
@@ -76,47 +53,21 @@ int RunCourtDialog(int kind, const CBushouList& executors, const CDaimyouList& t
     }
 }
 
-// The envoy, chosen from the candidates in the general list; the court's
-// column tab where the dialog asks for it.
-BOOL ChooseCourtEnvoy(CWnd* parent, const CBushouList& offer, bool courtColumns, const char* prompt,
-                      CBushouHandle& chosen)
-{
-    CBushouListDlg dlg(offer, 1, parent);
-    if (courtColumns) {
-        static const uint8_t columns[] = {12, 7, 13, 24, 99};
-        dlg.SetCustomColumnSet(columns, 5, "朝廷外交");
-    }
-    if (prompt && prompt[0])
-        dlg.SetPrompt(prompt, FALSE);
-    if (dlg.DoModal() != IDOK)
-        return FALSE;
-    CBushouList picked;
-    dlg.GetSelection(picked);
-    if (picked.IsEmpty())
-        return FALSE;
-    chosen = picked.GetHead();
-    return TRUE;
-}
+const uint8_t kCourtEnvoyColumnIds[] = {12, 7, 13, 24, 99};
+const CListColumnTab kCourtEnvoyColumns = {kCourtEnvoyColumnIds, 5, "朝廷外交"};
+
+const CEnvoyDlgControls kChouteiControls = {kChouteiExecutorButton, kChouteiExecutorLine, kChouteiTravelLine, 0, 0};
+const CEnvoyDlgControls kTributeControls = {kTributeExecutorButton, kTributeExecutorLine, kTributeTravelLine, 0, 0};
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CChouteiDlg, CVesk5Dlg)
+BEGIN_MESSAGE_MAP(CChouteiDlg, CEnvoyDlg)
     ON_BN_CLICKED(kChouteiExecutorButton, OnExecutorButton)
 END_MESSAGE_MAP()
 
 CChouteiDlg::CChouteiDlg(CWnd* parent, int backgroundId, int titleId)
-    : CVesk5Dlg(backgroundId, titleId, kCourtFrame, kChouteiTemplate, parent)
+    : CEnvoyDlg(backgroundId, titleId, kChouteiTemplate, kChouteiControls, parent)
 {
-}
-
-void CChouteiDlg::DoDataExchange(CDataExchange* pDX)
-{
-    CVesk5Dlg::DoDataExchange(pDX);
-    DDX_Control(pDX, kChouteiExecutorLine, m_executorLine);
-    DDX_Control(pDX, kChouteiTravelLine, m_travelLine);
-    DDX_Control(pDX, kChouteiExecutorButton, m_executorButton);
-    DDX_Control(pDX, IDOK, m_execute);
-    DDX_Control(pDX, IDCANCEL, m_cancel);
 }
 
 const GameDlgControlPlace* CChouteiDlg::GetControlLayout()
@@ -132,17 +83,6 @@ const GameDlgControlPlace* CChouteiDlg::GetControlLayout()
     return layout;
 }
 
-BOOL CChouteiDlg::OnInitDialog()
-{
-    CVesk5Dlg::OnInitDialog();
-    m_executorButton.SetImage(151, FALSE);
-    m_execute.SetImage(334, FALSE);
-    m_cancel.SetImage(226, FALSE);
-    m_executorLine.SetTextColor(kCourtLineColour, FALSE);
-    m_travelLine.SetTextColor(kCourtLineColour, FALSE);
-    return TRUE;
-}
-
 CCourtExecutorDlg::CCourtExecutorDlg(const CCourtDialogRow& row, const CBushouList& executors, CWnd* parent)
     : CChouteiDlg(parent, kCourtDialogBackground, row.titlePicture), m_choice(row, executors)
 {
@@ -151,22 +91,9 @@ CCourtExecutorDlg::CCourtExecutorDlg(const CCourtDialogRow& row, const CBushouLi
 BOOL CCourtExecutorDlg::OnInitDialog()
 {
     CChouteiDlg::OnInitDialog();
-    m_execute.SetWindowText(m_choice.GetRow().executeCaption);
-    m_cancel.SetWindowText(m_choice.GetRow().cancelCaption);
-    m_executorLine.SetText(IsValidBushou(m_choice.GetExecutor()) ? m_choice.GetExecutor()->GetFullName() : "");
-    Update();
+    ShowStart(m_choice.GetRow().executeCaption, m_choice.GetRow().cancelCaption, m_choice.GetExecutor());
+    ShowPreview(m_choice);
     return TRUE;
-}
-
-void CCourtExecutorDlg::Update()
-{
-    m_execute.EnableWindow(m_choice.CanExecute() ? TRUE : FALSE);
-    CString travel;
-    m_choice.FormatTravelTime(travel);
-    m_travelLine.SetText(travel);
-    CString comment;
-    if (m_choice.FormatPreview(comment))
-        ShowBushouFaceMessage(m_choice.GetExecutor(), comment, 58);
 }
 
 void CCourtExecutorDlg::OnCancel()
@@ -175,15 +102,7 @@ void CCourtExecutorDlg::OnCancel()
     CChouteiDlg::OnCancel();
 }
 
-void CCourtExecutorDlg::OnSelectBushou()
-{
-    CBushouHandle chosen;
-    if (!ChooseCourtEnvoy(this, m_choice.GetExecutors(), true, m_choice.GetRow().prompt, chosen) ||
-        !m_choice.SetExecutor(chosen))
-        return;
-    m_executorLine.SetText(m_choice.GetExecutor()->GetFullName());
-    Update();
-}
+void CCourtExecutorDlg::OnSelectBushou() { ChooseExecutor(m_choice, &kCourtEnvoyColumns, m_choice.GetRow().prompt); }
 
 // ---- the petitions naming another house
 
@@ -196,24 +115,10 @@ CCourtPetitionDlg::CCourtPetitionDlg(const CCourtPetitionRow& row, const CBushou
 BOOL CCourtPetitionDlg::OnInitDialog()
 {
     CBouryakuDlg::OnInitDialog();
-    m_execute.SetWindowText(m_choice.GetRow().executeCaption);
-    m_cancel.SetWindowText(m_choice.GetRow().cancelCaption);
     m_targetButton.SetImage(233, FALSE);
-    m_executorLine.SetText(IsValidBushou(m_choice.GetExecutor()) ? m_choice.GetExecutor()->GetFullName() : "");
-    m_targetLine.SetText("");
-    UpdatePreview();
+    ShowStart(m_choice.GetRow().executeCaption, m_choice.GetRow().cancelCaption, m_choice.GetExecutor());
+    ShowPreview(m_choice);
     return TRUE;
-}
-
-void CCourtPetitionDlg::UpdatePreview()
-{
-    m_execute.EnableWindow(m_choice.CanExecute() ? TRUE : FALSE);
-    CString travel;
-    m_choice.FormatTravelTime(travel);
-    m_travelLine.SetText(travel);
-    CString comment;
-    if (m_choice.FormatPreview(comment))
-        ShowBushouFaceMessage(m_choice.GetExecutor(), comment, 58);
 }
 
 void CCourtPetitionDlg::OnCancel()
@@ -224,48 +129,38 @@ void CCourtPetitionDlg::OnCancel()
 
 void CCourtPetitionDlg::OnSelectBushou()
 {
-    CBushouHandle chosen;
-    if (!ChooseCourtEnvoy(this, m_choice.GetExecutors(), m_choice.GetRow().courtColumns, "", chosen) ||
-        !m_choice.SetExecutor(chosen))
-        return;
-    m_executorLine.SetText(m_choice.GetExecutor()->GetFullName());
-    UpdatePreview();
+    ChooseExecutor(m_choice, m_choice.GetRow().courtColumns ? &kCourtEnvoyColumns : nullptr, nullptr);
 }
 
 void CCourtPetitionDlg::OnSelectTarget()
 {
-    CMiddleMapDlg picker(nullptr, 8);
-    picker.SetDaimyouChoices(m_choice.GetTargets());
-    if (picker.DoModal() != IDOK)
+    CDaimyouHandle house;
+    if (!PickHouseOnMiddleMap(m_choice.GetTargets(), house))
         return;
-    m_choice.PickTarget(picker.GetSelectedDaimyou());
+    m_choice.PickTarget(house);
     CString name;
     m_choice.FormatTargetName(name);
     m_targetLine.SetText(name);
-    UpdatePreview();
+    ShowPreview(m_choice);
 }
 
 // ---- the tribute
 
-BEGIN_MESSAGE_MAP(CTributeDlg, CVesk5Dlg)
-    ON_BN_CLICKED(kTributeExecutorButton, OnSelectBushou)
+BEGIN_MESSAGE_MAP(CTributeDlg, CEnvoyDlg)
+    ON_BN_CLICKED(kTributeExecutorButton, OnExecutorButton)
     ON_NOTIFY(SLIDER_NOTIFY_CHANGED, kTributeSlider, OnSliderChanged)
 END_MESSAGE_MAP()
 
 CTributeDlg::CTributeDlg(const CBushouList& executors, int gold, CWnd* parent)
-    : CVesk5Dlg(kTributeBackground, kTributeTitle, kCourtFrame, kTributeTemplate, parent), m_choice(executors, gold)
+    : CEnvoyDlg(kTributeBackground, kTributeTitle, kTributeTemplate, kTributeControls, parent),
+      m_choice(executors, gold)
 {
 }
 
 void CTributeDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CVesk5Dlg::DoDataExchange(pDX);
+    CEnvoyDlg::DoDataExchange(pDX);
     DDX_Control(pDX, kTributeGoldLeft, m_goldLeft);
-    DDX_Control(pDX, IDOK, m_execute);
-    DDX_Control(pDX, IDCANCEL, m_cancel);
-    DDX_Control(pDX, kTributeExecutorLine, m_executorLine);
-    DDX_Control(pDX, kTributeTravelLine, m_travelLine);
-    DDX_Control(pDX, kTributeExecutorButton, m_executorButton);
 }
 
 const GameDlgControlPlace* CTributeDlg::GetControlLayout()
@@ -285,35 +180,20 @@ const GameDlgControlPlace* CTributeDlg::GetControlLayout()
 
 BOOL CTributeDlg::OnInitDialog()
 {
-    CVesk5Dlg::OnInitDialog();
+    CEnvoyDlg::OnInitDialog();
     m_slider.AttachDlgItem(kTributeSlider, this);
     m_slider.SetRange(0, kTributeCap, FALSE);
     m_slider.SetSelectableRange(m_choice.GetMinimum(), std::max(m_choice.GetMinimum(), m_choice.GetMaximum()),
                                 FALSE);
     m_slider.SetPos(m_choice.GetPosition());
-    m_executorButton.SetImage(151, FALSE);
-    m_execute.SetImage(334, FALSE);
-    m_cancel.SetImage(226, FALSE);
-    for (CColorStatic* line : {&m_goldLeft, &m_executorLine, &m_travelLine})
-        line->SetTextColor(kCourtLineColour, FALSE);
+    ColourLine(m_goldLeft);
     ShowGoldLeft();
-    m_executorLine.SetText(IsValidBushou(m_choice.GetExecutor()) ? m_choice.GetExecutor()->GetFullName() : "");
-    Update();
+    ShowStart(nullptr, nullptr, m_choice.GetExecutor());
+    ShowPreview(m_choice);
     return TRUE;
 }
 
 void CTributeDlg::ShowGoldLeft() { m_goldLeft.SetNumber(m_choice.GetGoldLeft()); }
-
-void CTributeDlg::Update()
-{
-    m_execute.EnableWindow(m_choice.CanExecute() ? TRUE : FALSE);
-    CString travel;
-    m_choice.FormatTravelTime(travel);
-    m_travelLine.SetText(travel);
-    CString comment;
-    if (m_choice.TakePreview(comment))
-        ShowBushouFaceMessage(m_choice.GetExecutor(), comment, 58);
-}
 
 void CTributeDlg::OnSliderChanged(NMHDR*, LRESULT* result)
 {
@@ -323,19 +203,12 @@ void CTributeDlg::OnSliderChanged(NMHDR*, LRESULT* result)
     *result = 0;
 }
 
-void CTributeDlg::OnSelectBushou()
-{
-    CBushouHandle chosen;
-    if (!ChooseCourtEnvoy(this, m_choice.GetExecutors(), true, "", chosen) || !m_choice.SetExecutor(chosen))
-        return;
-    m_executorLine.SetText(m_choice.GetExecutor()->GetFullName());
-    Update();
-}
+void CTributeDlg::OnSelectBushou() { ChooseExecutor(m_choice, &kCourtEnvoyColumns, nullptr); }
 
 void CTributeDlg::OnCancel()
 {
     m_choice.Clear();
-    CVesk5Dlg::OnCancel();
+    CEnvoyDlg::OnCancel();
 }
 
 void RegisterCourtScenes();

@@ -8,9 +8,6 @@
 // its own (template 232) with a slider for the gold.
 #include "diplomacy/CourtDialogChoice.h"
 #include "diplomacy/win/PlotDialogs.h"
-#include "runtime/win/ColorControls.h"
-#include "runtime/win/DIBButton.h"
-#include "runtime/win/GameDlg.h"
 
 enum ChouteiDlgId : int {
     kChouteiTemplate = 234,
@@ -19,21 +16,14 @@ enum ChouteiDlgId : int {
     kChouteiExecutorLine = 5107,
 };
 
-class CChouteiDlg : public CVesk5Dlg {
+class CChouteiDlg : public CEnvoyDlg {
 public:
     CChouteiDlg(CWnd* parent, int backgroundId, int titleId);
 
-    BOOL OnInitDialog() override;
     const GameDlgControlPlace* GetControlLayout() override;
-    virtual void OnSelectBushou() {}
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    afx_msg void OnExecutorButton() { OnSelectBushou(); }
     DECLARE_MESSAGE_MAP()
-
-    CDIBButton m_execute, m_cancel, m_executorButton;
-    CColorStatic m_executorLine, m_travelLine;
 };
 
 class CCourtExecutorDlg : public CChouteiDlg {
@@ -47,7 +37,6 @@ public:
     const CCourtDialogChoice& GetChoice() const { return m_choice; }
 
 protected:
-    void Update();
     CCourtDialogChoice m_choice;
 };
 
@@ -77,7 +66,6 @@ public:
     const CCourtPetitionChoice& GetChoice() const { return m_choice; }
 
 protected:
-    void UpdatePreview();
     CCourtPetitionChoice m_choice;
 };
 
@@ -104,27 +92,25 @@ enum TributeDlgId : int {
     kTributeSlider = 5134,
 };
 
-class CTributeDlg : public CVesk5Dlg {
+class CTributeDlg : public CEnvoyDlg {
 public:
     CTributeDlg(const CBushouList& executors, int gold, CWnd* parent);
 
     BOOL OnInitDialog() override;
     const GameDlgControlPlace* GetControlLayout() override;
     void OnCancel() override;
+    void OnSelectBushou() override;
     int GetAmount() const { return m_choice.GetAmount(); }
     const CTributeChoice& GetChoice() const { return m_choice; }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    afx_msg void OnSelectBushou();
     afx_msg void OnSliderChanged(NMHDR* hdr, LRESULT* result);
     DECLARE_MESSAGE_MAP()
-    void Update();
     void ShowGoldLeft();
 
     CTributeChoice m_choice;
-    CDIBButton m_execute, m_cancel, m_executorButton;
-    CColorStatic m_goldLeft, m_executorLine, m_travelLine;
+    CColorStatic m_goldLeft;
     CColorSlider m_slider;
 };
 

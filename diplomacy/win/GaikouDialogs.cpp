@@ -1,11 +1,9 @@
 #include "diplomacy/win/GaikouDialogs.h"
 
 #include "dialogs/win/RecordListDlgs.h"
-#include "map/win/MiddleMapDlg.h"
 #include "records/Hime.h"
 #include "records/Item.h"
 #include "records/Shiro.h"
-#include "shell/GameProcess.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
 
@@ -13,86 +11,35 @@
 
 namespace {
 
-const COLORREF kGaikouLineColour = RGB(248, 248, 248);
-const UINT kGaikouFrame = kGameDlgTitleStrip | kGameDlgCloseButton;
+const uint8_t kGaikouEnvoyColumnIds[] = {12, 7, 13, 24, 99};
+const CListColumnTab kGaikouEnvoyColumns = {kGaikouEnvoyColumnIds, 5, "外交交涉"};
 
-std::unique_ptr<CVesk5Dlg> MakeGaikouDlg(int kind, const CDiplomacyOffer& offer)
+const CEnvoyDlgControls kMarriageControls = {kMarriageEnvoyButton, kMarriageEnvoyLine, kMarriageTravelLine,
+                                             kMarriageTargetButton, kMarriageTargetLine};
+const CEnvoyDlgControls kGiftControls = {kGiftEnvoyButton, kGiftEnvoyLine, kGiftTravelLine, kGiftTargetButton,
+                                         kGiftTargetLine};
+
+std::unique_ptr<CGaikouDlg> MakeGaikouDlg(int kind, const CDiplomacyOffer& offer)
 {
     switch (kind) {
-    case 1: return std::unique_ptr<CVesk5Dlg>(new CGaikouAllianceDlg(offer, nullptr));
-    case 2: return std::unique_ptr<CVesk5Dlg>(new CGaikouMarriageDlg(offer, nullptr));
-    case 3: return std::unique_ptr<CVesk5Dlg>(new CGaikouAbsorbDlg(offer, nullptr));
-    case 4: return std::unique_ptr<CVesk5Dlg>(new CGaikouAdviseDlg(offer, nullptr));
-    case 5: return std::unique_ptr<CVesk5Dlg>(new CGaikouGiftDlg(offer, nullptr));
-    case 6: return std::unique_ptr<CVesk5Dlg>(new CGaikouBreakAllianceDlg(offer, nullptr));
-    case 7: return std::unique_ptr<CVesk5Dlg>(new CGaikouHelpDlg(offer, nullptr));
+    case 1: return std::unique_ptr<CGaikouDlg>(new CGaikouAllianceDlg(offer, nullptr));
+    case 2: return std::unique_ptr<CGaikouDlg>(new CGaikouMarriageDlg(offer, nullptr));
+    case 3: return std::unique_ptr<CGaikouDlg>(new CGaikouAbsorbDlg(offer, nullptr));
+    case 4: return std::unique_ptr<CGaikouDlg>(new CGaikouAdviseDlg(offer, nullptr));
+    case 5: return std::unique_ptr<CGaikouDlg>(new CGaikouGiftDlg(offer, nullptr));
+    case 6: return std::unique_ptr<CGaikouDlg>(new CGaikouBreakAllianceDlg(offer, nullptr));
+    case 7: return std::unique_ptr<CGaikouDlg>(new CGaikouHelpDlg(offer, nullptr));
     default: return nullptr;
     }
 }
 
 int RunGaikouDialog(int kind, const CDiplomacyOffer& offer, CDiplomacyChoice& choice)
 {
-    std::unique_ptr<CVesk5Dlg> dlg = MakeGaikouDlg(kind, offer);
+    std::unique_ptr<CGaikouDlg> dlg = MakeGaikouDlg(kind, offer);
     if (!dlg || dlg->DoModal() != IDOK)
         return 0;
-    if (auto* family = dynamic_cast<CGaikouDlg*>(dlg.get()))
-        family->GetChoice().GetResult(choice);
-    else if (auto* tie = dynamic_cast<CGaikouOfferDlg*>(dlg.get()))
-        tie->GetChoice().GetResult(choice);
+    dlg->GetChoice().GetResult(choice);
     return 1;
-}
-
-// The envoy from the general list: true when one was chosen.
-bool ChooseGaikouEnvoy(CWnd* parent, const CBushouList& offer, CBushouHandle& chosen)
-{
-    CBushouListDlg dlg(offer, 1, parent);
-    static const uint8_t columns[] = {12, 7, 13, 24, 99};
-    dlg.SetCustomColumnSet(columns, 5, "外交交涉");
-    if (dlg.DoModal() != IDOK)
-        return false;
-    CBushouList picked;
-    dlg.GetSelection(picked);
-    for (POSITION pos = picked.GetHeadPosition(); pos;) {
-        const CBushouHandle g = picked.GetNext(pos);
-        if (IsValidBushou(g)) {
-            chosen = g;
-            return true;
-        }
-    }
-    return false;
-}
-
-// The house, or for absorption the castle, the middle map is left on. A
-// house is taken only when the map confirms; the castle whatever it returns.
-void PickGaikouTarget(CGaikouDialogChoice& choice)
-{
-    CMiddleMapDlg picker(nullptr, choice.IsCastleTarget() ? 7 : 8);
-    if (choice.IsCastleTarget()) {
-        picker.SetShiroChoices(choice.GetTargetCastles());
-        picker.SetSelectedShiro(choice.GetTargetShiro());
-        picker.DoModal();
-        choice.PickCastle(picker.GetSelectedShiro());
-        return;
-    }
-    picker.SetDaimyouChoices(choice.GetTargetDaimyouList());
-    if (picker.DoModal() == IDOK)
-        choice.PickDaimyou(picker.GetSelectedDaimyou());
-}
-
-void ShowGaikouPreview(const CGaikouDialogChoice& choice, CDIBButton& execute, CColorStatic& travelLine)
-{
-    execute.EnableWindow(choice.CanExecute() ? TRUE : FALSE);
-    CString travel;
-    choice.FormatTravelTime(travel);
-    travelLine.SetText(travel);
-    CString comment;
-    if (choice.FormatPreview(comment))
-        ShowBushouFaceMessage(choice.GetExecutor(), comment, 58);
-}
-
-const char* GaikouEnvoyName(const CGaikouDialogChoice& choice)
-{
-    return IsValidBushou(choice.GetExecutor()) ? choice.GetExecutor()->GetFullName() : "";
 }
 
 }  // namespace
@@ -105,18 +52,23 @@ CGaikouDlg::CGaikouDlg(int kind, const CDiplomacyOffer& offer, CWnd* parent)
 {
 }
 
+CGaikouDlg::CGaikouDlg(int kind, UINT templateId, const CEnvoyDlgControls& controls, const CDiplomacyOffer& offer,
+                       CWnd* parent)
+    : CBouryakuDlg(parent, kGaikouTieDialogBackground, GetGaikouDialogRow(kind).titlePicture, templateId, controls),
+      m_choice(kind, offer)
+{
+}
+
 BOOL CGaikouDlg::OnInitDialog()
 {
     CBouryakuDlg::OnInitDialog();
-    m_execute.SetWindowText(m_choice.GetRow().executeCaption);
-    m_cancel.SetWindowText(m_choice.GetRow().cancelCaption);
-    m_executorLine.SetText(GaikouEnvoyName(m_choice));
-    m_targetLine.SetText("");
-    UpdatePreview();
+    if (m_choice.HasOffering())
+        m_offerButton.SetImage(m_choice.GetKind() == 2 ? 248 : 286, FALSE);
+    ShowStart(m_choice.GetRow().executeCaption, m_choice.GetRow().cancelCaption, m_choice.GetExecutor());
+    ShowOffering();
+    ShowPreview(m_choice);
     return TRUE;
 }
-
-void CGaikouDlg::UpdatePreview() { ShowGaikouPreview(m_choice, m_execute, m_travelLine); }
 
 void CGaikouDlg::OnCancel()
 {
@@ -124,70 +76,25 @@ void CGaikouDlg::OnCancel()
     CBouryakuDlg::OnCancel();
 }
 
-void CGaikouDlg::OnSelectBushou()
-{
-    CBushouHandle chosen;
-    if (ChooseGaikouEnvoy(this, m_choice.GetExecutors(), chosen) && m_choice.SetExecutor(chosen)) {
-        m_executorLine.SetText(chosen->GetFullName());
-        UpdatePreview();
-    }
-}
+void CGaikouDlg::OnSelectBushou() { ChooseExecutor(m_choice, &kGaikouEnvoyColumns, nullptr); }
 
+// The house, or for absorption the castle, the middle map is left on. A
+// house is taken only when the map confirms; the castle whatever it returns.
 void CGaikouDlg::OnSelectTarget()
 {
-    PickGaikouTarget(m_choice);
-    m_targetLine.SetText(m_choice.GetTargetName());
-    UpdatePreview();
-}
-
-CGaikouOfferDlg::CGaikouOfferDlg(int kind, UINT templateId, const CDiplomacyOffer& offer, CWnd* parent)
-    : CVesk5Dlg(kGaikouTieDialogBackground, GetGaikouDialogRow(kind).titlePicture, kGaikouFrame, templateId, parent),
-      m_choice(kind, offer)
-{
-}
-
-BOOL CGaikouOfferDlg::OnInitDialog()
-{
-    CVesk5Dlg::OnInitDialog();
-    m_execute.SetImage(334, FALSE);
-    m_cancel.SetImage(226, FALSE);
-    m_envoyButton.SetImage(151, FALSE);
-    m_targetButton.SetImage(327, FALSE);
-    m_offerButton.SetImage(m_choice.GetKind() == 2 ? 248 : 286, FALSE);
-    for (CColorStatic* line : {&m_envoyLine, &m_targetLine, &m_travelLine})
-        line->SetTextColor(kGaikouLineColour, FALSE);
-    m_envoyLine.SetText(GaikouEnvoyName(m_choice));
-    m_targetLine.SetText("");
-    ShowOffering();
-    UpdatePreview();
-    return TRUE;
-}
-
-void CGaikouOfferDlg::UpdatePreview() { ShowGaikouPreview(m_choice, m_execute, m_travelLine); }
-
-void CGaikouOfferDlg::OnCancel()
-{
-    m_choice.Clear();
-    CVesk5Dlg::OnCancel();
-}
-
-void CGaikouOfferDlg::OnSelectBushou()
-{
-    CBushouHandle chosen;
-    if (ChooseGaikouEnvoy(this, m_choice.GetExecutors(), chosen) && m_choice.SetExecutor(chosen)) {
-        m_envoyLine.SetText(chosen->GetFullName());
-        UpdatePreview();
+    if (m_choice.IsCastleTarget()) {
+        bool confirmed = false;
+        m_choice.PickCastle(PickCastleOnMiddleMap(m_choice.GetTargetCastles(), m_choice.GetTargetShiro(), confirmed));
+    } else {
+        CDaimyouHandle house;
+        if (PickHouseOnMiddleMap(m_choice.GetTargetDaimyouList(), house))
+            m_choice.PickDaimyou(house);
     }
-}
-
-void CGaikouOfferDlg::OnSelectTarget()
-{
-    PickGaikouTarget(m_choice);
     m_targetLine.SetText(m_choice.GetTargetName());
-    UpdatePreview();
+    ShowPreview(m_choice);
 }
 
-void CGaikouOfferDlg::OnSelectOffering()
+void CGaikouDlg::OnSelectOffering()
 {
     bool picked = false;
     if (m_choice.GetKind() == 2) {
@@ -208,32 +115,25 @@ void CGaikouOfferDlg::OnSelectOffering()
     if (!picked)
         return;
     ShowOffering();
-    UpdatePreview();
+    ShowPreview(m_choice);
 }
 
-BEGIN_MESSAGE_MAP(CGaikouMarriageDlg, CGaikouOfferDlg)
-    ON_BN_CLICKED(kMarriageEnvoyButton, OnEnvoyButton)
+BEGIN_MESSAGE_MAP(CGaikouMarriageDlg, CGaikouDlg)
+    ON_BN_CLICKED(kMarriageEnvoyButton, OnExecutorButton)
     ON_BN_CLICKED(kMarriageTargetButton, OnTargetButton)
-    ON_BN_CLICKED(kMarriageBrideButton, OnBrideButton)
+    ON_BN_CLICKED(kMarriageBrideButton, OnOfferingButton)
 END_MESSAGE_MAP()
 
 CGaikouMarriageDlg::CGaikouMarriageDlg(const CDiplomacyOffer& offer, CWnd* parent)
-    : CGaikouOfferDlg(2, kGaikouMarriageTemplate, offer, parent)
+    : CGaikouDlg(2, kGaikouMarriageTemplate, kMarriageControls, offer, parent)
 {
 }
 
 void CGaikouMarriageDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CVesk5Dlg::DoDataExchange(pDX);
-    DDX_Control(pDX, kMarriageTravelLine, m_travelLine);
-    DDX_Control(pDX, kMarriageEnvoyButton, m_envoyButton);
-    DDX_Control(pDX, kMarriageTargetButton, m_targetButton);
+    CGaikouDlg::DoDataExchange(pDX);
     DDX_Control(pDX, kMarriageBrideButton, m_offerButton);
-    DDX_Control(pDX, kMarriageEnvoyLine, m_envoyLine);
-    DDX_Control(pDX, kMarriageTargetLine, m_targetLine);
     DDX_Control(pDX, kMarriageBrideLine, m_brideLine);
-    DDX_Control(pDX, IDCANCEL, m_cancel);
-    DDX_Control(pDX, IDOK, m_execute);
 }
 
 const GameDlgControlPlace* CGaikouMarriageDlg::GetControlLayout()
@@ -255,35 +155,28 @@ const GameDlgControlPlace* CGaikouMarriageDlg::GetControlLayout()
 
 void CGaikouMarriageDlg::ShowOffering()
 {
-    m_brideLine.SetTextColor(kGaikouLineColour, FALSE);
+    ColourLine(m_brideLine);
     const CHimeHandle bride = m_choice.GetBride();
     m_brideLine.SetText(IsValidHime(bride) ? bride->GetFullName() : "");
 }
 
-BEGIN_MESSAGE_MAP(CGaikouGiftDlg, CGaikouOfferDlg)
-    ON_BN_CLICKED(kGiftEnvoyButton, OnEnvoyButton)
+BEGIN_MESSAGE_MAP(CGaikouGiftDlg, CGaikouDlg)
+    ON_BN_CLICKED(kGiftEnvoyButton, OnExecutorButton)
     ON_BN_CLICKED(kGiftTargetButton, OnTargetButton)
-    ON_BN_CLICKED(kGiftTreasureButton, OnTreasureButton)
+    ON_BN_CLICKED(kGiftTreasureButton, OnOfferingButton)
 END_MESSAGE_MAP()
 
 CGaikouGiftDlg::CGaikouGiftDlg(const CDiplomacyOffer& offer, CWnd* parent)
-    : CGaikouOfferDlg(5, kGaikouGiftTemplate, offer, parent)
+    : CGaikouDlg(5, kGaikouGiftTemplate, kGiftControls, offer, parent)
 {
 }
 
 void CGaikouGiftDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CVesk5Dlg::DoDataExchange(pDX);
-    DDX_Control(pDX, kGiftEnvoyLine, m_envoyLine);
-    DDX_Control(pDX, IDOK, m_execute);
-    DDX_Control(pDX, IDCANCEL, m_cancel);
-    DDX_Control(pDX, kGiftGradeLine, m_gradeLine);
-    DDX_Control(pDX, kGiftTargetLine, m_targetLine);
-    DDX_Control(pDX, kGiftNameLine, m_nameLine);
-    DDX_Control(pDX, kGiftTravelLine, m_travelLine);
-    DDX_Control(pDX, kGiftTargetButton, m_targetButton);
+    CGaikouDlg::DoDataExchange(pDX);
     DDX_Control(pDX, kGiftTreasureButton, m_offerButton);
-    DDX_Control(pDX, kGiftEnvoyButton, m_envoyButton);
+    DDX_Control(pDX, kGiftGradeLine, m_gradeLine);
+    DDX_Control(pDX, kGiftNameLine, m_nameLine);
 }
 
 const GameDlgControlPlace* CGaikouGiftDlg::GetControlLayout()
@@ -306,8 +199,8 @@ const GameDlgControlPlace* CGaikouGiftDlg::GetControlLayout()
 
 void CGaikouGiftDlg::ShowOffering()
 {
-    m_gradeLine.SetTextColor(kGaikouLineColour, FALSE);
-    m_nameLine.SetTextColor(kGaikouLineColour, FALSE);
+    ColourLine(m_gradeLine);
+    ColourLine(m_nameLine);
     const CItemHandle treasure = m_choice.GetTreasure();
     m_nameLine.SetText(IsValidItem(treasure) ? treasure->GetName() : "");
     m_gradeLine.SetText(IsValidItem(treasure) ? treasure->GetAttrText(3) : "");

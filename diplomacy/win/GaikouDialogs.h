@@ -39,8 +39,16 @@ public:
     const CGaikouDialogChoice& GetChoice() const { return m_choice; }
 
 protected:
-    void UpdatePreview();
+    // The marriage tie's and the gift's dialog: a third row for the offering.
+    CGaikouDlg(int kind, UINT templateId, const CEnvoyDlgControls& controls, const CDiplomacyOffer& offer,
+               CWnd* parent);
+    afx_msg void OnOfferingButton() { OnSelectOffering(); }
+    void OnSelectOffering();
+    // The offering's name (and the treasure's grade) on its lines.
+    virtual void ShowOffering() {}
+
     CGaikouDialogChoice m_choice;
+    CDIBButton m_offerButton;
 };
 
 #define VK_GAIKOU_DLG(Name, kind)                                                  \
@@ -55,29 +63,7 @@ VK_GAIKOU_DLG(CGaikouBreakAllianceDlg, 6)
 VK_GAIKOU_DLG(CGaikouHelpDlg, 7)
 #undef VK_GAIKOU_DLG
 
-// The marriage tie's and the gift's dialog: envoy, target and offering rows.
-class CGaikouOfferDlg : public CVesk5Dlg {
-public:
-    CGaikouOfferDlg(int kind, UINT templateId, const CDiplomacyOffer& offer, CWnd* parent);
-
-    BOOL OnInitDialog() override;
-    void OnCancel() override;
-    const CGaikouDialogChoice& GetChoice() const { return m_choice; }
-
-protected:
-    afx_msg void OnSelectBushou();
-    afx_msg void OnSelectTarget();
-    afx_msg void OnSelectOffering();
-    // The offering's name (and the treasure's grade) on its lines.
-    virtual void ShowOffering() = 0;
-    void UpdatePreview();
-
-    CGaikouDialogChoice m_choice;
-    CDIBButton m_execute, m_cancel, m_envoyButton, m_targetButton, m_offerButton;
-    CColorStatic m_envoyLine, m_targetLine, m_travelLine;
-};
-
-class CGaikouMarriageDlg : public CGaikouOfferDlg {
+class CGaikouMarriageDlg : public CGaikouDlg {
 public:
     CGaikouMarriageDlg(const CDiplomacyOffer& offer, CWnd* parent);
     const GameDlgControlPlace* GetControlLayout() override;
@@ -85,15 +71,12 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void ShowOffering() override;
-    afx_msg void OnEnvoyButton() { OnSelectBushou(); }
-    afx_msg void OnTargetButton() { OnSelectTarget(); }
-    afx_msg void OnBrideButton() { OnSelectOffering(); }
     DECLARE_MESSAGE_MAP()
 
     CColorStatic m_brideLine;
 };
 
-class CGaikouGiftDlg : public CGaikouOfferDlg {
+class CGaikouGiftDlg : public CGaikouDlg {
 public:
     CGaikouGiftDlg(const CDiplomacyOffer& offer, CWnd* parent);
     const GameDlgControlPlace* GetControlLayout() override;
@@ -101,9 +84,6 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void ShowOffering() override;
-    afx_msg void OnEnvoyButton() { OnSelectBushou(); }
-    afx_msg void OnTargetButton() { OnSelectTarget(); }
-    afx_msg void OnTreasureButton() { OnSelectOffering(); }
     DECLARE_MESSAGE_MAP()
 
     CColorStatic m_gradeLine, m_nameLine;

@@ -1,9 +1,6 @@
 #include "diplomacy/win/PlotDialogs.h"
 
-#include "dialogs/win/RecordListDlgs.h"
-#include "map/win/MiddleMapDlg.h"
 #include "records/Shiro.h"
-#include "shell/GameProcess.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
 
@@ -11,8 +8,8 @@
 
 namespace {
 
-const COLORREF kPlotLineColour = RGB(248, 248, 248);
-const UINT kPlotFrame = kGameDlgTitleStrip | kGameDlgCloseButton;
+const CEnvoyDlgControls kBouryakuControls = {kBouryakuExecutorButton, kBouryakuExecutorLine, kBouryakuTravelLine,
+                                             kBouryakuTargetButton, kBouryakuTargetLine};
 
 std::unique_ptr<CPlotDlg> MakePlotDlg(int kind, const CBushouList& executors, const CShiroList& targets)
 {
@@ -40,26 +37,20 @@ int RunPlotDialog(int kind, const CBushouList& executors, const CShiroList& targ
 
 void RegisterPlotScenes();
 
-BEGIN_MESSAGE_MAP(CBouryakuDlg, CVesk5Dlg)
+BEGIN_MESSAGE_MAP(CBouryakuDlg, CEnvoyDlg)
     ON_BN_CLICKED(kBouryakuExecutorButton, OnExecutorButton)
     ON_BN_CLICKED(kBouryakuTargetButton, OnTargetButton)
 END_MESSAGE_MAP()
 
 CBouryakuDlg::CBouryakuDlg(CWnd* parent, int backgroundId, int titleId)
-    : CVesk5Dlg(backgroundId, titleId, kPlotFrame, kBouryakuTemplate, parent)
+    : CBouryakuDlg(parent, backgroundId, titleId, kBouryakuTemplate, kBouryakuControls)
 {
 }
 
-void CBouryakuDlg::DoDataExchange(CDataExchange* pDX)
+CBouryakuDlg::CBouryakuDlg(CWnd* parent, int backgroundId, int titleId, UINT templateId,
+                           const CEnvoyDlgControls& controls)
+    : CEnvoyDlg(backgroundId, titleId, templateId, controls, parent)
 {
-    CVesk5Dlg::DoDataExchange(pDX);
-    DDX_Control(pDX, IDOK, m_execute);
-    DDX_Control(pDX, IDCANCEL, m_cancel);
-    DDX_Control(pDX, kBouryakuTargetLine, m_targetLine);
-    DDX_Control(pDX, kBouryakuExecutorLine, m_executorLine);
-    DDX_Control(pDX, kBouryakuTravelLine, m_travelLine);
-    DDX_Control(pDX, kBouryakuTargetButton, m_targetButton);
-    DDX_Control(pDX, kBouryakuExecutorButton, m_executorButton);
 }
 
 const GameDlgControlPlace* CBouryakuDlg::GetControlLayout()
@@ -77,19 +68,6 @@ const GameDlgControlPlace* CBouryakuDlg::GetControlLayout()
     return layout;
 }
 
-BOOL CBouryakuDlg::OnInitDialog()
-{
-    CVesk5Dlg::OnInitDialog();
-    m_execute.SetImage(334, FALSE);
-    m_cancel.SetImage(226, FALSE);
-    m_executorButton.SetImage(151, FALSE);
-    m_targetButton.SetImage(327, FALSE);
-    m_executorLine.SetTextColor(kPlotLineColour, FALSE);
-    m_travelLine.SetTextColor(kPlotLineColour, FALSE);
-    m_targetLine.SetTextColor(kPlotLineColour, FALSE);
-    return TRUE;
-}
-
 CPlotDlg::CPlotDlg(int kind, const CBushouList& executors, const CShiroList& targets, CWnd* parent)
     : CBouryakuDlg(parent, kPlotDialogBackground, GetPlotDialogRow(kind).titlePicture),
       m_choice(kind, executors, targets)
@@ -99,23 +77,9 @@ CPlotDlg::CPlotDlg(int kind, const CBushouList& executors, const CShiroList& tar
 BOOL CPlotDlg::OnInitDialog()
 {
     CBouryakuDlg::OnInitDialog();
-    m_execute.SetWindowText(m_choice.GetRow().executeCaption);
-    m_cancel.SetWindowText(m_choice.GetRow().cancelCaption);
-    m_executorLine.SetText(IsValidBushou(m_choice.GetExecutor()) ? m_choice.GetExecutor()->GetFullName() : "");
-    m_targetLine.SetText("");
-    UpdatePreview();
+    ShowStart(m_choice.GetRow().executeCaption, m_choice.GetRow().cancelCaption, m_choice.GetExecutor());
+    ShowPreview(m_choice);
     return TRUE;
-}
-
-void CPlotDlg::UpdatePreview()
-{
-    m_execute.EnableWindow(m_choice.CanExecute() ? TRUE : FALSE);
-    CString travel;
-    m_choice.FormatTravelTime(travel);
-    m_travelLine.SetText(travel);
-    CString comment;
-    if (m_choice.FormatPreview(comment))
-        ShowBushouFaceMessage(m_choice.GetExecutor(), comment, 58);
 }
 
 void CPlotDlg::OnCancel()
@@ -124,59 +88,32 @@ void CPlotDlg::OnCancel()
     CBouryakuDlg::OnCancel();
 }
 
-BOOL CPlotDlg::ChooseGeneral(const CBushouList& offer, bool executors, CBushouHandle& chosen)
-{
-    CBushouListDlg dlg(offer, 1, this);
-    if (executors) {
-        static const uint8_t columns[] = {12, 7, 15, 14, 40, 42, 24};
-        dlg.SetCustomColumnSet(columns, 7, "行使謀略");
-        if (m_choice.GetKind() == 4)
-            dlg.SetPrompt("請選擇執行武將", FALSE);
-    }
-    if (dlg.DoModal() != IDOK)
-        return FALSE;
-    CBushouList picked;
-    dlg.GetSelection(picked);
-    for (POSITION pos = picked.GetHeadPosition(); pos;) {
-        const CBushouHandle g = picked.GetNext(pos);
-        if (IsValidBushou(g)) {
-            chosen = g;
-            return TRUE;
-        }
-    }
-    return FALSE;
-}
-
 void CPlotDlg::OnSelectBushou()
 {
-    CBushouHandle chosen;
-    if (ChooseGeneral(m_choice.GetExecutors(), true, chosen) && m_choice.SetExecutor(chosen)) {
-        m_executorLine.SetText(chosen->GetFullName());
-        UpdatePreview();
-    }
+    static const uint8_t columns[] = {12, 7, 15, 14, 40, 42, 24};
+    static const CListColumnTab plotters = {columns, 7, "行使謀略"};
+    ChooseExecutor(m_choice, &plotters, m_choice.GetKind() == 4 ? "請選擇執行武將" : nullptr);
 }
 
 void CPlotDlg::OnSelectTarget()
 {
-    CMiddleMapDlg picker(nullptr, 7);
-    picker.SetShiroChoices(m_choice.GetTargets());
-    picker.SetSelectedShiro(m_choice.GetTargetShiro());
-    const bool confirmed = picker.DoModal() == IDOK;
+    bool confirmed = false;
+    const CShiroHandle castle = PickCastleOnMiddleMap(m_choice.GetTargets(), m_choice.GetTargetShiro(), confirmed);
     if (m_choice.IsCastleOnly()) {
         // The ruse takes whatever the map was left on.
-        if (m_choice.PickCastle(picker.GetSelectedShiro()))
+        if (m_choice.PickCastle(castle))
             m_targetLine.SetText(m_choice.GetTargetShiro()->GetFullName());
-        UpdatePreview();
+        ShowPreview(m_choice);
         return;
     }
-    if (!confirmed || !m_choice.PickCastle(picker.GetSelectedShiro()))
+    if (!confirmed || !m_choice.PickCastle(castle))
         return;
     CBushouList offered;
     m_choice.GetTargetGenerals(m_choice.GetTargetShiro(), offered);
     CBushouHandle chosen;
-    if (ChooseGeneral(offered, false, chosen) && m_choice.SetTargetBushou(chosen))
+    if (ChooseOneBushou(this, offered, nullptr, nullptr, chosen) && m_choice.SetTargetBushou(chosen))
         m_targetLine.SetText(chosen->GetFullName());
-    UpdatePreview();
+    ShowPreview(m_choice);
 }
 
 void RegisterPlotDialogWindows()

@@ -1,13 +1,12 @@
 #pragma once
 // The small dialog of a plot (template 230): a button to choose the acting
 // general, one to choose the target, the two names and the travel time, and
-// the execute and cancel buttons. CBouryakuDlg is the frame the diplomacy and
-// court dialogs share; CPlotDlg shows a plot's choice (diplomacy/
-// PlotDialogChoice), and the six plot dialogs are its rows.
+// the execute and cancel buttons. CBouryakuDlg is that template's envoy frame,
+// which the diplomacy dialogs and the court's petitions naming a house take
+// too; CPlotDlg shows a plot's choice (diplomacy/PlotDialogChoice), and the
+// six plot dialogs are its rows.
 #include "diplomacy/PlotDialogChoice.h"
-#include "runtime/win/ColorControls.h"
-#include "runtime/win/DIBButton.h"
-#include "runtime/win/GameDlg.h"
+#include "diplomacy/win/EnvoyDlg.h"
 
 enum BouryakuDlgId : int {
     kBouryakuTemplate = 230,
@@ -18,23 +17,16 @@ enum BouryakuDlgId : int {
     kBouryakuTargetButton = 5106,
 };
 
-class CBouryakuDlg : public CVesk5Dlg {
+class CBouryakuDlg : public CEnvoyDlg {
 public:
     CBouryakuDlg(CWnd* parent, int backgroundId, int titleId);
 
-    BOOL OnInitDialog() override;
     const GameDlgControlPlace* GetControlLayout() override;
-    virtual void OnSelectBushou() {}
-    virtual void OnSelectTarget() {}
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    afx_msg void OnExecutorButton() { OnSelectBushou(); }
-    afx_msg void OnTargetButton() { OnSelectTarget(); }
+    // A dialog of the frame's kind with a template of its own.
+    CBouryakuDlg(CWnd* parent, int backgroundId, int titleId, UINT templateId, const CEnvoyDlgControls& controls);
     DECLARE_MESSAGE_MAP()
-
-    CDIBButton m_execute, m_cancel, m_targetButton, m_executorButton;
-    CColorStatic m_targetLine, m_executorLine, m_travelLine;
 };
 
 class CPlotDlg : public CBouryakuDlg {
@@ -50,10 +42,6 @@ public:
     const CPlotDialogChoice& GetChoice() const { return m_choice; }
 
 protected:
-    // The execute button, the travel line and the acting general's comment.
-    void UpdatePreview();
-    BOOL ChooseGeneral(const CBushouList& offer, bool executors, CBushouHandle& chosen);
-
     CPlotDialogChoice m_choice;
 };
 

@@ -12,6 +12,7 @@
 #include "runtime/Random.h"
 #include "tests/support/ProcessHarness.h"
 #include "tests/support/RecordingSink.h"
+#include "tests/support/RollSeeds.h"
 #include "tests/support/TestMessages.h"
 #include "tests/support/WorldBuilder.h"
 #include "world/Bushou.h"
@@ -111,18 +112,12 @@ public:
         cmd.GetFailureText(text);
         return static_cast<const char*>(text);
     }
-    // A seed whose first percent draw succeeds or fails as asked.
+    // Sets a seed whose first percent draw succeeds or fails as asked.
     static uint32_t SeedFor(int percent, bool success)
     {
-        for (uint32_t seed = 1; seed < 20000; ++seed) {
-            SetRandomSeed(seed);
-            if (PercentChance(percent) == success) {
-                SetRandomSeed(seed);
-                return seed;
-            }
-        }
-        ADD_FAILURE() << "no seed";
-        return 1;
+        const uint32_t seed = SeedWhereRollIs(percent, success);
+        SetRandomSeed(seed);
+        return seed;
     }
 
     WorldBuilder b;

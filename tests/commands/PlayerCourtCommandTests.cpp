@@ -7,8 +7,7 @@
 #include "records/Daimyou.h"
 #include "records/Kani.h"
 #include "records/Shiro.h"
-#include "tests/support/ProcessHarness.h"
-#include "tests/support/RecordingSink.h"
+#include "tests/commands/PlayerEnvoyTests.h"
 #include "tests/support/TestMessages.h"
 #include "tests/support/WorldBuilder.h"
 #include "world/Bushou.h"
@@ -60,17 +59,10 @@ CChouteiCommand* MakeQuickCourt(CProcess* parent, CBushouHandle general)
     return new QuickCourt(parent, general);
 }
 
-struct PlayerCourt : ::testing::Test {
-    WorldBuilder b;
-    RecordingSink sink;
-    ScopedSink scope{sink};
-    std::vector<std::string> log;
-    TestIssuer turn{log};
-
+struct PlayerCourt : PlayerEnvoyTest {
     void SetUp() override
     {
-        b.BuildStandard();
-        b.oda->SetPlayer();
+        PlayerEnvoyTest::SetUp();
         g_courtDialogs = 0;
         g_courtDialogResult = 1;
         g_courtChoice = CCourtChoice();

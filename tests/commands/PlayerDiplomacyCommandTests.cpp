@@ -7,9 +7,7 @@
 #include "records/Hime.h"
 #include "records/Item.h"
 #include "records/Shiro.h"
-#include "tests/support/ProcessHarness.h"
-#include "tests/support/RecordingSink.h"
-#include "tests/support/WorldBuilder.h"
+#include "tests/commands/PlayerEnvoyTests.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
 
@@ -17,13 +15,7 @@
 
 namespace {
 
-// Executes by handing control straight back.
-class QuickNegotiation : public CGaikouCommand {
-public:
-    QuickNegotiation(CProcess* parent, int type, CBushouHandle envoy) : CGaikouCommand(parent, type, envoy) {}
-    bool IsReady() override { return true; }
-    void Execute() override { SwitchTo(GetParent(), false); }
-};
+using QuickNegotiation = QuickEnvoyCommand<CGaikouCommand>;
 
 struct DiplomacyMade {
     int calls = 0;
@@ -67,18 +59,12 @@ CGaikouCommand* MakeQuickNegotiation(CProcess* parent, CBushouHandle envoy, CDai
     return command;
 }
 
-struct PlayerDiplomacy : ::testing::Test {
-    WorldBuilder b;
-    RecordingSink sink;
-    ScopedSink scope{sink};
-    std::vector<std::string> log;
-    TestIssuer turn{log};
+struct PlayerDiplomacy : PlayerEnvoyTest {
     DiplomacyCommandFactory saved[kDiplomacyKinds] = {};
 
     void SetUp() override
     {
-        b.BuildStandard();
-        b.oda->SetPlayer();
+        PlayerEnvoyTest::SetUp();
         g_diplomacyMade = DiplomacyMade();
         g_diplomacyChoice = CDiplomacyChoice();
         RegisterDiplomacyDialog(FakeDiplomacyDialog);
@@ -91,17 +77,7 @@ struct PlayerDiplomacy : ::testing::Test {
         for (int kind = 1; kind <= kDiplomacyKinds; ++kind)
             RegisterDiplomacyCommand(kind, saved[kind - 1]);
     }
-    void Run(CPlayerDiplomacyCommand* command)
-    {
-        turn.Push(command);
-        for (int i = 0; i < 20; ++i) {
-            log.clear();
-            turn.Run();
-            if (!log.empty())
-                return;
-        }
-        FAIL() << "the command never returned";
-    }
+    void Run(CPlayerDiplomacyCommand* command) { RunUnderTurn(command); }
     CHimeHandle AddPrincess(int id, CBushouHandle father, CDaimyouHandle clan, int born)
     {
         const uint8_t record[6] = {static_cast<uint8_t>(id), 0, static_cast<uint8_t>(born - 1450), 100, 5, 30};

@@ -4,9 +4,7 @@
 #include "commands/PlayerPlotCommand.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
-#include "tests/support/ProcessHarness.h"
-#include "tests/support/RecordingSink.h"
-#include "tests/support/WorldBuilder.h"
+#include "tests/commands/PlayerEnvoyTests.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
 
@@ -14,13 +12,7 @@
 
 namespace {
 
-// Executes by handing control straight back.
-class QuickPlot : public CBouryakuCommand {
-public:
-    QuickPlot(CProcess* parent, int type, CBushouHandle general) : CBouryakuCommand(parent, type, general) {}
-    bool IsReady() override { return true; }
-    void Execute() override { SwitchTo(GetParent(), false); }
-};
+using QuickPlot = QuickEnvoyCommand<CBouryakuCommand>;
 
 struct Made {
     int calls = 0;
@@ -55,17 +47,10 @@ CBouryakuCommand* MakeQuickPlot(CProcess* parent, CBushouHandle general, CBushou
     return plot;
 }
 
-struct PlayerPlot : ::testing::Test {
-    WorldBuilder b;
-    RecordingSink sink;
-    ScopedSink scope{sink};
-    std::vector<std::string> log;
-    TestIssuer turn{log};
-
+struct PlayerPlot : PlayerEnvoyTest {
     void SetUp() override
     {
-        b.BuildStandard();
-        b.oda->SetPlayer();
+        PlayerEnvoyTest::SetUp();
         g_made = Made();
         g_choice = CPlotChoice();
         g_dialogResult = 1;
@@ -79,18 +64,7 @@ struct PlayerPlot : ::testing::Test {
         for (int kind = 1; kind <= kPlotKinds; ++kind)
             RegisterPlotCommand(kind, nullptr);
     }
-    // Runs the command under the turn until control is back with the turn.
-    void Run(CPlayerPlotCommand* command)
-    {
-        turn.Push(command);
-        for (int i = 0; i < 20; ++i) {
-            log.clear();
-            turn.Run();
-            if (!log.empty())
-                return;
-        }
-        FAIL() << "the command never returned";
-    }
+    void Run(CPlayerPlotCommand* command) { RunUnderTurn(command); }
 };
 
 TEST_F(PlayerPlot, EachPlotOffersOnlyTheEnemyCastlesItMayAimAt)

@@ -6,7 +6,9 @@
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
 #include "runtime/Random.h"
+#include "tests/diplomacy/CourtPetitionTests.h"
 #include "tests/support/RecordingSink.h"
+#include "tests/support/RollSeeds.h"
 #include "tests/support/TestMessages.h"
 #include "tests/support/WorldBuilder.h"
 #include "world/Bushou.h"
@@ -20,36 +22,20 @@
 
 namespace {
 
-struct Petition : ::testing::Test {
-    WorldBuilder b;
-    RecordingSink sink;
-    ScopedSink scope{sink};
-    CBushouHandle envoy;
-    CDaimyouHandle hojo;
-
+struct Petition : CourtPetitionTest {
     void SetUp() override
     {
-        b.BuildStandard();
-        envoy = b.odaRetainer;
+        CourtPetitionTest::SetUp();
         envoy->SetPolitics(50);
         envoy->SetIntelligence(50);
-        CBushouHandle head = b.AddGeneral(70, "北條", "氏康", BUSHOU_DAIMYOU);
-        hojo = b.AddClan(10, head);
+        AddHojo();
         b.oda->SetAlliance(hojo);
     }
     int Refusal(int order, CDaimyouHandle target)
     {
-        envoy->SetOrder(order);
-        envoy->SetOrderParamDaimyou(target);
-        std::unique_ptr<CChouteiPetitionCommand> c;
-        if (order == ORDER_RECOMMEND)
-            c.reset(new CChouteiRecommendCommand(nullptr, envoy));
-        else if (order == ORDER_SUBJUGATION)
-            c.reset(new CChouteiSubjugationCommand(nullptr, envoy));
-        else
-            c.reset(new CChouteiSlanderCommand(nullptr, envoy));
-        c->Check();
-        return c->GetFailureCode();
+        int code = -1;
+        CheckPetition(order, target, code);
+        return code;
     }
 };
 
@@ -128,19 +114,12 @@ TEST_F(Petition, SuccessesCostStandingAndMarkTheTarget)
     b.takeda->SetCourtValue(120);
     envoy->SetPolitics(110);
     envoy->SetIntelligence(110);
-    auto seedFor = [](int chance) {
-        for (uint32_t seed = 1;; ++seed) {
-            CRandomSeedScope s(seed);
-            if (PercentChance(chance))
-                return seed;
-        }
-    };
     {
         envoy->SetOrder(ORDER_SLANDER);
         envoy->SetOrderParamDaimyou(b.takeda);
         CChouteiSlanderCommand slander(nullptr, envoy);
         ASSERT_TRUE(slander.Check());
-        CRandomSeedScope s(seedFor(GetSlanderChance(envoy, b.takeda)));
+        CRandomSeedScope s(SeedWhereRollSucceeds(GetSlanderChance(envoy, b.takeda)));
         slander.Perform();
         EXPECT_EQ(185, b.oda->GetCourtValue());
         EXPECT_EQ(70, b.takeda->GetCourtValue());
@@ -153,7 +132,7 @@ TEST_F(Petition, SuccessesCostStandingAndMarkTheTarget)
         CChouteiSubjugationCommand subjugation(nullptr, envoy);
         ASSERT_TRUE(subjugation.Check());
         const int merit = envoy->GetMerit();
-        CRandomSeedScope s(seedFor(GetSubjugationChance(envoy, b.takeda)));
+        CRandomSeedScope s(SeedWhereRollSucceeds(GetSubjugationChance(envoy, b.takeda)));
         subjugation.Perform();
         EXPECT_TRUE(b.takeda->IsSubjugationTarget());
         EXPECT_EQ(105, b.oda->GetCourtValue());
@@ -167,7 +146,7 @@ TEST_F(Petition, SuccessesCostStandingAndMarkTheTarget)
         envoy->SetOrderParamDaimyou(hojo);
         CChouteiRecommendCommand recommend(nullptr, envoy);
         ASSERT_TRUE(recommend.Check());
-        CRandomSeedScope s(seedFor(GetRecommendChance(envoy, hojo)));
+        CRandomSeedScope s(SeedWhereRollSucceeds(GetRecommendChance(envoy, hojo)));
         recommend.Perform();
         EXPECT_TRUE(hojo->IsRecommended());
         EXPECT_EQ(65, b.oda->GetCourtValue());
@@ -198,11 +177,7 @@ TEST_F(Petition, APlayersSubjugationPlaysTheAudienceThenTheDecreeAndTheSmallMapC
     envoy->SetIntelligence(110);
     const int chance = GetSubjugationChance(envoy, b.takeda);
     ASSERT_GT(chance, 0);
-    uint32_t success = 0, failure = 0;
-    for (uint32_t seed = 1; !success || !failure; ++seed) {
-        CRandomSeedScope s(seed);
-        (PercentChance(chance) ? success : failure) = seed;
-    }
+    const uint32_t success = SeedWhereRollSucceeds(chance), failure = SeedWhereRollFails(chance);
     struct Case {
         uint32_t seed;
         std::vector<std::string> scenes;
@@ -210,6 +185,9 @@ TEST_F(Petition, APlayersSubjugationPlaysTheAudienceThenTheDecreeAndTheSmallMapC
     for (const Case& c : cases) {
         g_petitionScenes.clear();
         sink.smallMapShown = true;
+        // The standings the chance was taken at: a failure costs ten.
+        b.oda->SetCourtValue(200);
+        b.takeda->SetCourtValue(120);
         b.takeda->ClearSubjugationTarget();
         envoy->SetOrder(ORDER_SUBJUGATION);
         envoy->SetOrderParamDaimyou(b.takeda);

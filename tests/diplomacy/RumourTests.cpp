@@ -6,6 +6,7 @@
 #include "records/Shiro.h"
 #include "runtime/Random.h"
 #include "tests/support/RecordingSink.h"
+#include "tests/support/RollSeeds.h"
 #include "tests/support/WorldBuilder.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
@@ -71,12 +72,7 @@ TEST_F(Rumour, ASuccessCostsRighteousnessAndEarnsMerit)
     a->SetIntelligence(110);
     t->SetIntelligence(0);
     const int chance = GetRumourChance(a, t);
-    uint32_t seed = 1;
-    for (;; ++seed) {
-        CRandomSeedScope s(seed);
-        if (PercentChance(chance))
-            break;
-    }
+    const uint32_t seed = SeedWhereRollSucceeds(chance);
     CRandomSeedScope s(seed);
     CBouryakuRumourCommand plot(nullptr, a, t);
     const int x = plot.GetRumourDamage();

@@ -7,6 +7,7 @@
 #include "records/Shiro.h"
 #include "runtime/Random.h"
 #include "tests/support/RecordingSink.h"
+#include "tests/support/RollSeeds.h"
 #include "tests/support/WorldBuilder.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
@@ -102,12 +103,7 @@ TEST_F(Sway, ASuccessMovesTheStanceOnceWithOrWithoutAWindow)
         Stances(3, 1);
         const int chance = GetSwayChance(a, t);
         ASSERT_GT(chance, 0);
-        uint32_t seed = 1;
-        for (;; ++seed) {
-            CRandomSeedScope s(seed);
-            if (PercentChance(chance))
-                break;
-        }
+        const uint32_t seed = SeedWhereRollSucceeds(chance);
         const int merit = a->GetMerit();
         CRandomSeedScope s(seed);
         CBouryakuSwayCommand plot(nullptr, a, t);

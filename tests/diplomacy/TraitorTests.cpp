@@ -9,7 +9,9 @@
 #include "records/Kani.h"
 #include "records/Shiro.h"
 #include "runtime/Random.h"
+#include "tests/diplomacy/CourtPetitionTests.h"
 #include "tests/support/RecordingSink.h"
+#include "tests/support/RollSeeds.h"
 #include "tests/support/TestMessages.h"
 #include "tests/support/WorldBuilder.h"
 #include "world/Bushou.h"
@@ -23,32 +25,28 @@
 
 namespace {
 
-struct Traitor : ::testing::Test {
-    WorldBuilder b;
-    RecordingSink sink;
-    ScopedSink scope{sink};
-    CBushouHandle envoy;
-    CDaimyouHandle hojo;
-
+struct Traitor : CourtPetitionTest {
     void SetUp() override
     {
-        b.BuildStandard();
-        envoy = b.odaRetainer;
+        CourtPetitionTest::SetUp();
         b.AddProvince(2, "相模");
-        CBushouHandle head = b.AddGeneral(70, "北條", "氏康", BUSHOU_DAIMYOU);
-        hojo = b.AddClan(10, head);
+        CBushouHandle head = AddHojo();
         CShiroHandle odawara = b.AddCastle(10, "小田原", 120, 60, hojo);
         odawara->AddGeneral(head);
         head->SetCastle(odawara);
     }
-    bool Check(CDaimyouHandle target, int& code)
+    bool Check(CDaimyouHandle target, int& code) { return CheckPetition(ORDER_TRAITOR, target, code); }
+    // A clever envoy of a house high in the court's favour, against one low
+    // in it: the chance of his declaration, which is never 0.
+    int StrongDeclarationChance()
     {
-        envoy->SetOrder(ORDER_TRAITOR);
-        envoy->SetOrderParamDaimyou(target);
-        CChouteiTraitorCommand command(nullptr, envoy);
-        const bool ok = command.Check();
-        code = command.GetFailureCode();
-        return ok;
+        b.oda->SetCourtValue(200);
+        b.takeda->SetCourtValue(80);
+        envoy->SetPolitics(110);
+        envoy->SetIntelligence(110);
+        const int chance = GetTraitorChance(envoy, b.takeda);
+        EXPECT_GT(chance, 0);
+        return chance;
     }
 };
 
@@ -138,18 +136,8 @@ TEST_F(Traitor, NeighboursThatAreNotItsAlliesTurnAgainstTheTraitor)
 TEST_F(Traitor, ADeclarationMarksTheHouseAndTellsThePlayerEvenBetweenComputers)
 {
     ScopedTestMessages messages({}, {{5091, "5091[person0.0]"}});
-    b.oda->SetCourtValue(200);
-    b.takeda->SetCourtValue(80);
-    envoy->SetPolitics(110);
-    envoy->SetIntelligence(110);
-    const int chance = GetTraitorChance(envoy, b.takeda);
-    ASSERT_GT(chance, 0);
-    uint32_t seed = 1;
-    for (;; ++seed) {
-        CRandomSeedScope s(seed);
-        if (PercentChance(chance))
-            break;
-    }
+    const int chance = StrongDeclarationChance();
+    const uint32_t seed = SeedWhereRollSucceeds(chance);
     int code = -1;
     ASSERT_TRUE(Check(b.takeda, code));
     envoy->SetOrderParamDaimyou(b.takeda);
@@ -190,17 +178,8 @@ TEST_F(Traitor, AProclamationIsToldToAPlayersTargetAfterTheNobleIsCalledIn)
     });
     RegisterCourtScene([](CChouteiCommand&) { ++g_audiences; });
     b.takeda->SetPlayer();
-    b.oda->SetCourtValue(200);
-    b.takeda->SetCourtValue(80);
-    envoy->SetPolitics(110);
-    envoy->SetIntelligence(110);
-    const int chance = GetTraitorChance(envoy, b.takeda);
-    ASSERT_GT(chance, 0);
-    uint32_t success = 0, failure = 0;
-    for (uint32_t seed = 1; !success || !failure; ++seed) {
-        CRandomSeedScope s(seed);
-        (PercentChance(chance) ? success : failure) = seed;
-    }
+    const int chance = StrongDeclarationChance();
+    const uint32_t success = SeedWhereRollSucceeds(chance), failure = SeedWhereRollFails(chance);
     struct Case {
         uint32_t seed;
         bool withCastle;

@@ -90,6 +90,8 @@ private:
 // A click of the left button in the middle of a control (or at a point of
 // its client area), through the system's input queue. Only a control the
 // player could click: visible, enabled, inside its window and on the screen.
+// A covered one is not clicked, but the mouse goes there, as the player's
+// would, so that a tip left from the last control goes away.
 inline ::testing::AssertionResult ScriptClick(HWND control, int x = -1, int y = -1)
 {
     if (!control || !::IsWindowVisible(control) || !::IsWindowEnabled(control))
@@ -101,8 +103,15 @@ inline ::testing::AssertionResult ScriptClick(HWND control, int x = -1, int y = 
     const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
     if (p.x < 0 || p.y < 0 || p.x >= cx || p.y >= cy)
         return ::testing::AssertionFailure() << "off the screen";
-    if (::WindowFromPoint(p) != control)
+    if (::WindowFromPoint(p) != control) {
+        INPUT move = {};
+        move.type = INPUT_MOUSE;
+        move.mi.dx = p.x * 65535 / (cx - 1);
+        move.mi.dy = p.y * 65535 / (cy - 1);
+        move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        ::SendInput(1, &move, sizeof(INPUT));
         return ::testing::AssertionFailure() << "control " << ::GetDlgCtrlID(control) << " is covered";
+    }
     INPUT in[3] = {};
     for (INPUT& i : in) {
         i.type = INPUT_MOUSE;

@@ -12,80 +12,24 @@
 #include "diplomacy/GaikouAllianceCommand.h"
 #include "diplomacy/GaikouHelpCommand.h"
 #include "diplomacy/win/GaikouDialogs.h"
-#include "messages/win/SceneDlg.h"
-#include "map/win/MiddleMapDlg.h"
-#include "records/CountryDistance.h"
 #include "records/Daimyou.h"
 #include "records/Hime.h"
 #include "records/Item.h"
-#include "records/Shiro.h"
-#include "runtime/win/WindowAppHost.h"
-#include "shell/win/Vesk5Doc.h"
-#include "tests/runtime/TempDir.h"
-#include "tests/support/DialogScript.h"
-#include "tests/support/GameDlgPictures.h"
-#include "tests/support/GameTestFrame.h"
-#include "tests/support/ProcessHarness.h"
-#include "tests/support/RecordingSink.h"
+#include "tests/diplomacy/win/EnvoyDialogTests.h"
 #include "tests/support/TestMessages.h"
-#include "tests/support/WorldBuilder.h"
-#include "tools/kit/MiddleMapKit.h"
-#include "world/Bushou.h"
 #include "world/Validity.h"
-
-#include <gtest/gtest.h>
-
-#include <windows.h>
-#include <commctrl.h>
-
-#include <algorithm>
-#include <memory>
-#include <string>
-#include <vector>
-
-void InitDiplomacyWindowTests();
 
 namespace {
 
 using namespace dlgtest;
+using namespace envoytest;
 
-std::string GaikouText(HWND dialog, int id)
-{
-    char text[256] = "";
-    ::GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
-bool GaikouEnabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != 0; }
-bool GaikouShown(HWND dialog, int id) { return ::IsWindowVisible(::GetDlgItem(dialog, id)) != 0; }
-bool GaikouClick(HWND dialog, int id) { return static_cast<bool>(ScriptClick(::GetDlgItem(dialog, id))); }
-bool GaikouClickRow(HWND dialog, int listId, int row)
-{
-    HWND list = ::GetDlgItem(dialog, listId);
-    if (!::IsWindowVisible(list) || static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)) <= row)
-        return false;
-    RECT r = {LVIR_BOUNDS, 0, 0, 0};
-    ::SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
-    RECT shown;
-    ::GetClientRect(list, &shown);
-    const int x = std::min((r.left + r.right) / 2, (shown.left + shown.right) / 2);
-    return static_cast<bool>(ScriptClick(list, x, (r.top + r.bottom) / 2));
-}
-
-// The scene on screen, and the clicks the player gave it while it waited.
+// The clicks the player gave the scene on screen while it waited.
 int g_sceneClicks = 0;
 DWORD g_sceneTicks = 0;
-BOOL CALLBACK FindGaikouScene(HWND w, LPARAM found)
-{
-    if (::IsWindowVisible(w) && ::GetDlgItem(w, IDC_SCENE_VIEW)) {
-        *reinterpret_cast<HWND*>(found) = w;
-        return FALSE;
-    }
-    return TRUE;
-}
 void CALLBACK ReadGaikouScene(HWND, UINT, UINT_PTR, DWORD)
 {
-    HWND shown = nullptr;
-    ::EnumThreadWindows(::GetCurrentThreadId(), &FindGaikouScene, reinterpret_cast<LPARAM>(&shown));
+    HWND shown = FindShownScene();
     auto* scene = shown ? static_cast<CSceneDlg*>(CWnd::FromHandlePermanent(shown)) : nullptr;
     if (!scene || !::IsWindowEnabled(shown))
         return;
@@ -98,66 +42,23 @@ void CALLBACK ReadGaikouScene(HWND, UINT, UINT_PTR, DWORD)
             ++g_sceneClicks;
 }
 
-class GaikouDialogs : public ::testing::Test {
+class GaikouDialogs : public EnvoyDialogTest {
 protected:
     void SetUp() override
     {
-        InitDiplomacyWindowTests();
-        CWindowAppHost::SetGameDocHooks([](CDocument* d) { return DYNAMIC_DOWNCAST(CGameDoc, d); }, nullptr);
-        ASSERT_TRUE(vkkit::WriteColourMap(dir.Path("ColorMap.vrd"), vkkit::MakeColourMap()));
-        cd.reset(new ScopedCurrentDir(dir.Root()));
-        doc.reset(new CVesk5Doc);
-        frame = new wintest::CTestFrame;
-        frame->doc = doc.get();
-        ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
-        AfxGetApp()->m_pMainWnd = frame;
+        EnvoyDialogTest::SetUp();
         RegisterDiplomacyDialogWindows();
-        BuildWorld();
-    }
-    // A fresh world with one general of the command castle free to go.
-    void BuildWorld()
-    {
-        b.reset();  // the old world goes before the new one is built
-        b.reset(new WorldBuilder);
-        b->BuildStandard();
-        b->oda->SetPlayer();
-        GetCountryTables().Build();
-        CBushouList idle;
-        b->odaMain->GetIdleGenerals(idle);
-        for (POSITION pos = idle.GetHeadPosition(); pos;) {
-            CBushouHandle g = idle.GetNext(pos);
-            if (!g.IsEqual(b->odaRetainer))
-                g->SetActed();
-        }
-        envoy = b->odaRetainer;
     }
     void TearDown() override
     {
         RegisterDiplomacyDialog(nullptr);
         RegisterGaikouScene(nullptr);
-        b.reset();
-        if (AfxGetApp()->m_pMainWnd)
-            AfxGetApp()->m_pMainWnd->DestroyWindow();
-        AfxGetApp()->m_pMainWnd = nullptr;
-        doc.reset();
-        cd.reset();
-        Pump();
+        EnvoyDialogTest::TearDown();
     }
     void RunDiplomacy(int kind)
     {
         issuer.Push(new CPlayerDiplomacyCommand(&issuer, b->odaMain, kind));
         issuer.RunPasses(20);
-    }
-    // The middle map's list, shown in the map's place, and its first row confirmed.
-    void PickFirstRow(CDialogScript& script, int listId)
-    {
-        script.Add(kMidToggleList, [listId](HWND d) {
-            if (GaikouShown(d, listId))
-                return true;
-            return GaikouClick(d, kMidToggleList);
-        });
-        script.Add(listId, [listId](HWND d) { return GaikouClickRow(d, listId, 0); });
-        script.Add(listId, [](HWND d) { return GaikouEnabled(d, IDOK) && GaikouClick(d, IDOK); });
     }
     CShiroHandle AddIndependentCastle()
     {
@@ -173,17 +74,6 @@ protected:
         p->Create(record, b->odaHead, b->oda);
         return p;
     }
-
-    TempDir dir;
-    std::unique_ptr<ScopedCurrentDir> cd;
-    std::unique_ptr<CVesk5Doc> doc;
-    wintest::CTestFrame* frame = nullptr;
-    std::unique_ptr<WorldBuilder> b;
-    CBushouHandle envoy;
-    RecordingSink sink;
-    ScopedSink scoped{sink};
-    std::vector<std::string> log;
-    TestIssuer issuer{log};
 };
 
 TEST_F(GaikouDialogs, EachDialogOnThePlotFrameShowsItsCaptionsAndCancelsWithNothingChanged)
@@ -206,32 +96,19 @@ TEST_F(GaikouDialogs, EachDialogOnThePlotFrameShowsItsCaptionsAndCancelsWithNoth
         else
             b->oda->BreakAlliance(b->takeda);
         CDialogScript script;
-        std::string executeCaption, cancelCaption, executor, travel = "?";
-        bool executeEnabled = true;
-        int title = -1;
-        COLORREF body = 0;
-        script.Add(kBouryakuTargetButton, [&](HWND d) {
-            executeCaption = GaikouText(d, IDOK);
-            cancelCaption = GaikouText(d, IDCANCEL);
-            executor = GaikouText(d, kBouryakuExecutorLine);
-            travel = GaikouText(d, kBouryakuTravelLine);
-            executeEnabled = GaikouEnabled(d, IDOK);
-            if (auto* dlg = DYNAMIC_DOWNCAST(CGameDlg, CWnd::FromHandlePermanent(d)))
-                title = dlg->GetTitlePicture();
-            body = ClientPixel(d, 100, 24 + 90);
-            return GaikouClick(d, IDCANCEL);
-        });
+        EnvoyDlgSeen seen;
+        ReadAndCancel(script, kBouryakuTargetButton, kPlotFrameIds, {100, 24 + 90}, seen);
         script.Start();
         const int orderBefore = envoy->GetOrder();
         RunDiplomacy(c.kind);
         EXPECT_EQ(1u, script.Done()) << c.kind;
-        EXPECT_EQ(c.execute, executeCaption) << c.kind;
-        EXPECT_EQ(c.cancel, cancelCaption) << c.kind;
-        EXPECT_EQ(c.title, title) << c.kind;
-        EXPECT_EQ(std::string(envoy->GetFullName()), executor) << "the only free envoy, chosen";
-        EXPECT_EQ("", travel) << "no target yet";
-        EXPECT_FALSE(executeEnabled) << c.kind;
-        EXPECT_EQ(Hex(CubeColour(1, 1, 2)), Hex(body)) << c.kind;
+        EXPECT_EQ(c.execute, seen.execute) << c.kind;
+        EXPECT_EQ(c.cancel, seen.cancel) << c.kind;
+        EXPECT_EQ(c.title, seen.title) << c.kind;
+        EXPECT_EQ(std::string(envoy->GetFullName()), seen.executor) << "the only free envoy, chosen";
+        EXPECT_EQ("", seen.travel) << "no target yet";
+        EXPECT_FALSE(seen.executeEnabled) << c.kind;
+        EXPECT_EQ(Hex(CubeColour(1, 1, 2)), Hex(seen.body)) << c.kind;
         EXPECT_EQ(orderBefore, envoy->GetOrder()) << c.kind;
         EXPECT_FALSE(envoy->HasActed()) << c.kind;
     }
@@ -258,14 +135,8 @@ TEST_F(GaikouDialogs, AHouseIsPickedInTheClanListTheEnvoySpeaksOfHisChanceAndSet
             b->oda->SetAlliance(b->takeda);
         sink.portraits.clear();
         CDialogScript script;
-        script.Add(kBouryakuTargetButton, [](HWND d) { return GaikouClick(d, kBouryakuTargetButton); });
-        PickFirstRow(script, kMidDaimyouList);
         std::string target, travel;
-        script.Add(kBouryakuTargetButton, [&](HWND d) {
-            target = GaikouText(d, kBouryakuTargetLine);
-            travel = GaikouText(d, kBouryakuTravelLine);
-            return GaikouEnabled(d, IDOK) && GaikouClick(d, IDOK);
-        });
+        PickTargetAndExecute(script, kMidDaimyouList, target, &travel);
         script.Start();
         RunDiplomacy(c.kind);
         EXPECT_EQ(5u, script.Done()) << c.kind;
@@ -287,13 +158,8 @@ TEST_F(GaikouDialogs, AbsorptionPicksTheCastleOnTheMapsListAndSetsOff)
 {
     const CShiroHandle castle = AddIndependentCastle();
     CDialogScript script;
-    script.Add(kBouryakuTargetButton, [](HWND d) { return GaikouClick(d, kBouryakuTargetButton); });
-    PickFirstRow(script, kMidShiroList);
     std::string target;
-    script.Add(kBouryakuTargetButton, [&](HWND d) {
-        target = GaikouText(d, kBouryakuTargetLine);
-        return GaikouEnabled(d, IDOK) && GaikouClick(d, IDOK);
-    });
+    PickTargetAndExecute(script, kMidShiroList, target);
     script.Start();
     RunDiplomacy(3);
     EXPECT_EQ(5u, script.Done());
@@ -311,20 +177,20 @@ TEST_F(GaikouDialogs, TheMarriageTieChoosesItsBrideAndPromisesHerOnlyWhenTheEnvo
         CDialogScript script;
         std::string brideBefore = "?";
         script.Add(kMarriageBrideButton, [&](HWND d) {
-            brideBefore = GaikouText(d, kMarriageBrideLine);
-            return !GaikouEnabled(d, IDOK) && GaikouClick(d, kMarriageBrideButton);
+            brideBefore = DlgText(d, kMarriageBrideLine);
+            return !DlgEnabled(d, IDOK) && ClickDlgItem(d, kMarriageBrideButton);
         });
-        script.Add(kListRows, [](HWND d) { return GaikouClickRow(d, kListRows, 1); });
-        script.Add(kMarriageTargetButton, [](HWND d) { return GaikouClick(d, kMarriageTargetButton); });
+        script.Add(kListRows, [](HWND d) { return ClickListRow(d, kListRows, 1); });
+        script.Add(kMarriageTargetButton, [](HWND d) { return ClickDlgItem(d, kMarriageTargetButton); });
         PickFirstRow(script, kMidDaimyouList);
         std::string bride, target, travel;
         script.Add(kMarriageTargetButton, [&, confirm](HWND d) {
-            bride = GaikouText(d, kMarriageBrideLine);
-            target = GaikouText(d, kMarriageTargetLine);
-            travel = GaikouText(d, kMarriageTravelLine);
-            if (!GaikouEnabled(d, IDOK))
+            bride = DlgText(d, kMarriageBrideLine);
+            target = DlgText(d, kMarriageTargetLine);
+            travel = DlgText(d, kMarriageTravelLine);
+            if (!DlgEnabled(d, IDOK))
                 return false;
-            return GaikouClick(d, confirm ? IDOK : IDCANCEL);
+            return ClickDlgItem(d, confirm ? IDOK : IDCANCEL);
         });
         script.Start();
         RunDiplomacy(2);
@@ -357,17 +223,17 @@ TEST_F(GaikouDialogs, TheGiftShowsTheTreasuresNameAndGradeAndTakesItAlong)
     const CItemHandle chosen = b->AddTreasure(1, "平蜘蛛", 1, 5, b->odaHead);
     b->takeda->SetFriendship(b->oda, 40);
     CDialogScript script;
-    script.Add(kGiftTreasureButton, [](HWND d) { return GaikouClick(d, kGiftTreasureButton); });
-    script.Add(kListRows, [](HWND d) { return GaikouClickRow(d, kListRows, 1); });
+    script.Add(kGiftTreasureButton, [](HWND d) { return ClickDlgItem(d, kGiftTreasureButton); });
+    script.Add(kListRows, [](HWND d) { return ClickListRow(d, kListRows, 1); });
     std::string name, grade;
     script.Add(kGiftTargetButton, [&](HWND d) {
         // The gift dialog stays shown under the list: its lines fill once the list has closed.
-        name = GaikouText(d, kGiftNameLine);
-        grade = GaikouText(d, kGiftGradeLine);
-        return !name.empty() && GaikouClick(d, kGiftTargetButton);
+        name = DlgText(d, kGiftNameLine);
+        grade = DlgText(d, kGiftGradeLine);
+        return !name.empty() && ClickDlgItem(d, kGiftTargetButton);
     });
     PickFirstRow(script, kMidDaimyouList);
-    script.Add(kGiftTargetButton, [](HWND d) { return GaikouEnabled(d, IDOK) && GaikouClick(d, IDOK); });
+    script.Add(kGiftTargetButton, [](HWND d) { return DlgEnabled(d, IDOK) && ClickDlgItem(d, IDOK); });
     script.Start();
     RunDiplomacy(5);
     EXPECT_EQ(7u, script.Done());
