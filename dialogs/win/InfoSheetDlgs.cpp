@@ -22,17 +22,12 @@
 #include "world/Bushou.h"
 #include "world/Validity.h"
 
+#include <type_traits>
+
 namespace {
 
 const COLORREF kLightText = RGB(248, 248, 248);
-const UINT kFramed = kGameDlgTitleStrip | kGameDlgCloseButton;
 enum : int { kClosePicture = 232, kCentred = 5, kTextAligned = 13 };
-
-template <class H, class R>
-H HandleOf(const void* value)
-{
-    return H(static_cast<R*>(static_cast<CDataObject*>(const_cast<void*>(value))));
-}
 
 // A text picture of the remark style, or none for an empty text.
 CDIB* RemarkPicture(const char* text)
@@ -43,6 +38,30 @@ CDIB* RemarkPicture(const char* text)
 }
 
 }  // namespace
+
+template <class Handle>
+void TInfoSheetDlg<Handle>::OnHubUpdate(const void* value)
+{
+    using Record = std::remove_pointer_t<decltype(Handle().Get())>;
+    Show(value ? Handle(static_cast<Record*>(static_cast<CDataObject*>(const_cast<void*>(value)))) : Handle());
+}
+
+template <class Handle>
+BOOL TInfoSheetDlg<Handle>::CloseToolTip(int controlId, CString& text)
+{
+    if (controlId != IDOK)
+        return FALSE;
+    text = GetMessageText(1092, 0);
+    return TRUE;
+}
+
+template class TInfoSheetDlg<CBushouHandle>;
+template class TInfoSheetDlg<CDaimyouHandle>;
+template class TInfoSheetDlg<CHimeHandle>;
+template class TInfoSheetDlg<CItemHandle>;
+template class TInfoSheetDlg<CCountryHandle>;
+template class TInfoSheetDlg<CShiroHandle>;
+template class TInfoSheetDlg<CGundanUnitHandle>;
 
 IMPLEMENT_DYNCREATE(CBushouRetsudenDlg, CVesk5Dlg)
 IMPLEMENT_DYNCREATE(CDaimyouIshinDlg, CVesk5Dlg)
@@ -58,7 +77,7 @@ IMPLEMENT_DYNCREATE(CGundanInfoDlg, CVesk5Dlg)
 CBushouRetsudenDlg::CBushouRetsudenDlg() : CBushouRetsudenDlg(nullptr, CBushouHandle()) {}
 
 CBushouRetsudenDlg::CBushouRetsudenDlg(CWnd* parent, CBushouHandle general)
-    : CVesk5Dlg(536, 55, kFramed, kRetsudenTemplate, parent), m_bushou(general)
+    : TInfoSheetDlg(kHubBushou, 536, 55, kRetsudenTemplate, parent), m_bushou(general)
 {
 }
 
@@ -87,18 +106,11 @@ BOOL CBushouRetsudenDlg::OnInitDialog()
     m_ok.SetImage(kClosePicture, TRUE);
     m_heading.SetTextColor(kLightText, TRUE);
     m_body.SetTextColor(kLightText, TRUE);
-    SetBushou(m_bushou);
+    Show(m_bushou);
     return TRUE;
 }
 
-int CBushouRetsudenDlg::GetHubKind() { return kHubBushou; }
-
-void CBushouRetsudenDlg::OnHubUpdate(const void* value)
-{
-    SetBushou(value ? HandleOf<CBushouHandle, CBushou>(value) : CBushouHandle());
-}
-
-void CBushouRetsudenDlg::SetBushou(CBushouHandle general)
+void CBushouRetsudenDlg::Show(CBushouHandle general)
 {
     m_bushou = general;
     if (!m_hWnd)
@@ -123,7 +135,7 @@ const int kIshinTextIds[] = {kIshinCastles,   kIshinCastleScore,   kIshinReducti
 CDaimyouIshinDlg::CDaimyouIshinDlg() : CDaimyouIshinDlg(nullptr, CDaimyouHandle()) {}
 
 CDaimyouIshinDlg::CDaimyouIshinDlg(CWnd* parent, CDaimyouHandle daimyou)
-    : CVesk5Dlg(565, 88, kFramed, kIshinTemplate, parent), m_daimyou(daimyou)
+    : TInfoSheetDlg(kHubDaimyou, 565, 88, kIshinTemplate, parent), m_daimyou(daimyou)
 {
 }
 
@@ -154,13 +166,7 @@ const GameDlgControlPlace* CDaimyouIshinDlg::GetControlLayout()
     return layout;
 }
 
-BOOL CDaimyouIshinDlg::GetToolTipText(int controlId, CString& text)
-{
-    if (controlId != IDOK)
-        return FALSE;
-    text = GetMessageText(1092, 0);
-    return TRUE;
-}
+BOOL CDaimyouIshinDlg::GetToolTipText(int controlId, CString& text) { return CloseToolTip(controlId, text); }
 
 BOOL CDaimyouIshinDlg::OnInitDialog()
 {
@@ -172,18 +178,11 @@ BOOL CDaimyouIshinDlg::OnInitDialog()
         else if (kIshinTextIds[i] != kIshinCastles && kIshinTextIds[i] != kIshinCastleScore)
             m_texts[i].SetTextColor(kLightText, TRUE);
     }
-    ShowDaimyou(m_daimyou);
+    Show(m_daimyou);
     return TRUE;
 }
 
-int CDaimyouIshinDlg::GetHubKind() { return kHubDaimyou; }
-
-void CDaimyouIshinDlg::OnHubUpdate(const void* value)
-{
-    ShowDaimyou(value ? HandleOf<CDaimyouHandle, CDaimyou>(value) : CDaimyouHandle());
-}
-
-void CDaimyouIshinDlg::ShowDaimyou(CDaimyouHandle daimyou)
+void CDaimyouIshinDlg::Show(CDaimyouHandle daimyou)
 {
     m_daimyou = daimyou;
     if (!m_hWnd)
@@ -259,7 +258,7 @@ END_MESSAGE_MAP()
 CDaimyouWindowDlg::CDaimyouWindowDlg() : CDaimyouWindowDlg(nullptr, CDaimyouHandle()) {}
 
 CDaimyouWindowDlg::CDaimyouWindowDlg(CWnd* parent, CDaimyouHandle daimyou)
-    : CVesk5Dlg(542, 63, kFramed, kDaimyouWindowTemplate, parent), m_daimyou(daimyou)
+    : TInfoSheetDlg(kHubDaimyou, 542, 63, kDaimyouWindowTemplate, parent), m_daimyou(daimyou)
 {
 }
 
@@ -318,18 +317,11 @@ BOOL CDaimyouWindowDlg::OnInitDialog()
             m_buttons[i].SetImage(kDwButtonPictures[i], TRUE);
     for (int i = 0; kDwTextIds[i] >= 0; ++i)
         m_texts[i].SetTextColor(kLightText, TRUE);
-    ShowDaimyou(m_daimyou);
+    Show(m_daimyou);
     return TRUE;
 }
 
-int CDaimyouWindowDlg::GetHubKind() { return kHubDaimyou; }
-
-void CDaimyouWindowDlg::OnHubUpdate(const void* value)
-{
-    ShowDaimyou(value ? HandleOf<CDaimyouHandle, CDaimyou>(value) : CDaimyouHandle());
-}
-
-void CDaimyouWindowDlg::ShowDaimyou(CDaimyouHandle daimyou)
+void CDaimyouWindowDlg::Show(CDaimyouHandle daimyou)
 {
     m_daimyou = daimyou;
     if (!m_hWnd)
@@ -450,7 +442,7 @@ void CDaimyouWindowDlg::OnEditValues()
 {
     CDaimyouEditDlg dlg(m_daimyou, this);
     if (dlg.DoModal() == IDOK)
-        ShowDaimyou(m_daimyou);
+        Show(m_daimyou);
 }
 
 // ---- princess window
@@ -458,7 +450,7 @@ void CDaimyouWindowDlg::OnEditValues()
 CHimeInfoDlg::CHimeInfoDlg() : CHimeInfoDlg(nullptr, CHimeHandle()) {}
 
 CHimeInfoDlg::CHimeInfoDlg(CWnd* parent, CHimeHandle princess)
-    : CVesk5Dlg(557, 79, kFramed, kHimeInfoTemplate, parent), m_hime(princess)
+    : TInfoSheetDlg(kHubHime, 557, 79, kHimeInfoTemplate, parent), m_hime(princess)
 {
 }
 
@@ -483,13 +475,7 @@ const GameDlgControlPlace* CHimeInfoDlg::GetControlLayout()
     return layout;
 }
 
-BOOL CHimeInfoDlg::GetToolTipText(int controlId, CString& text)
-{
-    if (controlId != IDOK)
-        return FALSE;
-    text = GetMessageText(1092, 0);
-    return TRUE;
-}
+BOOL CHimeInfoDlg::GetToolTipText(int controlId, CString& text) { return CloseToolTip(controlId, text); }
 
 BOOL CHimeInfoDlg::OnInitDialog()
 {
@@ -498,18 +484,11 @@ BOOL CHimeInfoDlg::OnInitDialog()
     m_portrait.SetDrawMode(CDIBStatic::kAligned, TRUE);
     for (CColorStatic* text : {&m_title, &m_description, &m_husband, &m_father})
         text->SetTextColor(kLightText, TRUE);
-    ShowHime(m_hime);
+    Show(m_hime);
     return TRUE;
 }
 
-int CHimeInfoDlg::GetHubKind() { return kHubHime; }
-
-void CHimeInfoDlg::OnHubUpdate(const void* value)
-{
-    ShowHime(value ? HandleOf<CHimeHandle, CHime>(value) : CHimeHandle());
-}
-
-void CHimeInfoDlg::ShowHime(CHimeHandle princess)
+void CHimeInfoDlg::Show(CHimeHandle princess)
 {
     m_hime = princess;
     if (!m_hWnd)
@@ -542,7 +521,7 @@ const int kItemTextIds[9] = {kItemName,  kItemKind,  kItemGrade,   kItemAbility,
 CItemInfoDlg::CItemInfoDlg() : CItemInfoDlg(CItemHandle(), nullptr) {}
 
 CItemInfoDlg::CItemInfoDlg(CItemHandle item, CWnd* parent)
-    : CVesk5Dlg(566, 89, kFramed, kItemInfoTemplate, parent), m_item(item)
+    : TInfoSheetDlg(kHubItem, 566, 89, kItemInfoTemplate, parent), m_item(item)
 {
 }
 
@@ -571,18 +550,11 @@ BOOL CItemInfoDlg::OnInitDialog()
     CVesk5Dlg::OnInitDialog();
     m_ok.SetImage(kClosePicture, TRUE);
     m_texts[0].SetTextColor(RGB(248, 224, 0), FALSE);
-    ShowItem(m_item);
+    Show(m_item);
     return TRUE;
 }
 
-int CItemInfoDlg::GetHubKind() { return kHubItem; }
-
-void CItemInfoDlg::OnHubUpdate(const void* value)
-{
-    ShowItem(value ? HandleOf<CItemHandle, CItem>(value) : CItemHandle());
-}
-
-void CItemInfoDlg::ShowItem(CItemHandle item)
+void CItemInfoDlg::Show(CItemHandle item)
 {
     m_item = item;
     if (!m_hWnd)
@@ -608,7 +580,7 @@ END_MESSAGE_MAP()
 CCountryInfoDlg::CCountryInfoDlg() : CCountryInfoDlg(CCountryHandle(), nullptr) {}
 
 CCountryInfoDlg::CCountryInfoDlg(CCountryHandle province, CWnd* parent)
-    : CVesk5Dlg(541, 108, kFramed, kCountryInfoTemplate, parent), m_country(province)
+    : TInfoSheetDlg(kHubCountry, 541, 108, kCountryInfoTemplate, parent), m_country(province)
 {
 }
 
@@ -645,18 +617,11 @@ BOOL CCountryInfoDlg::OnInitDialog()
     m_castles.SetImage(262, TRUE);
     m_texts[0].SetTextColor(RGB(248, 224, 0), FALSE);
     // The special product's animation has no control of its own yet: the item stays empty.
-    ShowCountry(m_country);
+    Show(m_country);
     return TRUE;
 }
 
-int CCountryInfoDlg::GetHubKind() { return kHubCountry; }
-
-void CCountryInfoDlg::OnHubUpdate(const void* value)
-{
-    ShowCountry(value ? HandleOf<CCountryHandle, CCountry>(value) : CCountryHandle());
-}
-
-void CCountryInfoDlg::ShowCountry(CCountryHandle province)
+void CCountryInfoDlg::Show(CCountryHandle province)
 {
     m_country = province;
     if (!m_hWnd)
@@ -709,7 +674,7 @@ END_MESSAGE_MAP()
 CShiroInfoDlg::CShiroInfoDlg() : CShiroInfoDlg(CShiroHandle(), nullptr) {}
 
 CShiroInfoDlg::CShiroInfoDlg(CShiroHandle castle, CWnd* parent)
-    : CVesk5Dlg(584, 122, kFramed, kShiroInfoTemplate, parent), m_shiro(castle)
+    : TInfoSheetDlg(kHubShiro, 584, 122, kShiroInfoTemplate, parent), m_shiro(castle)
 {
 }
 
@@ -758,18 +723,11 @@ BOOL CShiroInfoDlg::OnInitDialog()
     m_texts[0].SetTextColor(RGB(255, 255, 0), TRUE);
     m_edit.ShowWindow(SW_HIDE);
     m_edit.EnableWindow(FALSE);
-    ShowShiro(m_shiro);
+    Show(m_shiro);
     return TRUE;
 }
 
-int CShiroInfoDlg::GetHubKind() { return kHubShiro; }
-
-void CShiroInfoDlg::OnHubUpdate(const void* value)
-{
-    ShowShiro(value ? HandleOf<CShiroHandle, CShiro>(value) : CShiroHandle());
-}
-
-void CShiroInfoDlg::ShowShiro(CShiroHandle castle)
+void CShiroInfoDlg::Show(CShiroHandle castle)
 {
     m_shiro = castle;
     if (!m_hWnd)
@@ -900,7 +858,7 @@ END_MESSAGE_MAP()
 CGundanInfoDlg::CGundanInfoDlg() : CGundanInfoDlg(CGundanUnitHandle(), nullptr) {}
 
 CGundanInfoDlg::CGundanInfoDlg(CGundanUnitHandle corps, CWnd* parent)
-    : CVesk5Dlg(551, 73, kFramed, kGundanInfoTemplate, parent), m_corps(corps)
+    : TInfoSheetDlg(kHubGundanUnit, 551, 73, kGundanInfoTemplate, parent), m_corps(corps)
 {
 }
 
@@ -937,18 +895,11 @@ BOOL CGundanInfoDlg::OnInitDialog()
     for (int i = 0; kGundanTextIds[i] >= 0; ++i)
         m_texts[i].SetTextColor(kLightText, TRUE);
     m_pictureAttached = m_picture.AttachDlgItem(kGundanPicture, this, GetDocument()) != 0;
-    ShowGundanUnit(m_corps);
+    Show(m_corps);
     return TRUE;
 }
 
-int CGundanInfoDlg::GetHubKind() { return kHubGundanUnit; }
-
-void CGundanInfoDlg::OnHubUpdate(const void* value)
-{
-    ShowGundanUnit(value ? HandleOf<CGundanUnitHandle, CGundanUnit>(value) : CGundanUnitHandle());
-}
-
-void CGundanInfoDlg::ShowGundanUnit(CGundanUnitHandle corps)
+void CGundanInfoDlg::Show(CGundanUnitHandle corps)
 {
     m_corps = corps;
     if (!m_hWnd)

@@ -145,7 +145,37 @@ enum InfoSheetDlgId : int {
     kDeEnemy = 5708,
 };
 
-class CBushouRetsudenDlg : public CVesk5Dlg {
+// An information window over one kind of record: it follows the selection
+// hub's record of its kind (a sheet of its own kind each) and shows it.
+template <class Handle>
+class TInfoSheetDlg : public CVesk5Dlg {
+public:
+    int GetHubKind() override { return m_hubKind; }
+    void OnHubUpdate(const void* value) override;
+    // An empty handle empties the sheet.
+    virtual void Show(Handle record) = 0;
+
+protected:
+    TInfoSheetDlg(int hubKind, int backgroundId, int titleId, UINT templateId, CWnd* parent)
+        : CVesk5Dlg(backgroundId, titleId, kGameDlgTitleStrip | kGameDlgCloseButton, templateId, parent),
+          m_hubKind(hubKind)
+    {
+    }
+    // The close button's tooltip; no other control's.
+    BOOL CloseToolTip(int controlId, CString& text);
+
+private:
+    int m_hubKind;
+};
+extern template class TInfoSheetDlg<CBushouHandle>;
+extern template class TInfoSheetDlg<CDaimyouHandle>;
+extern template class TInfoSheetDlg<CHimeHandle>;
+extern template class TInfoSheetDlg<CItemHandle>;
+extern template class TInfoSheetDlg<CCountryHandle>;
+extern template class TInfoSheetDlg<CShiroHandle>;
+extern template class TInfoSheetDlg<CGundanUnitHandle>;
+
+class CBushouRetsudenDlg : public TInfoSheetDlg<CBushouHandle> {
     DECLARE_DYNCREATE(CBushouRetsudenDlg)
 public:
     CBushouRetsudenDlg();
@@ -153,9 +183,7 @@ public:
 
     BOOL OnInitDialog() override;
     const GameDlgControlPlace* GetControlLayout() override;
-    int GetHubKind() override;
-    void OnHubUpdate(const void* value) override;
-    void SetBushou(CBushouHandle general);
+    void Show(CBushouHandle general) override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -166,7 +194,7 @@ protected:
     CDIBButton m_ok;
 };
 
-class CDaimyouIshinDlg : public CVesk5Dlg {
+class CDaimyouIshinDlg : public TInfoSheetDlg<CDaimyouHandle> {
     DECLARE_DYNCREATE(CDaimyouIshinDlg)
 public:
     CDaimyouIshinDlg();
@@ -175,9 +203,7 @@ public:
     BOOL OnInitDialog() override;
     const GameDlgControlPlace* GetControlLayout() override;
     BOOL GetToolTipText(int controlId, CString& text) override;
-    int GetHubKind() override;
-    void OnHubUpdate(const void* value) override;
-    void ShowDaimyou(CDaimyouHandle daimyou);
+    void Show(CDaimyouHandle daimyou) override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -190,7 +216,7 @@ protected:
     CDaimyouHandle m_daimyou;
 };
 
-class CDaimyouWindowDlg : public CVesk5Dlg {
+class CDaimyouWindowDlg : public TInfoSheetDlg<CDaimyouHandle> {
     DECLARE_DYNCREATE(CDaimyouWindowDlg)
 public:
     CDaimyouWindowDlg();
@@ -199,9 +225,7 @@ public:
     BOOL OnInitDialog() override;
     const GameDlgControlPlace* GetControlLayout() override;
     BOOL GetToolTipText(int controlId, CString& text) override;
-    int GetHubKind() override;
-    void OnHubUpdate(const void* value) override;
-    void ShowDaimyou(CDaimyouHandle daimyou);
+    void Show(CDaimyouHandle daimyou) override;
     const CDaimyouList& GetAllies() const { return m_allies; }
 
 protected:
@@ -231,7 +255,7 @@ protected:
 };
 
 // One princess: portrait, husband, father and her two texts.
-class CHimeInfoDlg : public CVesk5Dlg {
+class CHimeInfoDlg : public TInfoSheetDlg<CHimeHandle> {
     DECLARE_DYNCREATE(CHimeInfoDlg)
 public:
     CHimeInfoDlg();
@@ -240,9 +264,7 @@ public:
     BOOL OnInitDialog() override;
     const GameDlgControlPlace* GetControlLayout() override;
     BOOL GetToolTipText(int controlId, CString& text) override;
-    int GetHubKind() override;
-    void OnHubUpdate(const void* value) override;
-    void ShowHime(CHimeHandle princess);
+    void Show(CHimeHandle princess) override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -257,7 +279,7 @@ protected:
 };
 
 // One family treasure: picture, name, kind, grade, owner and its effects.
-class CItemInfoDlg : public CVesk5Dlg {
+class CItemInfoDlg : public TInfoSheetDlg<CItemHandle> {
     DECLARE_DYNCREATE(CItemInfoDlg)
 public:
     CItemInfoDlg();
@@ -265,9 +287,7 @@ public:
 
     BOOL OnInitDialog() override;
     const GameDlgControlPlace* GetControlLayout() override;
-    int GetHubKind() override;
-    void OnHubUpdate(const void* value) override;
-    void ShowItem(CItemHandle item);
+    void Show(CItemHandle item) override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -280,7 +300,7 @@ protected:
 
 // One province: holder, main castle, circulation, increase and prices of
 // rations, horses and guns, the special product and the season's state.
-class CCountryInfoDlg : public CVesk5Dlg {
+class CCountryInfoDlg : public TInfoSheetDlg<CCountryHandle> {
     DECLARE_DYNCREATE(CCountryInfoDlg)
 public:
     CCountryInfoDlg();
@@ -288,9 +308,7 @@ public:
 
     BOOL OnInitDialog() override;
     const GameDlgControlPlace* GetControlLayout() override;
-    int GetHubKind() override;
-    void OnHubUpdate(const void* value) override;
-    void ShowCountry(CCountryHandle province);
+    void Show(CCountryHandle province) override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -309,7 +327,7 @@ protected:
 
 // One castle: owner, lord, generals, defence, status and delegation, and its
 // balance in the yearly or the monthly view the player last chose.
-class CShiroInfoDlg : public CVesk5Dlg {
+class CShiroInfoDlg : public TInfoSheetDlg<CShiroHandle> {
     DECLARE_DYNCREATE(CShiroInfoDlg)
 public:
     CShiroInfoDlg();
@@ -317,9 +335,7 @@ public:
 
     BOOL OnInitDialog() override;
     const GameDlgControlPlace* GetControlLayout() override;
-    int GetHubKind() override;
-    void OnHubUpdate(const void* value) override;
-    void ShowShiro(CShiroHandle castle);
+    void Show(CShiroHandle castle) override;
     int GetBalanceMode() const { return m_mode; }
 
 protected:
@@ -344,7 +360,7 @@ protected:
 
 // One corps on the map: its clan, commander, stores and, for a player's
 // corps, its order and target.
-class CGundanInfoDlg : public CVesk5Dlg {
+class CGundanInfoDlg : public TInfoSheetDlg<CGundanUnitHandle> {
     DECLARE_DYNCREATE(CGundanInfoDlg)
 public:
     CGundanInfoDlg();
@@ -352,9 +368,7 @@ public:
 
     BOOL OnInitDialog() override;
     const GameDlgControlPlace* GetControlLayout() override;
-    int GetHubKind() override;
-    void OnHubUpdate(const void* value) override;
-    void ShowGundanUnit(CGundanUnitHandle corps);
+    void Show(CGundanUnitHandle corps) override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
