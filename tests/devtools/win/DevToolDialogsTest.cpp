@@ -199,32 +199,22 @@ bool ClickSliderRight(CDevScript& script, HWND slider)
     return ClickAt(script, slider, r.right - r.bottom / 2, r.bottom / 2);
 }
 
-class DevToolDialogs : public ::testing::Test {
+class DevToolDialogs : public ::testing::Test, protected wintest::CTestMainWindow {
 protected:
     void SetUp() override
     {
         InitDevToolApp();
-        CWindowAppHost::SetGameDocHooks([](CDocument* d) { return DYNAMIC_DOWNCAST(CGameDoc, d); }, nullptr);
-        doc.reset(new CVesk5Doc);
-        frame = new wintest::CTestFrame;
-        frame->doc = doc.get();
-        ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
-        theApp.m_pMainWnd = frame;
+        ASSERT_TRUE(OpenMainWindow());
         b.reset(new WorldBuilder);
         b->BuildStandard();
     }
     void TearDown() override
     {
         b.reset();
-        if (theApp.m_pMainWnd)
-            theApp.m_pMainWnd->DestroyWindow();
-        theApp.m_pMainWnd = nullptr;
-        doc.reset();
+        CloseMainWindow();
         wintest::Pump();
     }
 
-    std::unique_ptr<CVesk5Doc> doc;
-    wintest::CTestFrame* frame = nullptr;
     std::unique_ptr<WorldBuilder> b;
     RecordingSink sink;
     ScopedSink scoped{sink};
