@@ -87,10 +87,11 @@ private:
     UINT_PTR m_timer = 0;
 };
 
-// A click of the left button in the middle of a control (or at a point of
-// its client area), through the system's input queue. Only a control the
-// player could click: visible, enabled, inside its window and on the screen.
-inline ::testing::AssertionResult ScriptClick(HWND control, int x = -1, int y = -1)
+// The mouse moved to the middle of a control (or a point of its client
+// area) and, when asked, the left button clicked there, through the system's
+// input queue. Only a control the player could reach: visible, enabled,
+// inside its window and on the screen.
+inline ::testing::AssertionResult ScriptMouse(HWND control, int x, int y, bool click)
 {
     if (!control || !::IsWindowVisible(control) || !::IsWindowEnabled(control))
         return ::testing::AssertionFailure() << "control " << ::GetDlgCtrlID(control) << " cannot be clicked";
@@ -112,7 +113,14 @@ inline ::testing::AssertionResult ScriptClick(HWND control, int x = -1, int y = 
     in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
     in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-    if (::SendInput(3, in, sizeof(INPUT)) != 3)
+    const UINT n = click ? 3 : 1;
+    if (::SendInput(n, in, sizeof(INPUT)) != n)
         return ::testing::AssertionFailure() << "input refused";
     return ::testing::AssertionSuccess();
+}
+
+// A click of the left button there.
+inline ::testing::AssertionResult ScriptClick(HWND control, int x = -1, int y = -1)
+{
+    return ScriptMouse(control, x, y, true);
 }

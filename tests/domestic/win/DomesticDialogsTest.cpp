@@ -6,6 +6,7 @@
 #include "domestic/win/NaiseiInfoDlg.h"
 #include "domestic/win/NaiseiPlanDlg.h"
 #include "domestic/win/NaiseiUnitDlgs.h"
+#include "tests/domestic/PlanBlock.h"
 #include "dialogs/win/ListDlg.h"
 #include "commands/OrderCodes.h"
 #include "records/GameState.h"
@@ -72,38 +73,10 @@ void InitApp()
     (void)done;
 }
 
-bool OnScreen(HWND control, POINT& p)
-{
-    if (!control || !::IsWindowVisible(control) || !::IsWindowEnabled(control))
-        return false;
-    ::ClientToScreen(control, &p);
-    const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
-    return p.x >= 0 && p.y >= 0 && p.x < cx && p.y < cy && ::WindowFromPoint(p) == control;
-}
-
-// The mouse moved to a client point of a control the player could reach, and
-// clicked there when asked, through the system's input queue.
+// The shared real mouse of the window tests (tests/support/DialogScript.h).
 ::testing::AssertionResult RealMouse(HWND control, int x, int y, bool click)
 {
-    RECT r;
-    ::GetClientRect(control, &r);
-    POINT p = {x < 0 ? r.right / 2 : x, y < 0 ? r.bottom / 2 : y};
-    if (!OnScreen(control, p))
-        return ::testing::AssertionFailure() << "control " << ::GetDlgCtrlID(control) << " cannot be reached";
-    const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
-    INPUT in[3] = {};
-    for (INPUT& i : in) {
-        i.type = INPUT_MOUSE;
-        i.mi.dx = p.x * 65535 / (cx - 1);
-        i.mi.dy = p.y * 65535 / (cy - 1);
-    }
-    in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-    in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-    const UINT n = click ? 3 : 1;
-    if (::SendInput(n, in, sizeof(INPUT)) != n)
-        return ::testing::AssertionFailure() << "input refused";
-    return ::testing::AssertionSuccess();
+    return ScriptMouse(control, x, y, click);
 }
 
 std::string Text(HWND dialog, int id)
@@ -129,14 +102,7 @@ protected:
         b->BuildStandard();
         b->takeda->SetPlayer();
         castle = b->takedaMain;
-        const CMapPoint c = castle->GetPosition();
-        for (int i = 0; i < 25; ++i) {
-            if (i == 12)
-                continue;
-            CMapCellHandle cell(CNaiseiDevelopCommand::GetBlockCell(c.x, c.y, i));
-            cell->SetCastleSite(64 + castle->GetId() / 5);
-            cell->SetCountryId(castle->GetId() / 5);
-        }
+        MarkPlanBlock(castle);
         castle->SetGold(5000);
     }
     void TearDown() override
