@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -86,6 +87,14 @@ private:
     int m_ticks = 0;
     UINT_PTR m_timer = 0;
 };
+
+// The text a control of the dialog shows.
+inline std::string DialogItemText(HWND dialog, int id)
+{
+    char text[256] = "";
+    ::GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
 
 // The mouse moved to the middle of a control (or a point of its client
 // area) and, when asked, the left button clicked there, through the system's

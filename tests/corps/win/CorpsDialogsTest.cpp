@@ -124,12 +124,6 @@ inline ::testing::AssertionResult RealClick(HWND control, int x = -1, int y = -1
     return RealClick(slider, r.right - r.bottom / 2, r.bottom / 2);
 }
 
-std::string Text(HWND dialog, int id)
-{
-    char text[256] = "";
-    ::GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
 bool Enabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != 0; }
 bool Shown(HWND dialog, int id) { return ::IsWindowVisible(::GetDlgItem(dialog, id)) != 0; }
 int RowCount(HWND list) { return static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
@@ -211,7 +205,7 @@ TEST_F(CorpsDialogs, TheFormTakesTheChosenGeneralsTheirTroopsAndTheGoldLoaded)
     });
     script.Add(kListRows, [&](HWND d) { return static_cast<bool>(RealClick(::GetDlgItem(d, IDOK))); });
     script.Add([&](HWND d) {
-        if (Text(d, kGundanFormFirstName).empty())
+        if (DialogItemText(d, kGundanFormFirstName).empty())
             return false;
         preview = previewDrawn(d);
         typeBefore = RedLevel(d, kGundanFormFirstTroopType) - 1;
@@ -224,7 +218,7 @@ TEST_F(CorpsDialogs, TheFormTakesTheChosenGeneralsTheirTroopsAndTheGoldLoaded)
         return static_cast<bool>(ClickRightArrow(::GetDlgItem(d, kGundanFormGold)));
     });
     script.Add([&](HWND d) {
-        goldLeft = Text(d, kGundanFormCastleGold);
+        goldLeft = DialogItemText(d, kGundanFormCastleGold);
         return goldLeft == "899" && Enabled(d, IDOK) && RealClick(::GetDlgItem(d, IDOK));
     });
     script.Start();
@@ -313,7 +307,7 @@ TEST_F(CorpsDialogs, TheSplitWindowMovesAGeneralAndHisRationsToTheNewCorps)
                ClickRightArrow(::GetDlgItem(d, GetGundanOrganizeSliderId(1, kGoodRations)));
     });
     script.Add([&](HWND d) {
-        const std::string name = Text(d, GetGundanOrganizeStaticId(1, 0));
+        const std::string name = DialogItemText(d, GetGundanOrganizeStaticId(1, 0));
         return name == leaving->GetFullName() && RealClick(::GetDlgItem(d, IDOK));
     });
     script.Start();
@@ -373,7 +367,7 @@ TEST_F(CorpsCommandWindow, TheCommandWindowOffersThePossibleOrdersAndReturnsTheP
             if (Enabled(d, GetGundanCommandButtonId(type)))
                 enabled.push_back(type);
         moveRed = RedLevel(d, kGundanCommandMove);
-        name = Text(d, 2050);
+        name = DialogItemText(d, 2050);
         crest = ClientPixel(::GetDlgItem(d, kGundanCommandCrest), 12, 12);
         HWND own = ::GetDlgItem(d, kGundanCommandPicture);
         for (int y = 0; y < 48; y += 4)
@@ -476,8 +470,8 @@ TEST_F(CorpsDialogs, TheSortieFillsTheCastlesGeneralsAndDropsTheOneWithoutSoldie
     std::string total, third;
     bool fourthEnabled = true, okEnabled = false;
     script.Add([&](HWND d) {
-        total = Text(d, kShutsujinSoldiers);
-        third = Text(d, kShutsujinFirstName + 2);
+        total = DialogItemText(d, kShutsujinSoldiers);
+        third = DialogItemText(d, kShutsujinFirstName + 2);
         fourthEnabled = Enabled(d, kShutsujinFirstTroopType + 3);
         okEnabled = Enabled(d, IDOK);
         RECT r, parts[SLIDER_PARTS];
@@ -489,7 +483,7 @@ TEST_F(CorpsDialogs, TheSortieFillsTheCastlesGeneralsAndDropsTheOneWithoutSoldie
         return static_cast<bool>(RealClick(slider, (left.left + left.right) / 2, (left.top + left.bottom) / 2));
     });
     script.Add([&](HWND d) {
-        return Text(d, kShutsujinCastleSoldiers) == "1" && RealClick(::GetDlgItem(d, IDOK));
+        return DialogItemText(d, kShutsujinCastleSoldiers) == "1" && RealClick(::GetDlgItem(d, IDOK));
     });
     script.Start();
     const bool ok = RunGundanFormDialog(sortie);

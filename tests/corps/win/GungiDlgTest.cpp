@@ -60,13 +60,6 @@ void InitCouncilApp() { InitCorpsWindowTests(); }
 // The shared real click of the window tests (tests/support/DialogScript.h).
 inline ::testing::AssertionResult CouncilClick(HWND control, int x = -1, int y = -1) { return ScriptClick(control, x, y); }
 
-std::string CouncilText(HWND dialog, int id)
-{
-    char text[256] = "";
-    ::GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
-
 bool IsOn(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != 0; }
 
 // The timer-played dialog script of the window tests.
@@ -159,7 +152,7 @@ TEST_F(CouncilDialog, AMediumCouncilNamesThePickedStrategistAndEndsOnOk)
         viceOn = IsOn(d, kGungiViceButton);
         sortieOn = IsOn(d, kGungiSortieButton);
         okOn = IsOn(d, IDOK);
-        count = CouncilText(d, kGungiSortieCount);
+        count = DialogItemText(d, kGungiSortieCount);
         listed = static_cast<int>(::SendDlgItemMessageA(d, kGungiSortieList, LB_GETCOUNT, 0, 0));
         okPixel = ClientPixel(::GetDlgItem(d, IDOK), 24, 12);
         return static_cast<bool>(CouncilClick(::GetDlgItem(d, kGungiStrategistButton)));
@@ -173,7 +166,7 @@ TEST_F(CouncilDialog, AMediumCouncilNamesThePickedStrategistAndEndsOnOk)
         return static_cast<bool>(CouncilClick(rows, p.x, p.y));
     });
     script.Add(kGungiStrategist, [&](HWND d) {
-        strategistName = CouncilText(d, kGungiStrategist);
+        strategistName = DialogItemText(d, kGungiStrategist);
         return !strategistName.empty() && CouncilClick(::GetDlgItem(d, IDOK));
     });
     script.Start();
@@ -204,7 +197,7 @@ TEST_F(CouncilDialog, ALargeCouncilOpensWithADefaultSupplyGeneralAndCanEnd)
     std::string supply;
     bool viceOn = true;
     script.Add(kGungiSupply, [&](HWND d) {
-        supply = CouncilText(d, kGungiSupply);
+        supply = DialogItemText(d, kGungiSupply);
         viceOn = IsOn(d, kGungiViceButton);
         return !supply.empty() && CouncilClick(::GetDlgItem(d, IDOK));
     });

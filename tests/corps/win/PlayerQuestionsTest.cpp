@@ -54,12 +54,6 @@ public:
     }
 };
 
-std::string ControlText(HWND dialog, int id)
-{
-    char text[256] = "";
-    ::GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
 bool ControlEnabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != 0; }
 POINT ListRowCentre(HWND list, int row)
 {
@@ -131,7 +125,7 @@ TEST_F(PlayerQuestions, AHouseSendsReinforcementsFromTheCastlePickedInTheList)
     script.Add([&](HWND d) {
         HWND list = ::GetDlgItem(d, kListRows);
         rows = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-        prompt = ControlText(d, kListPrompt);
+        prompt = DialogItemText(d, kListPrompt);
         const POINT p = ListRowCentre(list, 1);
         return rows == 2 && ScriptClick(list, 24, p.y);
     });

@@ -79,13 +79,6 @@ void InitApp()
     return ScriptMouse(control, x, y, click);
 }
 
-std::string Text(HWND dialog, int id)
-{
-    char text[256] = "";
-    ::GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
-
 // The timer-played dialog script of the window tests, a step every 150 ms.
 class CDomesticScript : public CDialogScript {
 public:
@@ -144,9 +137,9 @@ TEST_F(DomesticDialogs, APlanIsMadeWithTheMouseAndTheUnitSetsToWork)
     bool okAfter = false;
     CDomesticScript script(kNaiseiPlanPicture);
     script.Add([&](HWND d) {
-        leader = Text(d, 3322);
-        castleName = Text(d, 3342);
-        timeBefore = Text(d, 3341);
+        leader = DialogItemText(d, 3322);
+        castleName = DialogItemText(d, 3342);
+        timeBefore = DialogItemText(d, 3341);
         return static_cast<bool>(RealMouse(::GetDlgItem(d, kPlanTownButton), -1, -1, true));
     });
     script.Add([&](HWND d) {
@@ -168,7 +161,7 @@ TEST_F(DomesticDialogs, APlanIsMadeWithTheMouseAndTheUnitSetsToWork)
         numberAfter = ClientPixel(::GetDlgItem(d, kNaiseiPlanPicture), cx, cy);
         if (chipAfter == chipBefore)
             return false;
-        timeAfter = Text(d, 3341);
+        timeAfter = DialogItemText(d, 3341);
         okAfter = ::IsWindowEnabled(::GetDlgItem(d, IDOK)) != 0;
         return static_cast<bool>(RealMouse(::GetDlgItem(d, IDOK), -1, -1, true));
     });
@@ -246,9 +239,9 @@ TEST_F(DomesticDialogs, TheUnitsWindowShowsItsCommanderAndOrderAndCloses)
     std::string commander, order, house, none;
     CDomesticScript script(3112);
     script.Add([&](HWND d) {
-        commander = Text(d, 3112);
-        order = Text(d, 3117);
-        house = Text(d, 3111);
+        commander = DialogItemText(d, 3112);
+        order = DialogItemText(d, 3117);
+        house = DialogItemText(d, 3111);
         return static_cast<bool>(RealMouse(::GetDlgItem(d, IDOK), -1, -1, true));
     });
     script.Start();
@@ -314,8 +307,8 @@ TEST_F(DomesticDialogs, AConstructionUnitIsStaffedAndSentWithTheMouse)
         return ::IsWindowEnabled(::GetDlgItem(d, IDOK)) && RealMouse(::GetDlgItem(d, IDOK), -1, -1, true);
     });
     script.Add([&](HWND d) {
-        leaderName = Text(d, 3202);
-        members = Text(d, 3204);
+        leaderName = DialogItemText(d, 3202);
+        members = DialogItemText(d, 3204);
         if (leaderName.empty())
             return false;
         okAfter = ::IsWindowEnabled(::GetDlgItem(d, IDOK)) != 0;
@@ -323,8 +316,8 @@ TEST_F(DomesticDialogs, AConstructionUnitIsStaffedAndSentWithTheMouse)
         return static_cast<bool>(RealMouse(::GetDlgItem(d, IDOK), -1, -1, true));
     });
     script.Add(kNaiseiCmdMove, [&](HWND d) {
-        commander = Text(d, 3432);
-        castleName = Text(d, 3435);
+        commander = DialogItemText(d, 3432);
+        castleName = DialogItemText(d, 3435);
         roadEnabled = ::IsWindowEnabled(::GetDlgItem(d, kNaiseiCmdRoad)) != 0;
         moveButton = ClientPixel(::GetDlgItem(d, kNaiseiCmdMove), 20, 20);
         areaRegistered = doc->GetWindow(kNaiseiCommandArea) != nullptr;

@@ -13,6 +13,7 @@
 #include "tests/battle/model/WarTestSupport.h"
 #include "tests/support/GameDlgPictures.h"
 #include "tests/support/GameProgram.h"
+#include "tests/support/DialogScript.h"
 #include "tests/support/GameTestFrame.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/TestMessages.h"
@@ -121,13 +122,6 @@ private:
     bool m_played = false;
 };
 
-std::string ControlText(HWND dialog, int id)
-{
-    char text[256] = "";
-    ::GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
-
 COLORREF MiddleOf(HWND control)
 {
     RECT r;
@@ -194,7 +188,7 @@ TEST_F(CaptiveSheet, APlayerJudgesHisCaptiveWithAClickOnAShownChoice)
         bool recruitShown = true;
         COLORREF recruit = 0, release = 0, execute = 0;
         CSheetPlayer player([&](HWND sheet) {
-            opening = ControlText(sheet, kBiLine);
+            opening = DialogItemText(sheet, kBiLine);
             recruitShown = ::IsWindowVisible(::GetDlgItem(sheet, kBiChoice1)) != 0;
             if (recruitShown)
                 recruit = MiddleOf(::GetDlgItem(sheet, kBiChoice1));
