@@ -1083,7 +1083,8 @@ void RegisterNaiseiWorkOrders()
         RegisterOrderBuilder(factory, ORDER_NONE, ORDER_NONE, BuildNaiseiMoveCommand);
         RegisterOrderBuilder(factory, ORDER_MOVE, ORDER_MOVE, BuildNaiseiMoveCommand);
         RegisterOrderBuilder(factory, ORDER_REPAIR, ORDER_REPAIR, BuildIdleNaiseiWork<CNaiseiRepairCommand>);
-        RegisterOrderBuilder(factory, ORDER_BUILD_CASTLE, ORDER_BUILD_CASTLE, BuildIdleNaiseiWork<CNaiseiCastleBuildCommand>);
+        RegisterOrderBuilder(factory, ORDER_BUILD_CASTLE, ORDER_BUILD_CASTLE,
+                             BuildIdleNaiseiWork<CNaiseiCastleBuildCommand>);
         RegisterOrderBuilder(factory, ORDER_DEMOLISH, ORDER_DEMOLISH, BuildIdleNaiseiWork<CNaiseiDemolishCommand>);
     }
 }

@@ -124,7 +124,8 @@ TEST(EventAzuchi, AComputerHouseAcceptsWithAPortraitAndAPlayerMayRefuse)
         // A refusal closes the story: neither the plan nor the completion comes back.
         if (!c.yes) {
             w.Date(1571, 1);
-            EXPECT_EQ(RunInOrder({&MakeEvent<CEventAzuchiComplete>, &MakeEvent<CEventAzuchiCancel>, &MakeEvent<CEventAzuchiPlan>}),
+            EXPECT_EQ(RunInOrder({&MakeEvent<CEventAzuchiComplete>, &MakeEvent<CEventAzuchiCancel>,
+                                  &MakeEvent<CEventAzuchiPlan>}),
                       (std::vector<bool>{false, false, false}));
         }
     }
@@ -547,7 +548,8 @@ TEST(EventAllianceStory, TheSummitAndTheSlayingFollowTheMatchAndRunInOneApril)
     matchmaker->AddRighteousness(255);
     const int cap = matchmaker->GetRighteousness();
     matchmaker->SetRighteousness(r0);
-    EXPECT_EQ(RunInOrder({&MakeEvent<CEventAllianceSummit>, &MakeEvent<CEventAllyHeadSlain>}), (std::vector<bool>{true, true}));
+    EXPECT_EQ(RunInOrder({&MakeEvent<CEventAllianceSummit>, &MakeEvent<CEventAllyHeadSlain>}),
+              (std::vector<bool>{true, true}));
     EXPECT_TRUE(WorksWorld::Flag(kFlagAllianceSummit));
     EXPECT_TRUE(WorksWorld::Flag(kFlagAllyHeadSlain));
     EXPECT_EQ(s->GetRighteousness(), 30) << "halved by the summit";

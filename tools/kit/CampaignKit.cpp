@@ -402,8 +402,8 @@ bool DumpCampaign(const std::string&, const std::vector<unsigned char>& bytes, s
     const uint8_t* s = f.Record(savefile::GameState, 0);
     std::fprintf(out, "game state: scenario %u, %u/%u (start %u/%u), months %u, switches %04x, seed word %u\n",
                  s[savefile::StateScenarioAt], 1450u + s[savefile::StateYearAt], s[savefile::StateMonthAt],
-                 1450u + s[savefile::StateStartYearAt], s[savefile::StateStartMonthAt], ReadU16(s, 208), ReadU16(s, 210),
-                 ReadU16(s, 206));
+                 1450u + s[savefile::StateStartYearAt], s[savefile::StateStartMonthAt], ReadU16(s, 208),
+                 ReadU16(s, 210), ReadU16(s, 206));
     std::fprintf(out, "turn order:");
     for (int i = 0; i < savefile::StateTurnOrderSize && s[savefile::StateTurnOrderAt + i] != 255; ++i)
         std::fprintf(out, " %u", s[savefile::StateTurnOrderAt + i]);
