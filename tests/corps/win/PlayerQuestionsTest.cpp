@@ -62,17 +62,12 @@ POINT ListRowCentre(HWND list, int row)
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-class PlayerQuestions : public ::testing::Test {
+class PlayerQuestions : public ::testing::Test, protected wintest::CTestMainWindow {
 protected:
     void SetUp() override
     {
         InitCorpsWindowTests();
-        CWindowAppHost::SetGameDocHooks([](CDocument* d) { return DYNAMIC_DOWNCAST(CGameDoc, d); }, nullptr);
-        doc.reset(new CVesk5Doc);
-        frame = new wintest::CTestFrame;
-        frame->doc = doc.get();
-        ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
-        AfxGetApp()->m_pMainWnd = frame;
+        ASSERT_TRUE(OpenMainWindow());
         b.reset(new WorldBuilder);
         b->BuildStandard();
         b->oda->SetPlayer();
@@ -85,16 +80,11 @@ protected:
     {
         SetUiSink(nullptr);
         b.reset();
-        if (AfxGetApp()->m_pMainWnd)
-            AfxGetApp()->m_pMainWnd->DestroyWindow();
-        AfxGetApp()->m_pMainWnd = nullptr;
-        doc.reset();
+        CloseMainWindow();
         // The main window's end posts a quit that no later dialog may see.
         wintest::Pump();
     }
 
-    std::unique_ptr<CVesk5Doc> doc;
-    wintest::CTestFrame* frame = nullptr;
     std::unique_ptr<WorldBuilder> b;
     ProgramQuestionsSink sink;
     std::vector<std::string> log;
