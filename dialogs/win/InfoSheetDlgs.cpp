@@ -47,9 +47,24 @@ void TInfoSheetDlg<Handle>::OnHubUpdate(const void* value)
 }
 
 template <class Handle>
+void TInfoSheetDlg<Handle>::DoDataExchange(CDataExchange* pDX)
+{
+    CVesk5Dlg::DoDataExchange(pDX);
+    DDX_Control(pDX, m_closeId, m_close);
+}
+
+template <class Handle>
+BOOL TInfoSheetDlg<Handle>::OnInitDialog()
+{
+    CVesk5Dlg::OnInitDialog();
+    m_close.SetImage(kClosePicture, TRUE);
+    return TRUE;
+}
+
+template <class Handle>
 BOOL TInfoSheetDlg<Handle>::CloseToolTip(int controlId, CString& text)
 {
-    if (controlId != IDOK)
+    if (controlId != m_closeId)
         return FALSE;
     text = GetMessageText(1092, 0);
     return TRUE;
@@ -83,10 +98,9 @@ CBushouRetsudenDlg::CBushouRetsudenDlg(CWnd* parent, CBushouHandle general)
 
 void CBushouRetsudenDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CVesk5Dlg::DoDataExchange(pDX);
+    TInfoSheetDlg::DoDataExchange(pDX);
     DDX_Control(pDX, kRetsudenBody, m_body);
     DDX_Control(pDX, kRetsudenHeading, m_heading);
-    DDX_Control(pDX, IDOK, m_ok);
 }
 
 const GameDlgControlPlace* CBushouRetsudenDlg::GetControlLayout()
@@ -102,8 +116,7 @@ const GameDlgControlPlace* CBushouRetsudenDlg::GetControlLayout()
 
 BOOL CBushouRetsudenDlg::OnInitDialog()
 {
-    CVesk5Dlg::OnInitDialog();
-    m_ok.SetImage(kClosePicture, TRUE);
+    TInfoSheetDlg::OnInitDialog();
     m_heading.SetTextColor(kLightText, TRUE);
     m_body.SetTextColor(kLightText, TRUE);
     Show(m_bushou);
@@ -141,11 +154,10 @@ CDaimyouIshinDlg::CDaimyouIshinDlg(CWnd* parent, CDaimyouHandle daimyou)
 
 void CDaimyouIshinDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CVesk5Dlg::DoDataExchange(pDX);
+    TInfoSheetDlg::DoDataExchange(pDX);
     for (int i = 0; kIshinTextIds[i] >= 0; ++i)
         DDX_Control(pDX, kIshinTextIds[i], m_texts[i]);
     DDX_Control(pDX, kIshinReductionPicture, m_reduction);
-    DDX_Control(pDX, IDOK, m_ok);
     DDX_Control(pDX, kIshinCrest, m_crest);
 }
 
@@ -170,8 +182,7 @@ BOOL CDaimyouIshinDlg::GetToolTipText(int controlId, CString& text) { return Clo
 
 BOOL CDaimyouIshinDlg::OnInitDialog()
 {
-    CVesk5Dlg::OnInitDialog();
-    m_ok.SetImage(kClosePicture, TRUE);
+    TInfoSheetDlg::OnInitDialog();
     for (int i = 0; kIshinTextIds[i] >= 0; ++i) {
         if (kIshinTextIds[i] == kIshinReductionText)
             m_texts[i].SetTextColor(RGB(255, 255, 0), TRUE);
@@ -258,18 +269,17 @@ END_MESSAGE_MAP()
 CDaimyouWindowDlg::CDaimyouWindowDlg() : CDaimyouWindowDlg(nullptr, CDaimyouHandle()) {}
 
 CDaimyouWindowDlg::CDaimyouWindowDlg(CWnd* parent, CDaimyouHandle daimyou)
-    : TInfoSheetDlg(kHubDaimyou, 542, 63, kDaimyouWindowTemplate, parent), m_daimyou(daimyou)
+    : TInfoSheetDlg(kHubDaimyou, 542, 63, kDaimyouWindowTemplate, parent, IDCANCEL), m_daimyou(daimyou)
 {
 }
 
 void CDaimyouWindowDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CVesk5Dlg::DoDataExchange(pDX);
+    TInfoSheetDlg::DoDataExchange(pDX);
     for (int i = 0; kDwTextIds[i] >= 0; ++i)
         DDX_Control(pDX, kDwTextIds[i], m_texts[i]);
     for (int i = 0; i < 5; ++i)
         DDX_Control(pDX, kDwButtonIds[i], m_buttons[i]);
-    DDX_Control(pDX, IDCANCEL, m_cancel);
     DDX_Control(pDX, kDwCrest, m_crest);
     DDX_Control(pDX, kDwFace, m_face);
     DDX_Control(pDX, kDwRemark, m_remark);
@@ -309,9 +319,8 @@ BOOL CDaimyouWindowDlg::GetToolTipText(int controlId, CString& text)
 
 BOOL CDaimyouWindowDlg::OnInitDialog()
 {
-    CVesk5Dlg::OnInitDialog();
+    TInfoSheetDlg::OnInitDialog();
     m_buttons[2].ShowWindow(SW_HIDE);
-    m_cancel.SetImage(kClosePicture, TRUE);
     for (int i = 0; i < 5; ++i)
         if (kDwButtonPictures[i] >= 0)
             m_buttons[i].SetImage(kDwButtonPictures[i], TRUE);
@@ -456,8 +465,7 @@ CHimeInfoDlg::CHimeInfoDlg(CWnd* parent, CHimeHandle princess)
 
 void CHimeInfoDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CVesk5Dlg::DoDataExchange(pDX);
-    DDX_Control(pDX, IDOK, m_ok);
+    TInfoSheetDlg::DoDataExchange(pDX);
     DDX_Control(pDX, kHimeTitle, m_title);
     DDX_Control(pDX, kHimeDescription, m_description);
     DDX_Control(pDX, kHimeHusband, m_husband);
@@ -479,8 +487,7 @@ BOOL CHimeInfoDlg::GetToolTipText(int controlId, CString& text) { return CloseTo
 
 BOOL CHimeInfoDlg::OnInitDialog()
 {
-    CVesk5Dlg::OnInitDialog();
-    m_ok.SetImage(kClosePicture, TRUE);
+    TInfoSheetDlg::OnInitDialog();
     m_portrait.SetDrawMode(CDIBStatic::kAligned, TRUE);
     for (CColorStatic* text : {&m_title, &m_description, &m_husband, &m_father})
         text->SetTextColor(kLightText, TRUE);
@@ -527,8 +534,7 @@ CItemInfoDlg::CItemInfoDlg(CItemHandle item, CWnd* parent)
 
 void CItemInfoDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CVesk5Dlg::DoDataExchange(pDX);
-    DDX_Control(pDX, IDOK, m_ok);
+    TInfoSheetDlg::DoDataExchange(pDX);
     for (int i = 0; i < 9; ++i)
         DDX_Control(pDX, kItemTextIds[i], m_texts[i]);
     DDX_Control(pDX, kItemPicture, m_picture);
@@ -547,8 +553,7 @@ const GameDlgControlPlace* CItemInfoDlg::GetControlLayout()
 
 BOOL CItemInfoDlg::OnInitDialog()
 {
-    CVesk5Dlg::OnInitDialog();
-    m_ok.SetImage(kClosePicture, TRUE);
+    TInfoSheetDlg::OnInitDialog();
     m_texts[0].SetTextColor(RGB(248, 224, 0), FALSE);
     Show(m_item);
     return TRUE;
@@ -586,13 +591,12 @@ CCountryInfoDlg::CCountryInfoDlg(CCountryHandle province, CWnd* parent)
 
 void CCountryInfoDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CVesk5Dlg::DoDataExchange(pDX);
+    TInfoSheetDlg::DoDataExchange(pDX);
     for (int i = 0; i < 13; ++i)
         DDX_Control(pDX, kCountryName + i, m_texts[i]);
     DDX_Control(pDX, kCountryIncome, m_income);
     DDX_Control(pDX, kCountrySnow, m_snow);
     DDX_Control(pDX, kCountryCastlesButton, m_castles);
-    DDX_Control(pDX, IDOK, m_ok);
     DDX_Control(pDX, kCountryStatus1, m_status[0]);
     DDX_Control(pDX, kCountryStatus2, m_status[1]);
 }
@@ -612,8 +616,7 @@ const GameDlgControlPlace* CCountryInfoDlg::GetControlLayout()
 
 BOOL CCountryInfoDlg::OnInitDialog()
 {
-    CVesk5Dlg::OnInitDialog();
-    m_ok.SetImage(kClosePicture, TRUE);
+    TInfoSheetDlg::OnInitDialog();
     m_castles.SetImage(262, TRUE);
     m_texts[0].SetTextColor(RGB(248, 224, 0), FALSE);
     // The special product's animation has no control of its own yet: the item stays empty.
@@ -680,7 +683,7 @@ CShiroInfoDlg::CShiroInfoDlg(CShiroHandle castle, CWnd* parent)
 
 void CShiroInfoDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CVesk5Dlg::DoDataExchange(pDX);
+    TInfoSheetDlg::DoDataExchange(pDX);
     for (int i = 0; kShiroTextIds[i] >= 0; ++i)
         DDX_Control(pDX, kShiroTextIds[i], m_texts[i]);
     for (int i = 0; i < 3; ++i)
@@ -690,7 +693,6 @@ void CShiroInfoDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, kShiroYearMarker, m_yearMarker);
     DDX_Control(pDX, kShiroSwitch, m_switch);
     DDX_Control(pDX, kShiroEdit, m_edit);
-    DDX_Control(pDX, IDOK, m_ok);
 }
 
 const GameDlgControlPlace* CShiroInfoDlg::GetControlLayout()
@@ -713,8 +715,7 @@ const GameDlgControlPlace* CShiroInfoDlg::GetControlLayout()
 
 BOOL CShiroInfoDlg::OnInitDialog()
 {
-    CVesk5Dlg::OnInitDialog();
-    m_ok.SetImage(kClosePicture, TRUE);
+    TInfoSheetDlg::OnInitDialog();
     for (int i = 0; kShiroTextIds[i] >= 0; ++i)
         m_texts[i].SetTextColor(kLightText, TRUE);
     // A stored view other than the two known ones reads as the yearly view.
@@ -794,7 +795,7 @@ void CShiroInfoDlg::Show(CShiroHandle castle)
     if (crest >= 0 && crest <= 3333)
         m_crest.LoadImage(crest, 1, kCentred);
     UpdateBalance(3, true);
-    m_ok.EnableWindow(TRUE);
+    m_close.EnableWindow(TRUE);
 }
 
 void CShiroInfoDlg::UpdateBalance(int mode, bool refresh)
@@ -864,8 +865,7 @@ CGundanInfoDlg::CGundanInfoDlg(CGundanUnitHandle corps, CWnd* parent)
 
 void CGundanInfoDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CVesk5Dlg::DoDataExchange(pDX);
-    DDX_Control(pDX, IDOK, m_ok);
+    TInfoSheetDlg::DoDataExchange(pDX);
     DDX_Control(pDX, kGundanGeneralsButton, m_generals);
     DDX_Control(pDX, kGundanCrest, m_crest);
     DDX_Control(pDX, kGundanConfusion, m_confusion);
@@ -887,8 +887,7 @@ const GameDlgControlPlace* CGundanInfoDlg::GetControlLayout()
 
 BOOL CGundanInfoDlg::OnInitDialog()
 {
-    CVesk5Dlg::OnInitDialog();
-    m_ok.SetImage(kClosePicture, TRUE);
+    TInfoSheetDlg::OnInitDialog();
     m_generals.SetImage(258, TRUE);
     m_crest.SetDrawMode(CDIBStatic::kPlain, FALSE);
     m_confusion.SetDrawMode(CDIBStatic::kPlain, FALSE);

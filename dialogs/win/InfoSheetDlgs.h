@@ -150,22 +150,27 @@ enum InfoSheetDlgId : int {
 template <class Handle>
 class TInfoSheetDlg : public CVesk5Dlg {
 public:
+    BOOL OnInitDialog() override;
     int GetHubKind() override { return m_hubKind; }
     void OnHubUpdate(const void* value) override;
     // An empty handle empties the sheet.
     virtual void Show(Handle record) = 0;
 
 protected:
-    TInfoSheetDlg(int hubKind, int backgroundId, int titleId, UINT templateId, CWnd* parent)
+    TInfoSheetDlg(int hubKind, int backgroundId, int titleId, UINT templateId, CWnd* parent, int closeId = IDOK)
         : CVesk5Dlg(backgroundId, titleId, kGameDlgTitleStrip | kGameDlgCloseButton, templateId, parent),
-          m_hubKind(hubKind)
+          m_hubKind(hubKind), m_closeId(closeId)
     {
     }
+    void DoDataExchange(CDataExchange* pDX) override;
     // The close button's tooltip; no other control's.
     BOOL CloseToolTip(int controlId, CString& text);
 
+    CDIBButton m_close;
+
 private:
     int m_hubKind;
+    int m_closeId;
 };
 extern template class TInfoSheetDlg<CBushouHandle>;
 extern template class TInfoSheetDlg<CDaimyouHandle>;
@@ -191,7 +196,6 @@ protected:
     CBushouHandle m_bushou;
     CColorStatic m_body;
     CColorStatic m_heading;
-    CDIBButton m_ok;
 };
 
 class CDaimyouIshinDlg : public TInfoSheetDlg<CDaimyouHandle> {
@@ -212,7 +216,6 @@ protected:
     CColorStatic m_texts[kTexts];
     CDIBStatic m_reduction;
     CDIBStatic m_crest;
-    CDIBButton m_ok;
     CDaimyouHandle m_daimyou;
 };
 
@@ -246,7 +249,6 @@ protected:
     enum { kTexts = 17 };
     CColorStatic m_texts[kTexts];
     CDIBButton m_buttons[5];  // castles, generals, edit, prestige, allies
-    CDIBButton m_cancel;
     CDIBStatic m_crest;
     CDIBStatic m_face;
     CDIBStatic m_remark;
@@ -269,7 +271,6 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
-    CDIBButton m_ok;
     CColorStatic m_title;
     CColorStatic m_description;
     CColorStatic m_husband;
@@ -292,7 +293,6 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
-    CDIBButton m_ok;
     CColorStatic m_texts[9];  // name, kind, grade, ability, troop, profession, skill, special, owner
     CDIBStatic m_picture;
     CItemHandle m_item;
@@ -320,7 +320,6 @@ protected:
     CColorStatic m_income;
     CColorStatic m_snow;
     CDIBButton m_castles;
-    CDIBButton m_ok;
     CDIBStatic m_status[2];
     CCountryHandle m_country;
 };
@@ -353,7 +352,6 @@ protected:
     CDIBStatic m_yearMarker;
     CDIBButton m_switch;
     CDIBButton m_edit;
-    CDIBButton m_ok;
     CShiroHandle m_shiro;
     int m_mode = 0;
 };
@@ -375,7 +373,6 @@ protected:
     afx_msg void OnGenerals();
     DECLARE_MESSAGE_MAP()
 
-    CDIBButton m_ok;
     CDIBButton m_generals;
     CDIBStatic m_crest;
     CDIBStatic m_confusion;
