@@ -711,9 +711,10 @@ CDaimyouHandle GetHouseOfGeneral(CBushouHandle general)
     return IsValidBushou(lord) && !lord.IsEqual(general) ? lord->GetDaimyou() : NullDaimyouHandle;
 }
 
-const int* GetGundanMemberColumns(int& count)
+const uint8_t* GetGundanMemberColumns(int& count)
 {
-    static const int kColumns[] = {12, 7, 14, 16, 15, 17, 18, 19, 20, 52, 53, 54, 55, 57, 58, 59, 60, 61, 62, 63, 64};
+    static const uint8_t kColumns[] = {12, 7,  14, 16, 15, 17, 18, 19, 20, 52, 53,
+                                       54, 55, 57, 58, 59, 60, 61, 62, 63, 64};
     count = static_cast<int>(sizeof kColumns / sizeof kColumns[0]);
     return kColumns;
 }

@@ -172,6 +172,6 @@ bool GundanEnterShiro(CGundanUnitHandle corps, CShiroHandle castle, int keepActe
 // of the lord he serves.
 CDaimyouHandle GetHouseOfGeneral(CBushouHandle general);
 // The 21 general attribute ids of the corps member lists.
-const int* GetGundanMemberColumns(int& count);
+const uint8_t* GetGundanMemberColumns(int& count);
 // 1001 a daimyo, 1000 the given general, else merit.
 int GetStaffingKey(CBushouHandle general, CBushouHandle given);

@@ -468,19 +468,25 @@ void CNaiseiRouteSelectProcess::Refuse()
     m_promptAgain = 1;
 }
 
+void CNaiseiRouteSelectProcess::MoveBlockedCells(CMapPointList& line, CMapPointList& blocked,
+                                                 bool (*workable)(CNaiseiUnitHandle unit, int x, int y)) const
+{
+    for (POSITION pos = line.GetHeadPosition(); pos;) {
+        POSITION here = pos;
+        const CMapPoint p = line.GetNext(pos);
+        if (!workable(m_unit, p.x, p.y)) {
+            blocked.AddTail(p);
+            line.RemoveAt(here);
+        }
+    }
+}
+
 void CNaiseiRouteSelectProcess::FindLine(CMapPointList& line, CMapPointList& blocked)
 {
     if (m_start.IsValid() && m_end.IsValid()) {
         CRouteFinder finder(GetWorld());
         finder.FindReach(line, m_start, m_end);
-        for (POSITION pos = line.GetHeadPosition(); pos;) {
-            POSITION here = pos;
-            const CMapPoint p = line.GetNext(pos);
-            if (!IsRoadCellWorkable(m_unit, p.x, p.y)) {
-                blocked.AddTail(p);
-                line.RemoveAt(here);
-            }
-        }
+        MoveBlockedCells(line, blocked, IsRoadCellWorkable);
     }
     if (IsRoadCellWorkable(m_unit, m_start.x, m_start.y)) {
         if (line.IsEmpty() || line.GetHead() != m_start)
@@ -588,14 +594,7 @@ void CNaiseiFloodRouteSelectProcess::FindLine(CMapPointList& line, CMapPointList
     if (m_start.IsValid() && m_end.IsValid()) {
         CRouteFinder finder(GetWorld());
         finder.FindRiverRoute(line, m_start, m_end);
-        for (POSITION pos = line.GetHeadPosition(); pos;) {
-            POSITION here = pos;
-            const CMapPoint p = line.GetNext(pos);
-            if (!IsFloodCellWorkable(m_unit, p.x, p.y)) {
-                blocked.AddTail(p);
-                line.RemoveAt(here);
-            }
-        }
+        MoveBlockedCells(line, blocked, IsFloodCellWorkable);
     }
     if (IsFloodCellWorkable(m_unit, m_start.x, m_start.y)) {
         if (!line.Contains(m_start))

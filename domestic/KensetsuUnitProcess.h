@@ -153,6 +153,9 @@ protected:
     virtual int GetRefusalMessage() const { return 3044; }
     // The line from start to end and the cells of it that cannot be worked.
     virtual void FindLine(CMapPointList& line, CMapPointList& blocked);
+    // Moves the cells of the line the unit cannot work to the end of `blocked`.
+    void MoveBlockedCells(CMapPointList& line, CMapPointList& blocked,
+                          bool (*workable)(CNaiseiUnitHandle unit, int x, int y)) const;
     void FinishLine();
 
     int m_state;

@@ -1054,25 +1054,13 @@ void CNaiseiDemolishCommand::DoWork()
 
 namespace {
 
-CCommand* BuildNaiseiRepairCommand(const COrderRequest& r)
+// A work of an idle unit that needs nothing but the unit.
+template <class Work>
+CCommand* BuildIdleNaiseiWork(const COrderRequest& r)
 {
     if (!IsValidNaiseiUnit(r.naisei) || !r.naisei->IsIdleNaiseiUnit())
         return nullptr;
-    return new (std::nothrow) CNaiseiRepairCommand(r.phase, r.naisei);
-}
-
-CCommand* BuildNaiseiCastleBuildCommand(const COrderRequest& r)
-{
-    if (!IsValidNaiseiUnit(r.naisei) || !r.naisei->IsIdleNaiseiUnit())
-        return nullptr;
-    return new (std::nothrow) CNaiseiCastleBuildCommand(r.phase, r.naisei);
-}
-
-CCommand* BuildNaiseiDemolishCommand(const COrderRequest& r)
-{
-    if (!IsValidNaiseiUnit(r.naisei) || !r.naisei->IsIdleNaiseiUnit())
-        return nullptr;
-    return new (std::nothrow) CNaiseiDemolishCommand(r.phase, r.naisei);
+    return new (std::nothrow) Work(r.phase, r.naisei);
 }
 
 CCommand* BuildNaiseiMoveCommand(const COrderRequest& r)
@@ -1095,8 +1083,9 @@ void RegisterNaiseiWorkOrders()
     for (int factory : {ORDER_FACTORY_POST_TURN_UNIT, ORDER_FACTORY_PRE_TURN_UNIT}) {
         RegisterOrderBuilder(factory, ORDER_NONE, ORDER_NONE, BuildNaiseiMoveCommand);
         RegisterOrderBuilder(factory, ORDER_MOVE, ORDER_MOVE, BuildNaiseiMoveCommand);
-        RegisterOrderBuilder(factory, ORDER_REPAIR, ORDER_REPAIR, BuildNaiseiRepairCommand);
-        RegisterOrderBuilder(factory, ORDER_BUILD_CASTLE, ORDER_BUILD_CASTLE, BuildNaiseiCastleBuildCommand);
-        RegisterOrderBuilder(factory, ORDER_DEMOLISH, ORDER_DEMOLISH, BuildNaiseiDemolishCommand);
+        RegisterOrderBuilder(factory, ORDER_REPAIR, ORDER_REPAIR, BuildIdleNaiseiWork<CNaiseiRepairCommand>);
+        RegisterOrderBuilder(factory, ORDER_BUILD_CASTLE, ORDER_BUILD_CASTLE,
+                             BuildIdleNaiseiWork<CNaiseiCastleBuildCommand>);
+        RegisterOrderBuilder(factory, ORDER_DEMOLISH, ORDER_DEMOLISH, BuildIdleNaiseiWork<CNaiseiDemolishCommand>);
     }
 }

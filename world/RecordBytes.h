@@ -1,32 +1,53 @@
 #pragma once
 // Saved records are read and written field by field, little-endian, at their
 // offsets; never as struct memory (a map cell alone keeps its data bytes in
-// their saved form).
+// their saved form). The data kit builds every file the game reads with the
+// same fields.
 
 #include "records/SaveFormat.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
-inline unsigned ReadU8(const uint8_t* p, int at) { return p[at]; }
-inline unsigned ReadU16(const uint8_t* p, int at)
+inline unsigned ReadU8(const uint8_t* p, size_t at) { return p[at]; }
+inline unsigned ReadU16(const uint8_t* p, size_t at)
 {
     return static_cast<unsigned>(p[at]) | (static_cast<unsigned>(p[at + 1]) << 8);
 }
-inline uint32_t ReadU32(const uint8_t* p, int at)
+inline uint32_t ReadU32(const uint8_t* p, size_t at)
 {
     return ReadU16(p, at) | (static_cast<uint32_t>(ReadU16(p, at + 2)) << 16);
 }
-inline void WriteU8(uint8_t* p, int at, unsigned v) { p[at] = static_cast<uint8_t>(v); }
-inline void WriteU16(uint8_t* p, int at, unsigned v)
+inline void WriteU8(uint8_t* p, size_t at, unsigned v) { p[at] = static_cast<uint8_t>(v); }
+inline void WriteU16(uint8_t* p, size_t at, unsigned v)
 {
     p[at] = static_cast<uint8_t>(v);
     p[at + 1] = static_cast<uint8_t>(v >> 8);
 }
-inline void WriteU32(uint8_t* p, int at, uint32_t v)
+inline void WriteU32(uint8_t* p, size_t at, uint32_t v)
 {
     WriteU16(p, at, v & 0xFFFF);
     WriteU16(p, at + 2, v >> 16);
+}
+
+// The same over a file held whole in memory.
+inline unsigned ReadU16(const std::vector<uint8_t>& in, size_t at) { return ReadU16(in.data(), at); }
+inline uint32_t ReadU32(const std::vector<uint8_t>& in, size_t at) { return ReadU32(in.data(), at); }
+inline void WriteU16(std::vector<uint8_t>& out, size_t at, unsigned v) { WriteU16(out.data(), at, v); }
+inline void WriteU32(std::vector<uint8_t>& out, size_t at, uint32_t v) { WriteU32(out.data(), at, v); }
+
+// Appended to the end of a file being built.
+inline void AppendU16(std::vector<uint8_t>& out, unsigned v)
+{
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+inline void AppendU32(std::vector<uint8_t>& out, uint32_t v)
+{
+    AppendU16(out, v & 0xFFFF);
+    AppendU16(out, v >> 16);
 }
 
 // Copies a zero-terminated text of at most width - 1 bytes into a zero-padded field.

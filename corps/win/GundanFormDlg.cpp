@@ -50,6 +50,17 @@ bool RunFormWindow(CGundanFormChoice& choice)
 
 int GetGundanFormSoldierSliderId(int row) { return row >= 0 && row < CGundanFormDlg::kRows ? kFormSliders[row] : -1; }
 
+namespace {
+
+GundanMemberRowIds FormRowIds(int n)
+{
+    return {kGundanFormFirstName + n,      kGundanFormFirstBattle + n, kGundanFormFirstCommand + n,
+            kGundanFormFirstGrade + n,     kGundanFormFirstTroopType + n, kFormSliders[n],
+            kGundanFormFirstCannon + n};
+}
+
+}  // namespace
+
 // ---- the row buttons
 
 void CTroopTypeButton::SetTroopType(int type, BOOL repaint)
@@ -100,9 +111,130 @@ BOOL CEquipCheckButton::GetStateFrame(const DRAWITEMSTRUCT* item, int* row, int*
     return TRUE;
 }
 
-// ---- the dialog
+// ---- a general's row
 
-BEGIN_MESSAGE_MAP(CGundanFormDlg, CVesk5Dlg)
+void CGundanMemberRow::Exchange(CDataExchange* pDX, const GundanMemberRowIds& ids)
+{
+    DDX_Control(pDX, ids.name, m_name);
+    DDX_Control(pDX, ids.battle, m_battle);
+    DDX_Control(pDX, ids.command, m_command);
+    DDX_Control(pDX, ids.grade, m_grade);
+    DDX_Control(pDX, ids.troop, m_troop);
+    DDX_Control(pDX, ids.cannon, m_cannon);
+}
+
+void CGundanMemberRow::Place(GameDlgControlPlace* layout, int& i, const GundanMemberRowIds& ids, int x, int y,
+                             int nameWidth)
+{
+    auto put = [&](int id, int left, int top, int w, int h) { layout[i++] = {id, x + left, y + top, w, h}; };
+    put(ids.name, 0, 4, nameWidth, 16);
+    put(ids.battle, 140, 4, 24, 16);
+    put(ids.command, 180, 4, 24, 16);
+    put(ids.troop, 216, 0, 48, 24);
+    put(ids.grade, 272, 4, 16, 16);
+    put(ids.slider, 296, 0, 144, 24);
+    put(ids.cannon, 452, 0, 24, 24);
+}
+
+void CGundanMemberRow::Init(CWnd* dlg, const GundanMemberRowIds& ids)
+{
+    m_soldiers.AttachDlgItem(static_cast<UINT>(ids.slider), dlg);
+    m_soldiers.SetRange(0, 1000, FALSE);
+    for (CColorStatic* s : {&m_name, &m_battle, &m_command, &m_grade})
+        s->SetTextColor(kFormLight, FALSE);
+    m_troop.SetImage(245, FALSE);
+    m_cannon.SetImage(228, FALSE);
+}
+
+void CGundanMemberRow::Show(CBushouHandle g, bool cannonChecked, bool cannonEnabled)
+{
+    const bool valid = IsValidBushou(g) != 0;
+    m_name.SetText(valid ? g->GetFullName() : "");
+    if (valid) {
+        m_battle.SetNumber(g->GetBattle());
+        m_command.SetNumber(g->GetCommand());
+        m_grade.SetText(FormGradeText(g));
+    } else {
+        m_battle.SetText("");
+        m_command.SetText("");
+        m_grade.SetText("");
+    }
+    m_soldiers.SetSelectableRange(0, valid ? g->GetMaxSoldiers() : 0, TRUE);
+    m_soldiers.SetPos(valid ? g->GetSoldiers() : 0);
+    m_troop.SetTroopType(valid ? g->GetTroopType() : 255, TRUE);
+    m_cannon.SetCheckState(cannonChecked ? 1 : 0, TRUE);
+    for (CWnd* w : {static_cast<CWnd*>(&m_name), static_cast<CWnd*>(&m_battle), static_cast<CWnd*>(&m_command),
+                    static_cast<CWnd*>(&m_grade), static_cast<CWnd*>(&m_soldiers), static_cast<CWnd*>(&m_troop)})
+        w->EnableWindow(valid);
+    m_cannon.EnableWindow(cannonEnabled);
+}
+
+bool ChooseGundanMembers(CGundanFormChoice& choice, const CBushouList& offer, CWnd* parent)
+{
+    CBushouListDlg dlg(offer, choice.GetMemberLimit(), parent);
+    dlg.SetPrompt(GetMessageText(3088, 0), FALSE);
+    int count = 0;
+    const uint8_t* columns = GetGundanMemberColumns(count);
+    if (choice.GetMode() != CGundanFormChoice::Sortie)
+        dlg.SetCustomColumnSet(columns, count, "編組軍團");
+    dlg.SetSelection(choice.GetMembers());
+    if (dlg.DoModal() != IDOK)
+        return false;
+    CBushouList chosen;
+    dlg.GetSelection(chosen);
+    choice.ChooseMembers(chosen);
+    return true;
+}
+
+// ---- what the form and sortie windows share
+
+CGundanChoiceDlg::CGundanChoiceDlg(int backgroundId, int titleId, UINT templateId, int maxSoldiersId, CWnd* parent,
+                                   CGundanFormChoice& choice)
+    : CVesk5Dlg(backgroundId, titleId, kFormFramed, templateId, parent), m_choice(choice),
+      m_maxSoldiersId(maxSoldiersId)
+{
+}
+
+void CGundanChoiceDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CVesk5Dlg::DoDataExchange(pDX);
+    DDX_Control(pDX, IDOK, m_ok);
+    DDX_Control(pDX, IDCANCEL, m_cancel);
+    DDX_Control(pDX, m_maxSoldiersId, m_max);
+}
+
+BOOL CGundanChoiceDlg::OnInitDialog()
+{
+    CVesk5Dlg::OnInitDialog();
+    m_ok.SetImage(334, FALSE);
+    m_cancel.SetImage(226, FALSE);
+    m_max.SetImage(246, FALSE);
+    return TRUE;
+}
+
+void CGundanChoiceDlg::OnMaxSoldiers()
+{
+    m_choice.MaxSoldiers();
+    ShowChoice();
+}
+
+void CGundanChoiceDlg::OnOK()
+{
+    if (m_choice.Confirm())
+        CVesk5Dlg::OnOK();
+    else
+        ShowRefusedChoice();
+}
+
+void CGundanChoiceDlg::OnCancel()
+{
+    m_choice.Cancel();
+    CVesk5Dlg::OnCancel();
+}
+
+// ---- the form window
+
+BEGIN_MESSAGE_MAP(CGundanFormDlg, CGundanChoiceDlg)
     ON_BN_CLICKED(kGundanFormCommander, OnChooseCommander)
     ON_BN_CLICKED(kGundanFormMembers, OnChooseMembers)
     ON_BN_CLICKED(kGundanFormMaxSoldiers, OnMaxSoldiers)
@@ -112,26 +244,18 @@ BEGIN_MESSAGE_MAP(CGundanFormDlg, CVesk5Dlg)
 END_MESSAGE_MAP()
 
 CGundanFormDlg::CGundanFormDlg(CWnd* parent, CGundanFormChoice& choice)
-    : CVesk5Dlg(552, 74, kFormFramed, kGundanFormTemplate, parent), m_choice(choice)
+    : CGundanChoiceDlg(552, 74, kGundanFormTemplate, kGundanFormMaxSoldiers, parent, choice)
 {
 }
 
 void CGundanFormDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CVesk5Dlg::DoDataExchange(pDX);
-    DDX_Control(pDX, IDOK, m_ok);
-    DDX_Control(pDX, IDCANCEL, m_cancel);
+    CGundanChoiceDlg::DoDataExchange(pDX);
     DDX_Control(pDX, kGundanFormCommander, m_commander);
     DDX_Control(pDX, kGundanFormMembers, m_members);
-    DDX_Control(pDX, kGundanFormMaxSoldiers, m_max);
     DDX_Control(pDX, kGundanFormScroll, m_scroll);
     for (int n = 0; n < kRows; ++n) {
-        DDX_Control(pDX, kGundanFormFirstName + n, m_names[n]);
-        DDX_Control(pDX, kGundanFormFirstBattle + n, m_battle[n]);
-        DDX_Control(pDX, kGundanFormFirstCommand + n, m_command[n]);
-        DDX_Control(pDX, kGundanFormFirstGrade + n, m_grade[n]);
-        DDX_Control(pDX, kGundanFormFirstTroopType + n, m_troop[n]);
-        DDX_Control(pDX, kGundanFormFirstCannon + n, m_cannon[n]);
+        m_rows[n].Exchange(pDX, FormRowIds(n));
         DDX_Control(pDX, kGundanFormFirstIronclad + n, m_ironclad[n]);
     }
     for (int i = 0; i < 14; ++i)
@@ -154,13 +278,7 @@ const GameDlgControlPlace* CGundanFormDlg::GetControlLayout()
         put(kGundanFormSpeedGrade, 72, 212, 16, 16);
         put(kGundanFormCommanderName, 80, 12, 124, 16);
         for (int n = 0; n < kRows; ++n) {
-            put(kGundanFormFirstName + n, 80, 44 + 28 * n, 124, 16);
-            put(kGundanFormFirstBattle + n, 220, 44 + 28 * n, 24, 16);
-            put(kGundanFormFirstCommand + n, 260, 44 + 28 * n, 24, 16);
-            put(kGundanFormFirstTroopType + n, 296, 40 + 28 * n, 48, 24);
-            put(kGundanFormFirstGrade + n, 352, 44 + 28 * n, 16, 16);
-            put(kFormSliders[n], 376, 40 + 28 * n, 144, 24);
-            put(kGundanFormFirstCannon + n, 532, 40 + 28 * n, 24, 24);
+            CGundanMemberRow::Place(layout, i, FormRowIds(n), 80, 40 + 28 * n, 124);
             put(kGundanFormFirstIronclad + n, 572, 40 + 28 * n, 24, 24);
         }
         put(kGundanFormRations, 72, 236, 188, 24);
@@ -203,12 +321,9 @@ BOOL CGundanFormDlg::GetToolTipText(int controlId, CString& text)
 
 BOOL CGundanFormDlg::OnInitDialog()
 {
-    CVesk5Dlg::OnInitDialog();
-    m_ok.SetImage(334, FALSE);
-    m_cancel.SetImage(226, FALSE);
+    CGundanChoiceDlg::OnInitDialog();
     m_commander.SetImage(373, FALSE);
     m_members.SetImage(352, FALSE);
-    m_max.SetImage(246, FALSE);
     m_preview.AttachDlgItem(2237, this, GetDocument());
     for (int g = 0; g < kGoodCount; ++g) {
         m_goods[g].AttachDlgItem(static_cast<UINT>(kFormGoodsIds[g]), this);
@@ -218,20 +333,13 @@ BOOL CGundanFormDlg::OnInitDialog()
         m_goods[g].EnableWindow(m_choice.AreGoodsEnabled());
     }
     for (int n = 0; n < kRows; ++n) {
-        m_soldiers[n].AttachDlgItem(static_cast<UINT>(kFormSliders[n]), this);
-        m_soldiers[n].SetRange(0, 1000, FALSE);
-        for (CColorStatic* s : {&m_names[n], &m_battle[n], &m_command[n], &m_grade[n]})
-            s->SetTextColor(kFormLight, FALSE);
-        m_troop[n].SetImage(245, FALSE);
-        m_cannon[n].SetImage(228, FALSE);
+        m_rows[n].Init(this, FormRowIds(n));
         m_ironclad[n].SetImage(228, FALSE);
     }
     for (CColorStatic& s : m_statics)
         s.SetTextColor(kFormLight, FALSE);
     m_statics[kSCommander].SetTextColor(RGB(255, 255, 0), FALSE);
-    ShowRows();
-    ShowStocks();
-    ShowTotals();
+    ShowChoice();
     SetTimer(kFormTimer, 100, nullptr);
     return TRUE;
 }
@@ -265,26 +373,8 @@ void CGundanFormDlg::ShowRow(int row)
 {
     const CBushouHandle g = RowGeneral(row);
     const bool valid = IsValidBushou(g) != 0;
-    m_names[row].SetText(valid ? g->GetFullName() : "");
-    if (valid) {
-        m_battle[row].SetNumber(g->GetBattle());
-        m_command[row].SetNumber(g->GetCommand());
-        m_grade[row].SetText(FormGradeText(g));
-    } else {
-        m_battle[row].SetText("");
-        m_command[row].SetText("");
-        m_grade[row].SetText("");
-    }
-    m_soldiers[row].SetSelectableRange(0, valid ? g->GetMaxSoldiers() : 0, TRUE);
-    m_soldiers[row].SetPos(valid ? g->GetSoldiers() : 0);
-    m_troop[row].SetTroopType(valid ? g->GetTroopType() : 255, TRUE);
-    m_cannon[row].SetCheckState(valid && g->HasCannon() ? 1 : 0, TRUE);
+    m_rows[row].Show(g, valid && g->HasCannon(), m_choice.CanToggleCannon(g));
     m_ironclad[row].SetCheckState(valid && g->HasIronclad() ? 1 : 0, TRUE);
-    for (CWnd* w : {static_cast<CWnd*>(&m_names[row]), static_cast<CWnd*>(&m_battle[row]),
-                    static_cast<CWnd*>(&m_command[row]), static_cast<CWnd*>(&m_grade[row]),
-                    static_cast<CWnd*>(&m_soldiers[row]), static_cast<CWnd*>(&m_troop[row])})
-        w->EnableWindow(valid);
-    m_cannon[row].EnableWindow(m_choice.CanToggleCannon(g));
     m_ironclad[row].EnableWindow(m_choice.CanToggleIronclad(g));
 }
 
@@ -363,7 +453,7 @@ BOOL CGundanFormDlg::OnCommand(WPARAM wParam, LPARAM lParam)
             return TRUE;
         }
     }
-    return CVesk5Dlg::OnCommand(wParam, lParam);
+    return CGundanChoiceDlg::OnCommand(wParam, lParam);
 }
 
 BOOL CGundanFormDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
@@ -374,7 +464,7 @@ BOOL CGundanFormDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
         for (int n = 0; n < kRows; ++n) {
             if (id == kFormSliders[n]) {
                 const CBushouHandle g = RowGeneral(n);
-                m_soldiers[n].SetPos(m_choice.SetSoldiers(g, m_soldiers[n].GetPos()));
+                m_rows[n].m_soldiers.SetPos(m_choice.SetSoldiers(g, m_rows[n].m_soldiers.GetPos()));
                 ShowStocks();
                 *result = 0;
                 return TRUE;
@@ -389,34 +479,18 @@ BOOL CGundanFormDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
             }
         }
     }
-    return CVesk5Dlg::OnNotify(wParam, lParam, result);
+    return CGundanChoiceDlg::OnNotify(wParam, lParam, result);
 }
 
 void CGundanFormDlg::OnChooseMembers()
 {
+    // With no one to offer the rows are shown again all the same.
     CBushouList offer;
     m_choice.GetSortedCandidates(offer);
-    if (!offer.IsEmpty()) {
-        CBushouListDlg dlg(offer, m_choice.GetMemberLimit(), this);
-        dlg.SetPrompt(GetMessageText(3088, 0), FALSE);
-        int count = 0;
-        const int* columns = GetGundanMemberColumns(count);
-        uint8_t ids[32];
-        for (int i = 0; i < count && i < 32; ++i)
-            ids[i] = static_cast<uint8_t>(columns[i]);
-        if (m_choice.GetMode() != CGundanFormChoice::Sortie)
-            dlg.SetCustomColumnSet(ids, count, "編組軍團");
-        dlg.SetSelection(m_choice.GetMembers());
-        if (dlg.DoModal() != IDOK)
-            return;
-        CBushouList chosen;
-        dlg.GetSelection(chosen);
-        m_choice.ChooseMembers(chosen);
-    }
+    if (!offer.IsEmpty() && !ChooseGundanMembers(m_choice, offer, this))
+        return;
     m_offset = 0;
-    ShowRows();
-    ShowStocks();
-    ShowTotals();
+    ShowChoice();
 }
 
 void CGundanFormDlg::OnChooseCommander()
@@ -444,9 +518,8 @@ void CGundanFormDlg::OnChooseCommander()
     ShowTotals();
 }
 
-void CGundanFormDlg::OnMaxSoldiers()
+void CGundanFormDlg::ShowChoice()
 {
-    m_choice.MaxSoldiers();
     ShowRows();
     ShowStocks();
     ShowTotals();
@@ -455,7 +528,7 @@ void CGundanFormDlg::OnMaxSoldiers()
 void CGundanFormDlg::OnVScroll(UINT code, UINT pos, CScrollBar* bar)
 {
     if (!bar || bar->GetSafeHwnd() != m_scroll.GetSafeHwnd()) {
-        CVesk5Dlg::OnVScroll(code, pos, bar);
+        CGundanChoiceDlg::OnVScroll(code, pos, bar);
         return;
     }
     const int limit = m_choice.GetMemberCount() - kRows > 0 ? m_choice.GetMemberCount() - kRows : 0;
@@ -483,27 +556,13 @@ void CGundanFormDlg::OnTimer(UINT_PTR id)
 {
     if (id == kFormTimer)
         ShowTotals();
-    CVesk5Dlg::OnTimer(id);
+    CGundanChoiceDlg::OnTimer(id);
 }
 
 void CGundanFormDlg::OnDestroy()
 {
     KillTimer(kFormTimer);
-    CVesk5Dlg::OnDestroy();
-}
-
-void CGundanFormDlg::OnOK()
-{
-    if (m_choice.Confirm())
-        CVesk5Dlg::OnOK();
-    else
-        ShowRows();
-}
-
-void CGundanFormDlg::OnCancel()
-{
-    m_choice.Cancel();
-    CVesk5Dlg::OnCancel();
+    CGundanChoiceDlg::OnDestroy();
 }
 
 void RegisterGundanFormDialogWindow()

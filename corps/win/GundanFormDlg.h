@@ -65,7 +65,58 @@ public:
     BOOL GetStateFrame(const DRAWITEMSTRUCT* item, int* row, int* column) override;
 };
 
-class CGundanFormDlg : public CVesk5Dlg {
+// The control ids of one general's row.
+struct GundanMemberRowIds {
+    int name, battle, command, grade, troop, slider, cannon;
+};
+
+// One general's row of the form and sortie windows: his name, battle and
+// command, troop type with his grade in it, soldiers and cannon.
+class CGundanMemberRow {
+public:
+    void Exchange(CDataExchange* pDX, const GundanMemberRowIds& ids);
+    // The row's places, from the name at (x, y) across.
+    static void Place(GameDlgControlPlace* layout, int& i, const GundanMemberRowIds& ids, int x, int y,
+                      int nameWidth);
+    void Init(CWnd* dlg, const GundanMemberRowIds& ids);
+    // Shows g (an empty row when he is not valid) with his cannon as given.
+    void Show(CBushouHandle g, bool cannonChecked, bool cannonEnabled);
+
+    CColorStatic m_name, m_battle, m_command, m_grade;
+    CTroopTypeButton m_troop;
+    CEquipCheckButton m_cannon;
+    CCustomSlider m_soldiers;
+};
+
+// Offers the generals of `offer` (not empty) for the choice's members; true
+// once the player has chosen.
+bool ChooseGundanMembers(CGundanFormChoice& choice, const CBushouList& offer, CWnd* parent);
+
+// What the form and sortie windows share: the choice they show, OK, cancel
+// and the most soldiers for everyone.
+class CGundanChoiceDlg : public CVesk5Dlg {
+public:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+
+protected:
+    CGundanChoiceDlg(int backgroundId, int titleId, UINT templateId, int maxSoldiersId, CWnd* parent,
+                     CGundanFormChoice& choice);
+    void DoDataExchange(CDataExchange* pDX) override;
+    afx_msg void OnMaxSoldiers();
+    // Shows the choice again after a change (after OK refused, the rows).
+    virtual void ShowChoice() = 0;
+    virtual void ShowRefusedChoice() { ShowChoice(); }
+
+    CGundanFormChoice& m_choice;
+    CDIBButton m_ok, m_cancel, m_max;
+
+private:
+    int m_maxSoldiersId;
+};
+
+class CGundanFormDlg : public CGundanChoiceDlg {
 public:
     enum { kRows = 6 };
     CGundanFormDlg(CWnd* parent, CGundanFormChoice& choice);
@@ -73,8 +124,6 @@ public:
     BOOL OnInitDialog() override;
     const GameDlgControlPlace* GetControlLayout() override;
     BOOL GetToolTipText(int controlId, CString& text) override;
-    void OnOK() override;
-    void OnCancel() override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -82,25 +131,23 @@ protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     afx_msg void OnChooseCommander();
     afx_msg void OnChooseMembers();
-    afx_msg void OnMaxSoldiers();
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnDestroy();
     afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
     DECLARE_MESSAGE_MAP()
 
     CBushouHandle RowGeneral(int row) const;
+    void ShowChoice() override;
+    void ShowRefusedChoice() override { ShowRows(); }
     void ShowRows();
     void ShowRow(int row);
     void ShowStocks();
     void ShowTotals();
 
-    CGundanFormChoice& m_choice;
     int m_offset = 0;
-    CDIBButton m_ok, m_cancel, m_commander, m_members, m_max;
-    CColorStatic m_names[kRows], m_battle[kRows], m_command[kRows], m_grade[kRows];
-    CTroopTypeButton m_troop[kRows];
-    CEquipCheckButton m_cannon[kRows], m_ironclad[kRows];
-    CCustomSlider m_soldiers[kRows];
+    CDIBButton m_commander, m_members;
+    CGundanMemberRow m_rows[kRows];
+    CEquipCheckButton m_ironclad[kRows];
     CCustomSlider m_goods[kGoodCount];
     CColorStatic m_statics[16];
     CScrollBar m_scroll;

@@ -71,7 +71,9 @@ void CGundanOrganizeDlg::DoDataExchange(CDataExchange* pDX)
 
 const GameDlgControlPlace* CGundanOrganizeDlg::GetControlLayout()
 {
-    static const GameDlgControlPlace pair[] = {
+    // Both sides' controls stand alike in either mode; OK moves to the middle
+    // when there is no merge beside it.
+    static const GameDlgControlPlace sides[] = {
         {2114, 8, 8, 64, 48},     {2118, 376, 8, 64, 48},   {2090, 88, 8, 56, 24},    {2102, 456, 8, 56, 24},
         {2113, 152, 12, 136, 16}, {2103, 520, 12, 136, 16}, {2097, 148, 40, 32, 16},  {2110, 516, 40, 32, 16},
         {2091, 8, 64, 320, 128},  {2104, 376, 64, 320, 128}, {2115, 64, 200, 40, 16}, {2119, 432, 200, 40, 16},
@@ -79,20 +81,21 @@ const GameDlgControlPlace* CGundanOrganizeDlg::GetControlLayout()
         {2096, 264, 200, 80, 16}, {2109, 632, 200, 80, 16}, {2093, 72, 224, 248, 24}, {2106, 440, 224, 248, 24},
         {2092, 72, 264, 248, 24}, {2105, 440, 264, 248, 24}, {2123, 72, 296, 248, 24}, {2124, 440, 296, 248, 24},
         {2094, 72, 328, 248, 24}, {2107, 440, 328, 248, 24}, {2095, 72, 360, 248, 24}, {2108, 440, 360, 248, 24},
-        {2100, 340, 100, 24, 24}, {2099, 340, 140, 24, 24}, {2122, 8, 408, 72, 24},   {1, 302, 408, 48, 24},
-        {2101, 352, 408, 48, 24}, {-1, 0, 0, 0, 0},
+        {2100, 340, 100, 24, 24}, {2099, 340, 140, 24, 24}, {2122, 8, 408, 72, 24},
     };
-    static const GameDlgControlPlace single[] = {
-        {2114, 8, 8, 64, 48},     {2118, 376, 8, 64, 48},   {2090, 88, 8, 56, 24},    {2102, 456, 8, 56, 24},
-        {2113, 152, 12, 136, 16}, {2103, 520, 12, 136, 16}, {2097, 148, 40, 32, 16},  {2110, 516, 40, 32, 16},
-        {2091, 8, 64, 320, 128},  {2104, 376, 64, 320, 128}, {2115, 64, 200, 40, 16}, {2119, 432, 200, 40, 16},
-        {2116, 136, 200, 40, 16}, {2120, 504, 200, 40, 16}, {2117, 224, 200, 40, 16}, {2121, 592, 200, 40, 16},
-        {2096, 264, 200, 80, 16}, {2109, 632, 200, 80, 16}, {2093, 72, 224, 248, 24}, {2106, 440, 224, 248, 24},
-        {2092, 72, 264, 248, 24}, {2105, 440, 264, 248, 24}, {2123, 72, 296, 248, 24}, {2124, 440, 296, 248, 24},
-        {2094, 72, 328, 248, 24}, {2107, 440, 328, 248, 24}, {2095, 72, 360, 248, 24}, {2108, 440, 360, 248, 24},
-        {2100, 340, 100, 24, 24}, {2099, 340, 140, 24, 24}, {2122, 8, 408, 72, 24},   {1, 328, 408, 48, 24},
-        {-1, 0, 0, 0, 0},
-    };
+    const size_t n = sizeof sides / sizeof sides[0];
+    static GameDlgControlPlace pair[n + 3], single[n + 2];
+    static bool made = false;
+    if (!made) {
+        made = true;
+        std::copy(sides, sides + n, pair);
+        pair[n] = {IDOK, 302, 408, 48, 24};
+        pair[n + 1] = {kGundanOrganizeMerge, 352, 408, 48, 24};
+        pair[n + 2] = {-1, 0, 0, 0, 0};
+        std::copy(sides, sides + n, single);
+        single[n] = {IDOK, 328, 408, 48, 24};
+        single[n + 1] = {-1, 0, 0, 0, 0};
+    }
     return m_choice.IsSingleMode() ? single : pair;
 }
 
@@ -109,17 +112,14 @@ BOOL CGundanOrganizeDlg::OnInitDialog()
         m_merge.ShowWindow(SW_HIDE);
     }
     int count = 0;
-    const int* columns = GetGundanMemberColumns(count);
-    uint8_t ids[32];
-    for (int i = 0; i < count && i < 32; ++i)
-        ids[i] = static_cast<uint8_t>(columns[i]);
+    const uint8_t* columns = GetGundanMemberColumns(count);
     m_size[0].AttachDlgItem(kGundanOrganizePicture1, this, GetDocument());
     m_size[1].AttachDlgItem(kGundanOrganizePicture2, this, GetDocument());
     for (int s = 0; s < 2; ++s) {
         m_choose[s].SetImage(373, FALSE);
         for (CColorStatic& st : m_info[s])
             st.SetTextColor(kOrganizeLight, FALSE);
-        m_list[s].SetCustomColumnSet(ids, count, " ");
+        m_list[s].SetCustomColumnSet(columns, count, " ");
         for (int g = 0; g < kGoodCount; ++g) {
             m_goods[s][g].AttachDlgItem(static_cast<UINT>(kOrganizeSliders[s][g]), this);
             const int total = m_choice.GetGoodsTotal(g);

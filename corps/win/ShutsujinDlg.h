@@ -26,33 +26,26 @@ enum ShutsujinDlgId : int {
     kShutsujinIronclads = 3549,
 };
 
-class CShutsujinDlg : public CVesk5Dlg {
+class CShutsujinDlg : public CGundanChoiceDlg {
 public:
     enum { kRows = CGundanFormChoice::kMaxSortie };
     CShutsujinDlg(CWnd* parent, CGundanFormChoice& choice);
 
     BOOL OnInitDialog() override;
     const GameDlgControlPlace* GetControlLayout() override;
-    void OnOK() override;
-    void OnCancel() override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     afx_msg void OnChooseGenerals();
-    afx_msg void OnMaxSoldiers();
     DECLARE_MESSAGE_MAP()
 
-    void ShowAll();
+    void ShowChoice() override;
     void ShowRow(int row);
 
-    CGundanFormChoice& m_choice;
-    CDIBButton m_ok, m_cancel, m_generals, m_max;
-    CColorStatic m_names[kRows], m_battle[kRows], m_command[kRows], m_grade[kRows];
-    CTroopTypeButton m_troop[kRows];
-    CEquipCheckButton m_cannon[kRows];
-    CCustomSlider m_soldiers[kRows];
+    CDIBButton m_generals;
+    CGundanMemberRow m_rows[kRows];
     CColorStatic m_statics[8];
 };
 

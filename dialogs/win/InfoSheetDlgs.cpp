@@ -22,17 +22,12 @@
 #include "world/Bushou.h"
 #include "world/Validity.h"
 
+#include <type_traits>
+
 namespace {
 
 const COLORREF kLightText = RGB(248, 248, 248);
-const UINT kFramed = kGameDlgTitleStrip | kGameDlgCloseButton;
 enum : int { kClosePicture = 232, kCentred = 5, kTextAligned = 13 };
-
-template <class H, class R>
-H HandleOf(const void* value)
-{
-    return H(static_cast<R*>(static_cast<CDataObject*>(const_cast<void*>(value))));
-}
 
 // A text picture of the remark style, or none for an empty text.
 CDIB* RemarkPicture(const char* text)
@@ -43,6 +38,45 @@ CDIB* RemarkPicture(const char* text)
 }
 
 }  // namespace
+
+template <class Handle>
+void TInfoSheetDlg<Handle>::OnHubUpdate(const void* value)
+{
+    using Record = std::remove_pointer_t<decltype(Handle().Get())>;
+    Show(value ? Handle(static_cast<Record*>(static_cast<CDataObject*>(const_cast<void*>(value)))) : Handle());
+}
+
+template <class Handle>
+void TInfoSheetDlg<Handle>::DoDataExchange(CDataExchange* pDX)
+{
+    CVesk5Dlg::DoDataExchange(pDX);
+    DDX_Control(pDX, m_closeId, m_close);
+}
+
+template <class Handle>
+BOOL TInfoSheetDlg<Handle>::OnInitDialog()
+{
+    CVesk5Dlg::OnInitDialog();
+    m_close.SetImage(kClosePicture, TRUE);
+    return TRUE;
+}
+
+template <class Handle>
+BOOL TInfoSheetDlg<Handle>::CloseToolTip(int controlId, CString& text)
+{
+    if (controlId != m_closeId)
+        return FALSE;
+    text = GetMessageText(1092, 0);
+    return TRUE;
+}
+
+template class TInfoSheetDlg<CBushouHandle>;
+template class TInfoSheetDlg<CDaimyouHandle>;
+template class TInfoSheetDlg<CHimeHandle>;
+template class TInfoSheetDlg<CItemHandle>;
+template class TInfoSheetDlg<CCountryHandle>;
+template class TInfoSheetDlg<CShiroHandle>;
+template class TInfoSheetDlg<CGundanUnitHandle>;
 
 IMPLEMENT_DYNCREATE(CBushouRetsudenDlg, CVesk5Dlg)
 IMPLEMENT_DYNCREATE(CDaimyouIshinDlg, CVesk5Dlg)
@@ -58,16 +92,15 @@ IMPLEMENT_DYNCREATE(CGundanInfoDlg, CVesk5Dlg)
 CBushouRetsudenDlg::CBushouRetsudenDlg() : CBushouRetsudenDlg(nullptr, CBushouHandle()) {}
 
 CBushouRetsudenDlg::CBushouRetsudenDlg(CWnd* parent, CBushouHandle general)
-    : CVesk5Dlg(536, 55, kFramed, kRetsudenTemplate, parent), m_bushou(general)
+    : TInfoSheetDlg(kHubBushou, 536, 55, kRetsudenTemplate, parent), m_bushou(general)
 {
 }
 
 void CBushouRetsudenDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CVesk5Dlg::DoDataExchange(pDX);
+    TInfoSheetDlg::DoDataExchange(pDX);
     DDX_Control(pDX, kRetsudenBody, m_body);
     DDX_Control(pDX, kRetsudenHeading, m_heading);
-    DDX_Control(pDX, IDOK, m_ok);
 }
 
 const GameDlgControlPlace* CBushouRetsudenDlg::GetControlLayout()
@@ -83,22 +116,14 @@ const GameDlgControlPlace* CBushouRetsudenDlg::GetControlLayout()
 
 BOOL CBushouRetsudenDlg::OnInitDialog()
 {
-    CVesk5Dlg::OnInitDialog();
-    m_ok.SetImage(kClosePicture, TRUE);
+    TInfoSheetDlg::OnInitDialog();
     m_heading.SetTextColor(kLightText, TRUE);
     m_body.SetTextColor(kLightText, TRUE);
-    SetBushou(m_bushou);
+    Show(m_bushou);
     return TRUE;
 }
 
-int CBushouRetsudenDlg::GetHubKind() { return kHubBushou; }
-
-void CBushouRetsudenDlg::OnHubUpdate(const void* value)
-{
-    SetBushou(value ? HandleOf<CBushouHandle, CBushou>(value) : CBushouHandle());
-}
-
-void CBushouRetsudenDlg::SetBushou(CBushouHandle general)
+void CBushouRetsudenDlg::Show(CBushouHandle general)
 {
     m_bushou = general;
     if (!m_hWnd)
@@ -123,17 +148,16 @@ const int kIshinTextIds[] = {kIshinCastles,   kIshinCastleScore,   kIshinReducti
 CDaimyouIshinDlg::CDaimyouIshinDlg() : CDaimyouIshinDlg(nullptr, CDaimyouHandle()) {}
 
 CDaimyouIshinDlg::CDaimyouIshinDlg(CWnd* parent, CDaimyouHandle daimyou)
-    : CVesk5Dlg(565, 88, kFramed, kIshinTemplate, parent), m_daimyou(daimyou)
+    : TInfoSheetDlg(kHubDaimyou, 565, 88, kIshinTemplate, parent), m_daimyou(daimyou)
 {
 }
 
 void CDaimyouIshinDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CVesk5Dlg::DoDataExchange(pDX);
+    TInfoSheetDlg::DoDataExchange(pDX);
     for (int i = 0; kIshinTextIds[i] >= 0; ++i)
         DDX_Control(pDX, kIshinTextIds[i], m_texts[i]);
     DDX_Control(pDX, kIshinReductionPicture, m_reduction);
-    DDX_Control(pDX, IDOK, m_ok);
     DDX_Control(pDX, kIshinCrest, m_crest);
 }
 
@@ -154,36 +178,22 @@ const GameDlgControlPlace* CDaimyouIshinDlg::GetControlLayout()
     return layout;
 }
 
-BOOL CDaimyouIshinDlg::GetToolTipText(int controlId, CString& text)
-{
-    if (controlId != IDOK)
-        return FALSE;
-    text = GetMessageText(1092, 0);
-    return TRUE;
-}
+BOOL CDaimyouIshinDlg::GetToolTipText(int controlId, CString& text) { return CloseToolTip(controlId, text); }
 
 BOOL CDaimyouIshinDlg::OnInitDialog()
 {
-    CVesk5Dlg::OnInitDialog();
-    m_ok.SetImage(kClosePicture, TRUE);
+    TInfoSheetDlg::OnInitDialog();
     for (int i = 0; kIshinTextIds[i] >= 0; ++i) {
         if (kIshinTextIds[i] == kIshinReductionText)
             m_texts[i].SetTextColor(RGB(255, 255, 0), TRUE);
         else if (kIshinTextIds[i] != kIshinCastles && kIshinTextIds[i] != kIshinCastleScore)
             m_texts[i].SetTextColor(kLightText, TRUE);
     }
-    ShowDaimyou(m_daimyou);
+    Show(m_daimyou);
     return TRUE;
 }
 
-int CDaimyouIshinDlg::GetHubKind() { return kHubDaimyou; }
-
-void CDaimyouIshinDlg::OnHubUpdate(const void* value)
-{
-    ShowDaimyou(value ? HandleOf<CDaimyouHandle, CDaimyou>(value) : CDaimyouHandle());
-}
-
-void CDaimyouIshinDlg::ShowDaimyou(CDaimyouHandle daimyou)
+void CDaimyouIshinDlg::Show(CDaimyouHandle daimyou)
 {
     m_daimyou = daimyou;
     if (!m_hWnd)
@@ -259,18 +269,17 @@ END_MESSAGE_MAP()
 CDaimyouWindowDlg::CDaimyouWindowDlg() : CDaimyouWindowDlg(nullptr, CDaimyouHandle()) {}
 
 CDaimyouWindowDlg::CDaimyouWindowDlg(CWnd* parent, CDaimyouHandle daimyou)
-    : CVesk5Dlg(542, 63, kFramed, kDaimyouWindowTemplate, parent), m_daimyou(daimyou)
+    : TInfoSheetDlg(kHubDaimyou, 542, 63, kDaimyouWindowTemplate, parent, IDCANCEL), m_daimyou(daimyou)
 {
 }
 
 void CDaimyouWindowDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CVesk5Dlg::DoDataExchange(pDX);
+    TInfoSheetDlg::DoDataExchange(pDX);
     for (int i = 0; kDwTextIds[i] >= 0; ++i)
         DDX_Control(pDX, kDwTextIds[i], m_texts[i]);
     for (int i = 0; i < 5; ++i)
         DDX_Control(pDX, kDwButtonIds[i], m_buttons[i]);
-    DDX_Control(pDX, IDCANCEL, m_cancel);
     DDX_Control(pDX, kDwCrest, m_crest);
     DDX_Control(pDX, kDwFace, m_face);
     DDX_Control(pDX, kDwRemark, m_remark);
@@ -310,26 +319,18 @@ BOOL CDaimyouWindowDlg::GetToolTipText(int controlId, CString& text)
 
 BOOL CDaimyouWindowDlg::OnInitDialog()
 {
-    CVesk5Dlg::OnInitDialog();
+    TInfoSheetDlg::OnInitDialog();
     m_buttons[2].ShowWindow(SW_HIDE);
-    m_cancel.SetImage(kClosePicture, TRUE);
     for (int i = 0; i < 5; ++i)
         if (kDwButtonPictures[i] >= 0)
             m_buttons[i].SetImage(kDwButtonPictures[i], TRUE);
     for (int i = 0; kDwTextIds[i] >= 0; ++i)
         m_texts[i].SetTextColor(kLightText, TRUE);
-    ShowDaimyou(m_daimyou);
+    Show(m_daimyou);
     return TRUE;
 }
 
-int CDaimyouWindowDlg::GetHubKind() { return kHubDaimyou; }
-
-void CDaimyouWindowDlg::OnHubUpdate(const void* value)
-{
-    ShowDaimyou(value ? HandleOf<CDaimyouHandle, CDaimyou>(value) : CDaimyouHandle());
-}
-
-void CDaimyouWindowDlg::ShowDaimyou(CDaimyouHandle daimyou)
+void CDaimyouWindowDlg::Show(CDaimyouHandle daimyou)
 {
     m_daimyou = daimyou;
     if (!m_hWnd)
@@ -450,7 +451,7 @@ void CDaimyouWindowDlg::OnEditValues()
 {
     CDaimyouEditDlg dlg(m_daimyou, this);
     if (dlg.DoModal() == IDOK)
-        ShowDaimyou(m_daimyou);
+        Show(m_daimyou);
 }
 
 // ---- princess window
@@ -458,14 +459,13 @@ void CDaimyouWindowDlg::OnEditValues()
 CHimeInfoDlg::CHimeInfoDlg() : CHimeInfoDlg(nullptr, CHimeHandle()) {}
 
 CHimeInfoDlg::CHimeInfoDlg(CWnd* parent, CHimeHandle princess)
-    : CVesk5Dlg(557, 79, kFramed, kHimeInfoTemplate, parent), m_hime(princess)
+    : TInfoSheetDlg(kHubHime, 557, 79, kHimeInfoTemplate, parent), m_hime(princess)
 {
 }
 
 void CHimeInfoDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CVesk5Dlg::DoDataExchange(pDX);
-    DDX_Control(pDX, IDOK, m_ok);
+    TInfoSheetDlg::DoDataExchange(pDX);
     DDX_Control(pDX, kHimeTitle, m_title);
     DDX_Control(pDX, kHimeDescription, m_description);
     DDX_Control(pDX, kHimeHusband, m_husband);
@@ -483,33 +483,19 @@ const GameDlgControlPlace* CHimeInfoDlg::GetControlLayout()
     return layout;
 }
 
-BOOL CHimeInfoDlg::GetToolTipText(int controlId, CString& text)
-{
-    if (controlId != IDOK)
-        return FALSE;
-    text = GetMessageText(1092, 0);
-    return TRUE;
-}
+BOOL CHimeInfoDlg::GetToolTipText(int controlId, CString& text) { return CloseToolTip(controlId, text); }
 
 BOOL CHimeInfoDlg::OnInitDialog()
 {
-    CVesk5Dlg::OnInitDialog();
-    m_ok.SetImage(kClosePicture, TRUE);
+    TInfoSheetDlg::OnInitDialog();
     m_portrait.SetDrawMode(CDIBStatic::kAligned, TRUE);
     for (CColorStatic* text : {&m_title, &m_description, &m_husband, &m_father})
         text->SetTextColor(kLightText, TRUE);
-    ShowHime(m_hime);
+    Show(m_hime);
     return TRUE;
 }
 
-int CHimeInfoDlg::GetHubKind() { return kHubHime; }
-
-void CHimeInfoDlg::OnHubUpdate(const void* value)
-{
-    ShowHime(value ? HandleOf<CHimeHandle, CHime>(value) : CHimeHandle());
-}
-
-void CHimeInfoDlg::ShowHime(CHimeHandle princess)
+void CHimeInfoDlg::Show(CHimeHandle princess)
 {
     m_hime = princess;
     if (!m_hWnd)
@@ -542,14 +528,13 @@ const int kItemTextIds[9] = {kItemName,  kItemKind,  kItemGrade,   kItemAbility,
 CItemInfoDlg::CItemInfoDlg() : CItemInfoDlg(CItemHandle(), nullptr) {}
 
 CItemInfoDlg::CItemInfoDlg(CItemHandle item, CWnd* parent)
-    : CVesk5Dlg(566, 89, kFramed, kItemInfoTemplate, parent), m_item(item)
+    : TInfoSheetDlg(kHubItem, 566, 89, kItemInfoTemplate, parent), m_item(item)
 {
 }
 
 void CItemInfoDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CVesk5Dlg::DoDataExchange(pDX);
-    DDX_Control(pDX, IDOK, m_ok);
+    TInfoSheetDlg::DoDataExchange(pDX);
     for (int i = 0; i < 9; ++i)
         DDX_Control(pDX, kItemTextIds[i], m_texts[i]);
     DDX_Control(pDX, kItemPicture, m_picture);
@@ -568,21 +553,13 @@ const GameDlgControlPlace* CItemInfoDlg::GetControlLayout()
 
 BOOL CItemInfoDlg::OnInitDialog()
 {
-    CVesk5Dlg::OnInitDialog();
-    m_ok.SetImage(kClosePicture, TRUE);
+    TInfoSheetDlg::OnInitDialog();
     m_texts[0].SetTextColor(RGB(248, 224, 0), FALSE);
-    ShowItem(m_item);
+    Show(m_item);
     return TRUE;
 }
 
-int CItemInfoDlg::GetHubKind() { return kHubItem; }
-
-void CItemInfoDlg::OnHubUpdate(const void* value)
-{
-    ShowItem(value ? HandleOf<CItemHandle, CItem>(value) : CItemHandle());
-}
-
-void CItemInfoDlg::ShowItem(CItemHandle item)
+void CItemInfoDlg::Show(CItemHandle item)
 {
     m_item = item;
     if (!m_hWnd)
@@ -608,19 +585,18 @@ END_MESSAGE_MAP()
 CCountryInfoDlg::CCountryInfoDlg() : CCountryInfoDlg(CCountryHandle(), nullptr) {}
 
 CCountryInfoDlg::CCountryInfoDlg(CCountryHandle province, CWnd* parent)
-    : CVesk5Dlg(541, 108, kFramed, kCountryInfoTemplate, parent), m_country(province)
+    : TInfoSheetDlg(kHubCountry, 541, 108, kCountryInfoTemplate, parent), m_country(province)
 {
 }
 
 void CCountryInfoDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CVesk5Dlg::DoDataExchange(pDX);
+    TInfoSheetDlg::DoDataExchange(pDX);
     for (int i = 0; i < 13; ++i)
         DDX_Control(pDX, kCountryName + i, m_texts[i]);
     DDX_Control(pDX, kCountryIncome, m_income);
     DDX_Control(pDX, kCountrySnow, m_snow);
     DDX_Control(pDX, kCountryCastlesButton, m_castles);
-    DDX_Control(pDX, IDOK, m_ok);
     DDX_Control(pDX, kCountryStatus1, m_status[0]);
     DDX_Control(pDX, kCountryStatus2, m_status[1]);
 }
@@ -640,23 +616,15 @@ const GameDlgControlPlace* CCountryInfoDlg::GetControlLayout()
 
 BOOL CCountryInfoDlg::OnInitDialog()
 {
-    CVesk5Dlg::OnInitDialog();
-    m_ok.SetImage(kClosePicture, TRUE);
+    TInfoSheetDlg::OnInitDialog();
     m_castles.SetImage(262, TRUE);
     m_texts[0].SetTextColor(RGB(248, 224, 0), FALSE);
     // The special product's animation has no control of its own yet: the item stays empty.
-    ShowCountry(m_country);
+    Show(m_country);
     return TRUE;
 }
 
-int CCountryInfoDlg::GetHubKind() { return kHubCountry; }
-
-void CCountryInfoDlg::OnHubUpdate(const void* value)
-{
-    ShowCountry(value ? HandleOf<CCountryHandle, CCountry>(value) : CCountryHandle());
-}
-
-void CCountryInfoDlg::ShowCountry(CCountryHandle province)
+void CCountryInfoDlg::Show(CCountryHandle province)
 {
     m_country = province;
     if (!m_hWnd)
@@ -709,13 +677,13 @@ END_MESSAGE_MAP()
 CShiroInfoDlg::CShiroInfoDlg() : CShiroInfoDlg(CShiroHandle(), nullptr) {}
 
 CShiroInfoDlg::CShiroInfoDlg(CShiroHandle castle, CWnd* parent)
-    : CVesk5Dlg(584, 122, kFramed, kShiroInfoTemplate, parent), m_shiro(castle)
+    : TInfoSheetDlg(kHubShiro, 584, 122, kShiroInfoTemplate, parent), m_shiro(castle)
 {
 }
 
 void CShiroInfoDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CVesk5Dlg::DoDataExchange(pDX);
+    TInfoSheetDlg::DoDataExchange(pDX);
     for (int i = 0; kShiroTextIds[i] >= 0; ++i)
         DDX_Control(pDX, kShiroTextIds[i], m_texts[i]);
     for (int i = 0; i < 3; ++i)
@@ -725,7 +693,6 @@ void CShiroInfoDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, kShiroYearMarker, m_yearMarker);
     DDX_Control(pDX, kShiroSwitch, m_switch);
     DDX_Control(pDX, kShiroEdit, m_edit);
-    DDX_Control(pDX, IDOK, m_ok);
 }
 
 const GameDlgControlPlace* CShiroInfoDlg::GetControlLayout()
@@ -748,8 +715,7 @@ const GameDlgControlPlace* CShiroInfoDlg::GetControlLayout()
 
 BOOL CShiroInfoDlg::OnInitDialog()
 {
-    CVesk5Dlg::OnInitDialog();
-    m_ok.SetImage(kClosePicture, TRUE);
+    TInfoSheetDlg::OnInitDialog();
     for (int i = 0; kShiroTextIds[i] >= 0; ++i)
         m_texts[i].SetTextColor(kLightText, TRUE);
     // A stored view other than the two known ones reads as the yearly view.
@@ -758,18 +724,11 @@ BOOL CShiroInfoDlg::OnInitDialog()
     m_texts[0].SetTextColor(RGB(255, 255, 0), TRUE);
     m_edit.ShowWindow(SW_HIDE);
     m_edit.EnableWindow(FALSE);
-    ShowShiro(m_shiro);
+    Show(m_shiro);
     return TRUE;
 }
 
-int CShiroInfoDlg::GetHubKind() { return kHubShiro; }
-
-void CShiroInfoDlg::OnHubUpdate(const void* value)
-{
-    ShowShiro(value ? HandleOf<CShiroHandle, CShiro>(value) : CShiroHandle());
-}
-
-void CShiroInfoDlg::ShowShiro(CShiroHandle castle)
+void CShiroInfoDlg::Show(CShiroHandle castle)
 {
     m_shiro = castle;
     if (!m_hWnd)
@@ -836,7 +795,7 @@ void CShiroInfoDlg::ShowShiro(CShiroHandle castle)
     if (crest >= 0 && crest <= 3333)
         m_crest.LoadImage(crest, 1, kCentred);
     UpdateBalance(3, true);
-    m_ok.EnableWindow(TRUE);
+    m_close.EnableWindow(TRUE);
 }
 
 void CShiroInfoDlg::UpdateBalance(int mode, bool refresh)
@@ -900,14 +859,13 @@ END_MESSAGE_MAP()
 CGundanInfoDlg::CGundanInfoDlg() : CGundanInfoDlg(CGundanUnitHandle(), nullptr) {}
 
 CGundanInfoDlg::CGundanInfoDlg(CGundanUnitHandle corps, CWnd* parent)
-    : CVesk5Dlg(551, 73, kFramed, kGundanInfoTemplate, parent), m_corps(corps)
+    : TInfoSheetDlg(kHubGundanUnit, 551, 73, kGundanInfoTemplate, parent), m_corps(corps)
 {
 }
 
 void CGundanInfoDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CVesk5Dlg::DoDataExchange(pDX);
-    DDX_Control(pDX, IDOK, m_ok);
+    TInfoSheetDlg::DoDataExchange(pDX);
     DDX_Control(pDX, kGundanGeneralsButton, m_generals);
     DDX_Control(pDX, kGundanCrest, m_crest);
     DDX_Control(pDX, kGundanConfusion, m_confusion);
@@ -929,26 +887,18 @@ const GameDlgControlPlace* CGundanInfoDlg::GetControlLayout()
 
 BOOL CGundanInfoDlg::OnInitDialog()
 {
-    CVesk5Dlg::OnInitDialog();
-    m_ok.SetImage(kClosePicture, TRUE);
+    TInfoSheetDlg::OnInitDialog();
     m_generals.SetImage(258, TRUE);
     m_crest.SetDrawMode(CDIBStatic::kPlain, FALSE);
     m_confusion.SetDrawMode(CDIBStatic::kPlain, FALSE);
     for (int i = 0; kGundanTextIds[i] >= 0; ++i)
         m_texts[i].SetTextColor(kLightText, TRUE);
     m_pictureAttached = m_picture.AttachDlgItem(kGundanPicture, this, GetDocument()) != 0;
-    ShowGundanUnit(m_corps);
+    Show(m_corps);
     return TRUE;
 }
 
-int CGundanInfoDlg::GetHubKind() { return kHubGundanUnit; }
-
-void CGundanInfoDlg::OnHubUpdate(const void* value)
-{
-    ShowGundanUnit(value ? HandleOf<CGundanUnitHandle, CGundanUnit>(value) : CGundanUnitHandle());
-}
-
-void CGundanInfoDlg::ShowGundanUnit(CGundanUnitHandle corps)
+void CGundanInfoDlg::Show(CGundanUnitHandle corps)
 {
     m_corps = corps;
     if (!m_hWnd)

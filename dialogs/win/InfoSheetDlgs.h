@@ -145,7 +145,42 @@ enum InfoSheetDlgId : int {
     kDeEnemy = 5708,
 };
 
-class CBushouRetsudenDlg : public CVesk5Dlg {
+// An information window over one kind of record: it follows the selection
+// hub's record of its kind (a sheet of its own kind each) and shows it.
+template <class Handle>
+class TInfoSheetDlg : public CVesk5Dlg {
+public:
+    BOOL OnInitDialog() override;
+    int GetHubKind() override { return m_hubKind; }
+    void OnHubUpdate(const void* value) override;
+    // An empty handle empties the sheet.
+    virtual void Show(Handle record) = 0;
+
+protected:
+    TInfoSheetDlg(int hubKind, int backgroundId, int titleId, UINT templateId, CWnd* parent, int closeId = IDOK)
+        : CVesk5Dlg(backgroundId, titleId, kGameDlgTitleStrip | kGameDlgCloseButton, templateId, parent),
+          m_hubKind(hubKind), m_closeId(closeId)
+    {
+    }
+    void DoDataExchange(CDataExchange* pDX) override;
+    // The close button's tooltip; no other control's.
+    BOOL CloseToolTip(int controlId, CString& text);
+
+    CDIBButton m_close;
+
+private:
+    int m_hubKind;
+    int m_closeId;
+};
+extern template class TInfoSheetDlg<CBushouHandle>;
+extern template class TInfoSheetDlg<CDaimyouHandle>;
+extern template class TInfoSheetDlg<CHimeHandle>;
+extern template class TInfoSheetDlg<CItemHandle>;
+extern template class TInfoSheetDlg<CCountryHandle>;
+extern template class TInfoSheetDlg<CShiroHandle>;
+extern template class TInfoSheetDlg<CGundanUnitHandle>;
+
+class CBushouRetsudenDlg : public TInfoSheetDlg<CBushouHandle> {
     DECLARE_DYNCREATE(CBushouRetsudenDlg)
 public:
     CBushouRetsudenDlg();
@@ -153,9 +188,7 @@ public:
 
     BOOL OnInitDialog() override;
     const GameDlgControlPlace* GetControlLayout() override;
-    int GetHubKind() override;
-    void OnHubUpdate(const void* value) override;
-    void SetBushou(CBushouHandle general);
+    void Show(CBushouHandle general) override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -163,10 +196,9 @@ protected:
     CBushouHandle m_bushou;
     CColorStatic m_body;
     CColorStatic m_heading;
-    CDIBButton m_ok;
 };
 
-class CDaimyouIshinDlg : public CVesk5Dlg {
+class CDaimyouIshinDlg : public TInfoSheetDlg<CDaimyouHandle> {
     DECLARE_DYNCREATE(CDaimyouIshinDlg)
 public:
     CDaimyouIshinDlg();
@@ -175,9 +207,7 @@ public:
     BOOL OnInitDialog() override;
     const GameDlgControlPlace* GetControlLayout() override;
     BOOL GetToolTipText(int controlId, CString& text) override;
-    int GetHubKind() override;
-    void OnHubUpdate(const void* value) override;
-    void ShowDaimyou(CDaimyouHandle daimyou);
+    void Show(CDaimyouHandle daimyou) override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -186,11 +216,10 @@ protected:
     CColorStatic m_texts[kTexts];
     CDIBStatic m_reduction;
     CDIBStatic m_crest;
-    CDIBButton m_ok;
     CDaimyouHandle m_daimyou;
 };
 
-class CDaimyouWindowDlg : public CVesk5Dlg {
+class CDaimyouWindowDlg : public TInfoSheetDlg<CDaimyouHandle> {
     DECLARE_DYNCREATE(CDaimyouWindowDlg)
 public:
     CDaimyouWindowDlg();
@@ -199,9 +228,7 @@ public:
     BOOL OnInitDialog() override;
     const GameDlgControlPlace* GetControlLayout() override;
     BOOL GetToolTipText(int controlId, CString& text) override;
-    int GetHubKind() override;
-    void OnHubUpdate(const void* value) override;
-    void ShowDaimyou(CDaimyouHandle daimyou);
+    void Show(CDaimyouHandle daimyou) override;
     const CDaimyouList& GetAllies() const { return m_allies; }
 
 protected:
@@ -222,7 +249,6 @@ protected:
     enum { kTexts = 17 };
     CColorStatic m_texts[kTexts];
     CDIBButton m_buttons[5];  // castles, generals, edit, prestige, allies
-    CDIBButton m_cancel;
     CDIBStatic m_crest;
     CDIBStatic m_face;
     CDIBStatic m_remark;
@@ -231,7 +257,7 @@ protected:
 };
 
 // One princess: portrait, husband, father and her two texts.
-class CHimeInfoDlg : public CVesk5Dlg {
+class CHimeInfoDlg : public TInfoSheetDlg<CHimeHandle> {
     DECLARE_DYNCREATE(CHimeInfoDlg)
 public:
     CHimeInfoDlg();
@@ -240,14 +266,11 @@ public:
     BOOL OnInitDialog() override;
     const GameDlgControlPlace* GetControlLayout() override;
     BOOL GetToolTipText(int controlId, CString& text) override;
-    int GetHubKind() override;
-    void OnHubUpdate(const void* value) override;
-    void ShowHime(CHimeHandle princess);
+    void Show(CHimeHandle princess) override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
-    CDIBButton m_ok;
     CColorStatic m_title;
     CColorStatic m_description;
     CColorStatic m_husband;
@@ -257,7 +280,7 @@ protected:
 };
 
 // One family treasure: picture, name, kind, grade, owner and its effects.
-class CItemInfoDlg : public CVesk5Dlg {
+class CItemInfoDlg : public TInfoSheetDlg<CItemHandle> {
     DECLARE_DYNCREATE(CItemInfoDlg)
 public:
     CItemInfoDlg();
@@ -265,14 +288,11 @@ public:
 
     BOOL OnInitDialog() override;
     const GameDlgControlPlace* GetControlLayout() override;
-    int GetHubKind() override;
-    void OnHubUpdate(const void* value) override;
-    void ShowItem(CItemHandle item);
+    void Show(CItemHandle item) override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
-    CDIBButton m_ok;
     CColorStatic m_texts[9];  // name, kind, grade, ability, troop, profession, skill, special, owner
     CDIBStatic m_picture;
     CItemHandle m_item;
@@ -280,7 +300,7 @@ protected:
 
 // One province: holder, main castle, circulation, increase and prices of
 // rations, horses and guns, the special product and the season's state.
-class CCountryInfoDlg : public CVesk5Dlg {
+class CCountryInfoDlg : public TInfoSheetDlg<CCountryHandle> {
     DECLARE_DYNCREATE(CCountryInfoDlg)
 public:
     CCountryInfoDlg();
@@ -288,9 +308,7 @@ public:
 
     BOOL OnInitDialog() override;
     const GameDlgControlPlace* GetControlLayout() override;
-    int GetHubKind() override;
-    void OnHubUpdate(const void* value) override;
-    void ShowCountry(CCountryHandle province);
+    void Show(CCountryHandle province) override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -302,14 +320,13 @@ protected:
     CColorStatic m_income;
     CColorStatic m_snow;
     CDIBButton m_castles;
-    CDIBButton m_ok;
     CDIBStatic m_status[2];
     CCountryHandle m_country;
 };
 
 // One castle: owner, lord, generals, defence, status and delegation, and its
 // balance in the yearly or the monthly view the player last chose.
-class CShiroInfoDlg : public CVesk5Dlg {
+class CShiroInfoDlg : public TInfoSheetDlg<CShiroHandle> {
     DECLARE_DYNCREATE(CShiroInfoDlg)
 public:
     CShiroInfoDlg();
@@ -317,9 +334,7 @@ public:
 
     BOOL OnInitDialog() override;
     const GameDlgControlPlace* GetControlLayout() override;
-    int GetHubKind() override;
-    void OnHubUpdate(const void* value) override;
-    void ShowShiro(CShiroHandle castle);
+    void Show(CShiroHandle castle) override;
     int GetBalanceMode() const { return m_mode; }
 
 protected:
@@ -337,14 +352,13 @@ protected:
     CDIBStatic m_yearMarker;
     CDIBButton m_switch;
     CDIBButton m_edit;
-    CDIBButton m_ok;
     CShiroHandle m_shiro;
     int m_mode = 0;
 };
 
 // One corps on the map: its clan, commander, stores and, for a player's
 // corps, its order and target.
-class CGundanInfoDlg : public CVesk5Dlg {
+class CGundanInfoDlg : public TInfoSheetDlg<CGundanUnitHandle> {
     DECLARE_DYNCREATE(CGundanInfoDlg)
 public:
     CGundanInfoDlg();
@@ -352,16 +366,13 @@ public:
 
     BOOL OnInitDialog() override;
     const GameDlgControlPlace* GetControlLayout() override;
-    int GetHubKind() override;
-    void OnHubUpdate(const void* value) override;
-    void ShowGundanUnit(CGundanUnitHandle corps);
+    void Show(CGundanUnitHandle corps) override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     afx_msg void OnGenerals();
     DECLARE_MESSAGE_MAP()
 
-    CDIBButton m_ok;
     CDIBButton m_generals;
     CDIBStatic m_crest;
     CDIBStatic m_confusion;

@@ -2,6 +2,7 @@
 
 #include "dialogs/InfoWindows.h"
 #include "dialogs/win/RecordListDlgs.h"
+#include "domestic/win/DomesticDialogs.h"
 #include "messages/MessageManager.h"
 #include "records/Daimyou.h"
 #include "records/NaiseiUnit.h"
@@ -55,9 +56,7 @@ const GameDlgControlPlace* CNaiseiInfoDlg::GetControlLayout()
 
 BOOL CNaiseiInfoDlg::GetToolTipText(int controlId, CString& text)
 {
-    const int message = controlId == IDOK ? 1092 : controlId == kNaiseiInfoGenerals ? 1152 : 0;
-    text = message ? GetMessageText(static_cast<uint32_t>(message), 0) : "";
-    return TRUE;
+    return ShowToolTipMessage(controlId == IDOK ? 1092 : controlId == kNaiseiInfoGenerals ? 1152 : 0, text);
 }
 
 UINT CNaiseiInfoDlg::GetHelpId()

@@ -1,6 +1,6 @@
 #include "domestic/win/NaiseiPlanDlg.h"
 
-#include "dialogs/win/RecordListDlgs.h"
+#include "domestic/win/DomesticDialogs.h"
 #include "framework/DIB.h"
 #include "map/win/Vesk5MainView.h"
 #include "messages/MessageManager.h"
@@ -29,15 +29,9 @@ const int kPlanLampPictures[3] = {429, 439, 420};
 bool PickPlanGenerals(void* context, const CBushouList& offered, int maxChoices, const char* prompt,
                       const char* caption, const CBushouList& preselected, CBushouList& chosen)
 {
-    CBushouListDlg dlg(offered, maxChoices, static_cast<CWnd*>(context));
     static const uint8_t columns[] = {12, 7, 13, 94, 95, 96};
-    dlg.SetCustomColumnSet(columns, 6, caption);
-    dlg.SetPrompt(prompt, FALSE);
-    dlg.SetSelection(preselected);
-    if (dlg.DoModal() != IDOK)
-        return false;
-    dlg.GetSelection(chosen);
-    return true;
+    return PickDomesticGenerals(static_cast<CWnd*>(context), columns, 6, offered, maxChoices, prompt, caption,
+                                preselected, chosen);
 }
 
 int RunNaiseiPlanDialog(CPlayerNaiseiDevelopCommand& command)
@@ -114,9 +108,7 @@ const GameDlgControlPlace* CNaiseiPlanDlg::GetControlLayout()
 
 BOOL CNaiseiPlanDlg::GetToolTipText(int controlId, CString& text)
 {
-    const int message = m_edit.GetToolTipMessage(controlId);
-    text = message ? GetMessageText(static_cast<uint32_t>(message), 0) : "";
-    return TRUE;
+    return ShowToolTipMessage(m_edit.GetToolTipMessage(controlId), text);
 }
 
 BOOL CNaiseiPlanDlg::OnInitDialog()

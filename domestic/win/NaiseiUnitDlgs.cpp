@@ -1,6 +1,7 @@
 #include "domestic/win/NaiseiUnitDlgs.h"
 
 #include "dialogs/win/RecordListDlgs.h"
+#include "domestic/win/DomesticDialogs.h"
 #include "framework/DIB.h"
 #include "map/win/Vesk5MainView.h"
 #include "messages/MessageManager.h"
@@ -31,15 +32,9 @@ const int kCmdWorkPictures[6] = {229, 290, 230, 324, 243, 280};
 bool PickUnitGenerals(void* context, const CBushouList& offered, int maxChoices, const char* prompt,
                       const char* caption, const CBushouList& preselected, CBushouList& chosen)
 {
-    CBushouListDlg dlg(offered, maxChoices, static_cast<CWnd*>(context));
     static const uint8_t columns[] = {12, 7, 13, 96, 97};
-    dlg.SetCustomColumnSet(columns, 5, caption);
-    dlg.SetPrompt(prompt, FALSE);
-    dlg.SetSelection(preselected);
-    if (dlg.DoModal() != IDOK)
-        return false;
-    dlg.GetSelection(chosen);
-    return true;
+    return PickDomesticGenerals(static_cast<CWnd*>(context), columns, 5, offered, maxChoices, prompt, caption,
+                                preselected, chosen);
 }
 
 bool RunNaiseiStaffDialog(CNaiseiStaffChoice& choice)
@@ -99,9 +94,7 @@ const GameDlgControlPlace* CNaiseiStaffDlg::GetControlLayout()
 
 BOOL CNaiseiStaffDlg::GetToolTipText(int controlId, CString& text)
 {
-    const int message = m_choice.GetToolTipMessage(controlId);
-    text = message ? GetMessageText(static_cast<uint32_t>(message), 0) : "";
-    return TRUE;
+    return ShowToolTipMessage(m_choice.GetToolTipMessage(controlId), text);
 }
 
 BOOL CNaiseiStaffDlg::OnInitDialog()
@@ -202,9 +195,7 @@ const GameDlgControlPlace* CNaiseiCommandDlg::GetControlLayout()
 
 BOOL CNaiseiCommandDlg::GetToolTipText(int controlId, CString& text)
 {
-    const int message = m_choice.GetToolTipMessage(controlId);
-    text = message ? GetMessageText(static_cast<uint32_t>(message), 0) : "";
-    return TRUE;
+    return ShowToolTipMessage(m_choice.GetToolTipMessage(controlId), text);
 }
 
 BOOL CNaiseiCommandDlg::OnInitDialog()

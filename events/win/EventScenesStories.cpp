@@ -16,19 +16,27 @@ namespace {
 
 using namespace eventscript;
 
-// Phase 0 opens on the castle with the track (-2: the castle's province's);
-// phase 1 plays the rows and closes.
+// Phase 0 opens on the castle `seat` names with the track (-2: the castle's
+// province's); phase 1 plays the story and closes. The seat is looked up only
+// to open: by the story's end the house may have lost it.
+template <class Seat, class Story>
+int StoryPhases(CSceneDlg* s, CEventProcess* e, int& step, Seat seat, int track, Story story)
+{
+    if (step == 0) {
+        eventscene::Open(s, e, seat(), track);
+        return step;
+    }
+    story();
+    eventscene::Close(s, e);
+    return step;
+}
+
+// A story of one table of rows.
 template <size_t N>
 int StoryScene(CSceneDlg* s, CEventProcess* e, int& step, CShiroHandle castle, int track, const Cast& cast,
                const Row (&rows)[N])
 {
-    if (step == 0) {
-        eventscene::Open(s, e, castle, track);
-        return step;
-    }
-    Play(s, e, cast, rows);
-    eventscene::Close(s, e);
-    return step;
+    return StoryPhases(s, e, step, [castle] { return castle; }, track, [&] { Play(s, e, cast, rows); });
 }
 
 // ---- the second group: 0 general 5, 1 general 0 or 1, 2 general 4 or 6, 3 the temporary speaker
@@ -170,23 +178,20 @@ const Row kIndependenceRefused[] = {{kSay, 1, 2, 13099, "0"}};
 int IndependenceScene(CSceneDlg* s, CProcess* owner, int& step)
 {
     auto* e = static_cast<CEventIndependence*>(owner);
-    if (step == 0) {
-        eventscene::Open(s, e, CShiroHandle(kFounderCastle), 5);
-        return step;
-    }
-    Cast cast;
-    cast.G(0, CBushouHandle(kGeneralOverlord)).G(1, CBushouHandle(kGeneralFounder)).G(2, CBushouHandle(kGeneralFounderLord));
-    if (Play(s, e, cast, kIndependenceOpening)) {
-        e->Rename();
-        e->AskAlliance();
-        // The refusal ends without clearing the corners.
-        if (e->GetResult() == 0)
-            Play(s, e, cast, kIndependenceRefused);
-        else
-            Play(s, e, cast, kIndependenceAccepted);
-    }
-    eventscene::Close(s, e);
-    return step;
+    return StoryPhases(s, e, step, [&] { return CShiroHandle(kFounderCastle); }, 5, [&] {
+        Cast cast;
+        cast.G(0, CBushouHandle(kGeneralOverlord)).G(1, CBushouHandle(kGeneralFounder));
+        cast.G(2, CBushouHandle(kGeneralFounderLord));
+        if (Play(s, e, cast, kIndependenceOpening)) {
+            e->Rename();
+            e->AskAlliance();
+            // The refusal ends without clearing the corners.
+            if (e->GetResult() == 0)
+                Play(s, e, cast, kIndependenceRefused);
+            else
+                Play(s, e, cast, kIndependenceAccepted);
+        }
+    });
 }
 
 // 0 general 8, 1 princess 6, 2 general 193, 3 princess 2, 4 general 106,
@@ -240,30 +245,26 @@ int HeirExecutionScene(CSceneDlg* s, CProcess* owner, int& step)
     CBushouHandle founder(kGeneralFounder);
     CBushouHandle heir(kGeneralFounderHeir);
     CDaimyouHandle b = founder->GetDaimyou();
-    if (step == 0) {
-        eventscene::Open(s, e, b->GetHeadquarters(), -2);
-        return step;
-    }
-    Cast cast;
-    cast.G(0, founder).H(1, CHimeHandle(kPrincessFounderWife)).G(2, heir).H(3, CHimeHandle(kPrincessHeirWife));
-    cast.G(4, CBushouHandle(kGeneralFounderRetainerA)).G(5, CBushouHandle(kGeneralFounderRetainerB));
-    cast.G(6, CBushouHandle(kGeneralOverlord)).G(7, CBushouHandle(kGeneralThirdHead)).G(8, e->GetExecutioner());
-    cast.C(9, heir->GetCastle()).C(10, b->GetHeadquarters());
-    if (Play(s, e, cast, kExecutionCommon)) {
-        const bool asks = b->IsPlayer() != 0;
-        if (asks)
-            s->ClearPictures();
-        e->AskObedience();
-        if (e->GetResult() == 0) {
-            Play(s, e, cast, kExecutionRefused);
-        } else {
+    return StoryPhases(s, e, step, [&] { return b->GetHeadquarters(); }, -2, [&] {
+        Cast cast;
+        cast.G(0, founder).H(1, CHimeHandle(kPrincessFounderWife)).G(2, heir).H(3, CHimeHandle(kPrincessHeirWife));
+        cast.G(4, CBushouHandle(kGeneralFounderRetainerA)).G(5, CBushouHandle(kGeneralFounderRetainerB));
+        cast.G(6, CBushouHandle(kGeneralOverlord)).G(7, CBushouHandle(kGeneralThirdHead)).G(8, e->GetExecutioner());
+        cast.C(9, heir->GetCastle()).C(10, b->GetHeadquarters());
+        if (Play(s, e, cast, kExecutionCommon)) {
+            const bool asks = b->IsPlayer() != 0;
             if (asks)
-                s->ShowPicture(2145);
-            Play(s, e, cast, kExecutionObeyed);
+                s->ClearPictures();
+            e->AskObedience();
+            if (e->GetResult() == 0) {
+                Play(s, e, cast, kExecutionRefused);
+            } else {
+                if (asks)
+                    s->ShowPicture(2145);
+                Play(s, e, cast, kExecutionObeyed);
+            }
         }
-    }
-    eventscene::Close(s, e);
-    return step;
+    });
 }
 
 
@@ -277,7 +278,16 @@ void Group7Cast(Cast& cast)
         cast.G(i, CBushouHandle(ids[i]));
 }
 
-CShiroHandle MonkLordSeat() { return CBushouHandle(kGeneralMonkLord)->GetDaimyou()->GetHeadquarters(); }
+// A story of the seventh group at the monk lord's seat, with whom `more` adds.
+template <size_t N, class More>
+int Group7Story(CSceneDlg* s, CEventProcess* e, int& step, const Row (&rows)[N], More more)
+{
+    Cast cast;
+    Group7Cast(cast);
+    more(cast);
+    const CShiroHandle seat = CBushouHandle(kGeneralMonkLord)->GetDaimyou()->GetHeadquarters();
+    return StoryScene(s, e, step, seat, -2, cast, rows);
+}
 
 const Row kMonkRows[] = {
     {kTell, 0, 0, 13183, "03"},  {kPicture, 0, 0, 2186, ""}, {kSay, 3, 3, 13184, ""},   {kSay, 0, 0, 13185, "03"},
@@ -291,10 +301,7 @@ const Row kMonkRows[] = {
 int MonkScene(CSceneDlg* s, CProcess* owner, int& step)
 {
     auto* e = static_cast<CEventLordBecomesMonk*>(owner);
-    Cast cast;
-    Group7Cast(cast);
-    cast.G(6, e->GetAbbot());
-    return StoryScene(s, e, step, MonkLordSeat(), -2, cast, kMonkRows);
+    return Group7Story(s, e, step, kMonkRows, [e](Cast& cast) { cast.G(6, e->GetAbbot()); });
 }
 
 const Row kAllianceBreakRows[] = {
@@ -321,10 +328,7 @@ const Row kAllianceBreakRows[] = {
 
 int AllianceBreakScene(CSceneDlg* s, CProcess* owner, int& step)
 {
-    auto* e = static_cast<CEventAllianceBreak*>(owner);
-    Cast cast;
-    Group7Cast(cast);
-    return StoryScene(s, e, step, MonkLordSeat(), -2, cast, kAllianceBreakRows);
+    return Group7Story(s, static_cast<CEventAllianceBreak*>(owner), step, kAllianceBreakRows, [](Cast&) {});
 }
 
 const Row kSurnameGrantRows[] = {
@@ -336,10 +340,7 @@ const Row kSurnameGrantRows[] = {
 
 int SurnameGrantScene(CSceneDlg* s, CProcess* owner, int& step)
 {
-    auto* e = static_cast<CEventSurnameGrant*>(owner);
-    Cast cast;
-    Group7Cast(cast);
-    return StoryScene(s, e, step, MonkLordSeat(), -2, cast, kSurnameGrantRows);
+    return Group7Story(s, static_cast<CEventSurnameGrant*>(owner), step, kSurnameGrantRows, [](Cast&) {});
 }
 
 
@@ -352,6 +353,17 @@ void Group4Cast(Cast& cast)
     CBushouHandle head(kGeneralCounselHead);
     cast.G(0, head).G(1, CBushouHandle(kGeneralCounselRetainer)).G(2, CBushouHandle(kGeneralPostCounsellor));
     cast.G(5, CBushouHandle(kGeneralNeighbourHead)).C(7, head->GetDaimyou()->GetHeadquarters());
+}
+
+// A story of the fourth group at house D's seat, with `extra` in `slot`.
+template <size_t N>
+int Group4Story(CSceneDlg* s, CEventProcess* e, int& step, int slot, CBushouHandle extra, int track,
+                const Row (&rows)[N])
+{
+    Cast cast;
+    Group4Cast(cast);
+    cast.G(slot, extra);
+    return StoryScene(s, e, step, cast.castle[7], track, cast, rows);
 }
 
 const Row kCounselRows[] = {
@@ -370,10 +382,7 @@ const Row kCounselRows[] = {
 int CounselScene(CSceneDlg* s, CProcess* owner, int& step)
 {
     auto* e = static_cast<CEventRetainerCounsel*>(owner);
-    Cast cast;
-    Group4Cast(cast);
-    cast.G(6, e->GetGuest());
-    return StoryScene(s, e, step, cast.castle[7], 23, cast, kCounselRows);
+    return Group4Story(s, e, step, 6, e->GetGuest(), 23, kCounselRows);
 }
 
 const Row kPostOpening[] = {
@@ -395,21 +404,17 @@ int PostInheritanceScene(CSceneDlg* s, CProcess* owner, int& step)
     auto* e = static_cast<CEventPostInheritance*>(owner);
     Cast cast;
     Group4Cast(cast);
-    if (step == 0) {
-        eventscene::Open(s, e, cast.castle[7], 23);
-        return step;
-    }
-    bool on = Play(s, e, cast, kPostOpening);
-    // Without a house of value 13 the counsel goes on at home.
-    CDaimyouHandle adviser = CEventProcess::FindDaimyouByValue(kPostAdviserLine);
-    if (on && IsValidDaimyou(adviser)) {
-        cast.C(8, adviser->GetHeadquarters()).G(3, adviser->GetGeneral());
-        on = Play(s, e, cast, kPostVisit);
-    }
-    if (on)
-        Play(s, e, cast, kPostEnd);
-    eventscene::Close(s, e);
-    return step;
+    return StoryPhases(s, e, step, [&] { return cast.castle[7]; }, 23, [&] {
+        bool on = Play(s, e, cast, kPostOpening);
+        // Without a house of value 13 the counsel goes on at home.
+        CDaimyouHandle adviser = CEventProcess::FindDaimyouByValue(kPostAdviserLine);
+        if (on && IsValidDaimyou(adviser)) {
+            cast.C(8, adviser->GetHeadquarters()).G(3, adviser->GetGeneral());
+            on = Play(s, e, cast, kPostVisit);
+        }
+        if (on)
+            Play(s, e, cast, kPostEnd);
+    });
 }
 
 const Row kAfterDeathRows[] = {
@@ -422,10 +427,7 @@ const Row kAfterDeathRows[] = {
 int AfterDeathScene(CSceneDlg* s, CProcess* owner, int& step)
 {
     auto* e = static_cast<CEventAllianceAfterDeath*>(owner);
-    Cast cast;
-    Group4Cast(cast);
-    cast.G(4, e->GetRetainer());
-    return StoryScene(s, e, step, cast.castle[7], 22, cast, kAfterDeathRows);
+    return Group4Story(s, e, step, 4, e->GetRetainer(), 22, kAfterDeathRows);
 }
 
 
@@ -456,25 +458,21 @@ int LordDeathScene(CSceneDlg* s, CProcess* owner, int& step)
 {
     auto* e = static_cast<CEventLordDeath*>(owner);
     CBushouHandle lord(CEventLordDeath::kLord);
-    if (step == 0) {
-        eventscene::Open(s, e, lord->GetDaimyou()->GetHeadquarters(), 22);
-        return step;
-    }
-    Cast cast;
-    cast.G(0, lord).G(1, CBushouHandle(CEventLordDeath::kHeir)).G(2, CBushouHandle(CEventLordDeath::kCompanion));
-    bool on = Play(s, e, cast, kLordDeathFirst);
-    if (on) {
-        e->MakeVisitors(0);
-        cast.G(3, e->GetVisitor(0)).G(4, e->GetVisitor(1));
-        on = Play(s, e, cast, kLordDeathSecond);
-    }
-    if (on) {
-        e->MakeVisitors(1);
-        cast.G(3, e->GetVisitor(0)).G(4, e->GetVisitor(1));
-        Play(s, e, cast, kLordDeathThird);
-    }
-    eventscene::Close(s, e);
-    return step;
+    return StoryPhases(s, e, step, [&] { return lord->GetDaimyou()->GetHeadquarters(); }, 22, [&] {
+        Cast cast;
+        cast.G(0, lord).G(1, CBushouHandle(CEventLordDeath::kHeir)).G(2, CBushouHandle(CEventLordDeath::kCompanion));
+        bool on = Play(s, e, cast, kLordDeathFirst);
+        if (on) {
+            e->MakeVisitors(0);
+            cast.G(3, e->GetVisitor(0)).G(4, e->GetVisitor(1));
+            on = Play(s, e, cast, kLordDeathSecond);
+        }
+        if (on) {
+            e->MakeVisitors(1);
+            cast.G(3, e->GetVisitor(0)).G(4, e->GetVisitor(1));
+            Play(s, e, cast, kLordDeathThird);
+        }
+    });
 }
 
 // 0 general 125, 1 31, 2 the rival head, 3 A, 4 B, 5 the temporary speaker
@@ -577,29 +575,25 @@ int PrincessScene(CSceneDlg* s, CProcess* owner, int& step)
 {
     auto* e = static_cast<CEventPrincessMarriage*>(owner);
     CBushouHandle giver(CEventPrincessMarriage::kGiver), groom(CEventPrincessMarriage::kGroom);
-    if (step == 0) {
-        eventscene::Open(s, e, giver->GetDaimyou()->GetHeadquarters(), 23);
-        return step;
-    }
-    Cast cast;
-    cast.G(0, giver).H(1, CHimeHandle(CEventPrincessMarriage::kPrincess)).G(2, groom).G(3, e->GetRetainer());
-    cast.G(4, CBushouHandle(CEventPrincessMarriage::kRival));
-    cast.C(5, groom->GetDaimyou()->GetHeadquarters()).C(6, giver->GetDaimyou()->GetHeadquarters());
-    if (Play(s, e, cast, kPrincessOpening)) {
-        const bool asks = groom->GetDaimyou()->IsPlayer() != 0;
-        if (asks)
-            s->ClearPictures();
-        e->AskAcceptance();
-        if (e->GetResult() != 0) {
+    return StoryPhases(s, e, step, [&] { return giver->GetDaimyou()->GetHeadquarters(); }, 23, [&] {
+        Cast cast;
+        cast.G(0, giver).H(1, CHimeHandle(CEventPrincessMarriage::kPrincess)).G(2, groom).G(3, e->GetRetainer());
+        cast.G(4, CBushouHandle(CEventPrincessMarriage::kRival));
+        cast.C(5, groom->GetDaimyou()->GetHeadquarters()).C(6, giver->GetDaimyou()->GetHeadquarters());
+        if (Play(s, e, cast, kPrincessOpening)) {
+            const bool asks = groom->GetDaimyou()->IsPlayer() != 0;
             if (asks)
-                s->ShowPicture(2186);
-            Play(s, e, cast, kPrincessAccepted);
-        } else {
-            Play(s, e, cast, kPrincessRefused);
+                s->ClearPictures();
+            e->AskAcceptance();
+            if (e->GetResult() != 0) {
+                if (asks)
+                    s->ShowPicture(2186);
+                Play(s, e, cast, kPrincessAccepted);
+            } else {
+                Play(s, e, cast, kPrincessRefused);
+            }
         }
-    }
-    eventscene::Close(s, e);
-    return step;
+    });
 }
 
 // 0 general 12, 1 112, 2 402, 3 general 112's castle
@@ -653,25 +647,21 @@ int DownfallScene(CSceneDlg* s, CProcess* owner, int& step)
 {
     auto* e = static_cast<CEventLordDownfall*>(owner);
     CDaimyouHandle house = CBushouHandle(CEventLordDownfall::kSon)->GetDaimyou();
-    if (step == 0) {
-        eventscene::Open(s, e, house->GetHeadquarters(), 10);
-        return step;
-    }
-    Cast cast;
-    const int ids[] = {CEventLordDownfall::kFallen, CEventLordDownfall::kSon, CEventLordDownfall::kElder,
-                       CEventLordDownfall::kStriker, CEventLordDownfall::kStrikerFriend};
-    for (int i = 0; i < 5; ++i)
-        cast.G(i, CBushouHandle(ids[i]));
-    cast.G(5, e->GetGuard());
-    if (Play(s, e, cast, kDownfallRows)) {
-        e->AskStrike();
-        if (e->GetResult() != 0)
-            Play(s, e, cast, kDownfallStruck);
-        else
-            Play(s, e, cast, kDownfallRefused);
-    }
-    eventscene::Close(s, e);
-    return step;
+    return StoryPhases(s, e, step, [&] { return house->GetHeadquarters(); }, 10, [&] {
+        Cast cast;
+        const int ids[] = {CEventLordDownfall::kFallen, CEventLordDownfall::kSon, CEventLordDownfall::kElder,
+                           CEventLordDownfall::kStriker, CEventLordDownfall::kStrikerFriend};
+        for (int i = 0; i < 5; ++i)
+            cast.G(i, CBushouHandle(ids[i]));
+        cast.G(5, e->GetGuard());
+        if (Play(s, e, cast, kDownfallRows)) {
+            e->AskStrike();
+            if (e->GetResult() != 0)
+                Play(s, e, cast, kDownfallStruck);
+            else
+                Play(s, e, cast, kDownfallRefused);
+        }
+    });
 }
 
 // 0 the lord, 1 general 161
@@ -699,22 +689,18 @@ int LeavesScene(CSceneDlg* s, CProcess* owner, int& step)
     auto* e = static_cast<CEventRetainerLeaves*>(owner);
     CBushouHandle leaver(CEventRetainerLeaves::kLeaver);
     CBushouHandle lord = leaver->GetLordBushou();
-    if (step == 0) {
-        eventscene::Open(s, e, lord->GetCastle(), -2);
-        return step;
-    }
-    Cast cast;
-    cast.G(0, lord).G(1, leaver);
-    const bool summer = e->IsSummer();
-    if (summer ? Play(s, e, cast, kLeavesSummerAsk) : Play(s, e, cast, kLeavesWinterAsk)) {
-        e->AskLeave();
-        if (e->GetResult() == 0)
-            Play(s, e, cast, kLeavesStays);
-        else if (summer ? Play(s, e, cast, kLeavesSummerGoes) : Play(s, e, cast, kLeavesWinterGoes))
-            Play(s, e, cast, kLeavesEnd);
-    }
-    eventscene::Close(s, e);
-    return step;
+    return StoryPhases(s, e, step, [&] { return lord->GetCastle(); }, -2, [&] {
+        Cast cast;
+        cast.G(0, lord).G(1, leaver);
+        const bool summer = e->IsSummer();
+        if (summer ? Play(s, e, cast, kLeavesSummerAsk) : Play(s, e, cast, kLeavesWinterAsk)) {
+            e->AskLeave();
+            if (e->GetResult() == 0)
+                Play(s, e, cast, kLeavesStays);
+            else if (summer ? Play(s, e, cast, kLeavesSummerGoes) : Play(s, e, cast, kLeavesWinterGoes))
+                Play(s, e, cast, kLeavesEnd);
+        }
+    });
 }
 
 // 0 general 321, 1 the head

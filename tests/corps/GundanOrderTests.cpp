@@ -606,6 +606,25 @@ TEST(GundanCells, StepDistanceAndFacing)
     EXPECT_EQ(2, corps.GetDirection()) << "a step down-left";
 }
 
+// The first corps' post-turn order as the turn runs it: where it stands
+// afterwards and its order, or "none" when it has none to carry on.
+std::string PostTurnOfTheCorps(TestIssuer& issuer)
+{
+    CGundanUnitList all;
+    all.CollectAll();
+    CGundanUnitHandle corps = all.GetHead();
+    ToUnitHandle(corps)->ClearMembersActed();
+    COrderRequest request;
+    request.phase = &issuer;
+    if (!PreparePostTurnUnitOrder(ToUnitHandle(corps), corps->GetShiro(), request))
+        return "none";
+    issuer.Push(BuildOrderCommand(ORDER_FACTORY_POST_TURN_UNIT, request));
+    issuer.RunPasses(12);
+    const CMapPoint p = ToUnitHandle(corps)->GetPosition();
+    return std::to_string(p.x) + "," + std::to_string(p.y) + " order " +
+           std::to_string(ToUnitHandle(corps)->GetOrderCode());
+}
+
 // A save taken while a corps is under way loads into a fresh world, and the
 // next turns go exactly as they go in the world it came from.
 TEST(GundanSaveLoad, ACorpsOnTheMoveContinuesExactlyAfterLoading)
@@ -621,23 +640,8 @@ TEST(GundanSaveLoad, ACorpsOnTheMoveContinuesExactlyAfterLoading)
         issuer.Push(new CGundanMoveCommand(&issuer, a.odaCorps, target));
         issuer.RunPasses(12);
         saved = SaveWorld(a.World());
-        for (int turn = 0; turn < 14; ++turn) {
-            CGundanUnitList all;
-            all.CollectAll();
-            CGundanUnitHandle corps = all.GetHead();
-            ToUnitHandle(corps)->ClearMembersActed();
-            COrderRequest request;
-            request.phase = &issuer;
-            std::string what = "none";
-            if (PreparePostTurnUnitOrder(ToUnitHandle(corps), corps->GetShiro(), request)) {
-                issuer.Push(BuildOrderCommand(ORDER_FACTORY_POST_TURN_UNIT, request));
-                issuer.RunPasses(12);
-                const CMapPoint p = ToUnitHandle(corps)->GetPosition();
-                what = std::to_string(p.x) + "," + std::to_string(p.y) + " order " +
-                       std::to_string(ToUnitHandle(corps)->GetOrderCode());
-            }
-            original.push_back(what);
-        }
+        for (int turn = 0; turn < 14; ++turn)
+            original.push_back(PostTurnOfTheCorps(issuer));
     }
     WorldBuilder b;
     ASSERT_EQ(0, LoadWorld(b.World(), saved));
@@ -647,19 +651,7 @@ TEST(GundanSaveLoad, ACorpsOnTheMoveContinuesExactlyAfterLoading)
         CGundanUnitList all;
         all.CollectAll();
         ASSERT_FALSE(all.IsEmpty());
-        CGundanUnitHandle corps = all.GetHead();
-        ToUnitHandle(corps)->ClearMembersActed();
-        COrderRequest request;
-        request.phase = &issuer;
-        std::string what = "none";
-        if (PreparePostTurnUnitOrder(ToUnitHandle(corps), corps->GetShiro(), request)) {
-            issuer.Push(BuildOrderCommand(ORDER_FACTORY_POST_TURN_UNIT, request));
-            issuer.RunPasses(12);
-            const CMapPoint p = ToUnitHandle(corps)->GetPosition();
-            what = std::to_string(p.x) + "," + std::to_string(p.y) + " order " +
-                   std::to_string(ToUnitHandle(corps)->GetOrderCode());
-        }
-        EXPECT_EQ(original[turn], what) << "turn " << turn;
+        EXPECT_EQ(original[turn], PostTurnOfTheCorps(issuer)) << "turn " << turn;
     }
     const std::string arrived = std::to_string(target.x) + "," + std::to_string(target.y) + " order 0";
     EXPECT_NE(original.end(), std::find(original.begin(), original.end(), arrived)) << "it got there";

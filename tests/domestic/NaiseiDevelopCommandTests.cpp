@@ -10,6 +10,7 @@
 #include "records/NaiseiUnit.h"
 #include "records/Shiro.h"
 #include "runtime/Random.h"
+#include "tests/domestic/PlanBlock.h"
 #include "tests/support/ProcessHarness.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/WorldBuilder.h"
@@ -71,23 +72,10 @@ public:
         SetUiSink(&sink);
         world.BuildStandard();
         castle = world.takedaMain;
-        MarkDomain(castle);
+        MarkPlanBlock(castle);
         castle->SetGold(5000);
     }
     void TearDown() override { SetUiSink(nullptr); }
-
-    // The main castle's area: every cell of its block.
-    static void MarkDomain(CShiroHandle s)
-    {
-        const CMapPoint c = s->GetPosition();
-        for (int i = 0; i < 25; ++i) {
-            if (i == 12)
-                continue;
-            CMapCellHandle cell(CNaiseiDevelopCommand::GetBlockCell(c.x, c.y, i));
-            cell->SetCastleSite(64 + s->GetId() / 5);
-            cell->SetCountryId(s->GetId() / 5);
-        }
-    }
 
     // One month of the castle's development; false once no unit is left.
     bool RunMonth()

@@ -12,6 +12,7 @@
 #include "records/NaiseiUnit.h"
 #include "records/Shiro.h"
 #include "runtime/Random.h"
+#include "tests/domestic/PlanBlock.h"
 #include "tests/support/ProcessHarness.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/TestMessages.h"
@@ -37,14 +38,7 @@ public:
         world.BuildStandard();
         world.takeda->SetPlayer();
         castle = world.takedaMain;
-        const CMapPoint c = castle->GetPosition();
-        for (int i = 0; i < 25; ++i) {
-            if (i == 12)
-                continue;
-            CMapCellHandle cell(CNaiseiDevelopCommand::GetBlockCell(c.x, c.y, i));
-            cell->SetCastleSite(64 + castle->GetId() / 5);
-            cell->SetCountryId(castle->GetId() / 5);
-        }
+        MarkPlanBlock(castle);
         castle->SetGold(5000);
         world.takedaRetainer->SetPolitics(70);
     }

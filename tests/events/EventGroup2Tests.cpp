@@ -12,18 +12,6 @@
 
 namespace {
 
-template <class T> CProcess* Make2(CProcess* p) { return new T(p); }
-
-bool Fires2(EventFactory make)
-{
-    std::vector<std::string> log;
-    TestIssuer root(log);
-    CProcess* e = make(&root);
-    const bool fires = e->CanStart();
-    delete e;
-    return fires;
-}
-
 // General 0 heads house 0 seated at castle 100, holding 135 as well; generals
 // 1-5 serve him in his seat, general 5 a 步兵頭 of the first year; general 6
 // is a ronin of castle 100. House 1 (general 40) lies elsewhere.
@@ -118,8 +106,8 @@ TEST(EventRiserDeeds, TheDeedsWantGeneral5AtGeneral0sSideInTheirSeasonAndRank)
     for (const auto& c : cases) {
         RiserWorld w;
         c.change(w);
-        EXPECT_EQ(Fires2(&Make2<CEventRetainerWinterDeed>), c.winter) << c.what;
-        EXPECT_EQ(Fires2(&Make2<CEventRetainerSummerDeed>), c.summer) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventRetainerWinterDeed>), c.winter) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventRetainerSummerDeed>), c.summer) << c.what;
     }
 }
 
@@ -130,10 +118,10 @@ TEST(EventRiserDeeds, EachDeedGivesItsMeritAndTheSummerOneTheSeatsDefenceUpToIts
         SinkScope s;
         const int merit = w.riser->GetMerit();
         const std::vector<uint8_t> before = w.Snapshot();
-        ASSERT_TRUE(RunEvent(&Make2<CEventRetainerWinterDeed>));
+        ASSERT_TRUE(RunEvent(&MakeEvent<CEventRetainerWinterDeed>));
         EXPECT_TRUE(RiserWorld::Flag(kFlagWinterDeed));
         EXPECT_EQ(w.riser->GetMerit(), merit + 5);
-        EXPECT_FALSE(RunEvent(&Make2<CEventRetainerWinterDeed>)) << "once";
+        EXPECT_FALSE(RunEvent(&MakeEvent<CEventRetainerWinterDeed>)) << "once";
         // Nothing else changed: undone, the world is as it was.
         w.riser->SetMerit(merit);
         CGameStateHandle(0)->ClearFlag(kFlagWinterDeed);
@@ -147,7 +135,7 @@ TEST(EventRiserDeeds, EachDeedGivesItsMeritAndTheSummerOneTheSeatsDefenceUpToIts
         seat->SetMaxDefense(120);
         seat->SetDefense(120 - room);
         const int merit = w.riser->GetMerit();
-        ASSERT_TRUE(RunEvent(&Make2<CEventRetainerSummerDeed>));
+        ASSERT_TRUE(RunEvent(&MakeEvent<CEventRetainerSummerDeed>));
         EXPECT_EQ(w.riser->GetMerit(), merit + 10);
         EXPECT_EQ(seat->GetDefense(), room >= 10 ? 120 - room + 10 : 120) << room;
         EXPECT_TRUE(RiserWorld::Flag(kFlagSummerDeed));
@@ -173,7 +161,7 @@ TEST(EventRoninJoins, TheRoninJoinsGeneral5sHouseInSummerEvenWhenGeneral5IsItsHe
     for (const auto& c : cases) {
         RiserWorld w;
         c.change(w);
-        EXPECT_EQ(Fires2(&Make2<CEventRoninJoins>), c.fires) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventRoninJoins>), c.fires) << c.what;
     }
     for (bool head : {false, true}) {
         RiserWorld w;
@@ -181,7 +169,7 @@ TEST(EventRoninJoins, TheRoninJoinsGeneral5sHouseInSummerEvenWhenGeneral5IsItsHe
             w.RiserHeadsHouseAt135();
         w.Date(1561, 7);
         CDaimyouHandle joined = w.riser->GetDaimyou();
-        ASSERT_TRUE(RunEvent(&Make2<CEventRoninJoins>)) << head;
+        ASSERT_TRUE(RunEvent(&MakeEvent<CEventRoninJoins>)) << head;
         EXPECT_TRUE(RiserWorld::Flag(kFlagRoninJoins));
         EXPECT_TRUE(w.ronin->IsInClan()) << head;
         EXPECT_TRUE(w.ronin->GetDaimyou().IsEqual(joined)) << head;
@@ -219,7 +207,7 @@ TEST(EventNewSurname, TheLineTakesTheSurnameWhenGeneral5IsASeniorRetainerBesideG
         RiserWorld w;
         w.riser->SetStatus(c.status);
         c.change(w);
-        EXPECT_EQ(Fires2(&Make2<CEventNewSurname>), c.fires) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventNewSurname>), c.fires) << c.what;
     }
     RiserWorld w;
     w.riser->SetStatus(2);
@@ -229,13 +217,13 @@ TEST(EventNewSurname, TheLineTakesTheSurnameWhenGeneral5IsASeniorRetainerBesideG
     CBushouHandle(3)->SetStatus(14);
     CBushouHandle(2)->SetBloodline(kRiserLine + 1);
     const std::string other = CBushouHandle(2)->GetSurname();
-    ASSERT_TRUE(RunEvent(&Make2<CEventNewSurname>));
+    ASSERT_TRUE(RunEvent(&MakeEvent<CEventNewSurname>));
     EXPECT_STREQ(w.riser->GetSurname(), kRiserFirstSurname);
     EXPECT_STREQ(CBushouHandle(3)->GetSurname(), kRiserFirstSurname);
     EXPECT_EQ(CBushouHandle(2)->GetSurname(), other);
     EXPECT_NE(std::string(w.riser->GetFullName()).find(kRiserFirstSurname), std::string::npos);
     EXPECT_TRUE(SpecialSlotsFree(w.b.World()));
-    EXPECT_FALSE(RunEvent(&Make2<CEventNewSurname>)) << "once";
+    EXPECT_FALSE(RunEvent(&MakeEvent<CEventNewSurname>)) << "once";
 }
 
 TEST(EventGrandCastle, TheGrandCastleFollowsTheSurnameWithGeneral5HeadingAHouseAt135)
@@ -266,13 +254,13 @@ TEST(EventGrandCastle, TheGrandCastleFollowsTheSurnameWithGeneral5HeadingAHouseA
         w.RiserHeadsHouseAt135();
         CGameStateHandle(0)->SetFlag(kFlagNewSurname);
         c.change(w);
-        EXPECT_EQ(Fires2(&Make2<CEventGrandCastle>), c.fires) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventGrandCastle>), c.fires) << c.what;
     }
     {
         RiserWorld w;
         CGameStateHandle(0)->SetFlag(kFlagNewSurname);
         w.riser->SetStatus(2);
-        EXPECT_FALSE(Fires2(&Make2<CEventGrandCastle>)) << "a retainer";
+        EXPECT_FALSE(EventFires(&MakeEvent<CEventGrandCastle>)) << "a retainer";
     }
     RiserWorld w;
     w.RiserHeadsHouseAt135();
@@ -283,7 +271,7 @@ TEST(EventGrandCastle, TheGrandCastleFollowsTheSurnameWithGeneral5HeadingAHouseA
     castle->SetDefense(230);
     CDaimyouHandle own = w.riser->GetDaimyou();
     own->SetMerit(65530);
-    ASSERT_TRUE(RunEvent(&Make2<CEventGrandCastle>));
+    ASSERT_TRUE(RunEvent(&MakeEvent<CEventGrandCastle>));
     EXPECT_TRUE(RiserWorld::Flag(kFlagGrandCastle));
     EXPECT_STREQ(w.riser->GetSurname(), kRiserSecondSurname);
     EXPECT_STREQ(castle->GetName(), kGrandCastleName);
@@ -295,5 +283,5 @@ TEST(EventGrandCastle, TheGrandCastleFollowsTheSurnameWithGeneral5HeadingAHouseA
     EXPECT_TRUE(castle->IsEventCastleB());
     EXPECT_TRUE(SpecialSlotsFree(w.b.World()));
     EXPECT_EQ(ConsistencyWalkRepairs(w.b.World()), -1);
-    EXPECT_FALSE(RunEvent(&Make2<CEventGrandCastle>)) << "once";
+    EXPECT_FALSE(RunEvent(&MakeEvent<CEventGrandCastle>)) << "once";
 }

@@ -11,18 +11,6 @@
 
 namespace {
 
-template <class T> CProcess* Make3(CProcess* p) { return new T(p); }
-
-bool Fires3(EventFactory make)
-{
-    std::vector<std::string> log;
-    TestIssuer root(log);
-    CProcess* e = make(&root);
-    const bool fires = e->CanStart();
-    delete e;
-    return fires;
-}
-
 CBushouHandle AddOfLine(WorldBuilder& b, int id, int line, int castle, int status = 3)
 {
     CBushouHandle g = b.AddGeneral(id, "丁", ("將" + std::to_string(id)).c_str(), status, CShiroHandle(castle));
@@ -126,14 +114,14 @@ TEST(EventRetainerMarriage, General30GivesPrincess6ToGeneral8InAJanuaryFrom1557)
     for (const auto& c : cases) {
         MarriageWorld w;
         c.change(w);
-        EXPECT_EQ(Fires3(&Make3<CEventRetainerMarriage>), c.fires) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventRetainerMarriage>), c.fires) << c.what;
     }
     MarriageWorld w;
-    ASSERT_TRUE(RunEvent(&Make3<CEventRetainerMarriage>));
+    ASSERT_TRUE(RunEvent(&MakeEvent<CEventRetainerMarriage>));
     EXPECT_TRUE(CGameStateHandle(0)->TestFlag(kFlagRetainerMarriage));
     EXPECT_TRUE(w.bride->IsMarriedTo(CBushouHandle(kGeneralFounder)));
     EXPECT_EQ(ConsistencyWalkRepairs(w.b.World()), -1);
-    EXPECT_FALSE(RunEvent(&Make3<CEventRetainerMarriage>)) << "once";
+    EXPECT_FALSE(RunEvent(&MakeEvent<CEventRetainerMarriage>)) << "once";
 }
 
 // ---- the independence
@@ -183,7 +171,7 @@ TEST(EventIndependence, TheTriggerWantsJanuary1562General8InCastle230OfHouseBAnd
     for (const auto& c : cases) {
         FounderWorld w;
         c.change(w);
-        EXPECT_EQ(Fires3(&Make3<CEventIndependence>), c.fires) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventIndependence>), c.fires) << c.what;
     }
 }
 
@@ -199,7 +187,7 @@ TEST(EventIndependence, TheNewHouseTakesItsFollowersStandingAndStoresAndHouseAMa
             w.a->SetPlayer();
             s.sink.yesNoAnswers.push_back(c.yes);
         }
-        ASSERT_TRUE(RunEvent(&Make3<CEventIndependence>));
+        ASSERT_TRUE(RunEvent(&MakeEvent<CEventIndependence>));
         EXPECT_EQ(s.sink.questions.size(), c.player ? 1u : 0u);
         CDaimyouHandle n = w.N();
         ASSERT_TRUE(IsValidDaimyou(n));
@@ -238,7 +226,7 @@ TEST(EventIndependence, TheNewHouseTakesItsFollowersStandingAndStoresAndHouseAMa
         EXPECT_EQ(seat->GetRations(), 20000);
         EXPECT_EQ(seat->GetSoldiers(), 3500);
         EXPECT_EQ(ConsistencyWalkRepairs(w.b.World()), -1);
-        EXPECT_FALSE(RunEvent(&Make3<CEventIndependence>)) << "once";
+        EXPECT_FALSE(RunEvent(&MakeEvent<CEventIndependence>)) << "once";
     }
 }
 
@@ -249,7 +237,7 @@ TEST(EventIndependence, WhenHouseBIsAlsoHouseQItsLaterTreatmentWinsAndTheGoldAbo
     w.bHouse->SetCrest(42);
     w.q->SetCrest(3);
     CShiroHandle(kFounderCastle)->SetGold(6000);
-    ASSERT_TRUE(RunEvent(&Make3<CEventIndependence>));
+    ASSERT_TRUE(RunEvent(&MakeEvent<CEventIndependence>));
     CDaimyouHandle n = w.N();
     EXPECT_EQ(n->GetFriendship(w.bHouse), 70);
     EXPECT_EQ(w.bHouse->GetFriendship(n), 70);
@@ -327,7 +315,7 @@ TEST(EventHeirMarriage, TheTriggerWantsTheIndependenceMayFrom1567AndFullFriendsh
     for (const auto& c : cases) {
         HeirWorld w;
         c.change(w);
-        EXPECT_EQ(Fires3(&Make3<CEventHeirMarriage>), c.fires) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventHeirMarriage>), c.fires) << c.what;
     }
 }
 
@@ -341,7 +329,7 @@ TEST(EventHeirMarriage, TheBrideMarriesTheHeirAndAMinorComesOfAgeInHouseBsSeat)
             CShiroHandle(231)->RemoveGeneral(w.heir);
             w.heir->SetStatus(9);
         }
-        ASSERT_TRUE(RunEvent(&Make3<CEventHeirMarriage>)) << minors;
+        ASSERT_TRUE(RunEvent(&MakeEvent<CEventHeirMarriage>)) << minors;
         EXPECT_TRUE(CGameStateHandle(0)->TestFlag(kFlagHeirMarriage));
         EXPECT_TRUE(w.bride->IsMarriedTo(w.heir)) << minors;
         EXPECT_EQ(w.bride->GetStatus(), 8);
@@ -388,7 +376,7 @@ TEST(EventHeirExecution, TheTriggerWantsSeptember1579TheHeirElsewhereBothWivesAn
         HeirWorld w;
         w.Married();
         c.change(w);
-        EXPECT_EQ(Fires3(&Make3<CEventHeirExecution>), c.fires) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventHeirExecution>), c.fires) << c.what;
     }
 }
 
@@ -410,7 +398,7 @@ TEST(EventHeirExecution, ObeyingKillsTheHeirAndTheWifeRefusingDivorcesAndEndsThe
             s.sink.yesNoAnswers.push_back(c.yes);
         }
         const size_t messagesBefore = s.sink.messages.size();
-        ASSERT_TRUE(RunEvent(&Make3<CEventHeirExecution>));
+        ASSERT_TRUE(RunEvent(&MakeEvent<CEventHeirExecution>));
         EXPECT_EQ(s.sink.questions.size(), c.player ? 1u : 0u);
         EXPECT_TRUE(CGameStateHandle(0)->TestFlag(kFlagHeirExecution));
         EXPECT_EQ(w.heir->IsDead() != 0, c.yes);

@@ -11,18 +11,6 @@
 
 namespace {
 
-template <class T> CProcess* Make4(CProcess* p) { return new T(p); }
-
-bool Fires4(EventFactory make)
-{
-    std::vector<std::string> log;
-    TestIssuer root(log);
-    CProcess* e = make(&root);
-    const bool fires = e->CanStart();
-    delete e;
-    return fires;
-}
-
 // General 26 heads house D at castle 100 with generals 27, 15, 239 and 632;
 // general 20 heads house E at castle 200; general 19 heads house F at 300.
 struct HouseDWorld : EventWorld {
@@ -84,19 +72,19 @@ TEST(EventRetainerCounsel, InAnAugustFrom1556EveryGeneralOfTheHouseGainsRighteou
     for (const auto& c : cases) {
         HouseDWorld w;
         c.change(w);
-        EXPECT_EQ(Fires4(&Make4<CEventRetainerCounsel>), c.fires) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventRetainerCounsel>), c.fires) << c.what;
     }
     HouseDWorld w;
     HouseDWorld::Date(1556, 8);
     const int head = CBushouHandle(kGeneralCounselHead)->GetRighteousness();
     const int retainer = CBushouHandle(kGeneralCounselRetainer)->GetRighteousness();
     const int neighbour = CBushouHandle(kGeneralNeighbourHead)->GetRighteousness();
-    ASSERT_TRUE(RunEvent(&Make4<CEventRetainerCounsel>));
+    ASSERT_TRUE(RunEvent(&MakeEvent<CEventRetainerCounsel>));
     EXPECT_EQ(CBushouHandle(kGeneralCounselHead)->GetRighteousness(), head + 10);
     EXPECT_EQ(CBushouHandle(kGeneralCounselRetainer)->GetRighteousness(), retainer + 10);
     EXPECT_EQ(CBushouHandle(kGeneralNeighbourHead)->GetRighteousness(), neighbour);
     EXPECT_TRUE(SpecialSlotsFree(w.b.World()));
-    EXPECT_FALSE(RunEvent(&Make4<CEventRetainerCounsel>)) << "once";
+    EXPECT_FALSE(RunEvent(&MakeEvent<CEventRetainerCounsel>)) << "once";
 }
 
 TEST(EventPostInheritance, ThePostGoesToTheHouseWithTheNamesTheCrestAndTheRighteousness)
@@ -120,12 +108,12 @@ TEST(EventPostInheritance, ThePostGoesToTheHouseWithTheNamesTheCrestAndTheRighte
     for (const auto& c : cases) {
         HouseDWorld w;
         c.change(w);
-        EXPECT_EQ(Fires4(&Make4<CEventPostInheritance>), c.fires) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventPostInheritance>), c.fires) << c.what;
     }
     HouseDWorld w;
     const int head = CBushouHandle(kGeneralCounselHead)->GetRighteousness();
     const int other = CBushouHandle(kGeneralCounselRetainer)->GetRighteousness();
-    ASSERT_TRUE(RunEvent(&Make4<CEventPostInheritance>));
+    ASSERT_TRUE(RunEvent(&MakeEvent<CEventPostInheritance>));
     EXPECT_TRUE(CYakushokuHandle(kPostInherited)->GetDaimyou().IsEqual(w.d));
     CBushouHandle counsellor(kGeneralPostCounsellor);
     EXPECT_EQ(counsellor->GetRighteousness(), counsellor->GetMaxRighteousness());
@@ -138,7 +126,7 @@ TEST(EventPostInheritance, ThePostGoesToTheHouseWithTheNamesTheCrestAndTheRighte
     EXPECT_EQ(w.d->GetCrest(), 17);
     const long repaired = ConsistencyWalkRepairs(w.b.World());
     EXPECT_EQ(repaired, -1) << DescribeWorldOffset(repaired);
-    EXPECT_FALSE(RunEvent(&Make4<CEventPostInheritance>)) << "once";
+    EXPECT_FALSE(RunEvent(&MakeEvent<CEventPostInheritance>)) << "once";
 }
 
 TEST(EventPostInheritance, AGeneralWhoIsNotThereTakesNoName)
@@ -147,7 +135,7 @@ TEST(EventPostInheritance, AGeneralWhoIsNotThereTakesNoName)
     CShiroHandle(100)->RemoveGeneral(CBushouHandle(632));
     CBushouHandle(632)->Clear();
     ASSERT_FALSE(IsValidBushou(CBushouHandle(632)));
-    ASSERT_TRUE(RunEvent(&Make4<CEventPostInheritance>));
+    ASSERT_TRUE(RunEvent(&MakeEvent<CEventPostInheritance>));
     EXPECT_FALSE(IsValidBushou(CBushouHandle(632)));
     EXPECT_STREQ(CBushouHandle(27)->GetSurname(), kPostInheritanceNames[2].surname);
 }
@@ -177,7 +165,7 @@ TEST(EventAllianceAfterDeath, General19sDeathAlliesTheHousesWithNoFriendshipAndT
     for (const auto& c : cases) {
         HouseDWorld w;
         c.change(w);
-        EXPECT_EQ(Fires4(&Make4<CEventAllianceAfterDeath>), c.fires) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventAllianceAfterDeath>), c.fires) << c.what;
     }
     {
         // A house of one general never fires it.
@@ -187,7 +175,7 @@ TEST(EventAllianceAfterDeath, General19sDeathAlliesTheHousesWithNoFriendshipAndT
         w.House(2, kGeneralDeadNeighbour, {300}, 0);
         w.b.AddGeneral(400, "壬", "嗣", 2, CShiroHandle(300));
         CBushouHandle(kGeneralDeadNeighbour)->RemoveFromPlayByDeath(CDaimyouHandle(), CBushouHandle(), 1);
-        EXPECT_FALSE(Fires4(&Make4<CEventAllianceAfterDeath>));
+        EXPECT_FALSE(EventFires(&MakeEvent<CEventAllianceAfterDeath>));
     }
     HouseDWorld w;
     w.KillGeneral19();
@@ -200,12 +188,12 @@ TEST(EventAllianceAfterDeath, General19sDeathAlliesTheHousesWithNoFriendshipAndT
     }
     SetRandomSeed(77);
     const uint32_t seedBefore = GetRandomSeed();
-    ASSERT_TRUE(RunEvent(&Make4<CEventAllianceAfterDeath>));
+    ASSERT_TRUE(RunEvent(&MakeEvent<CEventAllianceAfterDeath>));
     EXPECT_EQ(GetRandomSeed(), seedBefore) << "the speaker is a cosmetic draw";
     EXPECT_TRUE(w.d->IsAllied(w.e));
     EXPECT_TRUE(w.e->IsAllied(w.d));
     EXPECT_EQ(w.d->GetFriendship(w.e), 0);
     EXPECT_EQ(w.e->GetFriendship(w.d), 0);
     EXPECT_EQ(ConsistencyWalkRepairs(w.b.World()), -1);
-    EXPECT_FALSE(RunEvent(&Make4<CEventAllianceAfterDeath>)) << "once";
+    EXPECT_FALSE(RunEvent(&MakeEvent<CEventAllianceAfterDeath>)) << "once";
 }

@@ -14,8 +14,6 @@
 
 namespace {
 
-template <class T> CProcess* Make5(CProcess* p) { return new T(p); }
-
 // General 0 (line and crest 21) heads house 0, seated at castle 155 and
 // holding 220, 225 and two more castles: five provinces. Generals 1-3 serve
 // him, 3 among them.
@@ -59,17 +57,6 @@ void GiveAway(int castleId, CDaimyouHandle to = CDaimyouHandle())
     castle->SetOwner(CDaimyouHandle());
 }
 
-// Whether the event's trigger holds now; the event is only asked.
-bool Fires(EventFactory make)
-{
-    std::vector<std::string> log;
-    TestIssuer root(log);
-    CProcess* e = make(&root);
-    const bool fires = e->CanStart();
-    delete e;
-    return fires;
-}
-
 // Runs the listed events one after another, as the group pushes them; answers
 // which of them fired.
 std::vector<bool> RunInOrder(std::initializer_list<EventFactory> events)
@@ -105,7 +92,7 @@ TEST(EventAzuchi, ThePlanNeedsJanuaryTheThreeCastlesFiveProvincesTheSeatAndTheGo
     for (const auto& c : cases) {
         WorksWorld w;
         c.change(w);
-        EXPECT_EQ(Fires(&Make5<CEventAzuchiPlan>), c.fires) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventAzuchiPlan>), c.fires) << c.what;
     }
 }
 
@@ -121,7 +108,7 @@ TEST(EventAzuchi, AComputerHouseAcceptsWithAPortraitAndAPlayerMayRefuse)
             w.lordHouse->SetPlayer();
             s.sink.yesNoAnswers.push_back(c.yes);
         }
-        ASSERT_TRUE(RunEvent(&Make5<CEventAzuchiPlan>));
+        ASSERT_TRUE(RunEvent(&MakeEvent<CEventAzuchiPlan>));
         EXPECT_EQ(s.sink.questions.size(), c.player ? 1u : 0u);
         if (!c.player) {
             ASSERT_EQ(s.sink.pictureMessages.size(), 1u);
@@ -137,7 +124,8 @@ TEST(EventAzuchi, AComputerHouseAcceptsWithAPortraitAndAPlayerMayRefuse)
         // A refusal closes the story: neither the plan nor the completion comes back.
         if (!c.yes) {
             w.Date(1571, 1);
-            EXPECT_EQ(RunInOrder({&Make5<CEventAzuchiComplete>, &Make5<CEventAzuchiCancel>, &Make5<CEventAzuchiPlan>}),
+            EXPECT_EQ(RunInOrder({&MakeEvent<CEventAzuchiComplete>, &MakeEvent<CEventAzuchiCancel>,
+                                  &MakeEvent<CEventAzuchiPlan>}),
                       (std::vector<bool>{false, false, false}));
         }
     }
@@ -146,7 +134,7 @@ TEST(EventAzuchi, AComputerHouseAcceptsWithAPortraitAndAPlayerMayRefuse)
 TEST(EventAzuchi, TheWorksFinishInTheNextJanuaryWithTheNameTheDefenceTheMeritAndThePicture)
 {
     WorksWorld w;
-    const auto group = {&Make5<CEventAzuchiComplete>, &Make5<CEventAzuchiCancel>, &Make5<CEventAzuchiPlan>};
+    const auto group = {&MakeEvent<CEventAzuchiComplete>, &MakeEvent<CEventAzuchiCancel>, &MakeEvent<CEventAzuchiPlan>};
     EXPECT_EQ(RunInOrder(group), (std::vector<bool>{false, false, true})) << "January 1570: the plan only";
     for (int month = 2; month <= 12; ++month) {
         w.Date(1570, month);
@@ -197,7 +185,7 @@ TEST(EventAzuchi, TheWorksStopWhenTheCastleFallsTheLordDiesOrTheLineEnds)
         const int gold = w.works->GetGold();
         // In January the completion comes first: it must not finish works
         // that are being stopped. An ownerless castle stops nothing.
-        EXPECT_EQ(RunInOrder({&Make5<CEventAzuchiComplete>, &Make5<CEventAzuchiCancel>}),
+        EXPECT_EQ(RunInOrder({&MakeEvent<CEventAzuchiComplete>, &MakeEvent<CEventAzuchiCancel>}),
                   (std::vector<bool>{!c.cancels, c.cancels}))
             << c.what;
         if (c.cancels) {
@@ -235,7 +223,7 @@ TEST(EventGifu, TheNameNeedsTheLordInCastle220BothCastlesAndNoHouseOfLine27)
         CGameStateHandle(0)->ClearFlag(kFlagGifuRename);
         w.Seat(kGifuCastle);
         c.change(w);
-        EXPECT_EQ(Fires(&Make5<CEventGifuRename>), c.fires) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventGifuRename>), c.fires) << c.what;
     }
 }
 
@@ -251,14 +239,14 @@ TEST(EventGifu, TheCastleIsRenamedAndTheHouseGainsRighteousnessToTheCapAndMerit)
     nearCap->SetRighteousness(cap - 3);
     const int r1 = CBushouHandle(1)->GetRighteousness();
     const int merit = w.lordHouse->GetMerit();
-    ASSERT_TRUE(RunEvent(&Make5<CEventGifuRename>));
+    ASSERT_TRUE(RunEvent(&MakeEvent<CEventGifuRename>));
     EXPECT_TRUE(WorksWorld::Flag(kFlagGifuRename));
     EXPECT_STREQ(CShiroHandle(kGifuCastle)->GetName(), "岐阜");
     EXPECT_EQ(CBushouHandle(1)->GetRighteousness(), r1 + 10);
     EXPECT_EQ(nearCap->GetRighteousness(), cap);
     EXPECT_EQ(w.lordHouse->GetMerit(), merit + 10);
     EXPECT_TRUE(SpecialSlotsFree(w.b.World()));
-    EXPECT_FALSE(RunEvent(&Make5<CEventGifuRename>)) << "once";
+    EXPECT_FALSE(RunEvent(&MakeEvent<CEventGifuRename>)) << "once";
 }
 
 // ---- the foreign audience and visit
@@ -312,8 +300,8 @@ TEST(EventNanban, TheAudienceComesBeforeTheWorksAndTheVisitAfterThem)
     for (const auto& c : cases) {
         GuestWorld w;
         c.change(w);
-        EXPECT_EQ(Fires(&Make5<CEventNanbanAudience>), c.audience) << c.what;
-        EXPECT_EQ(Fires(&Make5<CEventNanbanVisit>), c.visit) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventNanbanAudience>), c.audience) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventNanbanVisit>), c.visit) << c.what;
     }
 }
 
@@ -344,7 +332,7 @@ TEST(EventNanban, ThePlayerMayRefuseAndAHouseThatTradesIsNeverAsked)
         if (c.trades)
             w.lordHouse->SetWesternMark();
         s.sink.yesNoAnswers.push_back(c.yes);
-        ASSERT_TRUE(RunEvent(c.visit ? &Make5<CEventNanbanVisit> : &Make5<CEventNanbanAudience>)) << c.what;
+        ASSERT_TRUE(RunEvent(c.visit ? &MakeEvent<CEventNanbanVisit> : &MakeEvent<CEventNanbanAudience>)) << c.what;
         EXPECT_EQ(s.sink.questions.size(), c.asked ? 1u : 0u) << c.what;
         EXPECT_TRUE(WorksWorld::Flag(c.visit ? kFlagNanbanVisit : kFlagNanbanAudience)) << c.what;
         EXPECT_EQ(w.lordHouse->HasWesternMark() != 0, c.accepted || c.trades) << c.what;
@@ -396,8 +384,8 @@ TEST(EventHieizan, TheWarningFromOctober1570AndTheAttackFromSeptember1571AfterIt
         w.Date(d.year, d.month);
         if (d.warned)
             CGameStateHandle(0)->SetFlag(kFlagHieizanWarning);
-        EXPECT_EQ(Fires(&Make5<CEventHieizanWarning>), d.warning) << d.year << "/" << d.month;
-        EXPECT_EQ(Fires(&Make5<CEventHieizanAttack>), d.attack) << d.year << "/" << d.month;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventHieizanWarning>), d.warning) << d.year << "/" << d.month;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventHieizanAttack>), d.attack) << d.year << "/" << d.month;
     }
     const struct {
         const char* what;
@@ -428,9 +416,9 @@ TEST(EventHieizan, BothEventsChangeNothingButTheirFlags)
     SinkScope s;
     w.Date(1570, 10);
     const std::vector<uint8_t> before = w.Snapshot();
-    ASSERT_TRUE(RunEvent(&Make5<CEventHieizanWarning>));
+    ASSERT_TRUE(RunEvent(&MakeEvent<CEventHieizanWarning>));
     w.Date(1571, 9);
-    ASSERT_TRUE(RunEvent(&Make5<CEventHieizanAttack>));
+    ASSERT_TRUE(RunEvent(&MakeEvent<CEventHieizanAttack>));
     EXPECT_TRUE(WorksWorld::Flag(kFlagHieizanWarning));
     EXPECT_TRUE(WorksWorld::Flag(kFlagHieizanAttack));
     EXPECT_TRUE(SpecialSlotsFree(w.b.World()));
@@ -501,7 +489,7 @@ TEST(EventMarriageAlliance, TheTriggerAndTheThreeOutcomes)
         for (const auto& bl : blockers) {
             AllianceWorld w;
             bl.change(w);
-            EXPECT_FALSE(Fires(&Make5<CEventMarriageAlliance>)) << bl.what;
+            EXPECT_FALSE(EventFires(&MakeEvent<CEventMarriageAlliance>)) << bl.what;
         }
     }
     const struct {
@@ -526,7 +514,7 @@ TEST(EventMarriageAlliance, TheTriggerAndTheThreeOutcomes)
         for (bool yes : c.answers)
             s.sink.yesNoAnswers.push_back(yes);
         CBushouHandle r(kGeneralMatchmaker);
-        ASSERT_TRUE(RunEvent(&Make5<CEventMarriageAlliance>)) << c.what;
+        ASSERT_TRUE(RunEvent(&MakeEvent<CEventMarriageAlliance>)) << c.what;
         EXPECT_EQ(s.sink.questions.size(), c.asked) << c.what;
         EXPECT_TRUE(WorksWorld::Flag(kFlagMarriageAlliance));
         const bool agreed = c.outcome == CEventTwoHouseStory::kAgreed;
@@ -549,7 +537,7 @@ TEST(EventMarriageAlliance, TheTriggerAndTheThreeOutcomes)
 TEST(EventAllianceStory, TheSummitAndTheSlayingFollowTheMatchAndRunInOneApril)
 {
     AllianceWorld w;
-    ASSERT_TRUE(RunEvent(&Make5<CEventMarriageAlliance>));
+    ASSERT_TRUE(RunEvent(&MakeEvent<CEventMarriageAlliance>));
     w.LordHeadsHouse();
     ASSERT_TRUE(CBushouHandle(kGeneralLord)->IsDaimyou());
     // April 1556: the summit, then the slaying right after it in the group.
@@ -560,7 +548,8 @@ TEST(EventAllianceStory, TheSummitAndTheSlayingFollowTheMatchAndRunInOneApril)
     matchmaker->AddRighteousness(255);
     const int cap = matchmaker->GetRighteousness();
     matchmaker->SetRighteousness(r0);
-    EXPECT_EQ(RunInOrder({&Make5<CEventAllianceSummit>, &Make5<CEventAllyHeadSlain>}), (std::vector<bool>{true, true}));
+    EXPECT_EQ(RunInOrder({&MakeEvent<CEventAllianceSummit>, &MakeEvent<CEventAllyHeadSlain>}),
+              (std::vector<bool>{true, true}));
     EXPECT_TRUE(WorksWorld::Flag(kFlagAllianceSummit));
     EXPECT_TRUE(WorksWorld::Flag(kFlagAllyHeadSlain));
     EXPECT_EQ(s->GetRighteousness(), 30) << "halved by the summit";
@@ -590,7 +579,7 @@ TEST(EventAllianceStory, TheSummitsRefusals)
     };
     for (const auto& c : cases) {
         AllianceWorld w;
-        ASSERT_TRUE(RunEvent(&Make5<CEventMarriageAlliance>));
+        ASSERT_TRUE(RunEvent(&MakeEvent<CEventMarriageAlliance>));
         w.LordHeadsHouse();
         w.a->SetFriendship(w.bHouse, 100);
         w.bHouse->SetFriendship(w.a, 100);
@@ -602,14 +591,14 @@ TEST(EventAllianceStory, TheSummitsRefusals)
             w.a->SetPlayer();
         s.sink.yesNoAnswers.push_back(false);
         const int righteousness = CBushouHandle(kGeneralAllyRetainer)->GetRighteousness();
-        ASSERT_TRUE(RunEvent(&Make5<CEventAllianceSummit>)) << c.what;
+        ASSERT_TRUE(RunEvent(&MakeEvent<CEventAllianceSummit>)) << c.what;
         EXPECT_EQ(s.sink.questions.size(), 1u) << c.what;
         EXPECT_TRUE(WorksWorld::Flag(kFlagAllianceSummit));
         EXPECT_EQ(w.a->GetFriendship(w.bHouse), c.friendshipA) << c.what;
         EXPECT_EQ(w.bHouse->GetFriendship(w.a), c.friendshipB) << c.what;
         EXPECT_EQ(CBushouHandle(kGeneralAllyRetainer)->GetRighteousness(), righteousness) << c.what;
         CGameStateHandle(0)->SetDate(1553, 5);
-        EXPECT_FALSE(RunEvent(&Make5<CEventAllyHeadSlain>)) << "April only";
+        EXPECT_FALSE(RunEvent(&MakeEvent<CEventAllyHeadSlain>)) << "April only";
     }
 }
 
@@ -724,7 +713,7 @@ TEST(EventMuhon, TheTriggerWantsJuneTheHouseholdInItsCastlesTheWorksAndThreeFree
     for (const auto& c : cases) {
         RevoltWorld w;
         c.change(w);
-        EXPECT_EQ(Fires(&Make5<CEventMuhon>), c.fires) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventMuhon>), c.fires) << c.what;
     }
 }
 
@@ -741,7 +730,7 @@ TEST(EventMuhon, TheHouseSplitsIntoFourByProvinceAndThePlayerPicksOne)
             s.sink.daimyouChoices = {2, 2};
             s.sink.yesNoAnswers = {false, true};
         }
-        ASSERT_TRUE(RunEvent(&Make5<CEventMuhon>));
+        ASSERT_TRUE(RunEvent(&MakeEvent<CEventMuhon>));
         EXPECT_TRUE(WorksWorld::Flag(CEventMuhon::kFlag));
         EXPECT_TRUE(w.lord->IsDead());
         EXPECT_TRUE(CHimeHandle(kPrincessBride)->IsDead());
@@ -814,7 +803,7 @@ TEST(EventMuhon, PrincessesThreeToFiveGoWithGeneral1WhateverTheirHouse)
     other->Create(templ, CBushouHandle(700), outsider);
     other->SetStatus(8);
     SinkScope s;
-    ASSERT_TRUE(RunEvent(&Make5<CEventMuhon>));
+    ASSERT_TRUE(RunEvent(&MakeEvent<CEventMuhon>));
     CDaimyouHandle house1 = CBushouHandle(1)->GetDaimyou();
     EXPECT_TRUE(own->GetDaimyou().IsEqual(house1));
     EXPECT_TRUE(other->GetDaimyou().IsEqual(house1));
@@ -846,7 +835,7 @@ struct MarchWorld : EventWorld {
     }
 };
 
-bool MarchFires() { return Fires(&Make5<CEventOkehazama>); }
+bool MarchFires() { return EventFires(&MakeEvent<CEventOkehazama>); }
 
 // A view that walks the pictures and reports their arrival only when told.
 struct MarchViewSink : RecordingSink {

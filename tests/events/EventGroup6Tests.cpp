@@ -11,18 +11,6 @@
 
 namespace {
 
-template <class T> CProcess* Make6(CProcess* p) { return new T(p); }
-
-bool Fires6(EventFactory make)
-{
-    std::vector<std::string> log;
-    TestIssuer root(log);
-    CProcess* e = make(&root);
-    const bool fires = e->CanStart();
-    delete e;
-    return fires;
-}
-
 CBushouHandle Serving(EventWorld& w, int id, int castle, int righteousness = 41)
 {
     CBushouHandle g = w.b.AddGeneral(id, "癸", ("臣" + std::to_string(id)).c_str(), 2, CShiroHandle(castle));
@@ -96,7 +84,7 @@ TEST(EventLordDeath, InAFebruaryFrom1550TheLordDiesWithHisHeirAndHisCompanionFol
     for (const auto& c : cases) {
         DeathWorld w;
         c.change(w);
-        EXPECT_EQ(Fires6(&Make6<CEventLordDeath>), c.fires) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventLordDeath>), c.fires) << c.what;
     }
     DeathWorld w;
     CHimeHandle wife(3);
@@ -104,7 +92,7 @@ TEST(EventLordDeath, InAFebruaryFrom1550TheLordDiesWithHisHeirAndHisCompanionFol
     wife->Create(templ, CBushouHandle(), w.house);
     wife->SetStatus(8);
     wife->SetHusband(CBushouHandle(CEventLordDeath::kLord));
-    ASSERT_TRUE(RunEvent(&Make6<CEventLordDeath>));
+    ASSERT_TRUE(RunEvent(&MakeEvent<CEventLordDeath>));
     EXPECT_TRUE(CBushouHandle(CEventLordDeath::kLord)->IsDead()) << "a death, not a retirement";
     EXPECT_TRUE(CBushouHandle(CEventLordDeath::kCompanion)->IsDead());
     EXPECT_TRUE(w.house->GetGeneral().IsEqual(CBushouHandle(CEventLordDeath::kHeir)));
@@ -156,7 +144,7 @@ TEST(EventRetainerTakeover, TheTriggerWantsAnAugustFrom1560TheAllianceAndGeneral
     for (const auto& c : cases) {
         TakeoverWorld w;
         c.change(w);
-        EXPECT_EQ(Fires6(&Make6<CEventRetainerTakeover>), c.fires) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventRetainerTakeover>), c.fires) << c.what;
     }
 }
 
@@ -170,7 +158,7 @@ TEST(EventRetainerTakeover, General31HeadsTheHouseAndTheAllianceAndFriendshipEnd
         r = CBushouHandle(126)->GetRighteousness();
     }
     TakeoverWorld w;
-    ASSERT_TRUE(RunEvent(&Make6<CEventRetainerTakeover>));
+    ASSERT_TRUE(RunEvent(&MakeEvent<CEventRetainerTakeover>));
     EXPECT_TRUE(w.house->GetGeneral().IsEqual(CBushouHandle(CEventRetainerTakeover::kSuccessor)));
     EXPECT_EQ(CBushouHandle(CEventRetainerTakeover::kLord)->GetStatus(), 13);
     EXPECT_FALSE(w.house->IsAllied(w.rival));
@@ -229,10 +217,10 @@ TEST(EventRetainerSlain, TheTriggerAndTheEffect)
     for (const auto& c : cases) {
         SlainWorld w;
         c.change(w);
-        EXPECT_EQ(Fires6(&Make6<CEventRetainerSlain>), c.fires) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventRetainerSlain>), c.fires) << c.what;
     }
     SlainWorld w;
-    ASSERT_TRUE(RunEvent(&Make6<CEventRetainerSlain>));
+    ASSERT_TRUE(RunEvent(&MakeEvent<CEventRetainerSlain>));
     EXPECT_TRUE(CBushouHandle(CEventRetainerSlain::kSlain)->IsDead());
     EXPECT_EQ(CBushouHandle(CEventRetainerSlain::kWitness)->GetRighteousness(), 20);
     EXPECT_EQ(Walk(w.b.World()), -1);
@@ -254,15 +242,15 @@ TEST(EventRetainerTale, TheTaleWantsOneRetainerAwayAndChangesNothingButItsFlag)
     {
         TaleWorld w;
         MoveTo(CBushouHandle(CEventRetainerTale::kHero), 100);
-        EXPECT_FALSE(Fires6(&Make6<CEventRetainerTale>)) << "both in the head's castle";
+        EXPECT_FALSE(EventFires(&MakeEvent<CEventRetainerTale>)) << "both in the head's castle";
         Date6(1564, 2);
         MoveTo(CBushouHandle(CEventRetainerTale::kHero), 105);
-        EXPECT_FALSE(Fires6(&Make6<CEventRetainerTale>)) << "February";
+        EXPECT_FALSE(EventFires(&MakeEvent<CEventRetainerTale>)) << "February";
     }
     TaleWorld w;
     CDaimyouHandle(0)->SetPlayer();
     const std::vector<uint8_t> before = w.Snapshot();
-    ASSERT_TRUE(RunEvent(&Make6<CEventRetainerTale>));
+    ASSERT_TRUE(RunEvent(&MakeEvent<CEventRetainerTale>));
     EXPECT_TRUE(CGameStateHandle(0)->TestFlag(kFlagRetainerTale));
     CGameStateHandle(0)->ClearFlag(kFlagRetainerTale);
     EXPECT_EQ(w.Snapshot(), before) << "only the flag changed";
@@ -317,7 +305,7 @@ TEST(EventPrincessMarriage, TheTriggerWantsFlag6JanuaryTheThreeHeadsInTheirCastl
     for (const auto& c : cases) {
         PrincessWorld w;
         c.change(w);
-        EXPECT_EQ(Fires6(&Make6<CEventPrincessMarriage>), c.fires) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventPrincessMarriage>), c.fires) << c.what;
     }
 }
 
@@ -333,7 +321,7 @@ TEST(EventPrincessMarriage, AcceptanceAlliesTheHousesByMarriageAndRefusalTurnsHo
             w.h31->SetPlayer();
             s.sink.yesNoAnswers.push_back(c.yes);
         }
-        ASSERT_TRUE(RunEvent(&Make6<CEventPrincessMarriage>));
+        ASSERT_TRUE(RunEvent(&MakeEvent<CEventPrincessMarriage>));
         EXPECT_EQ(s.sink.questions.size(), c.player ? 1u : 0u);
         EXPECT_TRUE(CGameStateHandle(0)->TestFlag(kFlagPrincessMarriage));
         if (c.yes) {
@@ -385,10 +373,10 @@ TEST(EventHeirSuccession, AComputerHeadRetiresForGeneral12InAJanuaryFrom1570)
     for (const auto& c : cases) {
         SuccessionWorld w;
         c.change(w);
-        EXPECT_EQ(Fires6(&Make6<CEventHeirSuccession>), c.fires) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventHeirSuccession>), c.fires) << c.what;
     }
     SuccessionWorld w;
-    ASSERT_TRUE(RunEvent(&Make6<CEventHeirSuccession>));
+    ASSERT_TRUE(RunEvent(&MakeEvent<CEventHeirSuccession>));
     EXPECT_TRUE(w.house->GetGeneral().IsEqual(CBushouHandle(CEventHeirSuccession::kHeir)));
     EXPECT_EQ(CBushouHandle(CEventHeirSuccession::kHead)->GetStatus(), 13);
     CBushouHandle elder(CEventHeirSuccession::kElder);
@@ -455,7 +443,7 @@ TEST(EventLordDownfall, TheTriggerFindsTheHouseByEitherHeadAndWantsTheTwoOutside
     for (const auto& c : cases) {
         DownfallWorld w;
         c.change(w);
-        EXPECT_EQ(Fires6(&Make6<CEventLordDownfall>), c.fires) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventLordDownfall>), c.fires) << c.what;
     }
 }
 
@@ -485,7 +473,7 @@ TEST(EventLordDownfall, TheStrikeOrTheRefusalAndTheAllianceInBoth)
         CBushouHandle elder(CEventLordDownfall::kElder);
         elder->SetRighteousness(5);
         CBushouHandle son(CEventLordDownfall::kSon);
-        ASSERT_TRUE(RunEvent(&Make6<CEventLordDownfall>));
+        ASSERT_TRUE(RunEvent(&MakeEvent<CEventLordDownfall>));
         EXPECT_EQ(s.sink.questions.size(), c.player ? 1u : 0u);
         EXPECT_TRUE(CBushouHandle(CEventLordDownfall::kFallen)->IsDead());
         EXPECT_TRUE(w.house->GetGeneral().IsEqual(son));
@@ -543,18 +531,18 @@ TEST(EventRetainerLeaves, TheTwinsTestJulyAndJanuaryFrom1569AndTheLordsCastle)
         const auto& c = cases[i];
         LeavesWorld w;
         c.change(w);
-        EXPECT_EQ(Fires6(&Make6<CEventRetainerLeavesSummer>), c.summer) << c.what;
-        EXPECT_EQ(Fires6(&Make6<CEventRetainerLeavesWinter>), c.winter) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventRetainerLeavesSummer>), c.summer) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventRetainerLeavesWinter>), c.winter) << c.what;
     }
     {
         LeavesWorld w;
         Serving(w, 27, 105);
-        EXPECT_FALSE(Fires6(&Make6<CEventRetainerLeavesSummer>)) << "general 27 serves the same lord";
+        EXPECT_FALSE(EventFires(&MakeEvent<CEventRetainerLeavesSummer>)) << "general 27 serves the same lord";
     }
     {
         LeavesWorld w;
         w.b.AddCorps(CShiroHandle(100), {w.leaver}, 20, 20);
-        EXPECT_FALSE(Fires6(&Make6<CEventRetainerLeavesSummer>)) << "in a corps";
+        EXPECT_FALSE(EventFires(&MakeEvent<CEventRetainerLeavesSummer>)) << "in a corps";
     }
 }
 
@@ -562,7 +550,7 @@ TEST(EventRetainerLeaves, AComputerLordLetsHimGoAndAPlayerMayKeepHimForAnotherHa
 {
     {
         LeavesWorld w;
-        ASSERT_TRUE(RunEvent(&Make6<CEventRetainerLeavesSummer>));
+        ASSERT_TRUE(RunEvent(&MakeEvent<CEventRetainerLeavesSummer>));
         EXPECT_TRUE(w.leaver->IsRonin());
         EXPECT_EQ(Walk(w.b.World()), -1);
     }
@@ -570,15 +558,15 @@ TEST(EventRetainerLeaves, AComputerLordLetsHimGoAndAPlayerMayKeepHimForAnotherHa
     SinkScope s;
     w.house->SetPlayer();
     s.sink.yesNoAnswers.push_back(false);
-    ASSERT_TRUE(RunEvent(&Make6<CEventRetainerLeavesSummer>));
+    ASSERT_TRUE(RunEvent(&MakeEvent<CEventRetainerLeavesSummer>));
     EXPECT_EQ(s.sink.questions.size(), 1u);
     EXPECT_TRUE(w.leaver->IsRetainer());
     Date6(1570, 1);
     s.sink.yesNoAnswers.push_back(true);
-    ASSERT_TRUE(RunEvent(&Make6<CEventRetainerLeavesWinter>)) << "the twin asks again";
+    ASSERT_TRUE(RunEvent(&MakeEvent<CEventRetainerLeavesWinter>)) << "the twin asks again";
     EXPECT_TRUE(w.leaver->IsRonin());
     Date6(1570, 7);
-    EXPECT_FALSE(Fires6(&Make6<CEventRetainerLeavesSummer>)) << "a ronin is no retainer";
+    EXPECT_FALSE(EventFires(&MakeEvent<CEventRetainerLeavesSummer>)) << "a ronin is no retainer";
 }
 
 TEST(EventRetainerLeaves, UnderAFixedSeedTheDrawDecides)
@@ -589,7 +577,7 @@ TEST(EventRetainerLeaves, UnderAFixedSeedTheDrawDecides)
         LeavesWorld w;
         w.leaver->SetServiceYear(1560);
         SetRandomSeed(seed);
-        const bool fires = Fires6(&Make6<CEventRetainerLeavesSummer>);
+        const bool fires = EventFires(&MakeEvent<CEventRetainerLeavesSummer>);
         SetRandomSeed(seed);
         EXPECT_EQ(PercentChance(25), fires) << seed;
         fired += fires;
@@ -627,14 +615,14 @@ TEST(EventTreasureGift, TheHeadGivesTreasure126ToGeneral321InAnyJanuary)
     for (const auto& c : cases) {
         GiftWorld w;
         c.change(w);
-        EXPECT_EQ(Fires6(&Make6<CEventTreasureGift>), c.fires) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventTreasureGift>), c.fires) << c.what;
     }
     GiftWorld w;
-    ASSERT_TRUE(RunEvent(&Make6<CEventTreasureGift>));
+    ASSERT_TRUE(RunEvent(&MakeEvent<CEventTreasureGift>));
     EXPECT_TRUE(CItemHandle(CEventTreasureGift::kGift)->GetOwner().IsEqual(w.g));
     EXPECT_TRUE(CItemHandle(CEventTreasureGift::kKept)->GetOwner().IsEqual(w.head));
     EXPECT_EQ(w.g->GetRighteousness(), w.g->GetMaxRighteousness());
     EXPECT_EQ(Walk(w.b.World()), -1);
     Date6(1561, 1);
-    EXPECT_FALSE(RunEvent(&Make6<CEventTreasureGift>)) << "once";
+    EXPECT_FALSE(RunEvent(&MakeEvent<CEventTreasureGift>)) << "once";
 }

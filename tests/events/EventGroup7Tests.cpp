@@ -11,18 +11,6 @@
 
 namespace {
 
-template <class T> CProcess* Make7(CProcess* p) { return new T(p); }
-
-bool Fires7(EventFactory make)
-{
-    std::vector<std::string> log;
-    TestIssuer root(log);
-    CProcess* e = make(&root);
-    const bool fires = e->CanStart();
-    delete e;
-    return fires;
-}
-
 // General 19 heads house A at castle 100 with generals 20, 21, 233 and 346;
 // general 124 heads house B at castle 200, allied and tied by marriage: the
 // dead general 30's daughter, princess 5, is general 346's second wife.
@@ -89,7 +77,7 @@ TEST(EventLordBecomesMonk, OnlyMay1559AndTheHousesOfMonksDrawCloser)
         MonkWorld w;
         CGameStateHandle(0)->SetDate(c.year, c.month);
         c.change(w);
-        EXPECT_EQ(Fires7(&Make7<CEventLordBecomesMonk>), c.fires) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventLordBecomesMonk>), c.fires) << c.what;
     }
     MonkWorld w;
     CGameStateHandle(0)->SetDate(1559, 5);
@@ -103,7 +91,7 @@ TEST(EventLordBecomesMonk, OnlyMay1559AndTheHousesOfMonksDrawCloser)
     w.bHouse->SetFriendship(w.a, 95);
     c->SetFriendship(w.a, 40);
     const int selfFriendship = w.a->GetFriendship(w.a);
-    ASSERT_TRUE(RunEvent(&Make7<CEventLordBecomesMonk>));
+    ASSERT_TRUE(RunEvent(&MakeEvent<CEventLordBecomesMonk>));
     CBushouHandle lord(kGeneralMonkLord);
     EXPECT_STREQ(lord->GetGivenName(), kMonkGivenName);
     EXPECT_TRUE(lord->GetSpecialSkillMonk());
@@ -112,7 +100,7 @@ TEST(EventLordBecomesMonk, OnlyMay1559AndTheHousesOfMonksDrawCloser)
     EXPECT_EQ(d->GetFriendship(w.a), 50);
     EXPECT_EQ(w.a->GetFriendship(w.a), selfFriendship);
     EXPECT_TRUE(SpecialSlotsFree(w.b.World()));
-    EXPECT_FALSE(RunEvent(&Make7<CEventLordBecomesMonk>)) << "once";
+    EXPECT_FALSE(RunEvent(&MakeEvent<CEventLordBecomesMonk>)) << "once";
 }
 
 TEST(EventAllianceBreak, TheTriggerWantsJulyTheAllianceTheTieAndADaughterOfGeneral30AmongTheWives)
@@ -136,7 +124,7 @@ TEST(EventAllianceBreak, TheTriggerWantsJulyTheAllianceTheTieAndADaughterOfGener
     for (const auto& c : cases) {
         MonkWorld w;
         c.change(w);
-        EXPECT_EQ(Fires7(&Make7<CEventAllianceBreak>), c.fires) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventAllianceBreak>), c.fires) << c.what;
     }
 }
 
@@ -151,7 +139,7 @@ TEST(EventAllianceBreak, TheTwoFallAndTheTieStaysOnlyWhileAnotherMarriageMakesIt
             h->SetStatus(8);
             h->SetHusband(CBushouHandle(kGeneralBreakAllyHead));
         }
-        ASSERT_TRUE(RunEvent(&Make7<CEventAllianceBreak>));
+        ASSERT_TRUE(RunEvent(&MakeEvent<CEventAllianceBreak>));
         EXPECT_TRUE(CBushouHandle(kGeneralFallenA)->IsDead());
         EXPECT_TRUE(CBushouHandle(kGeneralFallenB)->IsDead());
         EXPECT_FALSE(w.a->IsAllied(w.bHouse));
@@ -185,18 +173,18 @@ TEST(EventSurnameGrant, TheGrantFollowsTheBreakInAJanuaryWithGeneral21UnderGener
     };
     for (const auto& c : cases) {
         MonkWorld w;
-        ASSERT_TRUE(RunEvent(&Make7<CEventAllianceBreak>));
+        ASSERT_TRUE(RunEvent(&MakeEvent<CEventAllianceBreak>));
         CGameStateHandle(0)->SetDate(1565, 1);
         c.change(w);
-        EXPECT_EQ(Fires7(&Make7<CEventSurnameGrant>), c.fires) << c.what;
+        EXPECT_EQ(EventFires(&MakeEvent<CEventSurnameGrant>), c.fires) << c.what;
     }
     MonkWorld w;
-    ASSERT_TRUE(RunEvent(&Make7<CEventAllianceBreak>));
+    ASSERT_TRUE(RunEvent(&MakeEvent<CEventAllianceBreak>));
     CGameStateHandle(0)->SetDate(1565, 1);
-    ASSERT_TRUE(RunEvent(&Make7<CEventSurnameGrant>));
+    ASSERT_TRUE(RunEvent(&MakeEvent<CEventSurnameGrant>));
     CBushouHandle g(kGeneralMonkRetainer);
     EXPECT_STREQ(g->GetSurname(), kGrantedSurname);
     EXPECT_EQ(g->GetRighteousness(), g->GetMaxRighteousness());
     EXPECT_TRUE(CGameStateHandle(0)->TestFlag(kFlagSurnameGrant));
-    EXPECT_FALSE(RunEvent(&Make7<CEventSurnameGrant>)) << "once";
+    EXPECT_FALSE(RunEvent(&MakeEvent<CEventSurnameGrant>)) << "once";
 }

@@ -88,6 +88,26 @@ inline bool RunEvent(CProcess* (*make)(CProcess* parent))
     return passes > 0;
 }
 
+// An event of type T under `parent`, as the dispatchers' tables make them.
+template <class T> CProcess* MakeEvent(CProcess* parent) { return new T(parent); }
+
+// Whether the event's trigger holds now under `root`; the event is only asked.
+template <class Make> bool EventTriggerHolds(TestIssuer& root, Make make)
+{
+    CProcess* e = make(&root);
+    const bool fires = e->CanStart();
+    delete e;
+    return fires;
+}
+
+// Whether the event's trigger holds now; the event is only asked.
+template <class Make> bool EventFires(Make make)
+{
+    std::vector<std::string> log;
+    TestIssuer root(log);
+    return EventTriggerHolds(root, make);
+}
+
 // The first seed, from 1, under which the trigger holds; 0 when none does
 // up to `tries`. The event is only asked, never run.
 template <class Make> uint32_t FirstFiringSeed(Make make, int tries = 400)
@@ -96,10 +116,7 @@ template <class Make> uint32_t FirstFiringSeed(Make make, int tries = 400)
     TestIssuer root(log);
     for (int seed = 1; seed <= tries; ++seed) {
         SetRandomSeed(static_cast<uint32_t>(seed));
-        CProcess* e = make(&root);
-        const bool fires = e->CanStart();
-        delete e;
-        if (fires)
+        if (EventTriggerHolds(root, make))
             return static_cast<uint32_t>(seed);
     }
     return 0;

@@ -3,6 +3,7 @@
 #include "tests/support/RecordingSink.h"
 #include "framework/GamePalette.h"
 #include "platform/core/File.h"
+#include "world/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,32 +11,20 @@
 
 namespace {
 
-void Put16(std::vector<BYTE>& v, size_t at, unsigned x)
-{
-    v[at] = static_cast<BYTE>(x);
-    v[at + 1] = static_cast<BYTE>(x >> 8);
-}
-
-void Put32(std::vector<BYTE>& v, size_t at, unsigned long x)
-{
-    for (int i = 0; i < 4; ++i)
-        v[at + i] = static_cast<BYTE>(x >> (8 * i));
-}
-
 // A well-formed 8-bit BMP of w x h whose pixel (x, y) is (x + 10 * y) & 0xFF.
 std::vector<BYTE> GoodBmp(int w, int h)
 {
     int stride = (w + 3) & ~3;
     size_t offset = 14 + 40 + 1024;
     std::vector<BYTE> v(offset + static_cast<size_t>(stride) * h);
-    Put16(v, 0, 0x4D42);
-    Put32(v, 2, static_cast<unsigned long>(v.size()));
-    Put32(v, 10, static_cast<unsigned long>(offset));
-    Put32(v, 14, 40);
-    Put32(v, 18, static_cast<unsigned long>(w));
-    Put32(v, 22, static_cast<unsigned long>(h));
-    Put16(v, 26, 1);
-    Put16(v, 28, 8);
+    WriteU16(v, 0, 0x4D42);
+    WriteU32(v, 2, static_cast<unsigned long>(v.size()));
+    WriteU32(v, 10, static_cast<unsigned long>(offset));
+    WriteU32(v, 14, 40);
+    WriteU32(v, 18, static_cast<unsigned long>(w));
+    WriteU32(v, 22, static_cast<unsigned long>(h));
+    WriteU16(v, 26, 1);
+    WriteU16(v, 28, 8);
     for (int i = 0; i < 256; ++i)
         v[54 + 4 * i] = static_cast<BYTE>(i);
     for (int y = 0; y < h; ++y)
@@ -70,22 +59,22 @@ TEST(BmpFile, DamagedFilesAreRefusedWithoutReadingPastThem)
         void (*damage)(std::vector<BYTE>&);
     };
     const Case cases[] = {
-        {"wrong type", [](std::vector<BYTE>& v) { Put16(v, 0, 0x4D43); }},
-        {"header size 12", [](std::vector<BYTE>& v) { Put32(v, 14, 12); }},
-        {"header size 124", [](std::vector<BYTE>& v) { Put32(v, 14, 124); }},
+        {"wrong type", [](std::vector<BYTE>& v) { WriteU16(v, 0, 0x4D43); }},
+        {"header size 12", [](std::vector<BYTE>& v) { WriteU32(v, 14, 12); }},
+        {"header size 124", [](std::vector<BYTE>& v) { WriteU32(v, 14, 124); }},
         {"truncated in the file header", [](std::vector<BYTE>& v) { v.resize(9); }},
         {"truncated in the info header", [](std::vector<BYTE>& v) { v.resize(30); }},
         {"truncated in the colour table", [](std::vector<BYTE>& v) { v.resize(300); }},
         {"truncated in the pixels", [](std::vector<BYTE>& v) { v.resize(v.size() - 5); }},
-        {"file size field beyond the file", [](std::vector<BYTE>& v) { Put32(v, 2, 0x7FFFFFF0); }},
-        {"pixel offset beyond the file size field", [](std::vector<BYTE>& v) { Put32(v, 10, 0x7FFFFFFF); }},
-        {"huge width", [](std::vector<BYTE>& v) { Put32(v, 18, 0x7FFFFFFF); }},
-        {"huge height", [](std::vector<BYTE>& v) { Put32(v, 22, 0x40000000); }},
-        {"zero width", [](std::vector<BYTE>& v) { Put32(v, 18, 0); }},
-        {"bit count 7", [](std::vector<BYTE>& v) { Put16(v, 28, 7); }},
+        {"file size field beyond the file", [](std::vector<BYTE>& v) { WriteU32(v, 2, 0x7FFFFFF0); }},
+        {"pixel offset beyond the file size field", [](std::vector<BYTE>& v) { WriteU32(v, 10, 0x7FFFFFFF); }},
+        {"huge width", [](std::vector<BYTE>& v) { WriteU32(v, 18, 0x7FFFFFFF); }},
+        {"huge height", [](std::vector<BYTE>& v) { WriteU32(v, 22, 0x40000000); }},
+        {"zero width", [](std::vector<BYTE>& v) { WriteU32(v, 18, 0); }},
+        {"bit count 7", [](std::vector<BYTE>& v) { WriteU16(v, 28, 7); }},
         {"large picture, few bytes", [](std::vector<BYTE>& v) {
-             Put32(v, 18, 30000);
-             Put32(v, 22, 30000);
+             WriteU32(v, 18, 30000);
+             WriteU32(v, 22, 30000);
          }},
         {"empty file", [](std::vector<BYTE>& v) { v.clear(); }},
     };
@@ -108,12 +97,12 @@ TEST(BmpFile, DamagedFilesAreRefusedWithoutReadingPastThem)
 TEST(BmpFile, ShortColourCountIsHonoured)
 {
     std::vector<BYTE> v = GoodBmp(4, 2);
-    Put32(v, 46, 16);  // 16 colours used: the pixels start 16 entries later than 256 would
-    Put32(v, 10, 14 + 40 + 64);
+    WriteU32(v, 46, 16);  // 16 colours used: the pixels start 16 entries later than 256 would
+    WriteU32(v, 10, 14 + 40 + 64);
     std::vector<BYTE> pixels(v.begin() + 14 + 40 + 1024, v.end());
     v.resize(14 + 40 + 64);
     v.insert(v.end(), pixels.begin(), pixels.end());
-    Put32(v, 2, static_cast<unsigned long>(v.size()));
+    WriteU32(v, 2, static_cast<unsigned long>(v.size()));
     TempFile f("short");
     f.Write(v);
     CDIB p;
@@ -141,8 +130,8 @@ TEST(BmpFile, SaveFailureIsShownThroughTheSink)
 std::vector<BYTE> PaletteBytes(int version, int n, int entries)
 {
     std::vector<BYTE> v(4 + 4 * static_cast<size_t>(entries));
-    Put16(v, 0, static_cast<unsigned>(version));
-    Put16(v, 2, static_cast<unsigned>(n));
+    WriteU16(v, 0, static_cast<unsigned>(version));
+    WriteU16(v, 2, static_cast<unsigned>(n));
     for (int i = 0; i < entries; ++i) {
         v[4 + 4 * i] = static_cast<BYTE>(i);
         v[5 + 4 * i] = static_cast<BYTE>(2 * i);

@@ -10,6 +10,7 @@
 #include "records/Shiro.h"
 #include "tests/support/WorldBuilder.h"
 #include "tools/kit/MiddleMapKit.h"
+#include "world/RecordBytes.h"
 #include "world/Validity.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +29,6 @@ void LoadColours(CMiddleMapModel& map, const vkkit::Image& image)
     ASSERT_TRUE(map.GetColourMap().Load(bytes.data(), bytes.size()));
 }
 
-void Put32(Bytes& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + size_t(i)] = uint8_t(v >> (8 * i));
-}
-
 TEST(MiddleColourMap, TakesOnlyAnEightBitPictureOfTheMapsSize)
 {
     vkkit::Image good = vkkit::MakeColourMap();
@@ -49,7 +44,7 @@ TEST(MiddleColourMap, TakesOnlyAnEightBitPictureOfTheMapsSize)
             std::copy_n(good.pixels.begin() + ptrdiff_t(y) * good.RowBytes(), good.RowBytes(),
                         flipped.pixels.begin() + ptrdiff_t(good.height - 1 - y) * good.RowBytes());
         topDown = vkkit::BuildBmp(flipped);
-        Put32(topDown, vkkit::kBmpHeight, uint32_t(-340));
+        WriteU32(topDown, vkkit::kBmpHeight, uint32_t(-340));
     }
     const Bytes narrow = vkkit::BuildBmp(vkkit::MakeImage(600, 340, vkkit::SampleColourTable(), 7));
     const Bytes shallow = vkkit::BuildBmp(vkkit::MakeImage(608, 100, vkkit::SampleColourTable(), 7));
@@ -57,7 +52,7 @@ TEST(MiddleColourMap, TakesOnlyAnEightBitPictureOfTheMapsSize)
     Bytes fourBit = base;
     fourBit[vkkit::kBmpBitCount] = 4;
     Bytes compressed = base;
-    Put32(compressed, vkkit::kBmpCompression, 1);
+    WriteU32(compressed, vkkit::kBmpCompression, 1);
     Bytes truncated(base.begin(), base.end() - 1000);
     Bytes notBmp = base;
     notBmp[0] = 'X';

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -87,12 +88,21 @@ private:
     UINT_PTR m_timer = 0;
 };
 
-// A click of the left button in the middle of a control (or at a point of
-// its client area), through the system's input queue. Only a control the
-// player could click: visible, enabled, inside its window and on the screen.
-// A covered one is not clicked, but the mouse goes there, as the player's
-// would, so that a tip left from the last control goes away.
-inline ::testing::AssertionResult ScriptClick(HWND control, int x = -1, int y = -1)
+// The text a control of the dialog shows.
+inline std::string DialogItemText(HWND dialog, int id)
+{
+    char text[256] = "";
+    ::GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+// The mouse moved to the middle of a control (or a point of its client
+// area) and, when asked, the left button clicked there, through the system's
+// input queue. Only a control the player could reach: visible, enabled,
+// inside its window and on the screen. A covered one is not clicked, but the
+// mouse goes there, as the player's would, so that a tip left from the last
+// control goes away.
+inline ::testing::AssertionResult ScriptMouse(HWND control, int x, int y, bool click)
 {
     if (!control || !::IsWindowVisible(control) || !::IsWindowEnabled(control))
         return ::testing::AssertionFailure() << "control " << ::GetDlgCtrlID(control) << " cannot be clicked";
@@ -103,25 +113,28 @@ inline ::testing::AssertionResult ScriptClick(HWND control, int x = -1, int y = 
     const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
     if (p.x < 0 || p.y < 0 || p.x >= cx || p.y >= cy)
         return ::testing::AssertionFailure() << "off the screen";
-    if (::WindowFromPoint(p) != control) {
-        INPUT move = {};
-        move.type = INPUT_MOUSE;
-        move.mi.dx = p.x * 65535 / (cx - 1);
-        move.mi.dy = p.y * 65535 / (cy - 1);
-        move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        ::SendInput(1, &move, sizeof(INPUT));
-        return ::testing::AssertionFailure() << "control " << ::GetDlgCtrlID(control) << " is covered";
-    }
     INPUT in[3] = {};
     for (INPUT& i : in) {
         i.type = INPUT_MOUSE;
         i.mi.dx = p.x * 65535 / (cx - 1);
         i.mi.dy = p.y * 65535 / (cy - 1);
     }
+    if (::WindowFromPoint(p) != control) {
+        in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        ::SendInput(1, in, sizeof(INPUT));
+        return ::testing::AssertionFailure() << "control " << ::GetDlgCtrlID(control) << " is covered";
+    }
     in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
     in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-    if (::SendInput(3, in, sizeof(INPUT)) != 3)
+    const UINT n = click ? 3 : 1;
+    if (::SendInput(n, in, sizeof(INPUT)) != n)
         return ::testing::AssertionFailure() << "input refused";
     return ::testing::AssertionSuccess();
+}
+
+// A click of the left button there.
+inline ::testing::AssertionResult ScriptClick(HWND control, int x = -1, int y = -1)
+{
+    return ScriptMouse(control, x, y, true);
 }

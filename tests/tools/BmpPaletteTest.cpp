@@ -6,6 +6,7 @@
 #include "tools/kit/KitCommand.h"
 #include "tools/kit/PictureSetKit.h"
 #include "tools/kit/TiledPicture.h"
+#include "world/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -26,17 +27,6 @@ std::string Hex(const Bytes& b, size_t from, size_t count)
         out += buf;
     }
     return out;
-}
-
-uint32_t Get32(const Bytes& b, size_t at)
-{
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
-
-void Put32(Bytes& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 ColourTable Ramp(size_t n)
@@ -80,8 +70,8 @@ TEST(Bmp, HeaderBytesOfASmallPicture)
 
     // A full table is not announced in the used-colour count.
     const Bytes full = BuildBmp(MakeImage(4, 1, Ramp(256)));
-    EXPECT_EQ(0u, Get32(full, kBmpColoursUsed));
-    EXPECT_EQ(54u + 1024u, Get32(full, kBmpPixelOffset));
+    EXPECT_EQ(0u, ReadU32(full, kBmpColoursUsed));
+    EXPECT_EQ(54u + 1024u, ReadU32(full, kBmpPixelOffset));
 }
 
 TEST(Bmp, RoundTripsAtEveryDepth)
@@ -111,7 +101,7 @@ TEST(Bmp, RoundTripsAtEveryDepth)
                 in.pixels[static_cast<size_t>((y + 1) * in.RowBytes() - 1)] &= static_cast<uint8_t>(0xFF << spare);
         }
         const Bytes bytes = BuildBmp(in);
-        EXPECT_EQ(0u, (bytes.size() - Get32(bytes, kBmpPixelOffset)) % 4) << c.bits << " bits";
+        EXPECT_EQ(0u, (bytes.size() - ReadU32(bytes, kBmpPixelOffset)) % 4) << c.bits << " bits";
         Image out;
         std::string error;
         ASSERT_TRUE(ParseBmp(bytes, out, &error)) << c.bits << " bits " << c.width << "x" << c.height << ": " << error;
@@ -149,7 +139,7 @@ TEST(Bmp, FilesTheGameRefuses)
             b[c.at] = static_cast<uint8_t>(c.value);
             b[c.at + 1] = static_cast<uint8_t>(c.value >> 8);
         } else {
-            Put32(b, c.at, c.value);
+            WriteU32(b, c.at, c.value);
         }
         Image out;
         std::string error;
@@ -303,7 +293,7 @@ TEST(Kit, TiledMapDumpOfADamagedHeader)
     };
     for (const auto& c : cases) {
         Bytes bytes = good;
-        Put32(bytes, c.at, c.value);
+        WriteU32(bytes, c.at, c.value);
         EXPECT_FALSE(dumper->dump("mainmap.vrd", bytes, sink)) << c.what;
     }
     std::fclose(sink);

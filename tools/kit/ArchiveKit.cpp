@@ -117,13 +117,13 @@ bool ReadFileBytes(const std::string& path, Bytes& data)
 Bytes BuildPictureArchive(const std::vector<PictureEntry>& entries)
 {
     Bytes out;
-    Put32(out, uint32_t(entries.size()));
+    AppendU32(out, uint32_t(entries.size()));
     uint32_t offset = 0;
     for (const PictureEntry& e : entries) {
-        Put32(out, offset);
-        Put32(out, uint32_t(e.pixels.size()));
-        Put32(out, e.width);
-        Put32(out, e.height);
+        AppendU32(out, offset);
+        AppendU32(out, uint32_t(e.pixels.size()));
+        AppendU32(out, e.width);
+        AppendU32(out, e.height);
         offset += uint32_t(e.pixels.size());
     }
     for (const PictureEntry& e : entries)
@@ -140,16 +140,16 @@ bool LooksLikePictureArchive(const Bytes& f)
 {
     if (f.size() < 4)
         return false;
-    uint32_t n = Get32(f, 0);
+    uint32_t n = ReadU32(f, 0);
     uint64_t tableEnd = 4 + uint64_t(n) * 16;
     if (tableEnd > f.size())
         return false;
     uint64_t next = 0;
     for (uint32_t i = 0; i < n; ++i) {
         size_t at = 4 + size_t(i) * 16;
-        if (Get32(f, at) != next || uint64_t(Get32(f, at + 8)) * Get32(f, at + 12) != Get32(f, at + 4))
+        if (ReadU32(f, at) != next || uint64_t(ReadU32(f, at + 8)) * ReadU32(f, at + 12) != ReadU32(f, at + 4))
             return false;
-        next += Get32(f, at + 4);
+        next += ReadU32(f, at + 4);
     }
     return tableEnd + next == f.size();
 }
@@ -160,7 +160,7 @@ bool DumpPictureArchive(const std::string& path, const Bytes& f, std::FILE* out)
         std::fprintf(out, "%s: not a picture archive\n", path.c_str());
         return false;
     }
-    uint32_t n = Get32(f, 0);
+    uint32_t n = ReadU32(f, 0);
     uint64_t tableEnd = 4 + uint64_t(n) * 16;
     std::fprintf(out, "%s: %" PRIu32 " entries, %zu bytes\n", path.c_str(), n, f.size());
     if (tableEnd > f.size()) {
@@ -170,7 +170,7 @@ bool DumpPictureArchive(const std::string& path, const Bytes& f, std::FILE* out)
     bool ok = true;
     for (uint32_t i = 0; i < n; ++i) {
         size_t at = 4 + size_t(i) * 16;
-        uint32_t off = Get32(f, at), size = Get32(f, at + 4), w = Get32(f, at + 8), h = Get32(f, at + 12);
+        uint32_t off = ReadU32(f, at), size = ReadU32(f, at + 4), w = ReadU32(f, at + 8), h = ReadU32(f, at + 12);
         const char* note = "";
         if (tableEnd + off + size > f.size()) {
             note = "  OUTSIDE THE FILE";

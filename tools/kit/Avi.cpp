@@ -15,8 +15,8 @@ class AviWriter {
 public:
     std::vector<uint8_t> bytes;
     void FourCC(const char* c) { bytes.insert(bytes.end(), c, c + 4); }
-    void U32(uint32_t v) { Put32(bytes, v); }
-    void U16(unsigned v) { Put16(bytes, v); }
+    void U32(uint32_t v) { AppendU32(bytes, v); }
+    void U16(unsigned v) { AppendU16(bytes, v); }
     // Starts a chunk or list; returns where its size goes.
     size_t Begin(const char* id)
     {
@@ -28,7 +28,7 @@ public:
     void End(size_t at)
     {
         uint32_t size = static_cast<uint32_t>(bytes.size() - at - 4);
-        Put32(bytes, at, size);
+        WriteU32(bytes, at, size);
         if (size & 1)
             bytes.push_back(0);
     }
@@ -157,7 +157,7 @@ bool ParseAvi(const std::vector<uint8_t>& v, AviSummary& out, std::string& error
         size_t at = stack.back().first, end = stack.back().second;
         stack.pop_back();
         while (at + 8 <= end) {
-            uint32_t size = Get32(v, at + 4);
+            uint32_t size = ReadU32(v, at + 4);
             if (size > end - at - 8) {
                 error = "a chunk runs past the end of the file";
                 return false;
@@ -166,9 +166,9 @@ bool ParseAvi(const std::vector<uint8_t>& v, AviSummary& out, std::string& error
             if (Is(v, at, "LIST") && size >= 4) {
                 stack.push_back({body + 4, body + size});
             } else if (Is(v, at, "avih") && size >= 40) {
-                out.framesPerSecond = Get32(v, body) ? static_cast<int>(1000000u / Get32(v, body)) : 0;
-                out.width = static_cast<int>(Get32(v, body + 32));
-                out.height = static_cast<int>(Get32(v, body + 36));
+                out.framesPerSecond = ReadU32(v, body) ? static_cast<int>(1000000u / ReadU32(v, body)) : 0;
+                out.width = static_cast<int>(ReadU32(v, body + 32));
+                out.height = static_cast<int>(ReadU32(v, body + 36));
             } else if (Is(v, at, "00db")) {
                 ++out.frames;
             } else if (Is(v, at, "idx1")) {

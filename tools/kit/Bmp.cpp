@@ -74,22 +74,22 @@ Bytes BuildBmp(const Image& image)
 
     Bytes out;
     out.reserve(pixelOffset + stride * height);
-    Put16(out, 0x4D42);
-    Put32(out, pixelOffset + stride * height);
-    Put16(out, 0);
-    Put16(out, 0);
-    Put32(out, pixelOffset);
-    Put32(out, 40);
-    Put32(out, static_cast<uint32_t>(image.width));
-    Put32(out, height);
-    Put16(out, 1);
-    Put16(out, static_cast<uint32_t>(image.bitsPerPixel));
-    Put32(out, 0);
-    Put32(out, stride * height);
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, colours != full ? colours : 0);
-    Put32(out, 0);
+    AppendU16(out, 0x4D42);
+    AppendU32(out, pixelOffset + stride * height);
+    AppendU16(out, 0);
+    AppendU16(out, 0);
+    AppendU32(out, pixelOffset);
+    AppendU32(out, 40);
+    AppendU32(out, static_cast<uint32_t>(image.width));
+    AppendU32(out, height);
+    AppendU16(out, 1);
+    AppendU16(out, static_cast<uint32_t>(image.bitsPerPixel));
+    AppendU32(out, 0);
+    AppendU32(out, stride * height);
+    AppendU32(out, 0);
+    AppendU32(out, 0);
+    AppendU32(out, colours != full ? colours : 0);
+    AppendU32(out, 0);
     for (uint32_t i = 0; i < colours; ++i) {
         const Colour& c = image.colours[i];
         out.push_back(c.blue);
@@ -120,24 +120,24 @@ bool ParseBmp(const Bytes& bytes, Image& image, std::string* error)
 {
     if (bytes.size() < 14)
         return Fail(error, "shorter than the 14-byte file header");
-    if (Get16(bytes, kBmpType) != 0x4D42)
+    if (ReadU16(bytes, kBmpType) != 0x4D42)
         return Fail(error, "no \"BM\" type");
     if (bytes.size() < kBmpColourTable)
         return Fail(error, "shorter than the 40-byte info header");
-    const uint32_t headerSize = Get32(bytes, kBmpHeaderSize);
+    const uint32_t headerSize = ReadU32(bytes, kBmpHeaderSize);
     if (headerSize != 40)
         return Fail(error, "info header size " + std::to_string(headerSize) + ", not 40");
-    const auto width = static_cast<int32_t>(Get32(bytes, kBmpWidth));
-    const auto height = static_cast<int32_t>(Get32(bytes, kBmpHeight));
-    const uint32_t bits = Get16(bytes, kBmpBitCount);
+    const auto width = static_cast<int32_t>(ReadU32(bytes, kBmpWidth));
+    const auto height = static_cast<int32_t>(ReadU32(bytes, kBmpHeight));
+    const uint32_t bits = ReadU16(bytes, kBmpBitCount);
     if (!ValidDepth(static_cast<int>(bits)))
         return Fail(error, std::to_string(bits) + " bits per pixel");
-    if (Get32(bytes, kBmpCompression) != 0)
+    if (ReadU32(bytes, kBmpCompression) != 0)
         return Fail(error, "compressed");
     if (width <= 0 || height == 0 || width > 0x8000 || height > 0x8000 || height < -0x8000)
         return Fail(error, "size " + std::to_string(width) + " x " + std::to_string(height));
 
-    const uint32_t colours = ColourCount(bits, Get32(bytes, kBmpColoursUsed));
+    const uint32_t colours = ColourCount(bits, ReadU32(bytes, kBmpColoursUsed));
     if (bytes.size() < kBmpColourTable + 4 * static_cast<size_t>(colours))
         return Fail(error, "colour table cut short");
 
@@ -150,8 +150,8 @@ bool ParseBmp(const Bytes& bytes, Image& image, std::string* error)
         image.colours.push_back({bytes[at + 2], bytes[at + 1], bytes[at], 0});
     }
 
-    const uint32_t fileSize = Get32(bytes, kBmpFileSize);
-    const uint32_t pixelOffset = Get32(bytes, kBmpPixelOffset);
+    const uint32_t fileSize = ReadU32(bytes, kBmpFileSize);
+    const uint32_t pixelOffset = ReadU32(bytes, kBmpPixelOffset);
     const size_t stride = static_cast<size_t>(image.Stride());
     const size_t imageSize = stride * static_cast<size_t>(image.height);
     if (fileSize < pixelOffset)
@@ -177,17 +177,17 @@ bool ParseBmp(const Bytes& bytes, Image& image, std::string* error)
 
 bool DumpBmp(const Bytes& bytes, std::FILE* out)
 {
-    if (bytes.size() < 2 || Get16(bytes, kBmpType) != 0x4D42)
+    if (bytes.size() < 2 || ReadU16(bytes, kBmpType) != 0x4D42)
         return false;
     std::fprintf(out, "BMP picture, %u bytes\n", static_cast<unsigned>(bytes.size()));
     if (bytes.size() >= kBmpColourTable) {
-        std::fprintf(out, "  file size %u, pixel offset %u\n", Get32(bytes, kBmpFileSize),
-                     Get32(bytes, kBmpPixelOffset));
+        std::fprintf(out, "  file size %u, pixel offset %u\n", ReadU32(bytes, kBmpFileSize),
+                     ReadU32(bytes, kBmpPixelOffset));
         std::fprintf(out, "  header size %u, %d x %d, planes %u, %u bits, compression %u, image size %u, used colours %u\n",
-                     Get32(bytes, kBmpHeaderSize), static_cast<int32_t>(Get32(bytes, kBmpWidth)),
-                     static_cast<int32_t>(Get32(bytes, kBmpHeight)), Get16(bytes, kBmpPlanes),
-                     Get16(bytes, kBmpBitCount), Get32(bytes, kBmpCompression), Get32(bytes, kBmpImageSize),
-                     Get32(bytes, kBmpColoursUsed));
+                     ReadU32(bytes, kBmpHeaderSize), static_cast<int32_t>(ReadU32(bytes, kBmpWidth)),
+                     static_cast<int32_t>(ReadU32(bytes, kBmpHeight)), ReadU16(bytes, kBmpPlanes),
+                     ReadU16(bytes, kBmpBitCount), ReadU32(bytes, kBmpCompression), ReadU32(bytes, kBmpImageSize),
+                     ReadU32(bytes, kBmpColoursUsed));
     }
     Image image;
     std::string error;

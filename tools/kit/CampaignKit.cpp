@@ -72,30 +72,30 @@ void EmptyDaimyou(uint8_t* r)
 {
     std::memset(r, 0, 118);
     r[111] = 255;
-    Put16(r, 112, 0xFFFF);
-    Put16(r, 114, 0xFFFF);
+    WriteU16(r, 112, 0xFFFF);
+    WriteU16(r, 114, 0xFFFF);
 }
 
 void WriteDaimyou(uint8_t* r, unsigned flags, int firstCastle, int head, int crest, int colour)
 {
     EmptyDaimyou(r);
-    Put16(r, 4, flags);
-    Put16(r, 6, 100);
+    WriteU16(r, 4, flags);
+    WriteU16(r, 6, 100);
     for (int i = 0; i < 64; ++i)
         r[8 + i] = 50;
     r[96] = 30;
     r[97] = static_cast<uint8_t>(crest);
     r[98] = static_cast<uint8_t>(colour);
-    Put16(r, 112, static_cast<unsigned>(firstCastle));
-    Put16(r, 114, static_cast<unsigned>(head));
+    WriteU16(r, 112, static_cast<unsigned>(firstCastle));
+    WriteU16(r, 114, static_cast<unsigned>(head));
 }
 
 void EmptyHime(uint8_t* r)
 {
     std::memset(r, 0, 26);
-    Put16(r, 2, 0xFFFF);
-    Put16(r, 4, 0xFFFF);
-    Put16(r, 6, 0xFFFF);
+    WriteU16(r, 2, 0xFFFF);
+    WriteU16(r, 4, 0xFFFF);
+    WriteU16(r, 6, 0xFFFF);
     r[9] = 9;
     r[14] = 255;
 }
@@ -103,14 +103,14 @@ void EmptyHime(uint8_t* r)
 void EmptyItem(uint8_t* r)
 {
     std::memset(r, 0, 40);
-    Put16(r, 14, 0xFFFF);
-    Put16(r, 18, 0xFFFF);
+    WriteU16(r, 14, 0xFFFF);
+    WriteU16(r, 18, 0xFFFF);
 }
 
 void EmptyKani(uint8_t* r)
 {
     std::memset(r, 0, 30);
-    Put16(r, 16, 0xFFFF);
+    WriteU16(r, 16, 0xFFFF);
 }
 
 void EmptyPost(uint8_t* r)
@@ -124,7 +124,7 @@ void WriteProvince(uint8_t* r, const char* name, int neighbour)
     std::memset(r, 0, 28);
     PutText(r, 0, name, 9);
     for (int i = 0; i < 3; ++i)
-        Put16(r, 10 + 2 * i, 1000);
+        WriteU16(r, 10 + 2 * i, 1000);
     std::memset(r + 18, 255, 6);
     if (neighbour >= 0)
         r[18] = static_cast<uint8_t>(neighbour);
@@ -134,10 +134,10 @@ void EmptyCastle(uint8_t* r)
 {
     std::memset(r, 0, 90);
     for (int at : {14, 16, 18, 20, 22, 24})
-        Put16(r, at, 0xFFFF);
+        WriteU16(r, at, 0xFFFF);
     r[28] = 255;
     r[29] = 255;
-    Put16(r, 44, 80);
+    WriteU16(r, 44, 80);
     r[51] = 4;
     std::memset(r + 52, 255, 25);
     r[77] = 255;
@@ -147,19 +147,19 @@ void WriteCastle(uint8_t* r, const Castle& c)
 {
     EmptyCastle(r);
     PutText(r, 0, c.name, 13);
-    Put16(r, 14, c.lord < 0 ? 0xFFFF : static_cast<unsigned>(c.lord));
-    Put16(r, 18, c.ronin < 0 ? 0xFFFF : static_cast<unsigned>(c.ronin));
-    Put16(r, 20, c.firstUnit < 0 ? 0xFFFF : static_cast<unsigned>(c.firstUnit));
-    Put16(r, 22, c.next < 0 ? 0xFFFF : static_cast<unsigned>(c.next));
+    WriteU16(r, 14, c.lord < 0 ? 0xFFFF : static_cast<unsigned>(c.lord));
+    WriteU16(r, 18, c.ronin < 0 ? 0xFFFF : static_cast<unsigned>(c.ronin));
+    WriteU16(r, 20, c.firstUnit < 0 ? 0xFFFF : static_cast<unsigned>(c.firstUnit));
+    WriteU16(r, 22, c.next < 0 ? 0xFFFF : static_cast<unsigned>(c.next));
     r[28] = static_cast<uint8_t>(c.x);
     r[29] = static_cast<uint8_t>(c.y);
-    Put16(r, 30, 3000);
-    Put16(r, 32, 8000);
-    Put16(r, 34, 200);
-    Put16(r, 36, 100);
-    Put16(r, 38, 2000);
-    Put16(r, 42, 50);
-    Put16(r, 44, 100);
+    WriteU16(r, 30, 3000);
+    WriteU16(r, 32, 8000);
+    WriteU16(r, 34, 200);
+    WriteU16(r, 36, 100);
+    WriteU16(r, 38, 2000);
+    WriteU16(r, 42, 50);
+    WriteU16(r, 44, 100);
     r[77] = static_cast<uint8_t>(c.owner);
 }
 
@@ -170,7 +170,7 @@ void WriteCell(uint8_t* r, int index)
     const int x = index / 170, y = index % 170;
     std::memset(r, 0, 10);
     const bool inner = x > 0 && x < 199 && y > 0 && y < 169;
-    Put16(r, 2, inner ? 0x0F : 0);
+    WriteU16(r, 2, inner ? 0x0F : 0);
     r[4] = 139;
     r[5] = static_cast<uint8_t>(x < 100 ? 0 : 1);
     r[6] = 255;
@@ -209,7 +209,7 @@ void SealChecksums(CampaignFile& f)
             continue;
         for (int i = 0; i < b.records; ++i) {
             uint8_t* r = f.Record(k, i);
-            Put16(r, b.checksumAt, savefile::Checksum(r, b.size, b.checksumAt));
+            WriteU16(r, b.checksumAt, savefile::Checksum(r, b.size, b.checksumAt));
         }
     }
 }
@@ -222,7 +222,7 @@ int CountDamagedRecords(const CampaignFile& f, int block)
     int damaged = 0;
     for (int i = 0; i < b.records; ++i) {
         const uint8_t* r = f.Record(block, i);
-        damaged += savefile::Checksum(r, b.size, b.checksumAt) == Get16(r, b.checksumAt) ? 0 : 1;
+        damaged += savefile::Checksum(r, b.size, b.checksumAt) == ReadU16(r, b.checksumAt) ? 0 : 1;
     }
     return damaged;
 }
@@ -234,7 +234,7 @@ std::vector<uint8_t> WriteCampaignFile(const CampaignFile& f)
     const size_t n = f.description.size() < savefile::DescriptionSize - 1 ? f.description.size()
                                                                           : savefile::DescriptionSize - 1;
     std::memcpy(bytes.data() + savefile::DescriptionAt, f.description.data(), n);
-    Put32(bytes.data(), savefile::SeedAt, f.seed);
+    WriteU32(bytes.data(), savefile::SeedAt, f.seed);
     std::memcpy(bytes.data() + savefile::HeaderSize, f.body.data(), savefile::BodySize);
     savefile::Scramble(bytes.data() + savefile::HeaderSize, savefile::BodySize, savefile::KeyFromSeed(f.seed));
     return bytes;
@@ -264,7 +264,7 @@ bool ReadCampaignFile(const std::vector<uint8_t>& bytes, CampaignFile& f, std::s
     }
     const char* d = reinterpret_cast<const char*>(bytes.data() + savefile::DescriptionAt);
     f.description.assign(d, strnlen(d, savefile::DescriptionSize));
-    f.seed = Get32(bytes.data(), savefile::SeedAt);
+    f.seed = ReadU32(bytes.data(), savefile::SeedAt);
     f.body.assign(bytes.begin() + savefile::HeaderSize, bytes.end());
     savefile::Scramble(f.body.data(), savefile::BodySize, savefile::KeyFromSeed(f.seed));
     return true;
@@ -331,14 +331,14 @@ CampaignFile SmallScenario(int scenario)
 
     uint8_t* sword = f.Record(savefile::Items, S::Sword);
     PutText(sword, 0, "長船", 13);
-    Put16(sword, 18, S::HeadA);
+    WriteU16(sword, 18, S::HeadA);
     sword[24] = 0x12; // raises battle and cavalry, as a grade-3 sword does
     sword[25] = 1;
     sword[26] = 3;
 
     uint8_t* rank = f.Record(savefile::Kani, S::Rank);
     PutText(rank, 0, "從五位下", 13);
-    Put16(rank, 16, S::RetainerA);
+    WriteU16(rank, 16, S::RetainerA);
     rank[19] = 11;
 
     uint8_t* post = f.Record(savefile::Posts, S::Post);
@@ -347,8 +347,8 @@ CampaignFile SmallScenario(int scenario)
     post[17] = 20;
 
     uint8_t* hime = f.Record(savefile::Hime, S::Princess);
-    Put16(hime, 2, S::HeadA);
-    Put16(hime, 6, 3);
+    WriteU16(hime, 2, S::HeadA);
+    WriteU16(hime, 6, 3);
     hime[8] = 3;
     hime[9] = 8;
     hime[10] = 95;
@@ -357,8 +357,8 @@ CampaignFile SmallScenario(int scenario)
     hime[14] = S::ClanA;
 
     uint8_t* state = f.Record(savefile::GameState, 0);
-    Put16(state, 206, 1234);
-    Put16(state, 210, 0x0110); // message time 1, player battles asked of no one
+    WriteU16(state, 206, 1234);
+    WriteU16(state, 210, 0x0110); // message time 1, player battles asked of no one
     std::memset(state + savefile::StatePlayersAt, 255, 8);
     state[savefile::StatePlayersAt] = S::ClanA;
     std::memset(state + savefile::StateTurnOrderAt, 255, savefile::StateTurnOrderSize);
@@ -402,8 +402,8 @@ bool DumpCampaign(const std::string&, const std::vector<unsigned char>& bytes, s
     const uint8_t* s = f.Record(savefile::GameState, 0);
     std::fprintf(out, "game state: scenario %u, %u/%u (start %u/%u), months %u, switches %04x, seed word %u\n",
                  s[savefile::StateScenarioAt], 1450u + s[savefile::StateYearAt], s[savefile::StateMonthAt],
-                 1450u + s[savefile::StateStartYearAt], s[savefile::StateStartMonthAt], Get16(s, 208), Get16(s, 210),
-                 Get16(s, 206));
+                 1450u + s[savefile::StateStartYearAt], s[savefile::StateStartMonthAt], ReadU16(s, 208),
+                 ReadU16(s, 210), ReadU16(s, 206));
     std::fprintf(out, "turn order:");
     for (int i = 0; i < savefile::StateTurnOrderSize && s[savefile::StateTurnOrderAt + i] != 255; ++i)
         std::fprintf(out, " %u", s[savefile::StateTurnOrderAt + i]);
@@ -413,17 +413,17 @@ bool DumpCampaign(const std::string&, const std::vector<unsigned char>& bytes, s
     std::fprintf(out, "\n");
     for (int i = 0; i < kBlocks[savefile::Generals].records; ++i) {
         const uint8_t* g = f.Record(savefile::Generals, i);
-        if (Get16(g, 20) == 0xFFFF)
+        if (ReadU16(g, 20) == 0xFFFF)
             continue;
-        std::fprintf(out, "general %3u %.9s%.9s castle %u unit %u\n", Get16(g, 20), reinterpret_cast<const char*>(g),
-                     reinterpret_cast<const char*>(g + 10), Get16(g, 86), Get16(g, 88));
+        std::fprintf(out, "general %3u %.9s%.9s castle %u unit %u\n", ReadU16(g, 20), reinterpret_cast<const char*>(g),
+                     reinterpret_cast<const char*>(g + 10), ReadU16(g, 86), ReadU16(g, 88));
     }
     for (int i = 0; i < kBlocks[savefile::Shiro].records; ++i) {
         const uint8_t* c = f.Record(savefile::Shiro, i);
         if (!c[0])
             continue;
         std::fprintf(out, "castle %3d %.13s at (%u, %u) owner %u lord %u\n", i, reinterpret_cast<const char*>(c), c[28],
-                     c[29], c[77], Get16(c, 14));
+                     c[29], c[77], ReadU16(c, 14));
     }
     return true;
 }

@@ -31,7 +31,7 @@ namespace {
 struct Writer {
     uint8_t* p;
     void Name(int at, const std::string& name) { PutName(p, at, name); }
-    void U16(int at, uint16_t v) { Put16(p, at, v); }
+    void U16(int at, uint16_t v) { WriteU16(p, at, v); }
     void U8(int at, uint8_t v) { p[at] = v; }
     void Bytes(int at, const uint8_t* v, int n) { std::memcpy(p + at, v, static_cast<size_t>(n)); }
 };
@@ -39,7 +39,7 @@ struct Writer {
 struct Reader {
     const uint8_t* p;
     void Name(int at, std::string& name) { name = GetName(p, at); }
-    void U16(int at, uint16_t& v) { v = static_cast<uint16_t>(Get16(p, at)); }
+    void U16(int at, uint16_t& v) { v = static_cast<uint16_t>(ReadU16(p, at)); }
     void U8(int at, uint8_t& v) { v = p[at]; }
     void Bytes(int at, uint8_t* v, int n) { std::memcpy(v, p + at, static_cast<size_t>(n)); }
 };
@@ -91,13 +91,13 @@ void WriteGeneralRecord(const GeneralRecord& g, uint8_t* out)
 {
     std::memset(out, 0, GeneralRecord::Size);
     Fields(Writer{out}, g);
-    Put16(out, GeneralRecord::ChecksumOffset, GeneralRecordChecksum(out));
+    WriteU16(out, GeneralRecord::ChecksumOffset, GeneralRecordChecksum(out));
 }
 
 bool ReadGeneralRecord(const uint8_t* r, GeneralRecord& g)
 {
     Fields(Reader{r}, g);
-    return Get16(r, GeneralRecord::ChecksumOffset) == GeneralRecordChecksum(r);
+    return ReadU16(r, GeneralRecord::ChecksumOffset) == GeneralRecordChecksum(r);
 }
 
 } // namespace kit

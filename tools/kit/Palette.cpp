@@ -20,8 +20,8 @@ Bytes BuildPalette(const ColourTable& entries)
 {
     Bytes out;
     out.reserve(kPaletteHeadSize + 4 * entries.size());
-    Put16(out, kPaletteVersion);
-    Put16(out, static_cast<unsigned>(entries.size()));
+    AppendU16(out, kPaletteVersion);
+    AppendU16(out, static_cast<unsigned>(entries.size()));
     for (const Colour& c : entries) {
         out.push_back(c.red);
         out.push_back(c.green);
@@ -43,8 +43,8 @@ bool ParsePalette(const Bytes& bytes, ColourTable& entries, std::string* error)
 {
     if (bytes.size() < kPaletteHeadSize)
         return Fail(error, "shorter than the 4-byte head");
-    const unsigned version = Get16(bytes, 0);
-    const unsigned count = Get16(bytes, 2);
+    const unsigned version = ReadU16(bytes, 0);
+    const unsigned count = ReadU16(bytes, 2);
     if (version != kPaletteVersion) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "version 0x%04X, not 0x0300", version);

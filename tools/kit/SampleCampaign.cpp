@@ -930,7 +930,7 @@ struct Scenario {
             r[27] = static_cast<uint8_t>(kind);
             if (i < 250 && i < static_cast<int>(holders.size())) {
                 General& owner = generals[static_cast<size_t>(holders[static_cast<size_t>(i)])];
-                Put16(r, 18, static_cast<unsigned>(owner.id));
+                WriteU16(r, 18, static_cast<unsigned>(owner.id));
                 owner.firstTreasure = i;
             }
         }
@@ -940,19 +940,19 @@ struct Scenario {
                 continue;
             uint8_t* item = f.Record(savefile::Items, t.treasure);
             // Its holder till now held it alone, as every holder does here.
-            const unsigned before = Get16(item, 18);
+            const unsigned before = ReadU16(item, 18);
             if (before < generals.size() && generals[before].firstTreasure == t.treasure)
                 generals[before].firstTreasure = -1;
-            Put16(item, 14, 0xFFFFu);
-            Put16(item, 18, static_cast<unsigned>(owner.id));
+            WriteU16(item, 14, 0xFFFFu);
+            WriteU16(item, 18, static_cast<unsigned>(owner.id));
             if (owner.firstTreasure < 0) {
                 owner.firstTreasure = t.treasure;
                 continue;
             }
             int last = owner.firstTreasure;
-            while (Get16(f.Record(savefile::Items, last), 14) != 0xFFFFu)
-                last = static_cast<int>(Get16(f.Record(savefile::Items, last), 14));
-            Put16(f.Record(savefile::Items, last), 14, static_cast<unsigned>(t.treasure));
+            while (ReadU16(f.Record(savefile::Items, last), 14) != 0xFFFFu)
+                last = static_cast<int>(ReadU16(f.Record(savefile::Items, last), 14));
+            WriteU16(f.Record(savefile::Items, last), 14, static_cast<unsigned>(t.treasure));
         }
     }
 
@@ -1051,17 +1051,17 @@ struct Scenario {
                               roninAt[static_cast<size_t>(id)].empty() ? -1 : roninAt[static_cast<size_t>(id)].front(),
                               -1, next});
         const bool main = id % 5 == 0;
-        Put16(r, 30, static_cast<unsigned>(2000 + 100 * Draw(id, 30, 20)));
-        Put16(r, 32, static_cast<unsigned>(5000 + 200 * Draw(id, 31, 20)));
-        Put16(r, 38, static_cast<unsigned>((main ? 3000 : 1000) + 100 * Draw(id, 32, 10)));
-        Put16(r, 42, main ? 100u : 50u);
+        WriteU16(r, 30, static_cast<unsigned>(2000 + 100 * Draw(id, 30, 20)));
+        WriteU16(r, 32, static_cast<unsigned>(5000 + 200 * Draw(id, 31, 20)));
+        WriteU16(r, 38, static_cast<unsigned>((main ? 3000 : 1000) + 100 * Draw(id, 32, 10)));
+        WriteU16(r, 42, main ? 100u : 50u);
         // A computer head rules from his house's strongest main castle: the
         // seats the stories name are their houses' strongest, so that their
         // heads stay there.
         bool storySeat = false;
         for (const CastHead& h : kCastHeads)
             storySeat = storySeat || (h.scenario == number && h.seat == id);
-        Put16(r, 44, storySeat ? 180u : main ? 150u : 80u);
+        WriteU16(r, 44, storySeat ? 180u : main ? 150u : 80u);
     }
 
     // Friendship by distance of the clans' homes, alliances and marriages
@@ -1143,8 +1143,8 @@ struct Scenario {
             EmptyHime(f.Record(savefile::Hime, i));
         for (size_t c = 0; c < held.size(); ++c) {
             uint8_t* h = f.Record(savefile::Hime, static_cast<int>(c));
-            Put16(h, 2, static_cast<unsigned>(head[c]));
-            Put16(h, 6, static_cast<unsigned>(c)); // her own face: faces 0-15 have their own texts
+            WriteU16(h, 2, static_cast<unsigned>(head[c]));
+            WriteU16(h, 6, static_cast<unsigned>(c)); // her own face: faces 0-15 have their own texts
             h[8] = static_cast<uint8_t>(c % 30);
             h[9] = 8;
             h[10] = static_cast<uint8_t>(year - 12 + Draw(static_cast<int>(c), 50, 6));
@@ -1154,7 +1154,7 @@ struct Scenario {
         }
         for (const std::pair<int, int>& m : married) {
             uint8_t* h = f.Record(savefile::Hime, m.first);
-            Put16(h, 4, static_cast<unsigned>(head[static_cast<size_t>(m.second)]));
+            WriteU16(h, 4, static_cast<unsigned>(head[static_cast<size_t>(m.second)]));
             h[10] = static_cast<uint8_t>(year - 18 - Draw(m.first, 52, 6));
             h[11] = static_cast<uint8_t>(h[10] + 14);
         }
@@ -1164,15 +1164,15 @@ struct Scenario {
             // The daughter who had the record moves to the first free one.
             int free = -1;
             for (int i = 63; i >= 0; --i)
-                if (Get16(f.Record(savefile::Hime, i), 2) == 0xFFFF)
+                if (ReadU16(f.Record(savefile::Hime, i), 2) == 0xFFFF)
                     free = i;
             uint8_t* h = f.Record(savefile::Hime, p.princess);
-            if (free >= 0 && Get16(h, 2) != 0xFFFF)
+            if (free >= 0 && ReadU16(h, 2) != 0xFFFF)
                 std::memcpy(f.Record(savefile::Hime, free), h, 26);
             const int house = ClanOfPerson(p.husband >= 0 ? p.husband : p.father);
-            Put16(h, 2, static_cast<unsigned>(p.father));
-            Put16(h, 4, p.husband < 0 ? 0xFFFFu : static_cast<unsigned>(p.husband));
-            Put16(h, 6, static_cast<unsigned>(p.princess));
+            WriteU16(h, 2, static_cast<unsigned>(p.father));
+            WriteU16(h, 4, p.husband < 0 ? 0xFFFFu : static_cast<unsigned>(p.husband));
+            WriteU16(h, 6, static_cast<unsigned>(p.princess));
             h[9] = 8;
             h[10] = static_cast<uint8_t>(p.born);
             h[11] = static_cast<uint8_t>(p.born + 14);
@@ -1204,7 +1204,7 @@ struct Scenario {
         }
         // The heads hold the lowest ranks to begin with.
         for (size_t c = 0; c < held.size(); ++c)
-            Put16(f.Record(savefile::Kani, ranks - 1 - static_cast<int>(c)), 16, static_cast<unsigned>(head[c]));
+            WriteU16(f.Record(savefile::Kani, ranks - 1 - static_cast<int>(c)), 16, static_cast<unsigned>(head[c]));
         for (int i = 0; i < kBlocks[savefile::Posts].records; ++i) {
             uint8_t* r = f.Record(savefile::Posts, i);
             EmptyPost(r);
@@ -1223,7 +1223,7 @@ struct Scenario {
         for (const SampleLand::CastleSpot& s : land.castles) {
             if (s.id % 5)
                 continue;
-            const unsigned defence = Get16(f.Record(savefile::Shiro, s.id), 42);
+            const unsigned defence = ReadU16(f.Record(savefile::Shiro, s.id), 42);
             f.Record(savefile::MapCells, s.x * SampleLand::Height + s.y)[7] =
                 static_cast<uint8_t>(defence >= 120 ? 17 : defence >= 60 ? 16 : 15);
             // The finished castle works show their own picture.
@@ -1293,10 +1293,10 @@ struct Scenario {
     {
         uint8_t* state = f.Record(savefile::GameState, 0);
         std::memset(state, 0, kBlocks[savefile::GameState].size);
-        Put16(state, 206, 1000u + static_cast<unsigned>(number));
+        WriteU16(state, 206, 1000u + static_cast<unsigned>(number));
         // The shortest message wait; a player's battles on the battle screen unless
         // delegated, the other clans' settled on the main map as they happen.
-        Put16(state, 210, 0x1100);
+        WriteU16(state, 210, 0x1100);
         std::memset(state + savefile::StatePlayersAt, 255, 8);
         std::memset(state + savefile::StateTurnOrderAt, 255, savefile::StateTurnOrderSize);
         for (size_t c = 0; c < held.size(); ++c)

@@ -49,15 +49,15 @@ std::vector<uint8_t> WriteTiledPicture(const TiledPicture& p)
 {
     size_t tiles = static_cast<size_t>(p.columns) * p.rows;
     std::vector<uint8_t> v(kPixelOffset + tiles * p.TileBytes());
-    Put16(v, 0, 0x4D42);
-    Put32(v, 2, static_cast<uint32_t>(v.size()));
-    Put32(v, 10, static_cast<uint32_t>(kPixelOffset));
-    Put32(v, 14, 40);
-    Put32(v, 18, static_cast<uint32_t>(p.Width()));
-    Put32(v, 22, static_cast<uint32_t>(p.Height()));
-    Put16(v, 26, 1);
-    Put16(v, 28, 8);
-    Put32(v, 46, 256);
+    WriteU16(v, 0, 0x4D42);
+    WriteU32(v, 2, static_cast<uint32_t>(v.size()));
+    WriteU32(v, 10, static_cast<uint32_t>(kPixelOffset));
+    WriteU32(v, 14, 40);
+    WriteU32(v, 18, static_cast<uint32_t>(p.Width()));
+    WriteU32(v, 22, static_cast<uint32_t>(p.Height()));
+    WriteU16(v, 26, 1);
+    WriteU16(v, 28, 8);
+    WriteU32(v, 46, 256);
     for (int i = 0; i < 256; ++i) {
         v[54 + 4 * i] = p.palette[3 * i + 2];
         v[55 + 4 * i] = p.palette[3 * i + 1];
@@ -88,7 +88,7 @@ bool WriteTiledPictureFile(const TiledPicture& picture, const std::string& path)
 bool ParseTiledPicture(const std::vector<uint8_t>& v, int tileWidth, int tileHeight, TiledPicture& out,
                        std::string& error)
 {
-    if (v.size() < kPixelOffset || Get16(v, 0) != 0x4D42 || Get32(v, 14) != 40 || Get16(v, 28) != 8) {
+    if (v.size() < kPixelOffset || ReadU16(v, 0) != 0x4D42 || ReadU32(v, 14) != 40 || ReadU16(v, 28) != 8) {
         error = "not an 8-bit picture file with a 40-byte header";
         return false;
     }
@@ -96,7 +96,7 @@ bool ParseTiledPicture(const std::vector<uint8_t>& v, int tileWidth, int tileHei
         error = "no tile size";
         return false;
     }
-    long w = static_cast<long>(Get32(v, 18)), h = static_cast<long>(Get32(v, 22));
+    long w = static_cast<long>(ReadU32(v, 18)), h = static_cast<long>(ReadU32(v, 22));
     if (w <= 0 || h <= 0 || w % tileWidth || h % tileHeight || w > 0xFFFF || h > 0xFFFF) {
         error = "the picture is not a whole number of tiles";
         return false;
@@ -105,7 +105,7 @@ bool ParseTiledPicture(const std::vector<uint8_t>& v, int tileWidth, int tileHei
     out.rows = static_cast<int>(h / tileHeight);
     out.tileWidth = tileWidth;
     out.tileHeight = tileHeight;
-    size_t offset = Get32(v, 10);
+    size_t offset = ReadU32(v, 10);
     size_t need = static_cast<size_t>(out.columns) * out.rows * out.TileBytes();
     if (offset > v.size() || v.size() - offset != need) {
         error = "the pixel data is not one tile per grid cell";
@@ -150,12 +150,12 @@ int RunTiled(const std::vector<std::string>& args)
 // rows need no padding both layouts have the same size: the name decides.
 bool DumpTiled(const std::string& path, const std::vector<unsigned char>& bytes, std::FILE* out)
 {
-    if (bytes.size() < kPixelOffset || Get16(bytes, 0) != 0x4D42 || Get32(bytes, 14) != 40)
+    if (bytes.size() < kPixelOffset || ReadU16(bytes, 0) != 0x4D42 || ReadU32(bytes, 14) != 40)
         return false;
     // A damaged header may carry any width, height or offset: keep them in
     // the range a tiled map can have before any arithmetic on them.
-    const int32_t w = static_cast<int32_t>(Get32(bytes, 18)), h = static_cast<int32_t>(Get32(bytes, 22));
-    const uint32_t offset = Get32(bytes, 10);
+    const int32_t w = static_cast<int32_t>(ReadU32(bytes, 18)), h = static_cast<int32_t>(ReadU32(bytes, 22));
+    const uint32_t offset = ReadU32(bytes, 10);
     if (w <= 0 || w > 0xFFFF || h < -0xFFFF || h == 0 || h > 0xFFFF || offset > bytes.size())
         return false;
     const size_t rowBytes = static_cast<size_t>((w + 3) & ~3) * static_cast<size_t>(h < 0 ? -h : h);
@@ -167,7 +167,7 @@ bool DumpTiled(const std::string& path, const std::vector<unsigned char>& bytes,
         return false;
     std::fprintf(out, "tiled map picture: %d x %d pixels, %d x %d tiles of %d x %d (%d bytes each)\n",
                  p.Width(), p.Height(), p.columns, p.rows, p.tileWidth, p.tileHeight, p.TileBytes());
-    std::fprintf(out, "pixel offset %u, first tile's top-left pixel %d\n", Get32(bytes, 10), p.pixels[0]);
+    std::fprintf(out, "pixel offset %u, first tile's top-left pixel %d\n", ReadU32(bytes, 10), p.pixels[0]);
     std::vector<size_t> counts(256, 0);
     for (uint8_t v : p.pixels)
         ++counts[v];

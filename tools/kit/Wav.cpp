@@ -32,15 +32,15 @@ std::vector<uint8_t> MakeWav(const WavFormat& format, const std::vector<uint8_t>
     PutId(body, layout.formType);
     if (layout.withFmt) {
         std::vector<uint8_t> fmt;
-        Put16(fmt, format.tag);
-        Put16(fmt, format.channels);
-        Put32(fmt, format.samplesPerSec);
-        Put32(fmt, format.AvgBytesPerSec());
-        Put16(fmt, format.BlockAlign());
-        Put16(fmt, format.bitsPerSample);
+        AppendU16(fmt, format.tag);
+        AppendU16(fmt, format.channels);
+        AppendU32(fmt, format.samplesPerSec);
+        AppendU32(fmt, format.AvgBytesPerSec());
+        AppendU16(fmt, format.BlockAlign());
+        AppendU16(fmt, format.bitsPerSample);
         fmt.resize(layout.fmtSize, 0);
         PutId(body, "fmt ");
-        Put32(body, layout.fmtSize);
+        AppendU32(body, layout.fmtSize);
         body.insert(body.end(), fmt.begin(), fmt.end());
         if (fmt.size() % 2)
             body.push_back(0);
@@ -48,14 +48,14 @@ std::vector<uint8_t> MakeWav(const WavFormat& format, const std::vector<uint8_t>
     body.insert(body.end(), layout.chunkBeforeData.begin(), layout.chunkBeforeData.end());
     if (layout.withData) {
         PutId(body, "data");
-        Put32(body, static_cast<uint32_t>(pcm.size()));
+        AppendU32(body, static_cast<uint32_t>(pcm.size()));
         body.insert(body.end(), pcm.begin(), pcm.end());
         if (pcm.size() % 2)
             body.push_back(0);
     }
     std::vector<uint8_t> file;
     PutId(file, "RIFF");
-    Put32(file, static_cast<uint32_t>(body.size()));
+    AppendU32(file, static_cast<uint32_t>(body.size()));
     file.insert(file.end(), body.begin(), body.end());
     return file;
 }
@@ -86,24 +86,24 @@ bool ReadWavInfo(const std::vector<uint8_t>& bytes, WavInfo& info, std::string& 
         return false;
     }
     info.formType = GetId(bytes, 8);
-    const size_t end = std::min<size_t>(bytes.size(), 8 + static_cast<size_t>(Get32(bytes, 4)));
+    const size_t end = std::min<size_t>(bytes.size(), 8 + static_cast<size_t>(ReadU32(bytes, 4)));
     bool haveFmt = false;
     bool haveData = false;
     for (size_t at = 12; at + 8 <= end;) {
         const std::string id = GetId(bytes, at);
-        const uint32_t size = Get32(bytes, at + 4);
+        const uint32_t size = ReadU32(bytes, at + 4);
         info.chunks.push_back(id);
         const size_t body = at + 8;
         if (id == "fmt " && !haveFmt) {
             haveFmt = true;
             info.fmtSize = size;
             if (size >= 16 && body + 16 <= bytes.size()) {
-                info.format.tag = static_cast<uint16_t>(Get16(bytes, body));
-                info.format.channels = static_cast<uint16_t>(Get16(bytes, body + 2));
-                info.format.samplesPerSec = Get32(bytes, body + 4);
-                info.avgBytesPerSec = Get32(bytes, body + 8);
-                info.blockAlign = static_cast<uint16_t>(Get16(bytes, body + 12));
-                info.format.bitsPerSample = static_cast<uint16_t>(Get16(bytes, body + 14));
+                info.format.tag = static_cast<uint16_t>(ReadU16(bytes, body));
+                info.format.channels = static_cast<uint16_t>(ReadU16(bytes, body + 2));
+                info.format.samplesPerSec = ReadU32(bytes, body + 4);
+                info.avgBytesPerSec = ReadU32(bytes, body + 8);
+                info.blockAlign = static_cast<uint16_t>(ReadU16(bytes, body + 12));
+                info.format.bitsPerSample = static_cast<uint16_t>(ReadU16(bytes, body + 14));
             }
         } else if (id == "data" && !haveData && haveFmt) {
             haveData = true;

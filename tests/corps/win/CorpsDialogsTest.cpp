@@ -124,12 +124,6 @@ inline ::testing::AssertionResult RealClick(HWND control, int x = -1, int y = -1
     return RealClick(slider, r.right - r.bottom / 2, r.bottom / 2);
 }
 
-std::string Text(HWND dialog, int id)
-{
-    char text[256] = "";
-    ::GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
 bool Enabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != 0; }
 bool Shown(HWND dialog, int id) { return ::IsWindowVisible(::GetDlgItem(dialog, id)) != 0; }
 int RowCount(HWND list) { return static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
@@ -151,17 +145,12 @@ int RedLevel(HWND dialog, int id)
 // The timer-played dialog script of the window tests.
 using CCorpsScript = CDialogScript;
 
-class CorpsDialogs : public ::testing::Test {
+class CorpsDialogs : public ::testing::Test, protected wintest::CTestMainWindow {
 protected:
     void SetUp() override
     {
         InitApp();
-        CWindowAppHost::SetGameDocHooks([](CDocument* d) { return DYNAMIC_DOWNCAST(CGameDoc, d); }, nullptr);
-        doc.reset(new CVesk5Doc);
-        frame = new wintest::CTestFrame;
-        frame->doc = doc.get();
-        ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
-        theApp.m_pMainWnd = frame;
+        ASSERT_TRUE(OpenMainWindow());
         b.reset(new WorldBuilder);
         b->BuildStandard();
         b->oda->SetPlayer();
@@ -173,15 +162,10 @@ protected:
         RegisterGundanOrganizeDialog(nullptr);
         RegisterGundanCommandDialog(nullptr);
         b.reset();
-        if (theApp.m_pMainWnd)
-            theApp.m_pMainWnd->DestroyWindow();
-        theApp.m_pMainWnd = nullptr;
-        doc.reset();
+        CloseMainWindow();
         Pump();
     }
 
-    std::unique_ptr<CVesk5Doc> doc;
-    wintest::CTestFrame* frame = nullptr;
     std::unique_ptr<WorldBuilder> b;
     RecordingSink sink;
     ScopedSink scoped{sink};
@@ -221,7 +205,7 @@ TEST_F(CorpsDialogs, TheFormTakesTheChosenGeneralsTheirTroopsAndTheGoldLoaded)
     });
     script.Add(kListRows, [&](HWND d) { return static_cast<bool>(RealClick(::GetDlgItem(d, IDOK))); });
     script.Add([&](HWND d) {
-        if (Text(d, kGundanFormFirstName).empty())
+        if (DialogItemText(d, kGundanFormFirstName).empty())
             return false;
         preview = previewDrawn(d);
         typeBefore = RedLevel(d, kGundanFormFirstTroopType) - 1;
@@ -234,7 +218,7 @@ TEST_F(CorpsDialogs, TheFormTakesTheChosenGeneralsTheirTroopsAndTheGoldLoaded)
         return static_cast<bool>(ClickRightArrow(::GetDlgItem(d, kGundanFormGold)));
     });
     script.Add([&](HWND d) {
-        goldLeft = Text(d, kGundanFormCastleGold);
+        goldLeft = DialogItemText(d, kGundanFormCastleGold);
         return goldLeft == "899" && Enabled(d, IDOK) && RealClick(::GetDlgItem(d, IDOK));
     });
     script.Start();
@@ -323,7 +307,7 @@ TEST_F(CorpsDialogs, TheSplitWindowMovesAGeneralAndHisRationsToTheNewCorps)
                ClickRightArrow(::GetDlgItem(d, GetGundanOrganizeSliderId(1, kGoodRations)));
     });
     script.Add([&](HWND d) {
-        const std::string name = Text(d, GetGundanOrganizeStaticId(1, 0));
+        const std::string name = DialogItemText(d, GetGundanOrganizeStaticId(1, 0));
         return name == leaving->GetFullName() && RealClick(::GetDlgItem(d, IDOK));
     });
     script.Start();
@@ -383,7 +367,7 @@ TEST_F(CorpsCommandWindow, TheCommandWindowOffersThePossibleOrdersAndReturnsTheP
             if (Enabled(d, GetGundanCommandButtonId(type)))
                 enabled.push_back(type);
         moveRed = RedLevel(d, kGundanCommandMove);
-        name = Text(d, 2050);
+        name = DialogItemText(d, 2050);
         crest = ClientPixel(::GetDlgItem(d, kGundanCommandCrest), 12, 12);
         HWND own = ::GetDlgItem(d, kGundanCommandPicture);
         for (int y = 0; y < 48; y += 4)
@@ -486,8 +470,8 @@ TEST_F(CorpsDialogs, TheSortieFillsTheCastlesGeneralsAndDropsTheOneWithoutSoldie
     std::string total, third;
     bool fourthEnabled = true, okEnabled = false;
     script.Add([&](HWND d) {
-        total = Text(d, kShutsujinSoldiers);
-        third = Text(d, kShutsujinFirstName + 2);
+        total = DialogItemText(d, kShutsujinSoldiers);
+        third = DialogItemText(d, kShutsujinFirstName + 2);
         fourthEnabled = Enabled(d, kShutsujinFirstTroopType + 3);
         okEnabled = Enabled(d, IDOK);
         RECT r, parts[SLIDER_PARTS];
@@ -499,7 +483,7 @@ TEST_F(CorpsDialogs, TheSortieFillsTheCastlesGeneralsAndDropsTheOneWithoutSoldie
         return static_cast<bool>(RealClick(slider, (left.left + left.right) / 2, (left.top + left.bottom) / 2));
     });
     script.Add([&](HWND d) {
-        return Text(d, kShutsujinCastleSoldiers) == "1" && RealClick(::GetDlgItem(d, IDOK));
+        return DialogItemText(d, kShutsujinCastleSoldiers) == "1" && RealClick(::GetDlgItem(d, IDOK));
     });
     script.Start();
     const bool ok = RunGundanFormDialog(sortie);

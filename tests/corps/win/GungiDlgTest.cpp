@@ -49,23 +49,14 @@ namespace {
 
 using namespace dlgtest;
 
-// The program has one application object and one picture set, the corps
-// dialogs' (CorpsDialogsTest.cpp).
-CWinApp& CouncilApp() { return *AfxGetApp(); }
-
 const int kCouncilOkFrames[4] = {Cube(0, 3, 0), Cube(0, 4, 0), Cube(0, 5, 0), Cube(1, 1, 1)};
 
+// The program has one application object and one picture set, the corps
+// dialogs' (CorpsDialogsTest.cpp).
 void InitCouncilApp() { InitCorpsWindowTests(); }
 
 // The shared real click of the window tests (tests/support/DialogScript.h).
 inline ::testing::AssertionResult CouncilClick(HWND control, int x = -1, int y = -1) { return ScriptClick(control, x, y); }
-
-std::string CouncilText(HWND dialog, int id)
-{
-    char text[256] = "";
-    ::GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
 
 bool IsOn(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != 0; }
 
@@ -85,17 +76,12 @@ POINT CouncilRowPoint(HWND list, int row)
 }
 int CouncilRowCount(HWND list) { return static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
 
-class CouncilDialog : public ::testing::Test {
+class CouncilDialog : public ::testing::Test, protected wintest::CTestMainWindow {
 protected:
     void SetUp() override
     {
         InitCouncilApp();
-        CWindowAppHost::SetGameDocHooks([](CDocument* d) { return DYNAMIC_DOWNCAST(CGameDoc, d); }, nullptr);
-        doc.reset(new CVesk5Doc);
-        frame = new wintest::CTestFrame;
-        frame->doc = doc.get();
-        ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
-        CouncilApp().m_pMainWnd = frame;
+        ASSERT_TRUE(OpenMainWindow());
         b.reset(new WorldBuilder);
         b->BuildStandard();
         b->oda->SetPlayer();
@@ -104,10 +90,7 @@ protected:
     void TearDown() override
     {
         b.reset();
-        if (CouncilApp().m_pMainWnd)
-            CouncilApp().m_pMainWnd->DestroyWindow();
-        CouncilApp().m_pMainWnd = nullptr;
-        doc.reset();
+        CloseMainWindow();
         Pump();
     }
     // A corps of Oda's of n generals; the commander the least intelligent.
@@ -135,8 +118,6 @@ protected:
         return GetExpeditionDialogs().holdCouncil(r, choice);
     }
 
-    std::unique_ptr<CVesk5Doc> doc;
-    wintest::CTestFrame* frame = nullptr;
     std::unique_ptr<WorldBuilder> b;
     RecordingSink sink;
     ScopedSink scoped{sink};
@@ -159,7 +140,7 @@ TEST_F(CouncilDialog, AMediumCouncilNamesThePickedStrategistAndEndsOnOk)
         viceOn = IsOn(d, kGungiViceButton);
         sortieOn = IsOn(d, kGungiSortieButton);
         okOn = IsOn(d, IDOK);
-        count = CouncilText(d, kGungiSortieCount);
+        count = DialogItemText(d, kGungiSortieCount);
         listed = static_cast<int>(::SendDlgItemMessageA(d, kGungiSortieList, LB_GETCOUNT, 0, 0));
         okPixel = ClientPixel(::GetDlgItem(d, IDOK), 24, 12);
         return static_cast<bool>(CouncilClick(::GetDlgItem(d, kGungiStrategistButton)));
@@ -173,7 +154,7 @@ TEST_F(CouncilDialog, AMediumCouncilNamesThePickedStrategistAndEndsOnOk)
         return static_cast<bool>(CouncilClick(rows, p.x, p.y));
     });
     script.Add(kGungiStrategist, [&](HWND d) {
-        strategistName = CouncilText(d, kGungiStrategist);
+        strategistName = DialogItemText(d, kGungiStrategist);
         return !strategistName.empty() && CouncilClick(::GetDlgItem(d, IDOK));
     });
     script.Start();
@@ -204,7 +185,7 @@ TEST_F(CouncilDialog, ALargeCouncilOpensWithADefaultSupplyGeneralAndCanEnd)
     std::string supply;
     bool viceOn = true;
     script.Add(kGungiSupply, [&](HWND d) {
-        supply = CouncilText(d, kGungiSupply);
+        supply = DialogItemText(d, kGungiSupply);
         viceOn = IsOn(d, kGungiViceButton);
         return !supply.empty() && CouncilClick(::GetDlgItem(d, IDOK));
     });

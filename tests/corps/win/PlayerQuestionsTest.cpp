@@ -54,12 +54,6 @@ public:
     }
 };
 
-std::string ControlText(HWND dialog, int id)
-{
-    char text[256] = "";
-    ::GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
 bool ControlEnabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != 0; }
 POINT ListRowCentre(HWND list, int row)
 {
@@ -68,17 +62,12 @@ POINT ListRowCentre(HWND list, int row)
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-class PlayerQuestions : public ::testing::Test {
+class PlayerQuestions : public ::testing::Test, protected wintest::CTestMainWindow {
 protected:
     void SetUp() override
     {
         InitCorpsWindowTests();
-        CWindowAppHost::SetGameDocHooks([](CDocument* d) { return DYNAMIC_DOWNCAST(CGameDoc, d); }, nullptr);
-        doc.reset(new CVesk5Doc);
-        frame = new wintest::CTestFrame;
-        frame->doc = doc.get();
-        ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
-        AfxGetApp()->m_pMainWnd = frame;
+        ASSERT_TRUE(OpenMainWindow());
         b.reset(new WorldBuilder);
         b->BuildStandard();
         b->oda->SetPlayer();
@@ -91,16 +80,11 @@ protected:
     {
         SetUiSink(nullptr);
         b.reset();
-        if (AfxGetApp()->m_pMainWnd)
-            AfxGetApp()->m_pMainWnd->DestroyWindow();
-        AfxGetApp()->m_pMainWnd = nullptr;
-        doc.reset();
+        CloseMainWindow();
         // The main window's end posts a quit that no later dialog may see.
         wintest::Pump();
     }
 
-    std::unique_ptr<CVesk5Doc> doc;
-    wintest::CTestFrame* frame = nullptr;
     std::unique_ptr<WorldBuilder> b;
     ProgramQuestionsSink sink;
     std::vector<std::string> log;
@@ -131,7 +115,7 @@ TEST_F(PlayerQuestions, AHouseSendsReinforcementsFromTheCastlePickedInTheList)
     script.Add([&](HWND d) {
         HWND list = ::GetDlgItem(d, kListRows);
         rows = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-        prompt = ControlText(d, kListPrompt);
+        prompt = DialogItemText(d, kListPrompt);
         const POINT p = ListRowCentre(list, 1);
         return rows == 2 && ScriptClick(list, 24, p.y);
     });

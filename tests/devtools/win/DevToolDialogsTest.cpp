@@ -37,6 +37,7 @@
 #include "shell/win/Vesk5Doc.h"
 #include "tests/support/GameDlgPictures.h"
 #include "tests/support/GameProgram.h"
+#include "tests/support/DialogScript.h"
 #include "tests/support/GameTestFrame.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/TestMessages.h"
@@ -184,13 +185,6 @@ bool ClickAt(CDevScript& script, HWND window, int x, int y)
     return true;
 }
 
-std::string ItemText(HWND dialog, int id)
-{
-    char text[256] = "";
-    ::GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
-
 // The slider's right arrow: the square at its right end.
 bool ClickSliderRight(CDevScript& script, HWND slider)
 {
@@ -199,32 +193,22 @@ bool ClickSliderRight(CDevScript& script, HWND slider)
     return ClickAt(script, slider, r.right - r.bottom / 2, r.bottom / 2);
 }
 
-class DevToolDialogs : public ::testing::Test {
+class DevToolDialogs : public ::testing::Test, protected wintest::CTestMainWindow {
 protected:
     void SetUp() override
     {
         InitDevToolApp();
-        CWindowAppHost::SetGameDocHooks([](CDocument* d) { return DYNAMIC_DOWNCAST(CGameDoc, d); }, nullptr);
-        doc.reset(new CVesk5Doc);
-        frame = new wintest::CTestFrame;
-        frame->doc = doc.get();
-        ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
-        theApp.m_pMainWnd = frame;
+        ASSERT_TRUE(OpenMainWindow());
         b.reset(new WorldBuilder);
         b->BuildStandard();
     }
     void TearDown() override
     {
         b.reset();
-        if (theApp.m_pMainWnd)
-            theApp.m_pMainWnd->DestroyWindow();
-        theApp.m_pMainWnd = nullptr;
-        doc.reset();
+        CloseMainWindow();
         wintest::Pump();
     }
 
-    std::unique_ptr<CVesk5Doc> doc;
-    wintest::CTestFrame* frame = nullptr;
     std::unique_ptr<WorldBuilder> b;
     RecordingSink sink;
     ScopedSink scoped{sink};
@@ -292,7 +276,7 @@ TEST_F(DevToolDialogs, MenuListsItsItemsAndOpensTheValueDialogStayingOpen)
     });
     script.Add(kDevValueSlider, [&](HWND d) {
         valueOpened = true;
-        valueShown = ItemText(d, kDevValueSlider);
+        valueShown = DialogItemText(d, kDevValueSlider);
         return Click(script, ::GetDlgItem(d, IDOK));
     });
     script.Add(kDevMenuList, [&](HWND d) { return Click(script, ::GetDlgItem(d, IDOK)); });
@@ -333,7 +317,7 @@ TEST_F(DevToolDialogs, MenuOpensTheCastleNamingDialogForProvinceZeroAndChangesNo
         return true;
     });
     script.Add(kRenameEdit, [&](HWND d) {
-        if (ItemText(d, kRenameEdit).empty() || !::IsWindowEnabled(::GetDlgItem(d, IDOK)))
+        if (DialogItemText(d, kRenameEdit).empty() || !::IsWindowEnabled(::GetDlgItem(d, IDOK)))
             return false;  // the key is on its way
         return Click(script, ::GetDlgItem(d, IDOK));
     });
@@ -381,7 +365,7 @@ TEST_F(DevToolDialogs, MenuOpensTheCastleEditorForTheCastleChosenInTheList)
         return ClickAt(script, list, p.x, p.y);
     });
     script.Add(kShiroEditFullName, [&](HWND d) {
-        editedName = ItemText(d, kShiroEditFullName);
+        editedName = DialogItemText(d, kShiroEditFullName);
         return Click(script, ::GetDlgItem(d, IDCANCEL));
     });
     script.Add(kDevMenuList, [&](HWND d) { return Click(script, ::GetDlgItem(d, IDOK)); });
@@ -434,7 +418,7 @@ TEST_F(DevToolDialogs, ValueDialogAnswersTheSliderOrTheCancelValue)
 const int kBoxText = 0xFFFF;
 bool AnswerBox(CDevScript& script, HWND box, int button, std::vector<std::string>& texts)
 {
-    texts.push_back(ItemText(box, kBoxText));
+    texts.push_back(DialogItemText(box, kBoxText));
     return Click(script, ::GetDlgItem(box, button));
 }
 
@@ -479,10 +463,10 @@ TEST_F(DevToolDialogs, FlagDialogShowsLabelsAndAnswersTheTickedBoxes)
     dlg.SetLabel(1, "旗一");
     dlg.SetLabel(32, "ignored");
     script.Add(kDevFlagFirst, [&](HWND d) {
-        labelBefore = ItemText(d, kDevFlagFirst + 1);
+        labelBefore = DialogItemText(d, kDevFlagFirst + 1);
         tickedAtStart = static_cast<int>(::IsDlgButtonChecked(d, kDevFlagFirst + 2));
         dlg.SetLabel(3, "旗三");
-        labelWhileOpen = ItemText(d, kDevFlagFirst + 3);
+        labelWhileOpen = DialogItemText(d, kDevFlagFirst + 3);
         Click(script, ::GetDlgItem(d, kDevFlagFirst + 1));
         return true;
     });
@@ -544,9 +528,9 @@ TEST_F(DevToolDialogs, CastleEditorWritesOnlyWhatChangedAndAsksAboutAClash)
         return true;
     });
     script.Add(kShiroEditName, [&](HWND d) {
-        if (ItemText(d, kShiroEditName) != "xy")
+        if (DialogItemText(d, kShiroEditName) != "xy")
             return false;
-        fullNameAfterTyping = ItemText(d, kShiroEditFullName);
+        fullNameAfterTyping = DialogItemText(d, kShiroEditFullName);
         return Click(script, ::GetDlgItem(d, IDOK));
     });
     script.Add(kBoxText, [&](HWND box) { return AnswerBox(script, box, IDCANCEL, boxes); });
@@ -557,7 +541,7 @@ TEST_F(DevToolDialogs, CastleEditorWritesOnlyWhatChangedAndAsksAboutAClash)
         return true;
     });
     script.Add(kShiroEditName, [&](HWND d) {
-        if (ItemText(d, kShiroEditName).size() < 8)
+        if (DialogItemText(d, kShiroEditName).size() < 8)
             return false;
         return Click(script, ::GetDlgItem(d, IDOK));
     });
@@ -634,7 +618,7 @@ TEST_F(DevToolDialogs, GeneralEditorWritesWhatWasEditedAndKeepsTheRankTitleAbove
     std::string titleAt299, titleAfter;
     int shownAptitude = -1;
     script.Add(kBushouEditSurname, [&](HWND d) {
-        titleAt299 = ItemText(d, kBushouEditRankTitle);
+        titleAt299 = DialogItemText(d, kBushouEditRankTitle);
         shownAptitude = ::IsDlgButtonChecked(d, kBushouEditFirstRadio + 2) == BST_CHECKED ? 2 : -1;
         ClickSliderRight(script, ::GetDlgItem(d, kBushouEditFirstSlider + kDevBushouPolitics));
         ClickSliderRight(script, ::GetDlgItem(d, kBushouEditFirstSlider + kDevBushouMerit));
@@ -645,7 +629,7 @@ TEST_F(DevToolDialogs, GeneralEditorWritesWhatWasEditedAndKeepsTheRankTitleAbove
     script.Add(kBushouEditSurname, [&](HWND d) {
         if (::IsDlgButtonChecked(d, kBushouEditFirstRadio + 5) != BST_CHECKED)
             return false;  // the clicks are on their way
-        titleAfter = ItemText(d, kBushouEditRankTitle);
+        titleAfter = DialogItemText(d, kBushouEditRankTitle);
         return Click(script, ::GetDlgItem(d, IDOK));
     });
     script.Start();
@@ -762,7 +746,7 @@ TEST_F(DevToolDialogs, AnimationTestRefusesAShortIntervalAndPlaysItsFramesToTheE
     script.Add(kDevAnimeChoose, [&](HWND d) { return Click(script, ::GetDlgItem(d, kDevAnimeChoose)); });
     script.Add(kFileBoxName, [&](HWND) { return AnswerFileBox(sheet); });
     script.Add(kDevAnimeChoose, [&](HWND d) {
-        if (ItemText(d, kDevAnimeName) != "frames.bmp")
+        if (DialogItemText(d, kDevAnimeName) != "frames.bmp")
             return false;
         Retype(script, d, kDevAnimeColumns, "4");
         Retype(script, d, kDevAnimeRows, "2");
@@ -808,7 +792,7 @@ TEST_F(DevToolDialogs, TileToolWritesTheChosenFileAndAsksBeforeReplacingIt)
     script.Add(kDevTileChoose, [&](HWND d) { return Click(script, ::GetDlgItem(d, kDevTileChoose)); });
     script.Add(kFileBoxName, [&](HWND) { return AnswerFileBox(source); });
     script.Add(kDevTileChoose, [&](HWND d) {
-        if (ItemText(d, kDevTileSourceName) != "tile.bmp")
+        if (DialogItemText(d, kDevTileSourceName) != "tile.bmp")
             return false;
         Retype(script, d, kDevTileX, "10");
         Retype(script, d, kDevTileY, "5");
@@ -837,7 +821,7 @@ TEST_F(DevToolDialogs, TileToolWritesTheChosenFileAndAsksBeforeReplacingIt)
     again.Add(kDevTileChoose, [&](HWND d) { return Click(again, ::GetDlgItem(d, kDevTileChoose)); });
     again.Add(kFileBoxName, [&](HWND) { return AnswerFileBox(source); });
     again.Add(kDevTileChoose, [&](HWND d) {
-        if (ItemText(d, kDevTileSourceName) != "tile.bmp")
+        if (DialogItemText(d, kDevTileSourceName) != "tile.bmp")
             return false;
         Click(again, ::GetDlgItem(d, kDevTileOutput));
         gameprogram::TypeKeys({VK_END});
@@ -919,7 +903,7 @@ TEST_F(DevToolDialogs, KinshipCheckBuildsTheTreeOfTheGeneralChosenAndListsHisTes
         return false;
     });
     script.Add(kDevKinTree, [&](HWND d) {
-        picked = ItemText(d, kDevKinPickedName);
+        picked = DialogItemText(d, kDevKinPickedName);
         HWND tree = ::GetDlgItem(d, kDevKinTree);
         HTREEITEM root = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
         if (!root)
@@ -963,7 +947,7 @@ TEST_F(DevToolDialogs, ObjectSearchListsMatchingLinesKeepsThemWhenAskedAndCloses
         return true;
     });
     script.Add(kDevSearchText, [&](HWND d) {
-        if (ItemText(d, kDevSearchText).empty())
+        if (DialogItemText(d, kDevSearchText).empty())
             return false;
         return Click(script, ::GetDlgItem(d, kDevSearchRun));
     });

@@ -6,6 +6,7 @@
 #include "domestic/win/NaiseiInfoDlg.h"
 #include "domestic/win/NaiseiPlanDlg.h"
 #include "domestic/win/NaiseiUnitDlgs.h"
+#include "tests/domestic/PlanBlock.h"
 #include "dialogs/win/ListDlg.h"
 #include "commands/OrderCodes.h"
 #include "records/GameState.h"
@@ -72,45 +73,10 @@ void InitApp()
     (void)done;
 }
 
-bool OnScreen(HWND control, POINT& p)
-{
-    if (!control || !::IsWindowVisible(control) || !::IsWindowEnabled(control))
-        return false;
-    ::ClientToScreen(control, &p);
-    const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
-    return p.x >= 0 && p.y >= 0 && p.x < cx && p.y < cy && ::WindowFromPoint(p) == control;
-}
-
-// The mouse moved to a client point of a control the player could reach, and
-// clicked there when asked, through the system's input queue.
+// The shared real mouse of the window tests (tests/support/DialogScript.h).
 ::testing::AssertionResult RealMouse(HWND control, int x, int y, bool click)
 {
-    RECT r;
-    ::GetClientRect(control, &r);
-    POINT p = {x < 0 ? r.right / 2 : x, y < 0 ? r.bottom / 2 : y};
-    if (!OnScreen(control, p))
-        return ::testing::AssertionFailure() << "control " << ::GetDlgCtrlID(control) << " cannot be reached";
-    const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
-    INPUT in[3] = {};
-    for (INPUT& i : in) {
-        i.type = INPUT_MOUSE;
-        i.mi.dx = p.x * 65535 / (cx - 1);
-        i.mi.dy = p.y * 65535 / (cy - 1);
-    }
-    in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-    in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-    const UINT n = click ? 3 : 1;
-    if (::SendInput(n, in, sizeof(INPUT)) != n)
-        return ::testing::AssertionFailure() << "input refused";
-    return ::testing::AssertionSuccess();
-}
-
-std::string Text(HWND dialog, int id)
-{
-    char text[256] = "";
-    ::GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
+    return ScriptMouse(control, x, y, click);
 }
 
 // The timer-played dialog script of the window tests, a step every 150 ms.
@@ -119,43 +85,26 @@ public:
     explicit CDomesticScript(int control) : CDialogScript(control, 150) {}
 };
 
-class DomesticDialogs : public ::testing::Test {
+class DomesticDialogs : public ::testing::Test, protected wintest::CTestMainWindow {
 protected:
     void SetUp() override
     {
         InitApp();
-        CWindowAppHost::SetGameDocHooks([](CDocument* d) { return DYNAMIC_DOWNCAST(CGameDoc, d); }, nullptr);
-        doc.reset(new CVesk5Doc);
-        frame = new wintest::CTestFrame;
-        frame->doc = doc.get();
-        ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
-        theApp.m_pMainWnd = frame;
+        ASSERT_TRUE(OpenMainWindow());
         b.reset(new WorldBuilder);
         b->BuildStandard();
         b->takeda->SetPlayer();
         castle = b->takedaMain;
-        const CMapPoint c = castle->GetPosition();
-        for (int i = 0; i < 25; ++i) {
-            if (i == 12)
-                continue;
-            CMapCellHandle cell(CNaiseiDevelopCommand::GetBlockCell(c.x, c.y, i));
-            cell->SetCastleSite(64 + castle->GetId() / 5);
-            cell->SetCountryId(castle->GetId() / 5);
-        }
+        MarkPlanBlock(castle);
         castle->SetGold(5000);
     }
     void TearDown() override
     {
         b.reset();
-        if (theApp.m_pMainWnd)
-            theApp.m_pMainWnd->DestroyWindow();
-        theApp.m_pMainWnd = nullptr;
-        doc.reset();
+        CloseMainWindow();
         Pump();
     }
 
-    std::unique_ptr<CVesk5Doc> doc;
-    wintest::CTestFrame* frame = nullptr;
     std::unique_ptr<WorldBuilder> b;
     CShiroHandle castle;
     RecordingSink sink;
@@ -188,9 +137,9 @@ TEST_F(DomesticDialogs, APlanIsMadeWithTheMouseAndTheUnitSetsToWork)
     bool okAfter = false;
     CDomesticScript script(kNaiseiPlanPicture);
     script.Add([&](HWND d) {
-        leader = Text(d, 3322);
-        castleName = Text(d, 3342);
-        timeBefore = Text(d, 3341);
+        leader = DialogItemText(d, 3322);
+        castleName = DialogItemText(d, 3342);
+        timeBefore = DialogItemText(d, 3341);
         return static_cast<bool>(RealMouse(::GetDlgItem(d, kPlanTownButton), -1, -1, true));
     });
     script.Add([&](HWND d) {
@@ -212,7 +161,7 @@ TEST_F(DomesticDialogs, APlanIsMadeWithTheMouseAndTheUnitSetsToWork)
         numberAfter = ClientPixel(::GetDlgItem(d, kNaiseiPlanPicture), cx, cy);
         if (chipAfter == chipBefore)
             return false;
-        timeAfter = Text(d, 3341);
+        timeAfter = DialogItemText(d, 3341);
         okAfter = ::IsWindowEnabled(::GetDlgItem(d, IDOK)) != 0;
         return static_cast<bool>(RealMouse(::GetDlgItem(d, IDOK), -1, -1, true));
     });
@@ -290,9 +239,9 @@ TEST_F(DomesticDialogs, TheUnitsWindowShowsItsCommanderAndOrderAndCloses)
     std::string commander, order, house, none;
     CDomesticScript script(3112);
     script.Add([&](HWND d) {
-        commander = Text(d, 3112);
-        order = Text(d, 3117);
-        house = Text(d, 3111);
+        commander = DialogItemText(d, 3112);
+        order = DialogItemText(d, 3117);
+        house = DialogItemText(d, 3111);
         return static_cast<bool>(RealMouse(::GetDlgItem(d, IDOK), -1, -1, true));
     });
     script.Start();
@@ -358,8 +307,8 @@ TEST_F(DomesticDialogs, AConstructionUnitIsStaffedAndSentWithTheMouse)
         return ::IsWindowEnabled(::GetDlgItem(d, IDOK)) && RealMouse(::GetDlgItem(d, IDOK), -1, -1, true);
     });
     script.Add([&](HWND d) {
-        leaderName = Text(d, 3202);
-        members = Text(d, 3204);
+        leaderName = DialogItemText(d, 3202);
+        members = DialogItemText(d, 3204);
         if (leaderName.empty())
             return false;
         okAfter = ::IsWindowEnabled(::GetDlgItem(d, IDOK)) != 0;
@@ -367,8 +316,8 @@ TEST_F(DomesticDialogs, AConstructionUnitIsStaffedAndSentWithTheMouse)
         return static_cast<bool>(RealMouse(::GetDlgItem(d, IDOK), -1, -1, true));
     });
     script.Add(kNaiseiCmdMove, [&](HWND d) {
-        commander = Text(d, 3432);
-        castleName = Text(d, 3435);
+        commander = DialogItemText(d, 3432);
+        castleName = DialogItemText(d, 3435);
         roadEnabled = ::IsWindowEnabled(::GetDlgItem(d, kNaiseiCmdRoad)) != 0;
         moveButton = ClientPixel(::GetDlgItem(d, kNaiseiCmdMove), 20, 20);
         areaRegistered = doc->GetWindow(kNaiseiCommandArea) != nullptr;

@@ -15,6 +15,25 @@ namespace {
 
 using namespace gameprogram;
 
+// Clicks the title away until the scenario panel shows; null when it never
+// does within `ms`.
+HWND OpenScenarioPanel(HWND main, int ms)
+{
+    HWND scenarios = nullptr;
+    WaitFor(
+        [&] {
+            HWND pane = ::GetDlgItem(main, 0xE900);
+            if (pane && (scenarios = PanelWith(pane, 5300)) != nullptr)
+                return true;
+            if (pane)
+                ClickInside(pane, 100, 100);
+            ::Sleep(400);
+            return false;
+        },
+        ms);
+    return scenarios;
+}
+
 TEST(StartupChoice, FromTheTitleThroughAScenarioAndTheClansChoiceIntoTheMonths)
 {
     ASSERT_EQ(::FindWindowA(kMainClass, nullptr), nullptr) << "no copy may run before the test";
@@ -31,20 +50,8 @@ TEST(StartupChoice, FromTheTitleThroughAScenarioAndTheClansChoiceIntoTheMonths)
     ::WaitForInputIdle(game.info.hProcess, 30000);
 
     // A click ends the title once it has come; the scenario panel follows.
-    HWND scenarios = nullptr;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            HWND pane = ::GetDlgItem(main, 0xE900);
-            if (pane && (scenarios = PanelWith(pane, 5300)) != nullptr)
-                return true;
-            if (pane)
-                ClickInside(pane, 100, 100);
-            ::Sleep(400);
-            return false;
-        },
-        20000))
-        << "the scenario panel on the start-up screen\n"
-        << Tree(main, 0);
+    HWND scenarios = OpenScenarioPanel(main, 20000);
+    ASSERT_NE(scenarios, nullptr) << "the scenario panel on the start-up screen\n" << Tree(main, 0);
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(scenarios, 5304))) << "no saved game to load";
 
     // The 1560 start loads its scenario and asks for the players' clans.
@@ -114,19 +121,8 @@ TEST(StartupChoice, TheFirstStartIsOfferedOnlyAfterACompletedGame)
         AnswerBoxes(game, true, 30000, &main);
         ASSERT_NE(main, nullptr) << c.name;
         ::WaitForInputIdle(game.info.hProcess, 30000);
-        HWND scenarios = nullptr;
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                HWND pane = ::GetDlgItem(main, 0xE900);
-                if (pane && (scenarios = PanelWith(pane, 5300)) != nullptr)
-                    return true;
-                if (pane)
-                    ClickInside(pane, 100, 100);
-                ::Sleep(400);
-                return false;
-            },
-            20000))
-            << c.name;
+        HWND scenarios = OpenScenarioPanel(main, 20000);
+        ASSERT_NE(scenarios, nullptr) << c.name;
         HWND first = ::GetDlgItem(scenarios, 5305);
         EXPECT_EQ(c.offered, first && ::IsWindowVisible(first) != FALSE) << c.name;
         EXPECT_EQ(c.offered, first && WhyNotClickable(first).empty()) << c.name << ": a player can press it";

@@ -13,6 +13,7 @@
 #include "tests/battle/model/WarTestSupport.h"
 #include "tests/support/GameDlgPictures.h"
 #include "tests/support/GameProgram.h"
+#include "tests/support/DialogScript.h"
 #include "tests/support/GameTestFrame.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/TestMessages.h"
@@ -121,13 +122,6 @@ private:
     bool m_played = false;
 };
 
-std::string ControlText(HWND dialog, int id)
-{
-    char text[256] = "";
-    ::GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
-
 COLORREF MiddleOf(HWND control)
 {
     RECT r;
@@ -135,28 +129,18 @@ COLORREF MiddleOf(HWND control)
     return gameprogram::ScreenPixel(control, r.right / 2, r.bottom / 2) & 0xFFFFFF;
 }
 
-class CaptiveSheet : public ::testing::Test {
+class CaptiveSheet : public ::testing::Test, protected wintest::CTestMainWindow {
 protected:
     void SetUp() override
     {
         InitCaptiveApp();
-        CWindowAppHost::SetGameDocHooks([](CDocument* d) { return DYNAMIC_DOWNCAST(CGameDoc, d); }, nullptr);
-        doc.reset(new CVesk5Doc);
-        frame = new wintest::CTestFrame;
-        frame->doc = doc.get();
-        ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
-        theApp.m_pMainWnd = frame;
+        ASSERT_TRUE(OpenMainWindow());
     }
     void TearDown() override
     {
-        if (theApp.m_pMainWnd)
-            theApp.m_pMainWnd->DestroyWindow();
-        theApp.m_pMainWnd = nullptr;
-        doc.reset();
+        CloseMainWindow();
         wintest::Pump();
     }
-    std::unique_ptr<CVesk5Doc> doc;
-    wintest::CTestFrame* frame = nullptr;
 };
 
 } // namespace
@@ -204,7 +188,7 @@ TEST_F(CaptiveSheet, APlayerJudgesHisCaptiveWithAClickOnAShownChoice)
         bool recruitShown = true;
         COLORREF recruit = 0, release = 0, execute = 0;
         CSheetPlayer player([&](HWND sheet) {
-            opening = ControlText(sheet, kBiLine);
+            opening = DialogItemText(sheet, kBiLine);
             recruitShown = ::IsWindowVisible(::GetDlgItem(sheet, kBiChoice1)) != 0;
             if (recruitShown)
                 recruit = MiddleOf(::GetDlgItem(sheet, kBiChoice1));
