@@ -379,6 +379,14 @@ struct CSprite::RunCache {
         uint16_t row;     // in memory order
         uint16_t x, n;
     };
+    // A move of a fixed width: from an offset in the bits to one from the
+    // block's first destination pixel.
+    struct Move {
+        uint32_t from;
+        int32_t to;
+    };
+    // 32, 16, 8, 4, 2 and 1 bytes.
+    static constexpr int kMoveWidths = 6;
     struct Runs {
         const void* bits = nullptr;
         PFNDIBLOADER loader = nullptr;
@@ -389,6 +397,13 @@ struct CSprite::RunCache {
         bool scattered = false;
         std::vector<uint32_t> rowStart;  // per row in memory order, into runs; one more at the end
         std::vector<Run> runs;           // row by row in memory order, left to right
+        // The runs of a whole blit cut into moves of one width each, widest
+        // first, for one destination step and row order: no run's length is
+        // looked at while they are copied.
+        std::vector<Move> moves;
+        uint32_t movesEnd[kMoveWidths] = {};  // where the moves of each width end
+        ptrdiff_t movesStep = 0;               // the destination step per memory row; 0 = none made
+        int movesRow = 0;                      // the memory row of the block's first row
     };
     // One set for each picture the phases show, at least a few and at most
     // many; past that the oldest makes room.
@@ -418,6 +433,8 @@ void BuildRuns(RunSet& r, const BYTE* bits, BYTE key)
 {
     r.rowStart.clear();
     r.runs.clear();
+    r.moves.clear();
+    r.movesStep = 0;
     r.rowStart.reserve(static_cast<size_t>(r.height) + 1);
     r.rowStart.push_back(0);
     for (int m = 0; m < r.height; ++m) {
@@ -509,6 +526,88 @@ void CopyRuns(BYTE* dFirst, ptrdiff_t dStep, const BYTE* bits, const RunSet& r, 
     }
 #endif
     CopyRunsOf<8>(dFirst, dStep, bits, r, memRow, rowDir, col, w, h);
+}
+
+using Move = CSprite::RunCache::Move;
+
+// Cuts every run into moves of the widest of 32, 16, 8, 4, 2 and 1 bytes not
+// above its length, the last one overlapping the one before. A destination
+// memory row is `step` from the one before, and memory row memRow is the
+// block's first row. False when an offset does not fit.
+bool MakeMoves(RunSet& r, ptrdiff_t step, int memRow)
+{
+    std::vector<Move> byWidth[CSprite::RunCache::kMoveWidths];
+    for (const Run& run : r.runs) {
+        const int64_t to = (static_cast<int64_t>(run.row) - memRow) * static_cast<int64_t>(step) + run.x;
+        if (to < INT32_MIN || to > INT32_MAX - 0xFFFF)
+            return false;
+        int width = 32, k = 0;
+        while (width > run.n) {
+            width /= 2;
+            ++k;
+        }
+        for (int i = 0; i + width < run.n; i += width)
+            byWidth[k].push_back({run.offset + i, static_cast<int32_t>(to + i)});
+        byWidth[k].push_back({run.offset + run.n - width, static_cast<int32_t>(to + run.n - width)});
+    }
+    r.moves.clear();
+    for (int k = 0; k < CSprite::RunCache::kMoveWidths; ++k) {
+        r.moves.insert(r.moves.end(), byWidth[k].begin(), byWidth[k].end());
+        r.movesEnd[k] = static_cast<uint32_t>(r.moves.size());
+    }
+    return true;
+}
+
+template <int C>
+__attribute__((always_inline)) inline void MoveAll(BYTE* d, const BYTE* bits, const Move* m, const Move* end)
+{
+    for (; m != end; ++m)
+        std::memcpy(d + m->to, bits + m->from, C);
+}
+
+// The moves of 32 bytes go first: a vector copier copies them its own way.
+__attribute__((always_inline)) inline void CopyNarrowMoves(BYTE* dFirst, const BYTE* bits, const RunSet& r)
+{
+    const Move* m = r.moves.data();
+    MoveAll<16>(dFirst, bits, m + r.movesEnd[0], m + r.movesEnd[1]);
+    MoveAll<8>(dFirst, bits, m + r.movesEnd[1], m + r.movesEnd[2]);
+    MoveAll<4>(dFirst, bits, m + r.movesEnd[2], m + r.movesEnd[3]);
+    MoveAll<2>(dFirst, bits, m + r.movesEnd[3], m + r.movesEnd[4]);
+    MoveAll<1>(dFirst, bits, m + r.movesEnd[4], m + r.movesEnd[5]);
+}
+
+#if VK_BLIT_SSE2
+__attribute__((target("avx2"))) void CopyMovesAvx2(BYTE* dFirst, const BYTE* bits, const RunSet& r)
+{
+    // One move each: the compiler's own copy of 32 bytes takes two.
+    for (const Move *m = r.moves.data(), *end = m + r.movesEnd[0]; m != end; ++m)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dFirst + m->to),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bits + m->from)));
+    _mm256_zeroupper();
+    CopyNarrowMoves(dFirst, bits, r);
+}
+
+__attribute__((target("sse2"))) void CopyMovesSse2(BYTE* dFirst, const BYTE* bits, const RunSet& r)
+{
+    MoveAll<32>(dFirst, bits, r.moves.data(), r.moves.data() + r.movesEnd[0]);
+    CopyNarrowMoves(dFirst, bits, r);
+}
+#endif
+
+void CopyMoves(BYTE* dFirst, const BYTE* bits, const RunSet& r)
+{
+#if VK_BLIT_SSE2
+    if (HasAvx2()) {
+        CopyMovesAvx2(dFirst, bits, r);
+        return;
+    }
+    if (HasSse2()) {
+        CopyMovesSse2(dFirst, bits, r);
+        return;
+    }
+#endif
+    MoveAll<32>(dFirst, bits, r.moves.data(), r.moves.data() + r.movesEnd[0]);
+    CopyNarrowMoves(dFirst, bits, r);
 }
 
 }  // namespace
@@ -619,6 +718,28 @@ bool CSprite::BlitRuns(CDIB* dest, int x, int y, int w, int h, int sx, int sy, B
         return false;
     if (h > 1 && dLast - dFirst != cache.dStep * (h - 1))
         cache.dStep = (dLast - dFirst) / (h - 1);
+    if (col == 0 && w >= width && h == height) {
+        // The whole picture: its moves, made once for this destination step.
+        const ptrdiff_t step = h == 1 ? 1 : rowDir < 0 ? -cache.dStep : cache.dStep;
+        const int top = rowDir < 0 ? height - 1 : 0;
+        bool made = r->movesStep == step && r->movesRow == top;
+        if (!made) {
+            try {
+                r->movesStep = 0;
+                made = MakeMoves(*r, step, top);
+                if (made) {
+                    r->movesStep = step;
+                    r->movesRow = top;
+                }
+            } catch (const std::bad_alloc&) {
+                made = false;
+            }
+        }
+        if (made) {
+            CopyMoves(dFirst, static_cast<const BYTE*>(m_pBits), *r);
+            return true;
+        }
+    }
     CopyRuns(dFirst, cache.dStep, static_cast<const BYTE*>(m_pBits), *r, memRow, rowDir, col, w, h);
     return true;
 }

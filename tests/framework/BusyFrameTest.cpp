@@ -37,7 +37,18 @@ int BusyFramePixel(int kind, int x, int y, int w, int h)
             return 0;
         if (y % 5 == 3)
             return 1 + (x + y) % 250;
-        return ((x * x + 3 * y) / 7) % 3 ? 1 + (x * 5 + y) % 250 : 0;
+        {
+            // Runs of every width the copy tells apart, alternately key and
+            // not, shifted by the row.
+            static const int lengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 64, 65};
+            int at = (x + 7 * y) % 400, k = y % 17, opaque = y & 1;
+            while (at >= lengths[k]) {
+                at -= lengths[k];
+                k = (k + 1) % 17;
+                opaque ^= 1;
+            }
+            return opaque ? 1 + (x * 5 + y) % 250 : 0;
+        }
     case 2:  // a chequerboard: too scattered for runs
         return (x + y) % 2 ? 0 : 1 + (x * 11 + y) % 250;
     default:  // frames of a sheet: a diamond per frame, shifted by the column
@@ -131,7 +142,7 @@ TEST(BusyFrame, ComposesTheSameFrameEveryTimeAsThePlainRuleAndAsBefore)
 
     // Shared pictures: each object holds one reference.
     CSprite* disc = BusyFrameLoaderSprite(new CSprite, 0, 0, 48, 48, false);
-    CSprite* ragged = BusyFrameLoaderSprite(new CSprite, 1, 1, 70, 33, true);
+    CSprite* ragged = BusyFrameLoaderSprite(new CSprite, 1, 1, 150, 33, true);
     CSprite* chequer = BusyFrameLoaderSprite(new CSprite, 2, 2, 20, 20, false);
     CPhasedSprite* sheet = static_cast<CPhasedSprite*>(BusyFrameLoaderSprite(new CPhasedSprite, 3, 3, 96, 40, false));
     ASSERT_TRUE(sheet->SetRows(2));
@@ -161,7 +172,7 @@ TEST(BusyFrame, ComposesTheSameFrameEveryTimeAsThePlainRuleAndAsBefore)
     for (int round = 0; round < 5; ++round) {
         ASSERT_TRUE(s.RenderRegion(nullptr));
         EXPECT_EQ(BusyFrameDifferences(s.GetBackBuffer(), expected), "") << "round " << round;
-        EXPECT_EQ(BusyFrameChecksum(s.GetBackBuffer()), 1905465762u) << "round " << round;
+        EXPECT_EQ(BusyFrameChecksum(s.GetBackBuffer()), 2724110750u) << "round " << round;
     }
     s.GetBackground()->Fill(DIB_INDEX_FLAG | 7);
     RECT part = MakeRect(130, 95, 517, 402);
@@ -174,7 +185,7 @@ TEST(BusyFrame, ComposesTheSameFrameEveryTimeAsThePlainRuleAndAsBefore)
                 mixed[y * 800 + x] = again[y * 800 + x];
     }
     EXPECT_EQ(BusyFrameDifferences(s.GetBackBuffer(), mixed), "") << "a region";
-    EXPECT_EQ(BusyFrameChecksum(s.GetBackBuffer()), 4009612076u) << "a region";
+    EXPECT_EQ(BusyFrameChecksum(s.GetBackBuffer()), 2433378518u) << "a region";
 }
 
 }  // namespace
