@@ -416,6 +416,17 @@ struct CSprite::RunCache {
     uintptr_t first = ~uintptr_t(0);
     int firstStride = 0, firstRow = 0, firstCol = 0;
     ptrdiff_t dStep = 0;
+    // The last whole blit: what it was made of and the set whose moves it
+    // copied (none once a set or its moves are made anew).
+    static constexpr size_t kNoSet = ~size_t(0);
+    struct Plan {
+        size_t set = kNoSet;
+        const BYTE* sFirst = nullptr;
+        const void* bits = nullptr;
+        PFNDIBLOADER loader = nullptr;
+        int arg = 0, key = -1, width = 0, height = 0, stride = 0, w = 0, h = 0;
+        ptrdiff_t dSpan = 0;  // from the block's first destination row to its last
+    } plan;
 };
 
 CSprite::~CSprite() { delete m_pRuns; }
@@ -612,11 +623,43 @@ void CopyMoves(BYTE* dFirst, const BYTE* bits, const RunSet& r)
 
 }  // namespace
 
-bool CSprite::BlitRuns(CDIB* dest, int x, int y, int w, int h, int sx, int sy, BYTE key)
+SBlitRows SBlitRows::Of(CDIB* dest)
 {
+    SBlitRows rows;
+    rows.dest = dest;
+    if (!dest || !dest->GetInfo() || dest->GetBitCount() != 8)
+        return rows;
+    RECT r;
+    dest->GetRect(&r);
+    const int w = dest->GetInfoWidth(), h = dest->GetInfoHeight();
+    if (r.left != 0 || r.top != 0 || r.right != w || r.bottom != h || w < 1 || h < 1)
+        return rows;
+    BYTE* first = dest->PixelAddress(0, 0);
+    BYTE* second = h > 1 ? dest->PixelAddress(0, 1) : first + dest->GetInfoStride();
+    BYTE* last = dest->PixelAddress(w - 1, h - 1);
+    if (!first || !second || !last)
+        return rows;
+    const ptrdiff_t step = second - first;
+    if (last != first + step * (h - 1) + (w - 1) || (step < w && -step < w))
+        return rows;
+    rows.origin = first;
+    rows.step = step;
+    rows.width = w;
+    rows.height = h;
+    return rows;
+}
+
+void CDIB::BlitToRows(const SBlitRows& rows, int x, int y, int w, int h, int sx, int sy)
+{
+    Blit(rows.dest, x, y, w, h, sx, sy, -1);
+}
+
+bool CSprite::BlitRuns(const SBlitRows& rows, int x, int y, int w, int h, int sx, int sy, BYTE key)
+{
+    CDIB* const dest = rows.dest;
     // Only loader bits stay as they were learnt; owned bits may be drawn into.
-    if (!m_pfnLoader || !m_pBits || !m_pInfo || !dest || dest == this || !dest->GetInfo() || GetBitCount() != 8
-        || dest->GetBitCount() != 8)
+    if (!m_pfnLoader || !m_pBits || !m_pInfo || !dest || dest == this || GetBitCount() != 8
+        || (!rows.origin && (!dest->GetInfo() || dest->GetBitCount() != 8)))
         return false;
     const int width = GetInfoWidth(), height = GetInfoHeight(), stride = GetInfoStride();
     if (width > 0xFFFF || height > 0xFFFF || height < 1 || stride < 1)
@@ -627,21 +670,61 @@ bool CSprite::BlitRuns(CDIB* dest, int x, int y, int w, int h, int sx, int sy, B
         ++m_nLoaderBlits;
         return false;
     }
-    if (!CutBlock(dest, x, y, &w, &h, sx, sy))
-        return true;
+    BYTE* dFirst;
+    BYTE* dLast;
+    if (rows.origin) {
+        // The block cut as CutBlock cuts it, the rows from those found before.
+        if (w > rows.width - x)
+            w = rows.width - x;
+        if (h > rows.height - y)
+            h = rows.height - y;
+        RECT sr;
+        GetRect(&sr);
+        if (w > sr.right - sx)
+            w = sr.right - sx;
+        if (h > sr.bottom - sy)
+            h = sr.bottom - sy;
+        if (w < 1 || h < 1)
+            return true;
+        if (x < 0 || y < 0)
+            return false;
+        dFirst = rows.origin + rows.step * y + x;
+        dLast = dFirst + rows.step * (h - 1);
+    } else {
+        if (!CutBlock(dest, x, y, &w, &h, sx, sy))
+            return true;
+        dFirst = dest->PixelAddress(x, y);
+        dLast = dest->PixelAddress(x, y + h - 1);
+    }
     // The block's rows must be whole rows of the bits a fixed step apart, as
     // they are for a plain sprite and a frame of a sheet.
     const BYTE* sFirst = PixelAddress(sx, sy);
-    const BYTE* sLast = PixelAddress(sx, sy + h - 1);
-    BYTE* dFirst = dest->PixelAddress(x, y);
-    BYTE* dLast = dest->PixelAddress(x, y + h - 1);
-    if (!sFirst || !sLast || !dFirst || !dLast)
+    if (!sFirst || !dFirst || !dLast)
         return false;
     const uint64_t bytes = static_cast<uint64_t>(stride) * static_cast<uint64_t>(height);
     if (bytes > 0x7FFFFFFFu)
         return false;
     const uintptr_t base = reinterpret_cast<uintptr_t>(m_pBits);
     const uintptr_t size = static_cast<uintptr_t>(bytes);
+    // A destination inside the bits themselves needs the general row order.
+    const uintptr_t dLow = reinterpret_cast<uintptr_t>(dFirst < dLast ? dFirst : dLast);
+    const uintptr_t dHigh = reinterpret_cast<uintptr_t>(dFirst < dLast ? dLast : dFirst) + static_cast<uintptr_t>(w);
+    if (dLow < base + size && base < dHigh)
+        return false;
+    // The same picture, block and destination step as the last whole blit
+    // (wherever it goes) take its moves again without looking for them.
+    if (m_pRuns && m_pRuns->plan.set < m_pRuns->sets.size()) {
+        const RunCache::Plan& p = m_pRuns->plan;
+        if (p.sFirst == sFirst && p.bits == m_pBits && p.w == w && p.h == h && p.dSpan == dLast - dFirst
+            && p.key == key && p.loader == m_pfnLoader && p.arg == m_nLoaderArg && p.width == width
+            && p.height == height && p.stride == stride) {
+            CopyMoves(dFirst, static_cast<const BYTE*>(m_pBits), m_pRuns->sets[p.set]);
+            return true;
+        }
+    }
+    const BYTE* sLast = PixelAddress(sx, sy + h - 1);
+    if (!sLast)
+        return false;
     const uintptr_t first = reinterpret_cast<uintptr_t>(sFirst) - base;
     const uintptr_t last = reinterpret_cast<uintptr_t>(sLast) - base;
     if (first >= size || last >= size)
@@ -671,11 +754,6 @@ bool CSprite::BlitRuns(CDIB* dest, int x, int y, int w, int h, int sx, int sy, B
         else
             return false;
     }
-    // A destination inside the bits themselves needs the general row order.
-    const uintptr_t dLow = reinterpret_cast<uintptr_t>(dFirst < dLast ? dFirst : dLast);
-    const uintptr_t dHigh = reinterpret_cast<uintptr_t>(dFirst < dLast ? dLast : dFirst) + static_cast<uintptr_t>(w);
-    if (dLow < base + size && base < dHigh)
-        return false;
     const auto matches = [&](const RunSet& c) {
         return c.bits == m_pBits && c.loader == m_pfnLoader && c.arg == m_nLoaderArg && c.key == key
             && c.width == width && c.height == height && c.stride == stride;
@@ -708,6 +786,7 @@ bool CSprite::BlitRuns(CDIB* dest, int x, int y, int w, int h, int sx, int sy, B
             r->width = width;
             r->height = height;
             r->stride = stride;
+            cache.plan.set = RunCache::kNoSet;
             BuildRuns(*r, static_cast<const BYTE*>(m_pBits), key);
         } catch (const std::bad_alloc&) {
             return false;
@@ -726,6 +805,7 @@ bool CSprite::BlitRuns(CDIB* dest, int x, int y, int w, int h, int sx, int sy, B
         if (!made) {
             try {
                 r->movesStep = 0;
+                cache.plan.set = RunCache::kNoSet;
                 made = MakeMoves(*r, step, top);
                 if (made) {
                     r->movesStep = step;
@@ -736,6 +816,19 @@ bool CSprite::BlitRuns(CDIB* dest, int x, int y, int w, int h, int sx, int sy, B
             }
         }
         if (made) {
+            RunCache::Plan& p = cache.plan;
+            p.set = static_cast<size_t>(r - cache.sets.data());
+            p.sFirst = sFirst;
+            p.bits = m_pBits;
+            p.loader = m_pfnLoader;
+            p.arg = m_nLoaderArg;
+            p.key = key;
+            p.width = width;
+            p.height = height;
+            p.stride = stride;
+            p.w = w;
+            p.h = h;
+            p.dSpan = dLast - dFirst;
             CopyMoves(dFirst, static_cast<const BYTE*>(m_pBits), *r);
             return true;
         }
