@@ -221,6 +221,8 @@ protected:
     int m_bPixelHitTest;
 
 private:
+    // Blit with the sprite's own key unless one is given.
+    void BlitKeyed(const SBlitRows& rows, int x, int y, int w, int h, int sx, int sy, int key);
     // A keyed 8-bit block from loader bits into an 8-bit picture, copied as
     // the runs of pixels that are not the key; false when it must go the
     // general way. With rows found beforehand (their origin set) the
