@@ -13,6 +13,8 @@
 #include "framework/GdiTypes.h"
 #include "platform/core/Object.h"
 
+#include <cstddef>
+
 class CArchive;
 class CFile;
 class CGamePalette;
@@ -28,6 +30,22 @@ typedef void* (*PFNDIBLOADER)(int arg);
 
 // An explicit palette index as a colour argument.
 constexpr DWORD DIB_INDEX_FLAG = 0x01000000;
+
+class CDIB;
+
+// The rows of an 8-bit picture found once for many blits into it: the address
+// of its pixel (0, 0) and the step from each row to the next. A surface
+// composing a frame finds them once instead of once for every object.
+struct SBlitRows {
+    CDIB* dest = nullptr;
+    BYTE* origin = nullptr;  // null: the picture is asked for its rows at each blit
+    ptrdiff_t step = 0;
+    int width = 0, height = 0;
+
+    // The rows of dest where they lie a fixed step apart over the whole
+    // picture, else only dest.
+    static SBlitRows Of(CDIB* dest);
+};
 
 class CDIB : public CObject {
     DECLARE_SERIAL(CDIB)
@@ -65,6 +83,8 @@ public:
     // Copies a w x h block from (sx, sy) of this picture to dest at (x, y).
     // key -1 = no transparent colour.
     virtual void Blit(CDIB* dest, int x, int y, int w, int h, int sx, int sy, int key = -1);
+    // The same with no key given, into rows found beforehand.
+    virtual void BlitToRows(const SBlitRows& rows, int x, int y, int w, int h, int sx, int sy);
     virtual DWORD GetImageSize() const;
 #if VK_WIN32
     virtual void UpdateFromDrawDC();
@@ -181,6 +201,7 @@ public:
     void OnChange() override;
     int CopyFrom(const CDIB* src) override;
     void Blit(CDIB* dest, int x, int y, int w, int h, int sx, int sy, int key = -1) override;
+    void BlitToRows(const SBlitRows& rows, int x, int y, int w, int h, int sx, int sy) override;
     // Whether (x, y), relative to the sprite, hits a pixel that is not the key.
     virtual int HitPixel(int x, int y);
 
@@ -200,10 +221,13 @@ protected:
     int m_bPixelHitTest;
 
 private:
+    // Blit with the sprite's own key unless one is given.
+    void BlitKeyed(const SBlitRows& rows, int x, int y, int w, int h, int sx, int sy, int key);
     // A keyed 8-bit block from loader bits into an 8-bit picture, copied as
     // the runs of pixels that are not the key; false when it must go the
-    // general way.
-    bool BlitRuns(CDIB* dest, int x, int y, int w, int h, int sx, int sy, BYTE key);
+    // general way. With rows found beforehand (their origin set) the
+    // destination is not asked for its rows.
+    bool BlitRuns(const SBlitRows& rows, int x, int y, int w, int h, int sx, int sy, BYTE key);
 
     RunCache* m_pRuns;
     // Keyed blits of loader bits so far, up to the number after which the

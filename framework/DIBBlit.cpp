@@ -379,6 +379,14 @@ struct CSprite::RunCache {
         uint16_t row;     // in memory order
         uint16_t x, n;
     };
+    // A move of a fixed width: from an offset in the bits to one from the
+    // block's first destination pixel.
+    struct Move {
+        uint32_t from;
+        int32_t to;
+    };
+    // 32, 16, 8, 4, 2 and 1 bytes.
+    static constexpr int kMoveWidths = 6;
     struct Runs {
         const void* bits = nullptr;
         PFNDIBLOADER loader = nullptr;
@@ -389,6 +397,13 @@ struct CSprite::RunCache {
         bool scattered = false;
         std::vector<uint32_t> rowStart;  // per row in memory order, into runs; one more at the end
         std::vector<Run> runs;           // row by row in memory order, left to right
+        // The runs of a whole blit cut into moves of one width each, widest
+        // first, for one destination step and row order: no run's length is
+        // looked at while they are copied.
+        std::vector<Move> moves;
+        uint32_t movesEnd[kMoveWidths] = {};  // where the moves of each width end
+        ptrdiff_t movesStep = 0;               // the destination step per memory row; 0 = none made
+        int movesRow = 0;                      // the memory row of the block's first row
     };
     // One set for each picture the phases show, at least a few and at most
     // many; past that the oldest makes room.
@@ -401,6 +416,17 @@ struct CSprite::RunCache {
     uintptr_t first = ~uintptr_t(0);
     int firstStride = 0, firstRow = 0, firstCol = 0;
     ptrdiff_t dStep = 0;
+    // The last whole blit: what it was made of and the set whose moves it
+    // copied (none once a set or its moves are made anew).
+    static constexpr size_t kNoSet = ~size_t(0);
+    struct Plan {
+        size_t set = kNoSet;
+        const BYTE* sFirst = nullptr;
+        const void* bits = nullptr;
+        PFNDIBLOADER loader = nullptr;
+        int arg = 0, key = -1, width = 0, height = 0, stride = 0, w = 0, h = 0;
+        ptrdiff_t dSpan = 0;  // from the block's first destination row to its last
+    } plan;
 };
 
 CSprite::~CSprite() { delete m_pRuns; }
@@ -418,6 +444,8 @@ void BuildRuns(RunSet& r, const BYTE* bits, BYTE key)
 {
     r.rowStart.clear();
     r.runs.clear();
+    r.moves.clear();
+    r.movesStep = 0;
     r.rowStart.reserve(static_cast<size_t>(r.height) + 1);
     r.rowStart.push_back(0);
     for (int m = 0; m < r.height; ++m) {
@@ -511,13 +539,127 @@ void CopyRuns(BYTE* dFirst, ptrdiff_t dStep, const BYTE* bits, const RunSet& r, 
     CopyRunsOf<8>(dFirst, dStep, bits, r, memRow, rowDir, col, w, h);
 }
 
+using Move = CSprite::RunCache::Move;
+
+// Cuts every run into moves of the widest of 32, 16, 8, 4, 2 and 1 bytes not
+// above its length, the last one overlapping the one before. A destination
+// memory row is `step` from the one before, and memory row memRow is the
+// block's first row. False when an offset does not fit.
+bool MakeMoves(RunSet& r, ptrdiff_t step, int memRow)
+{
+    std::vector<Move> byWidth[CSprite::RunCache::kMoveWidths];
+    for (const Run& run : r.runs) {
+        const int64_t to = (static_cast<int64_t>(run.row) - memRow) * static_cast<int64_t>(step) + run.x;
+        if (to < INT32_MIN || to > INT32_MAX - 0xFFFF)
+            return false;
+        int width = 32, k = 0;
+        while (width > run.n) {
+            width /= 2;
+            ++k;
+        }
+        for (int i = 0; i + width < run.n; i += width)
+            byWidth[k].push_back({run.offset + i, static_cast<int32_t>(to + i)});
+        byWidth[k].push_back({run.offset + run.n - width, static_cast<int32_t>(to + run.n - width)});
+    }
+    r.moves.clear();
+    for (int k = 0; k < CSprite::RunCache::kMoveWidths; ++k) {
+        r.moves.insert(r.moves.end(), byWidth[k].begin(), byWidth[k].end());
+        r.movesEnd[k] = static_cast<uint32_t>(r.moves.size());
+    }
+    return true;
+}
+
+template <int C>
+__attribute__((always_inline)) inline void MoveAll(BYTE* d, const BYTE* bits, const Move* m, const Move* end)
+{
+    for (; m != end; ++m)
+        std::memcpy(d + m->to, bits + m->from, C);
+}
+
+// The moves of 32 bytes go first: a vector copier copies them its own way.
+__attribute__((always_inline)) inline void CopyNarrowMoves(BYTE* dFirst, const BYTE* bits, const RunSet& r)
+{
+    const Move* m = r.moves.data();
+    MoveAll<16>(dFirst, bits, m + r.movesEnd[0], m + r.movesEnd[1]);
+    MoveAll<8>(dFirst, bits, m + r.movesEnd[1], m + r.movesEnd[2]);
+    MoveAll<4>(dFirst, bits, m + r.movesEnd[2], m + r.movesEnd[3]);
+    MoveAll<2>(dFirst, bits, m + r.movesEnd[3], m + r.movesEnd[4]);
+    MoveAll<1>(dFirst, bits, m + r.movesEnd[4], m + r.movesEnd[5]);
+}
+
+#if VK_BLIT_SSE2
+__attribute__((target("avx2"))) void CopyMovesAvx2(BYTE* dFirst, const BYTE* bits, const RunSet& r)
+{
+    // One move each: the compiler's own copy of 32 bytes takes two.
+    for (const Move *m = r.moves.data(), *end = m + r.movesEnd[0]; m != end; ++m)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dFirst + m->to),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bits + m->from)));
+    _mm256_zeroupper();
+    CopyNarrowMoves(dFirst, bits, r);
+}
+
+__attribute__((target("sse2"))) void CopyMovesSse2(BYTE* dFirst, const BYTE* bits, const RunSet& r)
+{
+    MoveAll<32>(dFirst, bits, r.moves.data(), r.moves.data() + r.movesEnd[0]);
+    CopyNarrowMoves(dFirst, bits, r);
+}
+#endif
+
+void CopyMoves(BYTE* dFirst, const BYTE* bits, const RunSet& r)
+{
+#if VK_BLIT_SSE2
+    if (HasAvx2()) {
+        CopyMovesAvx2(dFirst, bits, r);
+        return;
+    }
+    if (HasSse2()) {
+        CopyMovesSse2(dFirst, bits, r);
+        return;
+    }
+#endif
+    MoveAll<32>(dFirst, bits, r.moves.data(), r.moves.data() + r.movesEnd[0]);
+    CopyNarrowMoves(dFirst, bits, r);
+}
+
 }  // namespace
 
-bool CSprite::BlitRuns(CDIB* dest, int x, int y, int w, int h, int sx, int sy, BYTE key)
+SBlitRows SBlitRows::Of(CDIB* dest)
 {
+    SBlitRows rows;
+    rows.dest = dest;
+    if (!dest || !dest->GetInfo() || dest->GetBitCount() != 8)
+        return rows;
+    RECT r;
+    dest->GetRect(&r);
+    const int w = dest->GetInfoWidth(), h = dest->GetInfoHeight();
+    if (r.left != 0 || r.top != 0 || r.right != w || r.bottom != h || w < 1 || h < 1)
+        return rows;
+    BYTE* first = dest->PixelAddress(0, 0);
+    BYTE* second = h > 1 ? dest->PixelAddress(0, 1) : first + dest->GetInfoStride();
+    BYTE* last = dest->PixelAddress(w - 1, h - 1);
+    if (!first || !second || !last)
+        return rows;
+    const ptrdiff_t step = second - first;
+    if (last != first + step * (h - 1) + (w - 1) || (step < w && -step < w))
+        return rows;
+    rows.origin = first;
+    rows.step = step;
+    rows.width = w;
+    rows.height = h;
+    return rows;
+}
+
+void CDIB::BlitToRows(const SBlitRows& rows, int x, int y, int w, int h, int sx, int sy)
+{
+    Blit(rows.dest, x, y, w, h, sx, sy, -1);
+}
+
+bool CSprite::BlitRuns(const SBlitRows& rows, int x, int y, int w, int h, int sx, int sy, BYTE key)
+{
+    CDIB* const dest = rows.dest;
     // Only loader bits stay as they were learnt; owned bits may be drawn into.
-    if (!m_pfnLoader || !m_pBits || !m_pInfo || !dest || dest == this || !dest->GetInfo() || GetBitCount() != 8
-        || dest->GetBitCount() != 8)
+    if (!m_pfnLoader || !m_pBits || !m_pInfo || !dest || dest == this || GetBitCount() != 8
+        || (!rows.origin && (!dest->GetInfo() || dest->GetBitCount() != 8)))
         return false;
     const int width = GetInfoWidth(), height = GetInfoHeight(), stride = GetInfoStride();
     if (width > 0xFFFF || height > 0xFFFF || height < 1 || stride < 1)
@@ -528,21 +670,61 @@ bool CSprite::BlitRuns(CDIB* dest, int x, int y, int w, int h, int sx, int sy, B
         ++m_nLoaderBlits;
         return false;
     }
-    if (!CutBlock(dest, x, y, &w, &h, sx, sy))
-        return true;
+    BYTE* dFirst;
+    BYTE* dLast;
+    if (rows.origin) {
+        // The block cut as CutBlock cuts it, the rows from those found before.
+        if (w > rows.width - x)
+            w = rows.width - x;
+        if (h > rows.height - y)
+            h = rows.height - y;
+        RECT sr;
+        GetRect(&sr);
+        if (w > sr.right - sx)
+            w = sr.right - sx;
+        if (h > sr.bottom - sy)
+            h = sr.bottom - sy;
+        if (w < 1 || h < 1)
+            return true;
+        if (x < 0 || y < 0)
+            return false;
+        dFirst = rows.origin + rows.step * y + x;
+        dLast = dFirst + rows.step * (h - 1);
+    } else {
+        if (!CutBlock(dest, x, y, &w, &h, sx, sy))
+            return true;
+        dFirst = dest->PixelAddress(x, y);
+        dLast = dest->PixelAddress(x, y + h - 1);
+    }
     // The block's rows must be whole rows of the bits a fixed step apart, as
     // they are for a plain sprite and a frame of a sheet.
     const BYTE* sFirst = PixelAddress(sx, sy);
-    const BYTE* sLast = PixelAddress(sx, sy + h - 1);
-    BYTE* dFirst = dest->PixelAddress(x, y);
-    BYTE* dLast = dest->PixelAddress(x, y + h - 1);
-    if (!sFirst || !sLast || !dFirst || !dLast)
+    if (!sFirst || !dFirst || !dLast)
         return false;
     const uint64_t bytes = static_cast<uint64_t>(stride) * static_cast<uint64_t>(height);
     if (bytes > 0x7FFFFFFFu)
         return false;
     const uintptr_t base = reinterpret_cast<uintptr_t>(m_pBits);
     const uintptr_t size = static_cast<uintptr_t>(bytes);
+    // A destination inside the bits themselves needs the general row order.
+    const uintptr_t dLow = reinterpret_cast<uintptr_t>(dFirst < dLast ? dFirst : dLast);
+    const uintptr_t dHigh = reinterpret_cast<uintptr_t>(dFirst < dLast ? dLast : dFirst) + static_cast<uintptr_t>(w);
+    if (dLow < base + size && base < dHigh)
+        return false;
+    // The same picture, block and destination step as the last whole blit
+    // (wherever it goes) take its moves again without looking for them.
+    if (m_pRuns && m_pRuns->plan.set < m_pRuns->sets.size()) {
+        const RunCache::Plan& p = m_pRuns->plan;
+        if (p.sFirst == sFirst && p.bits == m_pBits && p.w == w && p.h == h && p.dSpan == dLast - dFirst
+            && p.key == key && p.loader == m_pfnLoader && p.arg == m_nLoaderArg && p.width == width
+            && p.height == height && p.stride == stride) {
+            CopyMoves(dFirst, static_cast<const BYTE*>(m_pBits), m_pRuns->sets[p.set]);
+            return true;
+        }
+    }
+    const BYTE* sLast = PixelAddress(sx, sy + h - 1);
+    if (!sLast)
+        return false;
     const uintptr_t first = reinterpret_cast<uintptr_t>(sFirst) - base;
     const uintptr_t last = reinterpret_cast<uintptr_t>(sLast) - base;
     if (first >= size || last >= size)
@@ -572,11 +754,6 @@ bool CSprite::BlitRuns(CDIB* dest, int x, int y, int w, int h, int sx, int sy, B
         else
             return false;
     }
-    // A destination inside the bits themselves needs the general row order.
-    const uintptr_t dLow = reinterpret_cast<uintptr_t>(dFirst < dLast ? dFirst : dLast);
-    const uintptr_t dHigh = reinterpret_cast<uintptr_t>(dFirst < dLast ? dLast : dFirst) + static_cast<uintptr_t>(w);
-    if (dLow < base + size && base < dHigh)
-        return false;
     const auto matches = [&](const RunSet& c) {
         return c.bits == m_pBits && c.loader == m_pfnLoader && c.arg == m_nLoaderArg && c.key == key
             && c.width == width && c.height == height && c.stride == stride;
@@ -609,6 +786,7 @@ bool CSprite::BlitRuns(CDIB* dest, int x, int y, int w, int h, int sx, int sy, B
             r->width = width;
             r->height = height;
             r->stride = stride;
+            cache.plan.set = RunCache::kNoSet;
             BuildRuns(*r, static_cast<const BYTE*>(m_pBits), key);
         } catch (const std::bad_alloc&) {
             return false;
@@ -619,6 +797,42 @@ bool CSprite::BlitRuns(CDIB* dest, int x, int y, int w, int h, int sx, int sy, B
         return false;
     if (h > 1 && dLast - dFirst != cache.dStep * (h - 1))
         cache.dStep = (dLast - dFirst) / (h - 1);
+    if (col == 0 && w >= width && h == height) {
+        // The whole picture: its moves, made once for this destination step.
+        const ptrdiff_t step = h == 1 ? 1 : rowDir < 0 ? -cache.dStep : cache.dStep;
+        const int top = rowDir < 0 ? height - 1 : 0;
+        bool made = r->movesStep == step && r->movesRow == top;
+        if (!made) {
+            try {
+                r->movesStep = 0;
+                cache.plan.set = RunCache::kNoSet;
+                made = MakeMoves(*r, step, top);
+                if (made) {
+                    r->movesStep = step;
+                    r->movesRow = top;
+                }
+            } catch (const std::bad_alloc&) {
+                made = false;
+            }
+        }
+        if (made) {
+            RunCache::Plan& p = cache.plan;
+            p.set = static_cast<size_t>(r - cache.sets.data());
+            p.sFirst = sFirst;
+            p.bits = m_pBits;
+            p.loader = m_pfnLoader;
+            p.arg = m_nLoaderArg;
+            p.key = key;
+            p.width = width;
+            p.height = height;
+            p.stride = stride;
+            p.w = w;
+            p.h = h;
+            p.dSpan = dLast - dFirst;
+            CopyMoves(dFirst, static_cast<const BYTE*>(m_pBits), *r);
+            return true;
+        }
+    }
     CopyRuns(dFirst, cache.dStep, static_cast<const BYTE*>(m_pBits), *r, memRow, rowDir, col, w, h);
     return true;
 }

@@ -57,11 +57,23 @@ int CSprite::CopyFrom(const CDIB* src)
 
 void CSprite::Blit(CDIB* dest, int x, int y, int w, int h, int sx, int sy, int key)
 {
+    SBlitRows rows;
+    rows.dest = dest;
+    BlitKeyed(rows, x, y, w, h, sx, sy, key);
+}
+
+void CSprite::BlitToRows(const SBlitRows& rows, int x, int y, int w, int h, int sx, int sy)
+{
+    BlitKeyed(rows, x, y, w, h, sx, sy, -1);
+}
+
+void CSprite::BlitKeyed(const SBlitRows& rows, int x, int y, int w, int h, int sx, int sy, int key)
+{
     if (key == -1 && m_nKey != -1)
         key = GetBitCount() <= 8 ? static_cast<int>(DIB_INDEX_FLAG | (m_nKey & 0xFFFF)) : m_nKey;
-    if (key != -1 && BlitRuns(dest, x, y, w, h, sx, sy, static_cast<BYTE>(key & 0xFF)))
+    if (key != -1 && BlitRuns(rows, x, y, w, h, sx, sy, static_cast<BYTE>(key & 0xFF)))
         return;
-    CDIB::Blit(dest, x, y, w, h, sx, sy, key);
+    CDIB::Blit(rows.dest, x, y, w, h, sx, sy, key);
 }
 
 int CSprite::HitPixel(int x, int y)

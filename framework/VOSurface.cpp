@@ -348,8 +348,9 @@ int CVOSurface::RenderRegion(const RECT* r)
     CVisualObjectList* list = GetObjectList();
     if (list) {
         const RECT& originRect = m_nBufferMode == 1 ? m_rcView : picture;
+        const SBlitRows rows = SBlitRows::Of(m_pBackBuffer);
         for (POSITION pos = list->GetHeadPosition(); pos;)
-            static_cast<CVisualObject*>(list->GetNext(pos))->Draw(m_pBackBuffer, &clip, &originRect);
+            static_cast<CVisualObject*>(list->GetNext(pos))->DrawToRows(rows, &clip, &originRect);
     }
     return 1;
 }

@@ -127,6 +127,13 @@ inline bool CutTo(RECT& r, const RECT& c)
 
 void CVisualObject::Draw(CDIB* dest, const RECT* clip, const RECT* origin)
 {
+    SBlitRows rows;
+    rows.dest = dest;
+    DrawToRows(rows, clip, origin);
+}
+
+void CVisualObject::DrawToRows(const SBlitRows& rows, const RECT* clip, const RECT* origin)
+{
     if (!m_pPicture || m_nLayer < 0)
         return;
     if (m_nPhase != VO_NO_PHASE)
@@ -148,8 +155,8 @@ void CVisualObject::Draw(CDIB* dest, const RECT* clip, const RECT* origin)
         full.top -= origin->top;
     }
     m_pPicture->LoadBits();
-    m_pPicture->Blit(dest, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                     pr.left + r.left - full.left, pr.top + r.top - full.top, -1);
+    m_pPicture->BlitToRows(rows, r.left, r.top, r.right - r.left, r.bottom - r.top, pr.left + r.left - full.left,
+                           pr.top + r.top - full.top);
     m_pPicture->UnloadBits();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/Object.h"
 
 class CDIB;
+struct SBlitRows;
 class CVisualObject;
 
 // Change codes sent to the owner.
@@ -49,7 +50,10 @@ public:
     virtual void SetTag(int tag, int data);
     virtual int GetFlags() const;
     virtual void SetFlags(int flags);
-    virtual void Draw(CDIB* dest, const RECT* clip, const RECT* origin);
+    // DrawToRows into dest's rows, asked for at the blit.
+    void Draw(CDIB* dest, const RECT* clip, const RECT* origin);
+    // Draws into the rows of a picture found once for a whole frame.
+    virtual void DrawToRows(const SBlitRows& rows, const RECT* clip, const RECT* origin);
     virtual void GetRect(RECT* out) const;
     virtual int HitTest(int x, int y);
     virtual void SetOwner(CVisualObjectNotify* owner, UINT id);
