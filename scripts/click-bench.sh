@@ -2,7 +2,9 @@
 # Times the game's answers to a player's clicks under Wine: the win32 game
 # (as ./run-game starts it) on a virtual screen of its own, driven with real
 # input (XTEST, as xdotool sends it), each answer stamped at the first grab
-# of its region that differs from the picture before the click.
+# in which half its region differs from the picture before the click (what
+# the map animates meanwhile is less). A figure is as fine as one grab and
+# compare, printed beside it.
 #   scripts/click-bench.sh [rounds]      (3 unless told)
 # Needs the win32 build (build/win32/Vesk5.exe) and the host data kit
 # (build/host/tools/vkdata); scripts/bench.sh runs it when Wine and Xvfb are
