@@ -14,6 +14,8 @@ over the region), not what else moves there (the map's own animations).
       waits until REGION stays (all but a twentieth of it) the same for --still ms
   clicktime.py grab-cost REGION
       the mean time of one grab of REGION, in ms
+  clicktime.py move X Y
+      moves the mouse there
   clicktime.py pixel X Y
       the colour at X,Y as rrggbb
   clicktime.py wait-pixel X Y RRGGBB [--timeout MS]
@@ -165,6 +167,9 @@ def main():
     cmd = args.pop(0)
     if cmd == "grab-cost":
         print("%.2f" % grab_cost(parse_region(args[0])))
+    elif cmd == "move":
+        xtst.XTestFakeMotionEvent(dpy, -1, int(args[0]), int(args[1]), 0)
+        x11.XSync(dpy, 0)
     elif cmd == "pixel":
         print("%02x%02x%02x" % pixel(int(args[0]), int(args[1])))
     elif cmd == "wait-pixel":
