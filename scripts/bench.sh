@@ -68,3 +68,12 @@ for bench, name, counter, least, text in floors:
     v = a[counter]
     print("%-70s %6.1f   (aim >= %.0f: %s)" % (text, v, least, "met" if v >= least else "not met"))
 PY
+# The clicks under Wine: the game and its virtual screen, unpinned (the game,
+# Wine's server and the X server are three processes that answer each other).
+case "click" in *${1:-}*)
+  if command -v wine >/dev/null && command -v Xvfb >/dev/null && [ -x build/win32/Vesk5.exe ] && [ -x build/host/tools/vkdata ]; then
+    scripts/click-bench.sh || echo "== the clicks under Wine could not be timed"
+  else
+    echo "== the clicks under Wine: not timed (needs Wine, Xvfb, build/win32/Vesk5.exe and build/host/tools/vkdata)"
+  fi ;;
+esac
