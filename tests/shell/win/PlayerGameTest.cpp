@@ -2023,9 +2023,28 @@ TEST_F(PlayerGame, AWholeGameWithABattleForANeighboursCastle)
     POINT castle;
     ASSERT_TRUE(FindCastleOnPane(plan.targetName, plan.targetCell, plan.seatCell, castle)) << "the castle on the map";
     const std::string holder = PlaceUnder(castle);
+    // The command panel opened on the seat may stand over the castle's flag:
+    // the player closes it to look.
+    if (HWND cover = FindDialogWith(game, kCommandPanelView)) {
+        RECT panelRect, around = {castle.x - kFlagReach, castle.y - kFlagReach, castle.x + kFlagReach, castle.y + kFlagReach};
+        ::GetWindowRect(cover, &panelRect);
+        ::MapWindowPoints(HWND_DESKTOP, Pane(), reinterpret_cast<POINT*>(&panelRect), 2);
+        RECT both;
+        if (::IntersectRect(&both, &panelRect, &around)) {
+            EXPECT_TRUE(ClickOn(cover, IDOK)) << "the command panel's close button";
+            EXPECT_TRUE(WaitFor([&] { return !::IsWindow(cover) || !::IsWindowVisible(cover); }, 5000)) << "the panel closed";
+        }
+    }
     RestMouse();
-    const int ownAfter = PixelsOfColourNear(Pane(), castle, kFlagReach, ownFlag);
-    const int theirsAfter = PixelsOfColourNear(Pane(), castle, kFlagReach, theirFlag);
+    // The taken castle's animation plays over it first.
+    int ownAfter = 0, theirsAfter = 0;
+    WaitFor(
+        [&] {
+            ownAfter = PixelsOfColourNear(Pane(), castle, kFlagReach, ownFlag);
+            theirsAfter = PixelsOfColourNear(Pane(), castle, kFlagReach, theirFlag);
+            return ownAfter > theirsAfter;
+        },
+        10000);
     std::printf("[ e2e      ] the castle after the battle: %s; its flag: %d pixels of the player's colour, %d of "
                 "its old clan's\n", holder.c_str(), ownAfter, theirsAfter);
     EXPECT_GT(ownAfter, theirsAfter) << "the player's flag over the castle";
