@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 
-inline unsigned ReadU8(const uint8_t* p, int at) { return p[at]; }
 inline unsigned ReadU16(const uint8_t* p, int at)
 {
     return static_cast<unsigned>(p[at]) | (static_cast<unsigned>(p[at + 1]) << 8);
@@ -17,7 +16,6 @@ inline uint32_t ReadU32(const uint8_t* p, int at)
 {
     return ReadU16(p, at) | (static_cast<uint32_t>(ReadU16(p, at + 2)) << 16);
 }
-inline void WriteU8(uint8_t* p, int at, unsigned v) { p[at] = static_cast<uint8_t>(v); }
 inline void WriteU16(uint8_t* p, int at, unsigned v)
 {
     p[at] = static_cast<uint8_t>(v);

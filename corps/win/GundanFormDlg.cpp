@@ -48,8 +48,6 @@ bool RunFormWindow(CGundanFormChoice& choice)
 
 }  // namespace
 
-int GetGundanFormSoldierSliderId(int row) { return row >= 0 && row < CGundanFormDlg::kRows ? kFormSliders[row] : -1; }
-
 // ---- the row buttons
 
 void CTroopTypeButton::SetTroopType(int type, BOOL repaint)

@@ -93,8 +93,6 @@ void CVesk5ListCtrl::SetListCtrlDefaults(const RecordListColours* colours)
     g_defaults = colours ? *colours : BuiltInListColours();
 }
 
-const RecordListColours& CVesk5ListCtrl::GetListCtrlDefaults() { return g_defaults; }
-
 CImageList* CVesk5ListCtrl::GetStateImages()
 {
     static CImageList* images = [] {
