@@ -119,14 +119,6 @@ bool CPlayerExileCommand::CanStart()
     return false;
 }
 
-CBushouHandle CPlayerExileCommand::GetSpokesman(const CBushouList& exiles)
-{
-    CBushouList sorted(exiles);
-    sorted.Sort(BushouAttrSortKey, 12, 1);
-    sorted.Sort(BushouAttrSortKey, 11, 1);
-    return sorted.IsEmpty() ? NullBushouHandle : sorted.GetHead();
-}
-
 void CPlayerExileCommand::Step()
 {
     if (m_step == 0) {
@@ -141,6 +133,7 @@ void CPlayerExileCommand::Step()
     }
     if (m_step == 1) {
         const CBushouHandle head = GetDaimyouBushou();
+        // The messages name the most merited, the more loyal on a tie.
         m_exiles.Sort(BushouAttrSortKey, 12, 1);
         m_exiles.Sort(BushouAttrSortKey, 11, 1);
         const CBushouHandle first = m_exiles.GetHead();

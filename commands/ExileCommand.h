@@ -56,9 +56,6 @@ public:
     void OnEnd() override;
     int GetSuccessChance() override { return 1; }
 
-    // The exile the messages name: the most merit, the more loyal on a tie.
-    static CBushouHandle GetSpokesman(const CBushouList& exiles);
-
 private:
     int m_step = 0;
     CBushouList m_exiles;

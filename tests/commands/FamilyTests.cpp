@@ -653,15 +653,28 @@ TEST_F(Family, TheConfirmationNamesTheMostMeritedAndNoReopens)
     CBushouList two;
     two.AddTail(b.odaRetainer);
     two.AddTail(b.odaOfficer);
-    EXPECT_TRUE(CPlayerExileCommand::GetSpokesman(two).IsEqual(loyal)) << "a tie on merit: the more loyal";
-    b.odaRetainer->SetMerit(101);
-    EXPECT_TRUE(CPlayerExileCommand::GetSpokesman(two).IsEqual(b.odaRetainer));
-
     CBushouList one;
     one.AddTail(b.odaOfficer);
     g_exileOk = true;
-    // No, then the dialog again (cancelled this time): nobody leaves.
     g_exileChoice = &two;
+    // A tie on merit: the more loyal is named. No, then the dialog again
+    // (cancelled this time): nobody leaves.
+    sink.yesNoAnswers = {false};
+    RegisterExileDialog([](CExileChoice& c) {
+        static int calls = 0;
+        c.SetChosen(*g_exileChoice);
+        return ++calls == 1;
+    });
+    issuer.Push(new CPlayerExileCommand(&issuer, b.oda));
+    issuer.RunPasses(8);
+    ASSERT_EQ(1u, sink.questions.size());
+    EXPECT_EQ(std::string(loyal->GetFullName()) + "他們", sink.questions[0]) << "a tie on merit: the more loyal";
+    // The most merited is named first, the list's order aside.
+    b.odaRetainer->SetMerit(101);
+    two.RemoveAll();
+    two.AddTail(b.odaOfficer);
+    two.AddTail(b.odaRetainer);
+    sink.questions.clear();
     sink.yesNoAnswers = {false};
     RegisterExileDialog([](CExileChoice& c) {
         static int calls = 0;
