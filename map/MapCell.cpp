@@ -116,12 +116,6 @@ int CMapCell::IsGoldMine() const
     return kind >= 8 && kind <= 10;
 }
 
-int CMapCell::IsPaddy() const
-{
-    const int kind = GetKensetsuKind();
-    return kind >= 1 && kind <= 3;
-}
-
 // A branch castle's codes leave room for eight places, but a province has only
 // places 1-4; a code past them names no castle rather than one of the next
 // province.
@@ -375,21 +369,6 @@ int IsCellValueZero(CMapCellHandle cell, int)
 {
     return cell->HasRoad();
 }
-
-int GetCellEdges(CMapCellHandle cell, int)
-{
-    return static_cast<int>(cell->GetEdges());
-}
-
-int CellCanCross(CMapCellHandle cell, int direction)
-{
-    return cell->CanCross(direction);
-}
-
-int CellCanCrossUpRight(CMapCellHandle cell, int) { return cell->CanCross(0); }
-int CellCanCrossDownRight(CMapCellHandle cell, int) { return cell->CanCross(1); }
-int CellCanCrossDownLeft(CMapCellHandle cell, int) { return cell->CanCross(2); }
-int CellCanCrossUpLeft(CMapCellHandle cell, int) { return cell->CanCross(3); }
 
 void AddMapCellNeighbours(const CMapPoint& point, CMapCellList& cells, CMapPointList* points)
 {

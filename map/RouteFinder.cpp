@@ -394,51 +394,6 @@ int CRouteFinder::FindReachOfDaimyou(CMapPointList& list, CDaimyouHandle daimyou
     return AppendReach(list, MoverDaimyou, daimyou, start, allowance);
 }
 
-int CRouteFinder::ReachAndTouch(CMapPointList& list, Mover mover, CDaimyouHandle d, const CMapPoint& start,
-                                int allowance)
-{
-    if (!m_world || !start.IsValid())
-        return 0;
-    Search(MakeReach(mover, d, start, CMapPoint(-1, -1), allowance));
-    std::vector<int> cells;
-    GetReachSet(cells);
-    if (cells.empty())
-        return 0;
-    std::vector<char> listed(CMapPoint::CellCount, 0);
-    for (int i : cells)
-        listed[static_cast<size_t>(i)] = 1;
-    const int(*next)[4] = RouteNeighbours();
-    const CMapCell* map = Map();
-    const size_t reached = cells.size();
-    for (size_t k = 0; k < reached; ++k) {
-        const int i = cells[k];
-        for (int d4 = 0; d4 < 4; ++d4) {
-            const int n = next[i][d4];
-            if (n >= 0 && map[i].CanCross(d4) && !listed[static_cast<size_t>(n)]) {
-                listed[static_cast<size_t>(n)] = 1;
-                cells.push_back(n);
-            }
-        }
-    }
-    list.RemoveAll();
-    AppendCells(list, cells);
-    return static_cast<int>(list.GetCount());
-}
-
-int CRouteFinder::FindReachAndTouchOfGundanUnit(CMapPointList& list, CGundanUnitHandle unit, int range)
-{
-    if (!IsValidGundanUnit(unit))
-        return 0;
-    const int allowance = range < 1 ? unit->GetMovement() : range;
-    return ReachAndTouch(list, MoverCorps, HouseOf(*unit.Get()), unit->GetPosition(), allowance);
-}
-
-int CRouteFinder::FindReachAndTouchOfDaimyou(CMapPointList& list, CDaimyouHandle daimyou, const CMapPoint& start,
-                                             int allowance)
-{
-    return ReachAndTouch(list, MoverDaimyou, daimyou, start, allowance);
-}
-
 int CRouteFinder::RouteForMonth(CMapPointList& list, Mover mover, CDaimyouHandle d, const CMapPoint& start,
                                 const CMapPoint& target, int allowance)
 {

@@ -57,11 +57,6 @@ public:
     int FindReachOfGundanUnit(CMapPointList& list, CGundanUnitHandle unit, int range);
     int FindReachOfNaiseiUnit(CMapPointList& list, CNaiseiUnitHandle unit);
     int FindReachOfDaimyou(CMapPointList& list, CDaimyouHandle daimyou, const CMapPoint& start, int allowance);
-    // The reach set followed by the cells across its edges; replaces the list,
-    // or leaves it alone and answers 0 when nothing is reached.
-    int FindReachAndTouchOfGundanUnit(CMapPointList& list, CGundanUnitHandle unit, int range);
-    int FindReachAndTouchOfDaimyou(CMapPointList& list, CDaimyouHandle daimyou, const CMapPoint& start,
-                                   int allowance);
 
     // This month's part of the route to the target, from the unit's cell.
     int FindPathOfGundanUnit(CMapPointList& list, CGundanUnitHandle unit, const CMapPoint& target);
@@ -93,7 +88,6 @@ private:
     // The reach set of the last search, in cell-index order.
     void GetReachSet(std::vector<int>& cells) const;
     int AppendReach(CMapPointList& list, Mover mover, CDaimyouHandle d, const CMapPoint& start, int allowance);
-    int ReachAndTouch(CMapPointList& list, Mover mover, CDaimyouHandle d, const CMapPoint& start, int allowance);
     int RouteForMonth(CMapPointList& list, Mover mover, CDaimyouHandle d, const CMapPoint& start,
                       const CMapPoint& target, int allowance);
     int PlainRoute(CMapPointList& list, CRoutePolicy* policy);

@@ -9,8 +9,6 @@
 
 #include <cstdint>
 
-class CGameDoc;
-
 // Record kind ids returned by GetTypeId. Kind 9 (map cell) is no CDataObject.
 enum RecordKind : int32_t {
     kRecordBushou = 0,
@@ -65,9 +63,3 @@ using ListRowFilter = bool (*)(const CDataObject* record);
 ListRowFilter SetListRowFilter(ListRowFilter filter);
 // The installed predicate's answer; false when none is installed.
 bool TestListRowFilter(const CDataObject* record);
-
-// The game document, cached. The document registers itself when constructed
-// and clears the cache when destroyed; before that GetGameDoc asks the
-// application and caches only a document it found.
-void SetGameDocCache(CGameDoc* doc);
-CGameDoc* GetGameDoc();

@@ -102,9 +102,6 @@ public:
     // Working lists and flags the updates share.
     CMapPointList& GetTrackList() { return m_track; }
     CMapPointList& GetFloodList() { return m_floods; }
-    CBushouList& GetRecruiterList() { return m_recruiters; }
-    void SetAnimationFinished(int finished) { m_animationFinished = finished; }
-    int GetAnimationFinished() const { return m_animationFinished; }
     void SetSmallMapShown(int shown) { m_smallMapShown = shown; }
     void SetSubjectBushou(CBushouHandle general) { m_subject = general; }
     // The calendar the updates read; the advance sets it, and a caller that

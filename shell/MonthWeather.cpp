@@ -216,7 +216,7 @@ int CMonthChangeProcess::StrikeTyphoonCells(int x, int y, int strength)
                 result = 1;
             }
         }
-        if (IsFloodPoint(at.x, at.y) != 255 && !cell->IsEmbankment() && !m_floods.Contains(at))
+        if (IsFloodPoint(at.x, at.y) && !cell->IsEmbankment() && !m_floods.Contains(at))
             m_floods.AddTail(at);
     }
     return result;
