@@ -86,6 +86,14 @@ private:
     CRoutePolicy* MakePath(Mover mover, CDaimyouHandle d, const CMapPoint& start, const CMapPoint& target);
     // Runs a search with the policy, which the finder keeps until the next one.
     int Search(CRoutePolicy* policy);
+    // The search of the policy the finder holds, in order of cost alone.
+    int SearchByCost();
+    // A path policy's route, filling the list; the finder keeps the policy.
+    int FollowPath(CMapPointList& list, CRoutePolicy* policy);
+    // The same route as a search by cost and its walk back give, found in
+    // order of cost plus a bound on what is left to the target; false where
+    // the bound cannot prove it, and the search by cost must answer.
+    bool SearchTowards(CMapPointList& list);
     void Reset();
     void Mark(int cell, uint16_t marks);
     void MarkAround(const CMapCell* map, int cell, uint16_t marks);

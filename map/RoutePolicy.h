@@ -44,6 +44,9 @@ public:
     // where nothing passes. It follows from the cell's terrain, construction,
     // road and flags alone.
     virtual int PriceOf(const CMapCell& cell) const;
+    // The least PriceOf answers for any cell; at least 1 lets a search
+    // towards a target leave aside land that cannot lead there cheaper.
+    virtual int LeastPrice() const { return CMapCell::GetLeastMoveCost(); }
     Pricing GetPricing() const { return m_pricing; }
     // The enter cost of `to` at its price: a reach cannot enter a blocked
     // cell; a path pays for blocked and stop cells.
@@ -214,6 +217,7 @@ class CRoadRoutePolicy : public CDaimyouPathPolicy {
 public:
     CRoadRoutePolicy(SRouteCell* table, const CMapCell* map, const CMapPoint& start, const CMapPoint& target);
     int PriceOf(const CMapCell& cell) const override;
+    int LeastPrice() const override { return 2; }
     int UsesObstacles() const override { return 0; }
     int IsForbidden(const CMapCell& cell) const override;
 };
@@ -223,6 +227,7 @@ class CRiverRoutePolicy : public CDaimyouPathPolicy {
 public:
     CRiverRoutePolicy(SRouteCell* table, const CMapCell* map, const CMapPoint& start, const CMapPoint& target);
     int PriceOf(const CMapCell& cell) const override;
+    int LeastPrice() const override { return 1; }
     int UsesObstacles() const override { return 0; }
     int IsForbidden(const CMapCell& cell) const override;
 };
