@@ -216,6 +216,17 @@ int CCountryTables::GetDistance(CCountryHandle a, CCountryHandle b) const
     return m_matrix[from * Provinces + to];
 }
 
+uint64_t CCountryTables::GetProvincesWithin(int from, int steps) const
+{
+    if (from < 0 || from >= Provinces)
+        return ~uint64_t(0);
+    uint64_t within = 0;
+    const uint8_t* row = m_matrix + from * Provinces;
+    for (int to = 0; to < Provinces; ++to)
+        within |= uint64_t(row[to] <= steps) << to;
+    return within;
+}
+
 RECT CCountryTables::GetExtent(int province) const
 {
     if (province < 0 || province >= Provinces) {
