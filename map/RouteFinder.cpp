@@ -186,9 +186,19 @@ void CRouteFinder::MarkAround(const CMapCell* map, int cell, uint16_t marks)
             Mark(next[cell][d], marks);
 }
 
-void CRouteFinder::MarkObstacles(const CMapCell* map)
+void CRouteFinder::MarkObstacles(const CMapCell* map, int radius)
 {
     CRoutePolicy& p = *m_policy;
+    const SRouteSpot* spots = RouteSpots();
+    const SRouteSpot from = spots[p.GetStart().GetIndex()];
+    const int target = p.GetTarget().IsValid() ? p.GetTarget().GetIndex() : -1;
+    auto beyond = [spots, from, radius, target](int cell) {
+        if (radius < 0 || cell == target)
+            return false;
+        const int dx = std::abs(spots[cell].column - from.column);
+        const int dy = std::abs(spots[cell].row - from.row);
+        return (dx > dy ? dx : dy) > radius;
+    };
     // The world's own list, walked in place: marking changes no unit, and a
     // copy for every search cost more than the search on a busy map.
     const CUnitList& units = m_world->GetUnitList();
@@ -197,7 +207,7 @@ void CRouteFinder::MarkObstacles(const CMapCell* map)
         if (p.IgnoresUnit(u))
             continue;
         const CMapPoint at = u->GetPosition();
-        if (!at.IsValid())
+        if (!at.IsValid() || beyond(at.GetIndex()))
             continue;
         if (p.UnitBlocks(u)) {
             Mark(at.GetIndex(), CRoutePolicy::MarkBlocked);
@@ -213,7 +223,7 @@ void CRouteFinder::MarkObstacles(const CMapCell* map)
         if (s.IsPointer(nullptr) || !s->IsInPlay())
             continue;
         const CMapPoint at = s->GetPosition();
-        if (!at.IsValid())
+        if (!at.IsValid() || beyond(at.GetIndex()))
             continue;
         if (p.CastleBlocks(s)) {
             Mark(at.GetIndex(), CRoutePolicy::MarkBlocked);
@@ -271,8 +281,15 @@ int CRouteFinder::SearchByCost()
     const CMapCell* map = Map();
     if (!map || !start.IsValid())
         return 0;
-    if (policy->UsesObstacles())
-        MarkObstacles(map);
+    if (policy->UsesObstacles()) {
+        // A reach enters no cell past its allowance in least prices, and
+        // prices a cell by the marks of what stands on it or beside it; the
+        // target's own marks tell whether it is closed.
+        const int least = policy->LeastPrice();
+        const int radius =
+            policy->GetRule() == CRoutePolicy::RuleReach && least >= 1 ? policy->GetAllowance() / least + 2 : -1;
+        MarkObstacles(map, radius);
+    }
     std::vector<SPrice>& prices = SharedPrices(policy->GetPricing());
     if (prices.empty())
         prices.assign(CMapPoint::CellCount, SPrice{0, 0, 0});

@@ -75,6 +75,7 @@ public:
     int CanCrossWater(const CMapPoint& from, const CMapPoint& to) const;
 
     // What the last search left on a cell (Unvisited when it never got there).
+    // A reach marks only the units and castles it could meet, and its target's.
     int GetCost(const CMapPoint& p) const;
     int GetMarks(const CMapPoint& p) const;
 
@@ -97,7 +98,9 @@ private:
     void Reset();
     void Mark(int cell, uint16_t marks);
     void MarkAround(const CMapCell* map, int cell, uint16_t marks);
-    void MarkObstacles(const CMapCell* map);
+    // Every unit and castle of the policy's; a radius of 0 or more takes only
+    // those that far from the start or on the target.
+    void MarkObstacles(const CMapCell* map, int radius = -1);
     // The reach set of the last search, in cell-index order.
     void GetReachSet(std::vector<int>& cells) const;
     int AppendReach(CMapPointList& list, Mover mover, CDaimyouHandle d, const CMapPoint& start, int allowance);

@@ -87,6 +87,7 @@ public:
     const CMapPoint& GetStart() const { return m_start; }
     const CMapPoint& GetTarget() const { return m_target; }
     int GetAllowance() const { return m_allowance; }
+    Rule GetRule() const { return m_rule; }
     SRouteCell& At(int index) { return m_cells[index]; }
     const SRouteCell& At(int index) const { return m_cells[index]; }
     static int IsStopCell(const SRouteCell& c) { return (c.marks & (MarkStop | MarkNoStop)) == MarkStop; }

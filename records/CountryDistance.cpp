@@ -220,11 +220,14 @@ uint64_t CCountryTables::GetProvincesWithin(int from, int steps) const
 {
     if (from < 0 || from >= Provinces)
         return ~uint64_t(0);
-    uint64_t within = 0;
+    // In two halves: a 32-bit build shifts 64-bit words slowly.
+    uint32_t low = 0, high = 0;
     const uint8_t* row = m_matrix + from * Provinces;
-    for (int to = 0; to < Provinces; ++to)
-        within |= uint64_t(row[to] <= steps) << to;
-    return within;
+    for (int to = 0; to < 32; ++to) {
+        low |= uint32_t(row[to] <= steps) << to;
+        high |= uint32_t(row[to + 32] <= steps) << to;
+    }
+    return uint64_t(high) << 32 | low;
 }
 
 RECT CCountryTables::GetExtent(int province) const

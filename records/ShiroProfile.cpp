@@ -10,6 +10,7 @@
 #include "records/CountryDistance.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
+#include "records/Unit.h"
 #include "runtime/Arithmetic.h"
 #include "world/HandleLists.h"
 #include "world/Validity.h"
@@ -64,8 +65,13 @@ void CShiro::BuildProfile()
         village /= 3;
         industry /= 3;
     }
-    const int wide = TestCorpsNearWide(1);
-    const int close = TestProfileFlag(1);
+    // The threats beside the castle are those of the three cells around that
+    // stand on its cell or the next: one walk over the corps answers both.
+    CGundanUnitList threats;
+    const int wide = CollectNearbyCorps(&threats, 1) > 0;
+    int close = 0;
+    for (POSITION pos = threats.GetHeadPosition(); pos && !close;)
+        close = ToUnitHandle(threats.GetNext(pos))->GetPosition().Distance(m_position) <= 1;
     const int noEnemy = TestNoEnemyCastleNear(1);
     const int priority = GetPriority(1);
     CShiroProfile profile;
@@ -167,13 +173,23 @@ int CShiro::CollectNearbyEnemyCastles(CShiroList* castles) const
         return 0;
     const uint64_t within = GetCountryTables().GetProvincesWithin(here->GetId(), 1);
     int found = 0;
+    // Castles of one owner stand together: his answer is asked once a run.
+    const CDaimyou* lastOwner = nullptr;
+    int lastAllied = 0;
     for (int province = 0; province < CCountryTables::Provinces; ++province) {
         if (!((within >> province) & 1) && IsValidCountry(CCountryHandle(province)))
             continue;
         for (int id = province * 5; id < province * 5 + 5; ++id) {
             CShiroHandle c;
             world->GetShiro(id, c);
-            if (c.IsPointer(nullptr) || !c->IsInPlay() || c->IsOwnedByAllyOf(side))
+            if (c.IsPointer(nullptr) || !c->IsInPlay())
+                continue;
+            const CDaimyou* owner = c->GetOwner().Get();
+            if (!lastOwner || owner != lastOwner) {
+                lastOwner = owner;
+                lastAllied = c->IsOwnedByAllyOf(side);
+            }
+            if (lastAllied)
                 continue;
             ++found;
             if (castles)
