@@ -275,6 +275,8 @@ void CMapCell::SetTerrainFeature(int t)
         g_terrainWithoutRow = true;
 }
 
+void CMapCell::NoteMapOfKnownTerrain() { g_terrainWithoutRow = false; }
+
 int CMapCell::GetLeastMoveCost()
 {
     static const int least = [] {

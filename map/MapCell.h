@@ -139,6 +139,9 @@ public:
     // towards a target may take for every step. A cell given a terrain code
     // with no row (a load refuses them) costs nothing, and lowers it to 0.
     static int GetLeastMoveCost();
+    // Every cell of the map now has a terrain with a row: a load that checked
+    // their codes has just filled it.
+    static void NoteMapOfKnownTerrain();
     // What the cell yields to its castle each harvest.
     int GetGoldYield() const;
     int GetRiceYield() const;

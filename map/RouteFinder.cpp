@@ -186,18 +186,29 @@ void CRouteFinder::MarkAround(const CMapCell* map, int cell, uint16_t marks)
             Mark(next[cell][d], marks);
 }
 
-void CRouteFinder::MarkObstacles(const CMapCell* map, int radius)
+namespace {
+int SpotDistance(const SRouteSpot& a, const SRouteSpot& b)
+{
+    const int dx = std::abs(a.column - b.column);
+    const int dy = std::abs(a.row - b.row);
+    return dx > dy ? dx : dy;
+}
+} // namespace
+
+void CRouteFinder::MarkObstacles(const CMapCell* map, int radius, int spread)
 {
     CRoutePolicy& p = *m_policy;
     const SRouteSpot* spots = RouteSpots();
     const SRouteSpot from = spots[p.GetStart().GetIndex()];
     const int target = p.GetTarget().IsValid() ? p.GetTarget().GetIndex() : -1;
-    auto beyond = [spots, from, radius, target](int cell) {
-        if (radius < 0 || cell == target)
+    const SRouteSpot to = target >= 0 ? spots[target] : from;
+    const int longest = spread >= 0 && target >= 0 ? SpotDistance(from, to) + spread : -1;
+    auto beyond = [spots, from, to, radius, longest, target](int cell) {
+        if (cell == target)
             return false;
-        const int dx = std::abs(spots[cell].column - from.column);
-        const int dy = std::abs(spots[cell].row - from.row);
-        return (dx > dy ? dx : dy) > radius;
+        if (radius >= 0 && SpotDistance(spots[cell], from) > radius)
+            return true;
+        return longest >= 0 && SpotDistance(spots[cell], from) + SpotDistance(spots[cell], to) > longest;
     };
     // The world's own list, walked in place: marking changes no unit, and a
     // copy for every search cost more than the search on a busy map.
@@ -394,7 +405,7 @@ SBoundOpenList& BoundOpenList()
 // walk back here takes the same steps while each one lands at most at D and
 // no neighbour left untaken could cost as little; else the search by cost
 // answers. Ties go to the first direction in both walks.
-bool CRouteFinder::SearchTowards(CMapPointList& list)
+CRouteFinder::Towards CRouteFinder::SearchTowards(CMapPointList& list, int spread)
 {
     CRoutePolicy& policy = *m_policy;
     const CMapPoint start = policy.GetStart();
@@ -403,10 +414,14 @@ bool CRouteFinder::SearchTowards(CMapPointList& list)
     const int least = policy.LeastPrice();
     if (!map || !start.IsValid() || !target.IsValid() || start == target || least < 1
         || policy.GetGoal() != target.GetIndex())
-        return false;
+        return TowardsUnproved;
     Reset();
+    // A cell is priced by the marks of what stands on it or beside it: with
+    // the obstacles marked out to the spread and two cells more, the cells to
+    // the spread are priced as with every obstacle marked.
+    const bool marksAll = !policy.UsesObstacles() || spread < 0;
     if (policy.UsesObstacles())
-        MarkObstacles(map);
+        MarkObstacles(map, -1, marksAll ? -1 : spread + 2);
     std::vector<SPrice>& prices = SharedPrices(policy.GetPricing());
     if (prices.empty())
         prices.assign(CMapPoint::CellCount, SPrice{0, 0, 0});
@@ -415,6 +430,8 @@ bool CRouteFinder::SearchTowards(CMapPointList& list)
     const int goal = target.GetIndex();
     const SRouteSpot* spots = RouteSpots();
     const SRouteSpot aim = spots[goal];
+    const SRouteSpot home = spots[start.GetIndex()];
+    const int longest = SpotDistance(home, aim) + spread;
     auto bound = [spots, aim, least](int cell) {
         const int dx = std::abs(spots[cell].column - aim.column);
         const int dy = std::abs(spots[cell].row - aim.row);
@@ -457,6 +474,8 @@ bool CRouteFinder::SearchTowards(CMapPointList& list)
             SRouteCell& there = table[b];
             if ((there.marks & kMarkSettled) || there.cost == CRoutePolicy::Closed)
                 continue;
+            if (!marksAll && SpotDistance(spots[b], home) + SpotDistance(spots[b], aim) > longest)
+                return TowardsFartherOut;
             const int enter = policy.EnterCostAt(b, PriceAt(prices, map[b], b));
             if (there.cost == CRoutePolicy::Unvisited)
                 m_touched.push_back(b);
@@ -465,7 +484,7 @@ bool CRouteFinder::SearchTowards(CMapPointList& list)
                 continue;
             }
             if (enter < least)
-                return false;
+                return TowardsUnproved;
             const int reach = cost + enter;
             if (reach >= CRoutePolicy::OutOfReach || reach >= there.cost)
                 continue;
@@ -474,11 +493,11 @@ bool CRouteFinder::SearchTowards(CMapPointList& list)
         }
     }
     if (reached < 0)
-        return false;
+        return TowardsUnproved;
     // The target's cost as the search by cost leaves it.
     const int targetEnter = policy.EnterCostAt(goal, PriceAt(prices, map[goal], goal));
     if (targetEnter != CRoutePolicy::Impossible && targetEnter < least)
-        return false;
+        return TowardsUnproved;
     int flags = 0;
     m_touched.push_back(goal);
     policy.Step(reachedFrom, goal, targetEnter, flags);
@@ -501,7 +520,7 @@ bool CRouteFinder::SearchTowards(CMapPointList& list)
             }
         }
         if (best < 0 || bestCost > reached)
-            return false;
+            return TowardsUnproved;
         // A step of the least price onto here from the cell taken, from a cell
         // here took its cost from at most D: then a neighbour not taken that
         // could step onto here costs more than the one taken.
@@ -518,7 +537,7 @@ bool CRouteFinder::SearchTowards(CMapPointList& list)
                         && hereCost + bound(here) <= reached;
             }
             if (!tight || !map[n].CanCross((d + 2) & 3))
-                return false;
+                return TowardsUnproved;
         }
         here = best;
         hereCost = bestCost;
@@ -526,13 +545,19 @@ bool CRouteFinder::SearchTowards(CMapPointList& list)
         p.FromIndex(here);
         list.AddHead(p);
     }
-    return true;
+    return TowardsFound;
 }
 
 int CRouteFinder::FollowPath(CMapPointList& list, CRoutePolicy* policy)
 {
     m_policy.reset(policy);
-    if (!SearchTowards(list)) {
+    // Most routes keep near the way straight to the target: the first search
+    // marks only the obstacles near it.
+    const int spread = policy->GetStart().Distance(policy->GetTarget()) + 12;
+    Towards found = SearchTowards(list, spread);
+    if (found == TowardsFartherOut)
+        found = SearchTowards(list, -1);
+    if (found != TowardsFound) {
         SearchByCost();
         m_policy->Collect(list);
     }

@@ -92,15 +92,21 @@ private:
     // A path policy's route, filling the list; the finder keeps the policy.
     int FollowPath(CMapPointList& list, CRoutePolicy* policy);
     // The same route as a search by cost and its walk back give, found in
-    // order of cost plus a bound on what is left to the target; false where
-    // the bound cannot prove it, and the search by cost must answer.
-    bool SearchTowards(CMapPointList& list);
+    // order of cost plus a bound on what is left to the target. With a spread
+    // of 0 or more only the units and castles within that many cells of the
+    // way straight to the target are marked, and a search that would go
+    // farther answers TowardsFartherOut. TowardsUnproved where the bound
+    // cannot prove the route, and the search by cost must answer.
+    enum Towards { TowardsFound, TowardsFartherOut, TowardsUnproved };
+    Towards SearchTowards(CMapPointList& list, int spread);
     void Reset();
     void Mark(int cell, uint16_t marks);
     void MarkAround(const CMapCell* map, int cell, uint16_t marks);
     // Every unit and castle of the policy's; a radius of 0 or more takes only
-    // those that far from the start or on the target.
-    void MarkObstacles(const CMapCell* map, int radius = -1);
+    // those that far from the start or on the target, a spread of 0 or more
+    // those whose way from the start to the target is that many cells longer
+    // than the straight one at most.
+    void MarkObstacles(const CMapCell* map, int radius = -1, int spread = -1);
     // The reach set of the last search, in cell-index order.
     void GetReachSet(std::vector<int>& cells) const;
     int AppendReach(CMapPointList& list, Mover mover, CDaimyouHandle d, const CMapPoint& start, int allowance);

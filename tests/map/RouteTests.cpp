@@ -241,7 +241,8 @@ TEST_F(Routes, EachSearchJudgesTheHousesAsTheyStandThen)
     auto blocked = [this](const CMapPoint& p) { return (finder.GetMarks(p) & CRoutePolicy::MarkBlocked) != 0; };
     auto searchBoth = [&](const char* when, bool expectBlocked) {
         CMapPointList list;
-        finder.FindReachOfGundanUnit(list, corps, 0);
+        // A reach marks what it could meet: one far enough for the castle.
+        finder.FindReachOfGundanUnit(list, corps, 2 * (at.Distance(castle) + 2));
         EXPECT_EQ(expectBlocked, blocked(enemyAt)) << "reach, corps, " << when;
         EXPECT_EQ(expectBlocked, blocked(castle)) << "reach, castle, " << when;
         EXPECT_FALSE(blocked(b.odaBranch->GetPosition())) << "reach, own castle, " << when;
@@ -516,6 +517,7 @@ TEST(RouteTowardsTarget, CastleToCastleRoutesOnTheSampleMapAreThoseOfTheSearchBy
     CString status;
     ASSERT_TRUE(image.Take(bytes.data(), bytes.size(), CCampaignImage::AnyScenario, status));
     ASSERT_TRUE(image.Apply(*world));
+    ASSERT_EQ(2, CMapCell::GetLeastMoveCost()) << "the bound is at work";
     // Units of no house in the way of everyone.
     std::mt19937 rng(11);
     for (int i = 0; i < 150; ++i) {
