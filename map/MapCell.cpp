@@ -258,6 +258,38 @@ int CMapCell::GetMoveCost() const
     return larger + (fromRow ? snow : 0);
 }
 
+namespace {
+bool g_terrainWithoutRow = false;
+} // namespace
+
+void CMapCell::SetTerrainFeature(int t)
+{
+    m_data.terrain = static_cast<uint8_t>(t);
+    if (!GetTerrainFeatureRow(m_data.terrain))
+        g_terrainWithoutRow = true;
+}
+
+void CMapCell::NoteMapOfKnownTerrain() { g_terrainWithoutRow = false; }
+
+int CMapCell::GetLeastMoveCost()
+{
+    static const int least = [] {
+        // A road's two; otherwise the larger of the terrain's and the
+        // construction's, never below the terrain's, and snow only adds.
+        int cost = 2;
+        for (int t = 0; t < 256; ++t) {
+            const STerrainFeatureRow* feature = GetTerrainFeatureRow(t);
+            if (!feature)
+                continue;
+            const STerrainClassRow* terrain = GetTerrainClassRow(feature->terrainClass);
+            const int b = terrain ? terrain->moveCost : 0;
+            cost = b < cost ? b : cost;
+        }
+        return cost;
+    }();
+    return g_terrainWithoutRow ? 0 : least;
+}
+
 int CMapCell::GetGoldYield() const
 {
     switch (GetKensetsuKind()) {

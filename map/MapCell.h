@@ -45,7 +45,7 @@ public:
     unsigned GetEdges() const { return m_data.edges & 0x0F; }
     void SetEdges(unsigned edges) { m_data.edges = static_cast<uint16_t>(edges); }
     int GetTerrainFeature() const { return m_data.terrain; }
-    void SetTerrainFeature(int t) { m_data.terrain = static_cast<uint8_t>(t); }
+    void SetTerrainFeature(int t);
     // Inline, with the tests built on it: neighbour and route loops ask them of
     // cell after cell.
     int GetTerrainClass() const
@@ -126,6 +126,13 @@ public:
 
     // The cost of entering the cell; 2147483647 when it cannot be entered.
     int GetMoveCost() const;
+    // The least GetMoveCost answers for any cell: a bound that searches
+    // towards a target may take for every step. A cell given a terrain code
+    // with no row (a load refuses them) costs nothing, and lowers it to 0.
+    static int GetLeastMoveCost();
+    // Every cell of the map now has a terrain with a row: a load that checked
+    // their codes has just filled it.
+    static void NoteMapOfKnownTerrain();
     // What the cell yields to its castle each harvest.
     int GetGoldYield() const;
     int GetRiceYield() const;

@@ -1,5 +1,7 @@
 #include "records/CampaignFile.h"
 
+#include "map/MapCell.h"
+
 #include "records/GameState.h"
 #include "records/SaveFormat.h"
 #include "records/SavedLinks.h"
@@ -399,6 +401,8 @@ bool CCampaignImage::Apply(CWorld& world, CWorldBodyProgress* progress) const
     world.Reset();
     if (!LoadCheckedWorldBody(world, m_body.get(), progress))
         return false;
+    // The checks took every cell's codes, terrain rows among them.
+    CMapCell::NoteMapOfKnownTerrain();
     CString text;
     m_header.GetPlayerText(text);
     CGameStateHandle state;

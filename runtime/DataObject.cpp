@@ -2,8 +2,9 @@
 
 #include <atomic>
 
-namespace {
 int32_t g_recordLoading = 0;
+
+namespace {
 std::atomic<ListRowFilter> g_listRowFilter{nullptr};
 }  // namespace
 
@@ -15,7 +16,6 @@ CString& GetAttrTextBuffer()
 
 void SetRecordLoading() { g_recordLoading = 1; }
 void ClearRecordLoading() { g_recordLoading = 0; }
-bool IsRecordLoading() { return g_recordLoading != 0; }
 
 ListRowFilter SetListRowFilter(ListRowFilter filter) { return g_listRowFilter.exchange(filter); }
 

@@ -54,7 +54,9 @@ CString& GetAttrTextBuffer();
 // that is not a null record (a saved game is being read).
 void SetRecordLoading();
 void ClearRecordLoading();
-bool IsRecordLoading();
+// Inline: every validity test of a daimyo, castle or unit asks it.
+extern int32_t g_recordLoading;
+inline bool IsRecordLoading() { return g_recordLoading != 0; }
 
 // Decides which rows of a list being filled cannot be chosen.
 using ListRowFilter = bool (*)(const CDataObject* record);

@@ -10,6 +10,9 @@
 #include "shell/GameProcess.h"
 #include "world/HandleLists.h"
 
+#include <cstdint>
+#include <vector>
+
 class CString;
 
 enum : int32_t {
@@ -192,6 +195,8 @@ private:
     int32_t m_state = kMonthStart;
     CMapPointList m_track;
     CMapPointList m_floods;
+    // The cells on m_floods while a typhoon's path is traced, by cell index.
+    std::vector<uint8_t> m_floodListed;
     CBushouList m_recruiters;
     CShiroList m_toVisit;
     int m_autosaved = 0;
