@@ -30,6 +30,8 @@ public:
     int GetKind() const { return m_kind; }
     const CGaikouDialogRow& GetRow() const { return GetGaikouDialogRow(m_kind); }
     bool IsCastleTarget() const { return GetRow().castleTarget; }
+    // The marriage tie and the gift choose an offering too.
+    bool HasOffering() const { return m_kind == 2 || m_kind == 5; }
 
     const CBushouList& GetExecutors() const { return m_executors; }
     const CDaimyouList& GetTargetDaimyouList() const { return m_daimyou; }
