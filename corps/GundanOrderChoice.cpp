@@ -13,8 +13,8 @@
 #include "records/NaiseiUnit.h"
 #include "records/Shiro.h"
 #include "runtime/UiSink.h"
-#include "shell/GameProcess.h"
 #include "world/Bushou.h"
+#include "world/GameProcess.h"
 #include "world/Validity.h"
 #include "world/World.h"
 

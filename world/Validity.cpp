@@ -1,6 +1,5 @@
 #include "world/Validity.h"
 
-#include "battle/model/WarButai.h"
 #include "map/MapCell.h"
 #include "records/Country.h"
 #include "records/Daimyou.h"
@@ -39,10 +38,3 @@ int IsValidUnit(CUnitHandle h) { return TestHandle(h, NullUnitHandle); }
 // domestic-work unit answers with that unit's test.
 int IsValidGundanUnit(CGundanUnitHandle h) { return TestUnit(h.GetUnit()); }
 int IsValidNaiseiUnit(CNaiseiUnitHandle h) { return TestUnit(h.GetUnit()); }
-
-int IsValidWarButai(CWarButaiHandle h)
-{
-    if (h.IsPointer(nullptr))
-        return 0;
-    return h->IsValid() ? 1 : 0;
-}

@@ -36,6 +36,7 @@ int IsValidGameState(CGameStateHandle h);
 int IsValidUnit(CUnitHandle h);
 int IsValidGundanUnit(CGundanUnitHandle h);
 int IsValidNaiseiUnit(CNaiseiUnitHandle h);
+// Defined with the battle unit (battle/model/WarButai.cpp).
 int IsValidWarButai(CWarButaiHandle h);
 
 inline int IsInvalidBushou(CBushouHandle h) { return !IsValidBushou(h); }

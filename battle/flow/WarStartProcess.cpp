@@ -6,7 +6,7 @@
 #include "battle/flow/WarQuickProcess.h"
 #include "battle/model/WarManager.h"
 #include "battle/model/WarMap.h"
-#include "corps/ShutsujinResult.h"
+#include "battle/flow/ShutsujinResult.h"
 #include "runtime/UiSink.h"
 #include "world/Validity.h"
 

@@ -1,7 +1,7 @@
 #include "dialogs/win/InfoSheetDlgs.h"
 
 #include "dialogs/InfoSheets.h"
-#include "dialogs/InfoWindows.h"
+#include "shell/InfoWindows.h"
 #include "dialogs/win/BushouInfoDlg.h"
 #include "dialogs/win/RecordListDlgs.h"
 #include "messages/MessageDIB.h"

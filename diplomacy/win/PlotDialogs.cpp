@@ -3,8 +3,8 @@
 #include "dialogs/win/RecordListDlgs.h"
 #include "map/win/MiddleMapDlg.h"
 #include "records/Shiro.h"
-#include "shell/GameProcess.h"
 #include "world/Bushou.h"
+#include "world/GameProcess.h"
 #include "world/Validity.h"
 
 #include <memory>

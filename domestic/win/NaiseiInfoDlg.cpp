@@ -1,12 +1,12 @@
 #include "domestic/win/NaiseiInfoDlg.h"
 
-#include "dialogs/InfoWindows.h"
 #include "dialogs/win/RecordListDlgs.h"
 #include "messages/MessageManager.h"
 #include "records/Daimyou.h"
 #include "records/NaiseiUnit.h"
 #include "records/Shiro.h"
 #include "records/Unit.h"
+#include "shell/InfoWindows.h"
 #include "shell/SelectionHub.h"
 #include "shell/win/Vesk5Doc.h"
 #include "world/Bushou.h"

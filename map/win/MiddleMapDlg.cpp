@@ -6,7 +6,6 @@
 #include "messages/MessageManager.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
-#include "shell/win/Vesk5Doc.h"
 #include "world/Validity.h"
 
 #include <windows.h>
@@ -514,8 +513,8 @@ void CMiddleMapDlg::OnGoToShiro()
 {
     if (!IsValidShiro(m_resultShiro))
         return;
-    if (CVesk5Doc* doc = DYNAMIC_DOWNCAST(CVesk5Doc, m_document))
-        doc->PostProcessMessage(0, static_cast<int32_t>(PackMapCell(m_resultShiro->GetPosition())), 0);
+    if (m_document)
+        m_document->PostProcessMessage(0, static_cast<int32_t>(PackMapCell(m_resultShiro->GetPosition())), 0);
     CModeButtonDlg::OnOK();
 }
 

@@ -5,11 +5,11 @@
 // player choose one castle or one daimyo among those on offer, on the map or
 // in a list that can take the map's place.
 #include "dialogs/win/RecordListDlgs.h"
-#include "domestic/win/ModeButtonDlg.h"
 #include "map/win/MiddleMapCtrl.h"
 #include "map/win/MiddleMapPanels.h"
 #include "runtime/win/ColorControls.h"
 #include "runtime/win/DIBButton.h"
+#include "runtime/win/ModeButtonDlg.h"
 
 enum MiddleMapDlgId : int {
     kMiddleMapTemplate = 254,

@@ -1,11 +1,11 @@
 #include "records/win/SaveDialogs.h"
 
+#include "framework/GameDoc.h"
 #include "records/GameState.h"
 #include "records/SaveLoadTask.h"
 #include "runtime/GraphicManager.h"
 #include "runtime/SoundManager.h"
 #include "runtime/win/WindowAppHost.h"
-#include "shell/win/Vesk5Doc.h"
 #include "shell/win/Views.h"
 
 namespace {
@@ -71,8 +71,8 @@ void CScenarioSelectDlg::Start(int scenario)
 {
     EnableWindow(FALSE);
     const CStartNotice notice = m_choice.Press(scenario);
-    if (CVesk5Doc* doc = DYNAMIC_DOWNCAST(CVesk5Doc, m_document))
-        doc->PostProcessMessage(notice.code, notice.scenario, 0);
+    if (m_document)
+        m_document->PostProcessMessage(notice.code, notice.scenario, 0);
 }
 
 void CScenarioSelectDlg::OnLButtonDown(UINT flags, CPoint point)

@@ -1,6 +1,5 @@
 #include "shell/win/MainCommandDlg.h"
 
-#include "dialogs/InfoWindows.h"
 #include "dialogs/win/RecordListDlgs.h"
 #include "framework/GameDoc.h"
 #include "framework/VisualObject.h"
@@ -12,6 +11,7 @@
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
 #include "runtime/GraphicManager.h"
+#include "shell/InfoWindows.h"
 #include "shell/TurnOrder.h"
 #include "shell/win/Vesk5Doc.h"
 #include "world/Bushou.h"

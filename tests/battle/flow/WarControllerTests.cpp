@@ -14,7 +14,7 @@
 #include "battle/model/WarHeadless.h"
 #include "battle/model/WarState.h"
 #include "battle/model/WarStateMachine.h"
-#include "corps/ShutsujinResult.h"
+#include "battle/flow/ShutsujinResult.h"
 #include "records/Daimyou.h"
 #include "world/Validity.h"
 #include "tests/battle/flow/WarFlowSupport.h"

@@ -7,7 +7,7 @@
 // OK and arrives; the reward
 // dialog picks a general from its list, gives him the head's treasure and
 // shows his thanks on OK.
-#include "commands/DaughterNaming.h"
+#include "records/DaughterNaming.h"
 #include "commands/ItemTradeCommand.h"
 #include "commands/AdoptionCommand.h"
 #include "commands/ExileCommand.h"

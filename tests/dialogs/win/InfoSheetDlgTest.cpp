@@ -2,7 +2,7 @@
 // document's hub for kit records, their figures read back from the controls,
 // the clan window's buttons opening the windows they ask for, and the hub
 // refreshing an open window after a change.
-#include "dialogs/InfoWindows.h"
+#include "shell/InfoWindows.h"
 #include "dialogs/win/BushouInfoDlg.h"
 #include "dialogs/win/InfoSheetDlgs.h"
 #include "dialogs/win/RecordListDlgs.h"

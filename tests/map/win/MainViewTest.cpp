@@ -23,7 +23,7 @@
 #include "map/MapLayer.h"
 #include "records/GameState.h"
 #include "runtime/Random.h"
-#include "messages/MapPanelVO.h"
+#include "map/MapPanelVO.h"
 #include "runtime/UiSink.h"
 #include "shell/win/MainFrame.h"
 #include "shell/win/Vesk5App.h"

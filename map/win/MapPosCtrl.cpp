@@ -1,14 +1,14 @@
-#include "runtime/win/MapPosCtrl.h"
+#include "map/win/MapPosCtrl.h"
 
-#include "corps/GundanUnitVO.h"
-#include "domestic/NaiseiUnitVO.h"
+#include "map/GundanUnitVO.h"
+#include "map/NaiseiUnitVO.h"
 #include "framework/GameDoc.h"
 #include "messages/MessageDIB.h"
 #include "records/Unit.h"
 #include "runtime/GraphicManager.h"
 #include "runtime/LayoutRect.h"
 #include "messages/MessagePictureFactory.h"
-#include "runtime/UnitAnimations.h"
+#include "map/UnitAnimations.h"
 #include "shell/win/Vesk5View.h"
 #include "world/Validity.h"
 

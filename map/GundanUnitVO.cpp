@@ -1,4 +1,4 @@
-#include "corps/GundanUnitVO.h"
+#include "map/GundanUnitVO.h"
 
 #include "map/MapCell.h"
 #include "map/MapLayer.h"
@@ -6,7 +6,7 @@
 #include "records/GundanUnit.h"
 #include "world/World.h"
 #include "runtime/GraphicManager.h"
-#include "runtime/UnitAnimations.h"
+#include "map/UnitAnimations.h"
 #include "world/Validity.h"
 
 IMPLEMENT_DYNCREATE(CGundanUnitVO, CAnimationVO)
