@@ -2,11 +2,11 @@
 
 #include "map/MapCell.h"
 #include "map/MapLayer.h"
+#include "map/UnitAnimations.h"
 #include "records/Daimyou.h"
 #include "records/GundanUnit.h"
 #include "world/World.h"
 #include "runtime/GraphicManager.h"
-#include "map/UnitAnimations.h"
 #include "world/Validity.h"
 
 IMPLEMENT_DYNCREATE(CGundanUnitVO, CAnimationVO)

@@ -1,6 +1,5 @@
 #include "map/win/MiddleMapDlg.h"
 
-#include "dialogs/win/PlayerDaimyouSelectDlg.h"
 #include "framework/GameDoc.h"
 #include "map/MainMapArea.h"
 #include "messages/MessageManager.h"
@@ -567,8 +566,6 @@ private:
     CMiddleMapCtrl m_map;
 };
 
-CCastlePicker* MakeMiddleMapPicker() { return new CMiddleMapPicker; }
-
 }  // namespace
 
-void RegisterMiddleMapPicker() { RegisterCastlePicker(MakeMiddleMapPicker); }
+CCastlePicker* MakeMiddleMapPicker() { return new CMiddleMapPicker; }

@@ -6,7 +6,6 @@
 #include "runtime/GraphicManager.h"
 #include "runtime/SoundManager.h"
 #include "runtime/win/WindowAppHost.h"
-#include "shell/win/Views.h"
 
 namespace {
 
@@ -57,9 +56,9 @@ BOOL CScenarioSelectDlg::OnCommand(WPARAM wParam, LPARAM lParam)
                 continue;
             if (start.scenario >= 0) {
                 Start(start.scenario);
-            } else if (CVesk5StartupView* view = DYNAMIC_DOWNCAST(CVesk5StartupView, GetParent())) {
+            } else if (CWnd* view = GetParent()) {
                 // The view deletes this panel once this handler has returned.
-                view->ShowSlotPanel();
+                view->SendMessage(WM_COMMAND, kShowSlotPanelCommand);
             }
             return TRUE;
         }

@@ -1,6 +1,5 @@
 #include "shell/win/MainCommandDlg.h"
 
-#include "dialogs/win/RecordListDlgs.h"
 #include "framework/GameDoc.h"
 #include "framework/VisualObject.h"
 #include "map/MainMapArea.h"
@@ -288,7 +287,7 @@ BOOL CMainCommandDlg::OnCommand(WPARAM wParam, LPARAM lParam)
                 m_castle->GetRonin(ronin, 1);
                 generals.Union(ronin);
             }
-            doc->SelectBushouList(generals, RUNTIME_CLASS(CBushouListInfoDlg));
+            doc->SelectBushouList(generals, GetInfoWindowClass(InfoWindow::BushouList));
         }
         return TRUE;
     case kCommandPanelCountryInfo:

@@ -2,6 +2,7 @@
 // rectangle walks, the placement of the visible rectangle, what the mouse
 // posts, the status panes, and the object set a rebuild and the piecewise
 // operations leave in the view's list.
+#include "map/GundanUnitVO.h"
 #include "map/MainMapArea.h"
 #include "map/MainMapInput.h"
 #include "map/MainMapScene.h"
@@ -14,7 +15,6 @@
 #include "runtime/GraphicManager.h"
 #include "runtime/Random.h"
 #include "runtime/TickCount.h"
-#include "map/GundanUnitVO.h"
 #include "framework/DIB.h"
 #include "map/UnitAnimations.h"
 #include "tests/map/MainMapSurface.h"

@@ -3,6 +3,7 @@
 // daimyo walk.
 #include "commands/BushouCommand.h"
 #include "commands/OrderCodes.h"
+#include "commands/OrderPhaseProcess.h"
 #include "commands/PlayerTurnProcess.h"
 #include "corps/GundanOrderFamilies.h"
 #include "records/CountryDistance.h"
@@ -14,7 +15,6 @@
 #include "records/Yakushoku.h"
 #include "runtime/Random.h"
 #include "shell/DaimyouWalkProcess.h"
-#include "commands/OrderPhaseProcess.h"
 #include "shell/TurnOrder.h"
 #include "shell/TurnProcess.h"
 #include "shell/TurnStartProcess.h"

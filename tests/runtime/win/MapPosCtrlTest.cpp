@@ -3,8 +3,9 @@
 // passed on to the dialog.
 #include "map/win/MapPosCtrl.h"
 
-#include "map/GundanUnitVO.h"
 #include "framework/DIB.h"
+#include "map/GundanUnitVO.h"
+#include "map/UnitAnimations.h"
 #include "messages/MessageDIB.h"
 #include "records/NaiseiUnit.h"
 #include "records/Unit.h"
@@ -12,7 +13,6 @@
 #include "framework/GameDoc.h"
 #include "framework/win/VOWindow.h"
 #include "runtime/GraphicManager.h"
-#include "map/UnitAnimations.h"
 #include "shell/win/Vesk5View.h"
 #include "tests/runtime/AnimationTestSupport.h"
 #include "tests/framework/FrameworkFixtures.h"
