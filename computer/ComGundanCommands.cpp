@@ -2,6 +2,7 @@
 
 #include "commands/OrderCodes.h"
 #include "computer/ComOrders.h"
+#include "records/Daimyou.h"
 #include "records/GundanUnit.h"
 #include "records/GundanUnitListEx.h"
 #include "records/Shiro.h"
