@@ -2,6 +2,7 @@
 #include "battle/flow/win/WarResultCaptiveSheet.h"
 
 #include "battle/flow/win/Vesk5WarView.h"
+#include "battle/flow/win/WarInfoBar.h"
 #include "battle/model/WarManager.h"
 #include "commands/win/PersonnelDialogs.h"
 #include "corps/win/GungiDlg.h"
@@ -740,6 +741,7 @@ void RegisterProgramWindows()
     RegisterDiplomacyDialogWindows();
     RegisterCastleDialogs();
     RegisterFrameInfoBar();
+    RegisterWarInfoBar();
     RegisterEventWindows();
     RegisterDomesticDialogs();
     RegisterWarSmallMapTool();
