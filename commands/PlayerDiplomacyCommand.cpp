@@ -15,7 +15,7 @@
 #include "records/Hime.h"
 #include "records/Item.h"
 #include "records/Shiro.h"
-#include "shell/GameProcess.h"
+#include "world/GameProcess.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
 

@@ -6,7 +6,7 @@
 // its start test and then issues the commands a player would.
 
 #include "commands/DaimyouCommand.h"
-#include "dialogs/DaimyouListEx.h"
+#include "records/DaimyouListEx.h"
 #include "world/BushouCandidateList.h"
 #include "world/HandleLists.h"
 

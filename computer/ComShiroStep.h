@@ -6,7 +6,7 @@
 // the step make one corps order of it, as often as its attempts allow.
 
 #include "commands/ShiroAICommand.h"
-#include "dialogs/ShiroListEx.h"
+#include "records/ShiroListEx.h"
 #include "world/HandleLists.h"
 
 // What a troop step hands to its order.

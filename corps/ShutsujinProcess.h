@@ -12,7 +12,7 @@
 // effect has ended or the player clicks; without the main map they are skipped.
 
 #include "map/MapPoint.h"
-#include "shell/GameProcess.h"
+#include "world/GameProcess.h"
 #include "world/HandleLists.h"
 #include "world/Handles.h"
 

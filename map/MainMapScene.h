@@ -10,8 +10,8 @@
 
 #include "map/MainMapArea.h"
 #include "map/MainMapInput.h"
+#include "map/MapPanelDIB.h"
 #include "map/MapPointList.h"
-#include "messages/MapPanelDIB.h"
 #include "runtime/CosmeticRandom.h"
 #include "world/Handles.h"
 

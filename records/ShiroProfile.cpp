@@ -2,13 +2,13 @@
 // developed and can grow, whether corps or hostile castles are near, and how
 // much it matters; and the enemy castle an attack from it should aim at.
 
-#include "corps/GundanUnitListEx.h"
 #include "map/MapCell.h"
 #include "map/MapCellList.h"
 #include "map/MapTables.h"
 #include "records/Country.h"
 #include "records/CountryDistance.h"
 #include "records/Daimyou.h"
+#include "records/GundanUnitListEx.h"
 #include "records/Shiro.h"
 #include "records/Unit.h"
 #include "runtime/Arithmetic.h"

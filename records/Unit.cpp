@@ -1,6 +1,6 @@
 #include "records/Unit.h"
 
-#include "corps/GundanUnitVO.h"
+#include "map/GundanUnitVO.h"
 #include "map/MapCell.h"
 #include "map/UnitQueries.h"
 #include "records/Daimyou.h"

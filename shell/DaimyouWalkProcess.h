@@ -8,7 +8,7 @@
 // decision is a virtual operation; the base acts for nobody and only trims
 // the castles' domestic-work units in the preparation pass.
 
-#include "dialogs/ShiroListEx.h"
+#include "records/ShiroListEx.h"
 #include "records/UnitList.h"
 #include "shell/DaimyouTurnProcess.h"
 

@@ -7,7 +7,7 @@
 // its own (MonthDeaths.cpp, MonthWeather.cpp, ...).
 
 #include "map/MapPointList.h"
-#include "shell/GameProcess.h"
+#include "world/GameProcess.h"
 #include "world/HandleLists.h"
 
 #include <cstdint>

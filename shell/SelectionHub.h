@@ -9,20 +9,12 @@
 #include "records/UnitList.h"
 #include "world/HandleLists.h"
 #include "world/Handles.h"
+#include "world/HubKinds.h"
 
 #include <cstdint>
 #include <vector>
 
 class CVesk5Dlg;
-
-// Hub kinds: record kinds for single records, 15 + n for lists, 25 for the rectangle.
-enum : int {
-    kHubBushou = 0, kHubHime = 1, kHubDaimyou = 2, kHubShiro = 3, kHubCountry = 4, kHubKani = 5, kHubItem = 6,
-    kHubYakushoku = 7, kHubGameState = 8, kHubMapCell = 9, kHubNaiseiUnit = 11, kHubGundanUnit = 12,
-    kHubBushouList = 15, kHubHimeList = 16, kHubDaimyouList = 17, kHubShiroList = 18, kHubCountryList = 19,
-    kHubKaniList = 20, kHubItemList = 21, kHubYakushokuList = 22, kHubUnitList = 23, kHubMapRect = 25,
-    kHubNone = -2,
-};
 
 // The update bit of a hub kind; 0 for kinds without a member.
 uint32_t HubUpdateBit(int kind);

@@ -11,7 +11,7 @@
 // (SetExpeditionFactory); until it does, an attack finds no expedition and
 // returns to the attack order at once.
 
-#include "shell/GameProcess.h"
+#include "world/GameProcess.h"
 
 class CShutsujinResult;
 

@@ -9,9 +9,9 @@
 #include "records/Shiro.h"
 #include "runtime/GameDlgLayout.h"
 #include "runtime/GraphicManager.h"
-#include "shell/GameProcess.h"
 #include "world/Bushou.h"
 #include "world/DisplayStrings.h"
+#include "world/GameProcess.h"
 #include "world/Validity.h"
 
 namespace {

@@ -3,11 +3,11 @@
 // members' rows with their soldiers, troop type, cannon and ironclad, the
 // goods the corps carries and the castle's stocks beside them.
 #include "corps/GundanFormChoice.h"
+#include "map/win/MapPosCtrl.h"
 #include "runtime/win/ColorControls.h"
 #include "runtime/win/CustomSlider.h"
 #include "runtime/win/DIBButton.h"
 #include "runtime/win/GameDlg.h"
-#include "runtime/win/MapPosCtrl.h"
 
 enum GundanFormDlgId : int {
     kGundanFormTemplate = 153,

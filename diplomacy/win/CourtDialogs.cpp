@@ -3,6 +3,7 @@
 #include "commands/PlayerCourtCommand.h"
 #include "records/Daimyou.h"
 #include "world/Bushou.h"
+#include "world/GameProcess.h"
 #include "world/Validity.h"
 
 #include <algorithm>

@@ -25,7 +25,9 @@ enum SaveDialogId : int {
     kSlotPlayerText = 5626,
     kSlotCancel = 5997,
     kProgressAnimation = 5980,
-    // The start-up view's command that brings the scenario panel back.
+    // The start-up view's commands that show the slot panel (the scenario
+    // panel's load button) and bring the scenario panel back.
+    kShowSlotPanelCommand = 5998,
     kShowScenarioPanelCommand = 5999,
 };
 

@@ -2,11 +2,11 @@
 // resentment, retirement in favour of an heir, exile with the close kin's
 // rising, and the names given to newborn daughters.
 #include "commands/AdoptionCommand.h"
-#include "commands/DaughterNaming.h"
 #include "commands/ExileCommand.h"
 #include "commands/MarriageCommand.h"
 #include "commands/RetireCommand.h"
 #include "records/Daimyou.h"
+#include "records/DaughterNaming.h"
 #include "records/Hime.h"
 #include "records/Shiro.h"
 #include "runtime/Random.h"

@@ -2,6 +2,7 @@
 // rectangle walks, the placement of the visible rectangle, what the mouse
 // posts, the status panes, and the object set a rebuild and the piecewise
 // operations leave in the view's list.
+#include "map/GundanUnitVO.h"
 #include "map/MainMapArea.h"
 #include "map/MainMapInput.h"
 #include "map/MainMapScene.h"
@@ -14,9 +15,8 @@
 #include "runtime/GraphicManager.h"
 #include "runtime/Random.h"
 #include "runtime/TickCount.h"
-#include "corps/GundanUnitVO.h"
 #include "framework/DIB.h"
-#include "runtime/UnitAnimations.h"
+#include "map/UnitAnimations.h"
 #include "tests/map/MainMapSurface.h"
 #include "tests/map/MapFixture.h"
 #include "tests/support/WorldBuilder.h"

@@ -6,6 +6,7 @@
 // walked by the window program's own test.
 #include "commands/MoveBushouCommand.h"
 #include "commands/OrderCodes.h"
+#include "commands/OrderPhaseProcess.h"
 #include "commands/PlayerCourtCommand.h"
 #include "commands/PlayerDiplomacyCommand.h"
 #include "commands/PlayerPlotCommand.h"
@@ -39,7 +40,6 @@
 #include "records/Unit.h"
 #include "shell/GameFlow.h"
 #include "shell/GameParts.h"
-#include "shell/OrderPhaseProcess.h"
 #include "shell/TurnProcess.h"
 #include "tests/support/ProcessHarness.h"
 #include "tests/support/RecordingSink.h"

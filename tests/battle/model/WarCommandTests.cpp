@@ -141,7 +141,7 @@ public:
         return true;
     }
     void PushCommandHandler() override { ++mainPushes; }
-    void ReplaceHandlersLater(CWarMouseHandler* handler) override
+    void ReplaceHandlersLater(CWarViewInput* handler) override
     {
         (void)handler;
         ++replacements;

@@ -1,4 +1,4 @@
-#include "dialogs/DaimyouListEx.h"
+#include "records/DaimyouListEx.h"
 
 #include "map/MapCell.h"
 #include "map/MapPoint.h"

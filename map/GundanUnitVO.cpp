@@ -1,12 +1,12 @@
-#include "corps/GundanUnitVO.h"
+#include "map/GundanUnitVO.h"
 
 #include "map/MapCell.h"
 #include "map/MapLayer.h"
+#include "map/UnitAnimations.h"
 #include "records/Daimyou.h"
 #include "records/GundanUnit.h"
 #include "world/World.h"
 #include "runtime/GraphicManager.h"
-#include "runtime/UnitAnimations.h"
 #include "world/Validity.h"
 
 IMPLEMENT_DYNCREATE(CGundanUnitVO, CAnimationVO)

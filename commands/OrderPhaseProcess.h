@@ -17,6 +17,7 @@
 #include "commands/OrderCodes.h"
 #include "records/UnitList.h"
 #include "shell/DaimyouTurnProcess.h"
+#include "shell/TurnProcess.h"
 #include "world/HandleLists.h"
 
 // The factories' choice for a stored order, without building anything: false
@@ -68,3 +69,7 @@ private:
     // Checks the command and, when the check fails, lets it drop its order.
     static void CheckAndDiscard(CCommand* command);
 };
+
+// Makes these the order phases of every clan's turn (shell/TurnProcess.h);
+// a player clan's post-turn phase is his own (commands/PlayerOrderPhaseProcess.h).
+void RegisterOrderPhases();

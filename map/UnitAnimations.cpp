@@ -1,8 +1,9 @@
-#include "runtime/UnitAnimations.h"
+#include "map/UnitAnimations.h"
 
 #include "framework/DIB.h"
 #include "map/MapCell.h"
 #include "map/MapLayer.h"
+#include "records/GameState.h"
 #include "records/Unit.h"
 #include "runtime/GraphicManager.h"
 #include "runtime/LayoutRect.h"
@@ -35,6 +36,12 @@ bool IsWaterCell(const CMapPoint& cell)
     return IsValidMapCell(handle) && handle->IsWater();
 }
 }  // namespace
+
+int GetAnimationMonth()
+{
+    CGameStateHandle state(0);
+    return IsValidGameState(state) ? state->GetMonth() : 0;
+}
 
 bool CLegTimer::Spend(int elapsed, int& previous)
 {

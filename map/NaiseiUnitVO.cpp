@@ -1,4 +1,4 @@
-#include "domestic/NaiseiUnitVO.h"
+#include "map/NaiseiUnitVO.h"
 
 #include "records/NaiseiUnit.h"
 

@@ -1,4 +1,4 @@
-#include "shell/ShellCasts.h"
+#include "world/ShellCasts.h"
 
 namespace {
 CShellCasts g_none;

@@ -1,9 +1,10 @@
-#include "runtime/WanderAnimationVO.h"
+#include "map/WanderAnimationVO.h"
 
 #include "framework/DIB.h"
 #include "framework/VOSurface.h"
 #include "map/MapCell.h"
 #include "map/MapPoint.h"
+#include "map/UnitAnimations.h"
 #include "runtime/CosmeticRandom.h"
 #include "runtime/DerivedPictures.h"
 #include "runtime/GraphicManager.h"

@@ -1,4 +1,4 @@
-#include "commands/PlayerGundanCommands.h"
+#include "corps/PlayerGundanCommands.h"
 
 #include "commands/OrderCodes.h"
 #include "commands/PlayerTurnProcess.h"

@@ -1,4 +1,4 @@
-#include "commands/DaughterNaming.h"
+#include "records/DaughterNaming.h"
 
 #include "messages/MessageManager.h"
 #include "records/Hime.h"

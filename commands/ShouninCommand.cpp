@@ -1,4 +1,4 @@
-#include "domestic/ShouninCommand.h"
+#include "commands/ShouninCommand.h"
 
 #include "records/Country.h"
 #include "records/Shiro.h"

@@ -1,15 +1,15 @@
-#include "runtime/win/MapPosCtrl.h"
+#include "map/win/MapPosCtrl.h"
 
-#include "corps/GundanUnitVO.h"
-#include "domestic/NaiseiUnitVO.h"
 #include "framework/GameDoc.h"
+#include "framework/win/GameView.h"
+#include "map/GundanUnitVO.h"
+#include "map/NaiseiUnitVO.h"
+#include "map/UnitAnimations.h"
 #include "messages/MessageDIB.h"
+#include "messages/MessagePictureFactory.h"
 #include "records/Unit.h"
 #include "runtime/GraphicManager.h"
 #include "runtime/LayoutRect.h"
-#include "messages/MessagePictureFactory.h"
-#include "runtime/UnitAnimations.h"
-#include "shell/win/Vesk5View.h"
 #include "world/Validity.h"
 
 #include <cstdio>
@@ -45,7 +45,7 @@ BOOL CMapPosCtrl::AttachDlgItem(UINT itemId, CWnd* parent, CGameDoc* doc)
 
 CDIB* CMapPosCtrl::MakeCutOut(const CMapPoint& cell)
 {
-    CVesk5View* view = m_pDoc ? DYNAMIC_DOWNCAST(CVesk5View, m_pDoc->GetView()) : nullptr;
+    CGameView* view = m_pDoc ? DYNAMIC_DOWNCAST(CGameView, m_pDoc->GetView()) : nullptr;
     if (!view)
         return nullptr;
     RECT area;

@@ -1,4 +1,4 @@
-#include "corps/GundanUnitListEx.h"
+#include "records/GundanUnitListEx.h"
 
 #include "map/MapPoint.h"
 #include "map/MapPointList.h"

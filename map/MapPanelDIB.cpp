@@ -1,11 +1,11 @@
-#include "messages/MapPanelDIB.h"
+#include "map/MapPanelDIB.h"
 
 #include "framework/GamePalette.h"
 #include "messages/MapPanelLayout.h"
 #include "messages/MessageGraphics.h"
-#include "corps/GundanSoldiers.h"
 #include "map/UnitQueries.h"
 #include "records/Daimyou.h"
+#include "records/GundanSoldiers.h"
 #include "records/Shiro.h"
 #include "records/Unit.h"
 #include "world/Validity.h"

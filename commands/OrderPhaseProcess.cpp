@@ -1,4 +1,4 @@
-#include "shell/OrderPhaseProcess.h"
+#include "commands/OrderPhaseProcess.h"
 
 #include "commands/Command.h"
 #include "records/Daimyou.h"
@@ -251,4 +251,14 @@ void CPreTurnOrderProcess::Step()
         CPostTurnOrderProcess::Step();
         break;
     }
+}
+
+void RegisterOrderPhases()
+{
+    RegisterTurnHook(TurnHook::PreTurnOrders, [](CProcess* parent, CDaimyouHandle daimyou) -> CProcess* {
+        return new CPreTurnOrderProcess(parent, daimyou);
+    });
+    RegisterTurnHook(TurnHook::PostTurnOrders, [](CProcess* parent, CDaimyouHandle daimyou) -> CProcess* {
+        return new CPostTurnOrderProcess(parent, daimyou);
+    });
 }

@@ -7,6 +7,9 @@
 #include "runtime/AnimationVO.h"
 #include "world/Handles.h"
 
+// The month of the game (1-12) that seasonal pictures follow; 0 without a game.
+int GetAnimationMonth();
+
 // Layer of the typhoon, above everything of the map.
 constexpr int TYPHOON_LAYER = 9184;
 

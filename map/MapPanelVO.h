@@ -1,6 +1,6 @@
 #pragma once
 // The main map's information balloon and report panel as visual objects.
-#include "messages/MapPanelDIB.h"
+#include "map/MapPanelDIB.h"
 #include "runtime/AnimationVO.h"
 
 // The balloon beside the cell under the mouse, kept inside the visible map.

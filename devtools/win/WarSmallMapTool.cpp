@@ -1,4 +1,4 @@
-#include "battle/flow/win/WarSmallMapTool.h"
+#include "devtools/win/WarSmallMapTool.h"
 
 #include "battle/flow/win/Vesk5WarView.h"
 #include "battle/flow/win/WarPanelDlgs.h"

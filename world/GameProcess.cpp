@@ -1,10 +1,10 @@
-#include "shell/GameProcess.h"
+#include "world/GameProcess.h"
 
 #include "records/Hime.h"
 #include "runtime/AppHost.h"
 #include "runtime/UiSink.h"
-#include "shell/ShellCasts.h"
 #include "world/Bushou.h"
+#include "world/ShellCasts.h"
 #include "world/Validity.h"
 #include "world/World.h"
 

@@ -1,4 +1,4 @@
-#include "corps/GundanSoldiers.h"
+#include "records/GundanSoldiers.h"
 
 #include "records/GundanUnit.h"
 #include "world/Validity.h"

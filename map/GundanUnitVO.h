@@ -1,8 +1,8 @@
 #pragma once
 // Corps units on the strategic map as other subsystems show them: their
 // strength, the marker of their size and house, and the marker's visual object.
-#include "corps/GundanSoldiers.h"
 #include "map/MapPoint.h"
+#include "records/GundanSoldiers.h"
 #include "runtime/AnimationVO.h"
 #include "world/Handles.h"
 

@@ -1,4 +1,4 @@
-#include "corps/ShutsujinResult.h"
+#include "battle/flow/ShutsujinResult.h"
 
 #include "world/Bushou.h"
 #include "world/Validity.h"

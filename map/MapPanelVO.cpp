@@ -1,4 +1,4 @@
-#include "messages/MapPanelVO.h"
+#include "map/MapPanelVO.h"
 
 #include "messages/MapPanelLayout.h"
 #include "messages/MessageGraphics.h"

@@ -1,5 +1,6 @@
-#include "dialogs/ShiroListEx.h"
+#include "records/ShiroListEx.h"
 
+#include "map/GundanUnitVO.h"
 #include "map/MapCell.h"
 #include "map/MapPoint.h"
 #include "map/MapPointList.h"
@@ -9,7 +10,6 @@
 #include "records/GundanUnit.h"
 #include "records/Shiro.h"
 #include "records/Unit.h"
-#include "corps/GundanUnitVO.h"
 #include "world/Bushou.h"
 #include "world/World.h"
 

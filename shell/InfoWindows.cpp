@@ -1,4 +1,4 @@
-#include "dialogs/InfoWindows.h"
+#include "shell/InfoWindows.h"
 
 namespace {
 const CRuntimeClass* g_windows[static_cast<int>(InfoWindow::Count)] = {};

@@ -1,6 +1,6 @@
 #pragma once
 // A domestic-work unit on the strategic map: its picture standing on its cell.
-#include "runtime/UnitAnimations.h"
+#include "map/UnitAnimations.h"
 
 class CNaiseiUnitVO : public CKensetsuUnitVO {
     DECLARE_DYNCREATE(CNaiseiUnitVO)

@@ -1,4 +1,4 @@
-#include "domestic/win/ModeButtonDlg.h"
+#include "runtime/win/ModeButtonDlg.h"
 
 #include <windows.h>
 
