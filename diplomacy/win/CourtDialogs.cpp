@@ -1,6 +1,6 @@
 #include "diplomacy/win/CourtDialogs.h"
 
-#include "commands/PlayerCourtCommand.h"
+#include "diplomacy/PlayerCourtCommand.h"
 #include "records/Daimyou.h"
 #include "world/Bushou.h"
 #include "world/GameProcess.h"

@@ -1,4 +1,4 @@
-#include "commands/PlayerPlotCommand.h"
+#include "diplomacy/PlayerPlotCommand.h"
 
 #include "commands/PlayerTurnProcess.h"
 #include "messages/MessageManager.h"

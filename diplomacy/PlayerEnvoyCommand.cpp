@@ -1,9 +1,9 @@
-#include "commands/PlayerEnvoyCommand.h"
+#include "diplomacy/PlayerEnvoyCommand.h"
 
 #include "messages/MessageManager.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
-#include "shell/GameProcess.h"
+#include "world/GameProcess.h"
 #include "world/Validity.h"
 
 bool CanSendFromCommandCastle(CCommand& command, CShiroHandle castle, CBushouList& idle, bool refusalNotices)

@@ -16,8 +16,8 @@
 // The dialogs are supplied by the window code; a kind whose dialog or
 // command nobody registered ends with nothing changed.
 
-#include "commands/PlayerEnvoyCommand.h"
 #include "diplomacy/GaikouCommand.h"
+#include "diplomacy/PlayerEnvoyCommand.h"
 
 enum { kDiplomacyKinds = 7 };
 

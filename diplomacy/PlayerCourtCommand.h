@@ -18,8 +18,8 @@
 // them; a kind whose dialog or command nobody registered ends the command
 // with nothing changed.
 
-#include "commands/PlayerEnvoyCommand.h"
 #include "diplomacy/ChouteiCommand.h"
+#include "diplomacy/PlayerEnvoyCommand.h"
 
 enum { kCourtKinds = 8 };
 

@@ -1,4 +1,4 @@
-#include "commands/PlayerCourtCommand.h"
+#include "diplomacy/PlayerCourtCommand.h"
 
 #include "commands/PlayerTurnProcess.h"
 #include "messages/MessageManager.h"

@@ -1,5 +1,6 @@
-#include "commands/PlayerDiplomacyCommand.h"
+#include "diplomacy/PlayerDiplomacyCommand.h"
 
+#include "commands/MarriageCommand.h"
 #include "commands/OrderCodes.h"
 #include "commands/PlayerTurnProcess.h"
 #include "diplomacy/GaikouAbsorbCommand.h"
@@ -9,14 +10,13 @@
 #include "diplomacy/GaikouGiftCommand.h"
 #include "diplomacy/GaikouHelpCommand.h"
 #include "diplomacy/GaikouMarriageCommand.h"
-#include "commands/MarriageCommand.h"
 #include "messages/MessageManager.h"
 #include "records/Daimyou.h"
 #include "records/Hime.h"
 #include "records/Item.h"
 #include "records/Shiro.h"
-#include "world/GameProcess.h"
 #include "world/Bushou.h"
+#include "world/GameProcess.h"
 #include "world/Validity.h"
 
 #include <utility>

@@ -15,8 +15,8 @@
 // them; a kind whose dialog or plot nobody registered ends the command with
 // nothing changed.
 
-#include "commands/PlayerEnvoyCommand.h"
 #include "diplomacy/BouryakuCommand.h"
+#include "diplomacy/PlayerEnvoyCommand.h"
 
 enum { kPlotKinds = 6 };
 
