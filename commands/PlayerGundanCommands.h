@@ -44,8 +44,6 @@ public:
     int GetStep() const { return m_step; }
     CMapPoint GetTargetPoint() const { return m_point; }
     const CMapPointList& GetReach() const { return m_reach; }
-    const CMapPointList& GetAttackCells() const { return m_attack; }
-    const CMapPointList& GetFriendlyCells() const { return m_friendly; }
     const CMapPointList& GetExcludedCells() const { return m_excluded; }
     // The commander's face with what the corps now does.
     void ShowOrderMessage(int code);

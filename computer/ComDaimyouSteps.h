@@ -76,7 +76,6 @@ public:
 
     // Has not acted, no clan head, politics (plus 30 for diplomacy) 70 or more.
     static bool IsEnvoyCandidate(CBushouHandle general);
-    const CBushouCandidateList& GetEnvoys() const { return m_envoys; }
     const CDaimyouListEx& GetTargets() const { return m_targets; }
 
 protected:

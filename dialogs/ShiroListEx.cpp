@@ -227,7 +227,30 @@ int CShiroListEx::SelectNearCountry(CShiroHandle castle, int maxHops, int direct
     const int32_t packed = PackProvinces(castle, maxHops);
     if (packed == -1)
         return 0;
-    return SelectFrom(IsWithinHops, direction == -1 ? nullptr : HopsKey, packed, direction, source, 0);
+    if (source)
+        return SelectFrom(IsWithinHops, direction == -1 ? nullptr : HopsKey, packed, direction, source, 0);
+    // Every castle of the world, as SelectFrom walks them: castles of one
+    // province stand together, so its distance is asked once for the run.
+    RemoveAll();
+    const CCountryHandle key(static_cast<int>(Word(packed) & 0xFFFFu));
+    const int most = static_cast<int>(Word(packed) >> 16);
+    const CCountry* lastProvince = nullptr;
+    int lastHops = 0;
+    for (int id = 0; id < 320; ++id) {
+        CShiroHandle c(id);
+        if (!IsValidShiro(c))
+            continue;
+        const CCountryHandle province = c->GetCountry();
+        if (!lastProvince || province.Get() != lastProvince) {
+            lastProvince = province.Get();
+            lastHops = province->GetDistanceTo(key);
+        }
+        if (lastHops <= most)
+            AddTail(c);
+    }
+    if (direction != -1 && GetCount() > 1)
+        Sort(HopsKey, packed, direction);
+    return static_cast<int>(GetCount());
 }
 
 int CShiroListEx::SelectReachable(CDaimyouHandle daimyou, const CMapPoint& point, int allowance, int checkRoute,

@@ -929,12 +929,6 @@ int CMainMapScene::PlayClashEffect(const CMapPoint& a, const CMapPoint& b)
     return AddEffect(effect, POINT{at.left, at.top}, CMapLayerKey(a, 17, 1));
 }
 
-int CMainMapScene::PlayAftermathEffect(const CMapPoint& cell)
-{
-    StartCastleAnimation(cell);
-    return 1;
-}
-
 int CMainMapScene::StartCastleAnimation(const CMapPoint& cell)
 {
     CAnimationVO* effect = MakeAnimation(814, 1, 3, 0, 5);

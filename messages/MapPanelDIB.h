@@ -30,7 +30,6 @@ public:
     int ShowFor(const CMapPoint& point);
     int ShowCastle(CShiroHandle castle);
     int ShowUnit(CUnitHandle unit);
-    void SetBackgroundColour(COLORREF colour) { m_background = colour; }
     COLORREF GetBackgroundColour() const { return m_background; }
     // False when the text is empty or a step fails.
     int Build(const char* text, int iconGraphic);

@@ -33,7 +33,6 @@ class CReportVO : public CAnimationVO {
 public:
     explicit CReportVO(const RECT* anchor = nullptr);
 
-    void SetAnchor(const RECT& anchor) { m_anchor = anchor; }
     // An empty panel attached hidden at (-1, -1), shown for durationMs.
     int CreateReport(int durationMs);
     // Builds the panel and places it next to the anchor; false (and hidden)
@@ -41,7 +40,6 @@ public:
     int PlaceNear(const char* text, int tileGraphic, unsigned alignFlags);
     bool Advance(int& phase, POINT& position, int& layer, int steps) override;
 
-    int GetElapsed() const { return m_elapsed; }
     int GetStepCount() const { return m_stepCount; }
     CReportDIB* GetPanel() const { return static_cast<CReportDIB*>(m_pPicture); }
 

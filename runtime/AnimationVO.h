@@ -67,7 +67,6 @@ public:
     bool Advance(int& phase, POINT& position, int& layer, int steps) override;
 
     void SetSuspended(BOOL on) { m_bSuspended = on; }
-    BOOL IsSuspended() const { return m_bSuspended; }
 
 protected:
     BOOL m_bSuspended;

@@ -36,7 +36,6 @@ public:
     // The point that far back from target towards from as the time left is of previous.
     POINT Interpolate(const POINT& target, const POINT& from, int previous) const;
     int GetDuration() const { return m_nDuration; }
-    int GetLeft() const { return m_nLeft; }
 
 private:
     int m_nDuration;
@@ -51,7 +50,6 @@ public:
     bool SetUnit(CUnitHandle unit);
     bool Advance(int& phase, POINT& position, int& layer, int steps) override;
 
-    int GetGraphic() const { return m_nGraphic; }
     int GetFirstFrame() const { return m_nFirstFrame; }
 
 protected:
@@ -92,7 +90,6 @@ public:
 
     const CMapPoint& GetNextCell() const { return m_next; }
     int GetFirstFrame() const { return m_nFirstFrame; }
-    int GetSound() const { return m_nSound; }
     int GetLegDuration() const { return m_leg.GetDuration(); }
 
 protected:
@@ -123,8 +120,6 @@ public:
     bool Start(const CMapPointList& route, int kind);
     void SetLegDuration(int ms);
     bool Advance(int& phase, POINT& position, int& layer, int steps) override;
-
-    const RECT& GetClip() const { return m_clip; }
 
 protected:
     POINT Centred(const CMapPoint& cell) const;

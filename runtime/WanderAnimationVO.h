@@ -141,7 +141,6 @@ public:
     void SetDirection(int d) { m_nDirection = d & 3; }
     int GetSpeedX() const { return m_nDx; }
     int GetSpeedY() const { return m_nDy; }
-    int GetPeriod() const { return m_nPeriod; }
     BOOL IsBusy() const { return m_bBusy; }
 
 protected:
@@ -199,7 +198,6 @@ class CMapFlyer2VO : public CMapWandererVO {
 public:
     explicit CMapFlyer2VO(CVOSurface* view);
     void UpdatePhase(int& phase) override;
-    int GetVariant() const { return m_nVariant; }
 
 protected:
     int Graphic() const override { return m_nVariant ? 947 : 946; }

@@ -64,7 +64,6 @@ public:
     static int32_t KeyShiroGenerals(CShiroHandle castle, int32_t unused = 0);
 
     int32_t GetState() const { return m_state; }
-    int GetSubState() const { return m_subState; }
 
 private:
     int32_t m_state;

@@ -69,7 +69,6 @@ public:
     void Step() override;
 
     int32_t GetState() const { return m_state; }
-    int GetFreshStart() const { return m_freshStart; }
     CFlowContext* GetContext() const { return m_context; }
 
 private:

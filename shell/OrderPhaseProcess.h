@@ -40,7 +40,6 @@ public:
     virtual CCommand* CreateUnitCommand(CUnitHandle unit);
 
     int32_t GetState() const { return m_state; }
-    CShiroHandle GetCurrentCastle() const { return m_castle; }
 
 protected:
     // Takes castles from the front until a valid one, and copies its units

@@ -87,11 +87,9 @@ public:
     CShiroHandle GetShiro() const { return m_shiro; }
     CNaiseiUnitHandle GetNaiseiUnit() const { return m_naiseiUnit; }
     CGundanUnitHandle GetGundanUnit() const { return m_gundanUnit; }
-    const CShiroList& GetShiroList() const { return m_shiroList; }
     const CDaimyouList& GetDaimyouList() const { return m_daimyouList; }
     const CUnitList& GetUnitList() const { return m_unitList; }
     uint32_t GetUpdateFlags() const { return m_flags; }
-    bool HasMapRect() const { return m_hasMapRect; }
 
     bool OpenInfoWindow(const CRuntimeClass* windowClass, const RECT* rect, bool noRefresh);
     int CloseInfoWindow(const CRuntimeClass* windowClass);

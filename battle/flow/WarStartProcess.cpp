@@ -16,8 +16,6 @@ CWarStartProcess::ExpeditionFactory g_expedition = nullptr;
 
 void CWarStartProcess::SetExpeditionFactory(ExpeditionFactory factory) { g_expedition = factory; }
 
-CWarStartProcess::ExpeditionFactory CWarStartProcess::GetExpeditionFactory() { return g_expedition; }
-
 CWarStartProcess::CWarStartProcess(CProcess* parent, CGundanUnitHandle attacker, CGundanUnitHandle targetCorps)
     : CGameProcess(parent), m_attacker(attacker), m_targetCorps(targetCorps)
 {

@@ -48,8 +48,6 @@ bool RunFormWindow(CGundanFormChoice& choice)
 
 }  // namespace
 
-int GetGundanFormSoldierSliderId(int row) { return row >= 0 && row < CGundanFormDlg::kRows ? kFormSliders[row] : -1; }
-
 namespace {
 
 GundanMemberRowIds FormRowIds(int n)

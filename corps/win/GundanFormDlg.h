@@ -42,8 +42,6 @@ enum GundanFormDlgId : int {
     kGundanFormCannons = 2240,
     kGundanFormIronclads = 2241,
 };
-// The soldiers slider of row n (0-5).
-int GetGundanFormSoldierSliderId(int row);
 
 // A troop type's picture: one row per type (步兵, 騎兵, 槍兵, 洋槍騎兵), the
 // four states across; any other type draws the disabled frame of the first row.

@@ -47,7 +47,6 @@ public:
     void LayoutControls() override;
     BOOL GetToolTipText(int controlId, CString& text) override;
 
-    CColorStatic& GetPromptCtrl() { return m_prompt; }
     CTabCtrl& GetTabs() { return m_tabs; }
 
 protected:

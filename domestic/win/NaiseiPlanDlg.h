@@ -26,8 +26,6 @@ public:
     // Enter while 決定 is disabled: the notice, and the dialog stays.
     BOOL PreTranslateMessage(MSG* msg) override;
 
-    CNaiseiPlanEdit& GetEdit() { return m_edit; }
-
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

@@ -53,8 +53,6 @@ public:
     virtual BOOL OnScrollBy(SIZE scroll, BOOL doScroll);
 
     int GetMovieFlags() const { return m_nMovieFlags; }
-    CMovieCtrl* GetMovieControl() const { return m_pMovie; }
-    CDIBPortView* GetPortView() const { return m_pPortView; }
 
 protected:
     void GetScrollBarSizes(SIZE* out);

@@ -87,7 +87,6 @@ public:
     void OnOK() override {}
     void OnCancel() override {}
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    bool OffersFirstStart() const { return m_offer1546; }
 
 protected:
     void Start(int scenario);

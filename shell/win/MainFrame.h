@@ -28,9 +28,7 @@ public:
     void SetLastMousePoint(int x, int y) { m_lastMouse.x = x, m_lastMouse.y = y; }
     POINT GetLastMousePoint() const { return m_lastMouse; }
     BOOL ShowControlBar(UINT barId, BOOL show);
-    CControlBar* GetMainBar() { return &m_mainBar; }
     CMainInfoBar* GetInfoBar() { return &m_mainBar; }
-    CControlBar* GetBattleBar() { return &m_battleBar; }
     CWarInfoBar* GetWarInfoBar() { return &m_battleBar; }
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;

@@ -595,11 +595,6 @@ public:
         CVesk5MainView* view = ActiveMainView();
         return view && view->PlayClashEffect(CMapPoint(ax, ay), CMapPoint(bx, by)) != 0;
     }
-    bool PlayAftermathEffect(int x, int y) override
-    {
-        CVesk5MainView* view = ActiveMainView();
-        return view && view->PlayAftermathEffect(CMapPoint(x, y)) != 0;
-    }
     int StartCastleAnimation(int x, int y) override
     {
         CVesk5MainView* view = ActiveMainView();

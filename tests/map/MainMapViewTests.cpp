@@ -554,7 +554,7 @@ TEST_F(MainMapSceneTest, EffectsPlayOnlyWhereTheyCanBeSeen)
     const CMapPoint seen(100, 84), hidden(20, 20);
     ShowAround(seen);
     ASSERT_EQ(1, scene.Rebuild());
-    enum Kind { Clash, Strike, Aftermath };
+    enum Kind { Clash, Strike, TakenCastle };
     const struct {
         const char* what;
         Kind kind;
@@ -565,13 +565,13 @@ TEST_F(MainMapSceneTest, EffectsPlayOnlyWhereTheyCanBeSeen)
         {"clash out of view", Clash, hidden, CMapPoint(21, 21), 0},
         {"strike in view", Strike, seen, seen, 1},
         {"strike out of view", Strike, hidden, hidden, 0},
-        {"aftermath anywhere", Aftermath, hidden, hidden, 1},
+        {"taken castle anywhere", TakenCastle, hidden, hidden, 1},
     };
     auto play = [&](Kind kind, const CMapPoint& a, const CMapPoint& b) {
         switch (kind) {
         case Clash: return scene.PlayClashEffect(a, b);
         case Strike: return scene.PlayStrikeEffect(a);
-        default: return scene.PlayAftermathEffect(a);
+        default: return scene.StartCastleAnimation(a);
         }
     };
     for (const auto& c : cases) {
