@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 rounds=${1:-3}
 work=${VK_CLICK_DIR:-$root/build/click}
-exe=$root/build/win32/Vesk5.exe
+exe=${VK_CLICK_EXE:-$root/build/win32/Vesk5.exe}
 kit=$root/build/host/tools/vkdata
 for f in "$exe" "$kit"; do
   [ -x "$f" ] || { echo "click-bench: $f is missing (build it first)" >&2; exit 1; }
@@ -62,11 +62,20 @@ game=$!
 # What the screen showed when a step failed is kept for a look.
 fail() {
   echo "click-bench: $1 (the screen: $work/failed.png)" >&2
+  report
   command -v import >/dev/null && import -window root "$work/failed.png" 2>/dev/null
   exit 1
 }
 wait_pixel() { time_click wait-pixel "$1" "$2" "$3" >/dev/null || fail "the screen never showed $3 at $1,$2 ($4)"; }
 still() { time_click wait-still "$1" --still "${2:-400}" --timeout 20000 || true; }
+
+# VK_CLICK_SHOTS names a folder for a picture of the screen as each timed
+# window stands open (to compare two builds' windows).
+shot() {
+  [ -n "${VK_CLICK_SHOTS:-}" ] || return 0
+  mkdir -p "$VK_CLICK_SHOTS"
+  import -window root "$VK_CLICK_SHOTS/$1.png" 2>/dev/null || true
+}
 
 declare -A figures
 note() { figures[$1]="${figures[$1]:-} $2"; }
@@ -80,6 +89,28 @@ click() {
   grabs["$name"]=$(echo "$out" | cut -d' ' -f2)
 }
 declare -A grabs
+# The figures so far: a failed step still prints what came before it.
+report() {
+echo "== a click to its answer under Wine (ms from the release to the grab that shows it; $rounds rounds)"
+for name in "closing the start's message box" "the title to the scenario panel" "the scenario to the clan choice" \
+  "a clan's castle on the middle map" "the clan chosen to the main map" "closing the command panel" \
+  "a castle click to the command panel" "another castle in the open command panel" "the save button to the slot window" "a slot to the save's notice" \
+  "closing the save's notice" "the wait button to its question" "closing the question (cancel)" \
+  "closing the question (end the turn)" "the corps button to the corps form" "the members button to the generals' list" \
+  "the list's OK to the corps form" "the form's OK to the target prompt" "the target castle to the corps orders" \
+  "the attack order to the map" "a battle-view cell (a unit placed)"; do
+  [ -n "${figures[$name]:-}" ] || continue
+  python3 - "$name" "${grabs[$name]}" ${figures[$name]} <<'PY'
+import sys
+name, grab = sys.argv[1], float(sys.argv[2])
+v = sorted(float(x) for x in sys.argv[3:])
+mid = v[len(v) // 2]
+aim = "met" if v[-1] <= 100 else "not met"
+print("%-44s %2d x  min %6.1f  median %6.1f  max %6.1f  (a grab %.2f ms; aim: all <= 100 %s)"
+      % (name, len(v), v[0], mid, v[-1], grab, aim))
+PY
+done
+}
 # The wait button's question, its first button under the hand's last place
 # over the map (400,450): its text, 決定 at 399,449 and 中止 at 455,449.
 ask_to_end_turn() {
@@ -116,6 +147,7 @@ for round in $(seq "$rounds"); do
   still 20,130,200,60 300
   click 400 330 20,130,200,60 "a castle click to the command panel"
   still 10,86,420,232 300
+  [ "$round" != 1 ] || shot command-panel
   # A message: the save's notice, closed with a click on it.
   click 403 62 130,200,500,40 "the save button to the slot window"
   still 130,200,500,240 300
@@ -134,13 +166,18 @@ done
 # Into a battle: a corps of the seat's three generals against the
 # neighbour's castle (the kit's sample map: 谷根家's 高谷城 against
 # 田江家's 花谷城), two turns ended, and the army placed on the battle map.
-click 528 262 20,150,90,90 "another castle in the open command panel" --share 0.2
+# The panel may stand on the seat already.
+if [ "$(time_click pixel 50 288)" != cc9933 ]; then
+  click 528 262 20,150,90,90 "another castle in the open command panel" --share 0.2
+fi
 wait_pixel 50 288 cc9933 "the seat's command panel"
 still 10,86,420,232 300
 click 50 288 300,300,300,150 "the corps button to the corps form" --share 0.3
 still 88,96,624,410 400
+shot corps-form
 click 126 170 260,270,280,100 "the members button to the generals' list" --share 0.3
 still 244,164,316,276 400
+shot generals-list
 click 263 416 256,268,20,50 "select all in the generals' list" --share 0.05
 still 256,268,20,50 200
 click 467 416 260,270,280,100 "the list's OK to the corps form" --share 0.3
@@ -166,22 +203,4 @@ click 677 204 647,142,36,44 "a battle-view cell (a unit placed)" --share 0.3
 still 600,100,176,160 400
 click 725 228 695,166,36,44 "a battle-view cell (a unit placed)" --share 0.3
 
-echo "== a click to its answer under Wine (ms from the release to the grab that shows it; $rounds rounds)"
-for name in "closing the start's message box" "the title to the scenario panel" "the scenario to the clan choice" \
-  "a clan's castle on the middle map" "the clan chosen to the main map" "closing the command panel" \
-  "a castle click to the command panel" "another castle in the open command panel" "the save button to the slot window" "a slot to the save's notice" \
-  "closing the save's notice" "the wait button to its question" "closing the question (cancel)" \
-  "closing the question (end the turn)" "the corps button to the corps form" "the members button to the generals' list" \
-  "the list's OK to the corps form" "the form's OK to the target prompt" "the target castle to the corps orders" \
-  "the attack order to the map" "a battle-view cell (a unit placed)"; do
-  [ -n "${figures[$name]:-}" ] || continue
-  python3 - "$name" "${grabs[$name]}" ${figures[$name]} <<'PY'
-import sys
-name, grab = sys.argv[1], float(sys.argv[2])
-v = sorted(float(x) for x in sys.argv[3:])
-mid = v[len(v) // 2]
-aim = "met" if v[-1] <= 100 else "not met"
-print("%-44s %2d x  min %6.1f  median %6.1f  max %6.1f  (a grab %.2f ms; aim: all <= 100 %s)"
-      % (name, len(v), v[0], mid, v[-1], grab, aim))
-PY
-done
+report

@@ -63,6 +63,13 @@ LRESULT CALLBACK CbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
                 ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
             if (old != &AfxWndProc)
                 pWnd->m_pfnSuper = old;
+            // The window's children (a dialog's controls) are made without
+            // a hook in the way of each.
+            const HHOOK hook = st.hHookCbt;
+            st.hHookCbt = nullptr;
+            const LRESULT result = ::CallNextHookEx(hook, code, wParam, lParam);
+            ::UnhookWindowsHookEx(hook);
+            return result;
         }
     }
     return ::CallNextHookEx(st.hHookCbt, code, wParam, lParam);

@@ -99,7 +99,13 @@ void PlaceControls(CWnd* wnd, const GameDlgControlPlace* table, bool titleStrip)
                 const LRESULT row = control->SendMessage(CB_GETITEMHEIGHT, 0, 0);
                 at.bottom += 8 * (row > 16 ? static_cast<int>(row) : 16);
             }
-            control->MoveWindow(&at, TRUE);
+            // The layout ends in a redraw of the whole window: a control
+            // already in place is left alone, a moved one is not drawn twice.
+            CRect now;
+            control->GetWindowRect(&now);
+            wnd->ScreenToClient(&now);
+            if (now != at)
+                control->MoveWindow(&at, FALSE);
         }
 }
 
@@ -169,8 +175,10 @@ BOOL CGameDlg::OnInitDialog()
             layout = false;
         }
     }
-    if (layout)
+    if (layout) {
         LayoutControls();
+        m_layoutPending = FALSE;
+    }
     if (m_isModal)
         CenterWindow();
     return TRUE;
@@ -441,8 +449,28 @@ void CGameDlg::OnCancelMode()
 void CGameDlg::OnSize(UINT nType, int, int)
 {
     Default();
-    if (nType == SIZE_RESTORED)
+    if (nType != SIZE_RESTORED)
+        return;
+    // Sizes while the dialog is being set up are laid out once at its end.
+    if (m_initialising)
+        m_layoutPending = TRUE;
+    else
         LayoutControls();
+}
+
+LRESULT CGameDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_INITDIALOG)
+        return CDialog::WindowProc(message, wParam, lParam);
+    m_initialising = TRUE;
+    m_layoutPending = FALSE;
+    const LRESULT result = CDialog::WindowProc(message, wParam, lParam);
+    m_initialising = FALSE;
+    if (m_layoutPending && m_hWnd) {
+        m_layoutPending = FALSE;
+        LayoutControls();
+    }
+    return result;
 }
 
 void CGameDlg::OnActivate(UINT, CWnd*, BOOL)

@@ -35,6 +35,7 @@ public:
     void OnCancel() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     void SetTitlePicture(int graphicId, BOOL repaint);
     void SetBackgroundPicture(int graphicId, BOOL resize);
@@ -84,6 +85,8 @@ protected:
     CFont m_font;
     BOOL m_isModal = FALSE;
     BOOL m_dragging = FALSE;
+    BOOL m_initialising = FALSE;
+    BOOL m_layoutPending = FALSE;
     CPoint m_dragPoint = CPoint(0, 0);
     CRect m_savedRect = CRect(0, 0, 0, 0);
     int m_framePictures[4] = {kFrameLeftGraphic, kFrameAfterTitleGraphic, kFrameMiddleGraphic, kFrameRightGraphic};
