@@ -105,12 +105,12 @@ set(VK_UNITY_SKIP
   battle/flow/WarQuickProcess.cpp battle/flow/WarResultCaptures.cpp battle/flow/WarResultProcess.cpp
   battle/flow/WarResultTroops.cpp commands/ItemTradeCommand.cpp commands/MoveBushouCommand.cpp
   commands/RewardPunishCommand.cpp corps/GundanMoveCommand.cpp corps/GundanOrganizeCommand.cpp
-  corps/GundanTransportCommand.cpp corps/GundanUnitListEx.cpp events/EventShogun.cpp
+  corps/GundanTransportCommand.cpp records/GundanUnitListEx.cpp events/EventShogun.cpp
   tests/tools/SampleCampaignTest.cpp tests/tools/SampleEventsTest.cpp
   corps/GundanDestroyCommand.cpp tests/commands/PlayerPlotCommandTests.cpp tests/commands/PlayerTurnTests.cpp
   battle/model/WarAttackRanged.cpp battle/model/WarButaiCommands.cpp battle/model/WarComThinker.cpp
   battle/model/WarGundan.cpp battle/model/WarMapQuery.cpp battle/model/WarMeireiMap.cpp
-  dialogs/ShiroListEx.cpp framework/GamePalette.cpp
+  records/ShiroListEx.cpp framework/GamePalette.cpp
   records/HimeColumns.cpp records/Kani.cpp records/SaveSlotRules.cpp records/Shiro.cpp
   records/ShiroColumns.cpp records/UnitColumns.cpp
   shell/MonthChange.cpp shell/MonthHarvests.cpp shell/MonthRonin.cpp shell/MonthTrade.cpp

@@ -120,13 +120,6 @@ CPlayerExileCommand::CPlayerExileCommand(CProcess* parent, CDaimyouHandle daimyo
 
 CPlayerExileCommand::~CPlayerExileCommand() = default;
 
-CBushouHandle CPlayerExileCommand::GetSpokesman(const CBushouList& exiles)
-{
-    CBushouList sorted(exiles);
-    SortExilesBySpokesman(sorted);
-    return sorted.IsEmpty() ? NullBushouHandle : sorted.GetHead();
-}
-
 bool CPlayerExileCommand::AskPlayer()
 {
     CExileChoice choice(GetDaimyou());

@@ -51,9 +51,6 @@ public:
 
     int GetSuccessChance() override { return 1; }
 
-    // The exile the messages name: the most merit, the more loyal on a tie.
-    static CBushouHandle GetSpokesman(const CBushouList& exiles);
-
 protected:
     bool AskPlayer() override;
     // The confirmation and the exile; No opens the dialog again.

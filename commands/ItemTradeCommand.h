@@ -9,7 +9,7 @@
 // Money inside the trade is counted in tenths of gold; a price is money units
 // per unit of goods.
 
-#include "domestic/ShouninCommand.h"
+#include "commands/ShouninCommand.h"
 #include "world/HandleLists.h"
 
 class CString;

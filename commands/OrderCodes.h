@@ -131,5 +131,6 @@ void UnregisterOrderBuilder(int factory, int firstCode, int lastCode, OrderComma
 CCommand* BuildOrderCommand(int factory, const COrderRequest& request);
 
 // Registers every command family that is built; run once, before the first
-// command is built.
+// command is built. Defined with the game's parts (shell/GameParts.cpp), the
+// one place that knows every family.
 void RegisterOrderFamilies();

@@ -5,7 +5,7 @@
 // delegated, and the organise and split orders of his corps take the
 // player's versions of those commands, which ask him for the details.
 
-#include "shell/OrderPhaseProcess.h"
+#include "commands/OrderPhaseProcess.h"
 
 // The choice for a player's unit, without building anything; the factory
 // slot to ask goes into factory.

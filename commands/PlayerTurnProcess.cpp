@@ -437,3 +437,10 @@ void CPlayerTurnProcess::ShowInfoList(UINT id)
         break;
     }
 }
+
+void RegisterPlayerTurn()
+{
+    RegisterTurnHook(TurnHook::PlayerTurn, [](CProcess* parent, CDaimyouHandle daimyou) -> CProcess* {
+        return new CPlayerTurnProcess(parent, daimyou);
+    });
+}

@@ -13,8 +13,7 @@
 // ends at once.
 
 #include "shell/DaimyouTurnProcess.h"
-
-enum : int32_t { kPlayerTurnTypeId = 0x8003 };
+#include "shell/TurnProcess.h"
 
 // The player's commands, each supplied by the subsystem that builds it; a
 // command nobody registered is not created, and its menu id does nothing.
@@ -60,13 +59,6 @@ enum : UINT {
     kIdFirstInfoList = 32921,
     kIdLastInfoList = 32929,
 };
-// Notification codes of the turn.
-enum : int32_t {
-    kNotifyCellChosen = 0,
-    kNotifyCastleChosen = 1,
-    kNotifyEndTurn = 4,
-    kNotifyMapClick = 0x8001,
-};
 
 class CPlayerTurnProcess : public CDaimyouTurnProcess {
 public:
@@ -104,6 +96,9 @@ private:
     int32_t m_state;
     int32_t m_commandRunning;
 };
+
+// Makes this the turn of every player clan (shell/TurnProcess.h).
+void RegisterPlayerTurn();
 
 // The filters and keys of the information lists.
 // -1: clan members, minors, retired generals, ronin and independent lords;

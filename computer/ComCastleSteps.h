@@ -6,8 +6,8 @@
 
 #include "commands/ShiroAICommand.h"
 #include "corps/GundanCommand.h"
-#include "dialogs/ShiroListEx.h"
 #include "dialogs/ShiroProcess.h"
+#include "records/ShiroListEx.h"
 #include "world/BushouCandidateList.h"
 
 struct CComStock {

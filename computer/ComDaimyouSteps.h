@@ -6,7 +6,7 @@
 // its start test and then issues the commands a player would.
 
 #include "commands/DaimyouCommand.h"
-#include "dialogs/DaimyouListEx.h"
+#include "records/DaimyouListEx.h"
 #include "world/BushouCandidateList.h"
 #include "world/HandleLists.h"
 
@@ -76,7 +76,6 @@ public:
 
     // Has not acted, no clan head, politics (plus 30 for diplomacy) 70 or more.
     static bool IsEnvoyCandidate(CBushouHandle general);
-    const CBushouCandidateList& GetEnvoys() const { return m_envoys; }
     const CDaimyouListEx& GetTargets() const { return m_targets; }
 
 protected:

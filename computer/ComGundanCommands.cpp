@@ -2,8 +2,9 @@
 
 #include "commands/OrderCodes.h"
 #include "computer/ComOrders.h"
-#include "corps/GundanUnitListEx.h"
+#include "records/Daimyou.h"
 #include "records/GundanUnit.h"
+#include "records/GundanUnitListEx.h"
 #include "records/Shiro.h"
 #include "records/Unit.h"
 #include "runtime/UiSink.h"

@@ -2,8 +2,8 @@
 
 #include "computer/ComOrders.h"
 #include "computer/ComTroopSteps.h"
-#include "corps/GundanUnitListEx.h"
 #include "records/GundanUnit.h"
+#include "records/GundanUnitListEx.h"
 #include "records/Shiro.h"
 #include "records/Unit.h"
 #include "world/Bushou.h"

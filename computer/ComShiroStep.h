@@ -6,7 +6,7 @@
 // the step make one corps order of it, as often as its attempts allow.
 
 #include "commands/ShiroAICommand.h"
-#include "dialogs/ShiroListEx.h"
+#include "records/ShiroListEx.h"
 #include "world/HandleLists.h"
 
 // What a troop step hands to its order.
@@ -55,7 +55,6 @@ public:
     // The soldiers the castle can spare, as the last pick worked it out.
     int GetAvailableTroops() const { return m_available; }
     const CShiroListEx& GetCandidates() const { return m_candidates; }
-    int GetOwnState() const { return m_ownState; }
 
 protected:
     // The order passes its own check, or its corps goes back into the castle

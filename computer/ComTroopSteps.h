@@ -4,6 +4,7 @@
 // by a threatened castle of the same owner in the same province.
 
 #include "computer/ComShiroStep.h"
+#include "records/UnitList.h"
 
 class CComGundanMoveStep : public CComShiroStep {
 public:

@@ -1,9 +1,9 @@
 #include "corps/GundanAttackCommand.h"
 
 #include "battle/flow/WarStartProcess.h"
-#include "corps/GundanUnitListEx.h"
 #include "records/Daimyou.h"
 #include "records/GundanUnit.h"
+#include "records/GundanUnitListEx.h"
 #include "records/Item.h"
 #include "records/Shiro.h"
 #include "runtime/Arithmetic.h"

@@ -47,10 +47,8 @@ public:
     void PlayHeavenScene();
     void HalveSoldiers();
 
-    int GetOwnState() const { return m_ownState; }
     CGundanUnitHandle GetTargetCorps() const { return m_targetCorps; }
     CShiroHandle GetTargetCastle() const { return m_targetCastle; }
-    bool StartedNextToTarget() const { return m_startedNext != 0; }
 
 private:
     void InitTargets(CGundanUnitHandle corps, CShiroHandle castle);

@@ -1,6 +1,5 @@
 #include "corps/GundanCommand.h"
 
-#include "corps/GundanUnitListEx.h"
 #include "map/MapCell.h"
 #include "map/MapPointList.h"
 #include "map/RouteFinder.h"
@@ -8,6 +7,7 @@
 #include "messages/MessageManager.h"
 #include "records/Daimyou.h"
 #include "records/GundanUnit.h"
+#include "records/GundanUnitListEx.h"
 #include "records/Shiro.h"
 #include "records/UnitList.h"
 #include "runtime/UiSink.h"

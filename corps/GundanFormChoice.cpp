@@ -7,8 +7,8 @@
 #include "records/Shiro.h"
 #include "records/Unit.h"
 #include "runtime/UiSink.h"
-#include "shell/GameProcess.h"
 #include "world/Bushou.h"
+#include "world/GameProcess.h"
 #include "world/HandleRecords.h"
 #include "world/Validity.h"
 

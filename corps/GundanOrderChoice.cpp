@@ -1,10 +1,10 @@
 #include "corps/GundanOrderChoice.h"
 
 #include "commands/OrderCodes.h"
-#include "commands/PlayerGundanCommands.h"
 #include "corps/GundanDestroyCommand.h"
 #include "corps/GundanMoveCommand.h"
 #include "corps/GundanTransportCommand.h"
+#include "corps/PlayerGundanCommands.h"
 #include "map/MapCell.h"
 #include "messages/MessageManager.h"
 #include "records/Country.h"
@@ -13,8 +13,8 @@
 #include "records/NaiseiUnit.h"
 #include "records/Shiro.h"
 #include "runtime/UiSink.h"
-#include "shell/GameProcess.h"
 #include "world/Bushou.h"
+#include "world/GameProcess.h"
 #include "world/Validity.h"
 #include "world/World.h"
 

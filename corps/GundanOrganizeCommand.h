@@ -68,7 +68,6 @@ public:
     virtual bool ChooseSplit(CGundanUnitHandle corps, CGundanUnitHandle fresh, CUnitMemberSet& own,
                              CUnitMemberSet& other);
 
-    CMapPoint GetSplitPoint() const { return m_point; }
     CGundanUnitHandle GetNewGundanUnit() const { return m_new; }
     void SetNewGundanUnit(CGundanUnitHandle corps) { m_new = corps; }
     CMapPointList& GetFreeCells() { return m_free; }

@@ -2,8 +2,8 @@
 
 #include "records/GundanUnit.h"
 
-#include "corps/GundanSoldiers.h"
 #include "records/Daimyou.h"
+#include "records/GundanSoldiers.h"
 #include "records/Item.h"
 #include "records/Shiro.h"
 #include "runtime/Arithmetic.h"

@@ -1,12 +1,12 @@
 #include "corps/ShutsujinProcess.h"
 
+#include "battle/flow/ShutsujinResult.h"
 #include "battle/flow/WarController.h"
 #include "battle/flow/WarQuickProcess.h"
 #include "battle/flow/WarResultProcess.h"
 #include "battle/flow/WarStartProcess.h"
 #include "battle/model/WarManager.h"
 #include "corps/GundanAttackCommand.h"
-#include "corps/ShutsujinResult.h"
 #include "messages/MessageManager.h"
 #include "records/Daimyou.h"
 #include "records/GameState.h"

@@ -12,7 +12,7 @@
 // effect has ended or the player clicks; without the main map they are skipped.
 
 #include "map/MapPoint.h"
-#include "shell/GameProcess.h"
+#include "world/GameProcess.h"
 #include "world/HandleLists.h"
 #include "world/Handles.h"
 
@@ -168,7 +168,6 @@ public:
     static int ChooseFormation(CBushouHandle first, CBushouHandle second);
     static int IsStrategistCandidate(CBushouHandle general, int32_t unused);
 
-    CGundanUnitHandle GetAttacker() const { return m_attacker; }
     CGundanUnitHandle GetDefender() const { return m_defender; }
     CGundanUnitHandle GetSupport(int side) const { return side == 0 ? m_attackerSupport : m_defenderSupport; }
     CShiroHandle GetTargetCastle() const { return m_castle; }

@@ -65,7 +65,6 @@ public:
     CBushouHandle GetViceCommander(int slot) const;
     int GetViceFormation(int slot) const { return slot >= 0 && slot < 3 ? m_viceFormations[slot] : 0; }
     int GetMainFormation() const { return m_mainFormation; }
-    int GetSortieLimit() const { return m_limit; }
     void Fill(CWarCouncilChoice& out) const;
 
     // The picture of a formation's button; 276 for none.

@@ -3,7 +3,6 @@
 // castle for the province's main castle, and the command then gives the
 // player's other castles of that province the same delegation.
 
-#include "commands/ShiroCommand.h"
 #include "world/HandleLists.h"
 
 // The dialog's choices: 0 none, then the policies 2, 3, 0 and 1.
@@ -46,26 +45,9 @@ private:
 
 // The dialog of the program over the choice: answers 1 when the player
 // confirmed (the choice is then written into the castle). Until it is
-// registered the command asks nobody and changes nothing.
+// registered the command (commands/ShiroDelegateCommand.h) asks nobody and
+// changes nothing.
 using DelegateDialogRunner = int (*)(CShiroHandle castle);
 DelegateDialogRunner RegisterDelegateDialog(DelegateDialogRunner runner);
-
-class CShiroDelegateCommand : public CShiroCommand {
-public:
-    enum { FailNotMain = 1028, FailNotOwn = 1029, FailHomeProvince = 1030 };
-    CShiroDelegateCommand(CProcess* parent, CShiroHandle castle);
-
-    // Any castle of the clan whose turn it is may be delegated, whether or not
-    // a general there can act.
-    bool CheckSubject() override;
-    bool CanStart() override;
-    void FormatFailure(int code, CString& text) override;
-    void Step() override;
-
-    // The main castle's delegation given to the owner's other castles of the
-    // province.
-    static void CopyToProvince(CShiroHandle castle);
-};
-
-// The player's command 32865.
-void RegisterShiroDelegateCommand();
+// The registered dialog's answer; 0 without one.
+int AskDelegateDialog(CShiroHandle castle);

@@ -6,8 +6,8 @@
 #include "records/Shiro.h"
 #include "runtime/Random.h"
 #include "runtime/UiSink.h"
-#include "shell/GameProcess.h"
 #include "world/Bushou.h"
+#include "world/GameProcess.h"
 #include "world/Validity.h"
 
 #include <algorithm>

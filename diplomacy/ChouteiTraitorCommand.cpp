@@ -8,8 +8,8 @@
 #include "runtime/Random.h"
 #include "runtime/SoundManager.h"
 #include "runtime/UiSink.h"
-#include "shell/GameProcess.h"
 #include "world/Bushou.h"
+#include "world/GameProcess.h"
 #include "world/Validity.h"
 
 #include <algorithm>

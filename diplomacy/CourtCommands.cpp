@@ -1,10 +1,10 @@
 #include "diplomacy/CourtCommands.h"
 
-#include "commands/PlayerCourtCommand.h"
+#include "commands/OrderCodes.h"
 #include "diplomacy/ChouteiPetitionCommands.h"
 #include "diplomacy/ChouteiRequestCommands.h"
 #include "diplomacy/ChouteiTraitorCommand.h"
-#include "commands/OrderCodes.h"
+#include "diplomacy/PlayerCourtCommand.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
 

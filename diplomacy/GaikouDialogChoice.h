@@ -4,7 +4,7 @@
 // may be chosen, when the negotiation may be ordered, what the envoy says of
 // its chance and how long he travels. The dialog window only shows it.
 
-#include "commands/PlayerDiplomacyCommand.h"
+#include "diplomacy/PlayerDiplomacyCommand.h"
 #include "platform/core/String.h"
 
 // One row per menu kind (1-7, as CPlayerDiplomacyCommand numbers them).

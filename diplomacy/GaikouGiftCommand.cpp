@@ -5,8 +5,8 @@
 #include "records/Daimyou.h"
 #include "records/Item.h"
 #include "runtime/SoundManager.h"
-#include "shell/GameProcess.h"
 #include "world/Bushou.h"
+#include "world/GameProcess.h"
 #include "world/Validity.h"
 
 #include <algorithm>

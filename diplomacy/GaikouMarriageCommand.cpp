@@ -6,8 +6,8 @@
 #include "records/Hime.h"
 #include "runtime/Random.h"
 #include "runtime/SoundManager.h"
-#include "shell/GameProcess.h"
 #include "world/Bushou.h"
+#include "world/GameProcess.h"
 #include "world/Validity.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 #include "diplomacy/PlotCommands.h"
 
-#include "commands/PlayerPlotCommand.h"
+#include "commands/OrderCodes.h"
 #include "diplomacy/AssassinateCommand.h"
 #include "diplomacy/BouryakuBetrayalCommand.h"
 #include "diplomacy/BouryakuRumourCommand.h"
 #include "diplomacy/BouryakuRuseCommand.h"
 #include "diplomacy/BouryakuSwayCommand.h"
-#include "commands/OrderCodes.h"
+#include "diplomacy/PlayerPlotCommand.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
 

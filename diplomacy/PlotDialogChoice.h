@@ -4,7 +4,7 @@
 // may be ordered, the chance the acting general speaks of and how long he
 // travels. The dialog window only shows it.
 
-#include "commands/PlayerPlotCommand.h"
+#include "diplomacy/PlayerPlotCommand.h"
 #include "platform/core/String.h"
 
 // One row a plot kind (1-6): pictures, captions and how targets are offered.

@@ -143,7 +143,6 @@ public:
 
     int GetProcessState() const { return m_state; }
     const CMapPoint& GetStart() const { return m_start; }
-    const CMapPoint& GetEnd() const { return m_end; }
     const CMapPoint& GetFocus() const { return m_focus; }
     const CMapPointList& GetLine() const { return m_line; }
     const CMapPointList& GetBlocked() const { return m_blocked; }

@@ -14,9 +14,9 @@
 #include "records/UnitList.h"
 #include "runtime/Arithmetic.h"
 #include "runtime/UiSink.h"
-#include "shell/GameProcess.h"
 #include "world/Bushou.h"
 #include "world/DisplayStrings.h"
+#include "world/GameProcess.h"
 #include "world/HandleRecords.h"
 #include "world/Validity.h"
 

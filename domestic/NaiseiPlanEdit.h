@@ -86,10 +86,8 @@ public:
     CNaiseiDevelopCommand& GetCommand() { return m_command; }
     CShiroHandle GetCastle() const { return m_castle; }
     CNaiseiUnitHandle GetUnit() const { return m_unit; }
-    int GetWorkKind() const { return m_workKind; }
     int GetOrderCode() const { return m_orderCode; }
     CBushouHandle GetLeader() const { return m_leader; }
-    CBushouHandle GetVolunteer() const { return m_volunteer; }
     const CBushouList& GetCandidates() const { return m_candidates; }
     void GetGenerals(CBushouList& list) const { m_command.GetMembers(list); }
 

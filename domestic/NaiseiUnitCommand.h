@@ -85,10 +85,8 @@ public:
     CMapPoint GetTarget() const { return m_target; }
     int GetBudget() const { return m_budget; }
     int GetRoll() const { return m_roll; }
-    int GetStepState() const { return m_step; }
 
 protected:
-    void SetStepState(int state) { m_step = state; }
     void SetUnit(CNaiseiUnitHandle unit) { m_unit = unit; }
     void SetTarget(const CMapPoint& p) { m_target = p; }
     CBushouList& Members() { return m_members; }

@@ -37,7 +37,6 @@ public:
     virtual void ChooseStaff();
     virtual void StartWork();
 
-    int GetFormState() const { return m_formState; }
     CShiroHandle GetCastle() const { return m_castle; }
     CNaiseiUnitHandle GetUnit() const { return m_unit; }
     const CBushouList& GetCandidates() const { return m_candidates; }
@@ -104,7 +103,6 @@ public:
 
     int GetStaff(CBushouList& list) const;
     CBushouHandle GetLeader() const { return m_leader; }
-    CBushouHandle GetVolunteer() const { return m_advised; }
     const CBushouList& GetCandidates() const { return m_candidates; }
     int GetToolTipMessage(int controlId) const;
 

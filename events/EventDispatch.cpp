@@ -49,8 +49,6 @@ const CGroup1Events* RegisterGroup1Events(const CGroup1Events* events)
     return previous;
 }
 
-const CGroup1Events& GetGameGroup1Events() { return kGameGroup1; }
-
 void RegisterEventFlowStep()
 {
     RegisterGroup1Events(&kGameGroup1);

@@ -28,8 +28,6 @@ struct CGroup1Events {
 };
 // Answers the table it replaces; with none, group 1 pushes nothing.
 const CGroup1Events* RegisterGroup1Events(const CGroup1Events* events);
-// The game's own table of group 1.
-const CGroup1Events& GetGameGroup1Events();
 
 // The game flow's events step becomes the master dispatcher, and group 1
 // pushes the game's own events.

@@ -163,7 +163,6 @@ public:
     CDaimyouHandle GetHouse() const { return m_house; }
     void SetHouse(CDaimyouHandle house) { m_house = house; }
     CYakushokuHandle GetPost() const { return m_post; }
-    void SetPost(CYakushokuHandle post) { m_post = post; }
     CBushouHandle GetHead() const { return m_house->GetGeneral(); }
     int GetCourse() const { return m_course; }
     CBushouHandle GetRetainer() const { return m_retainer; }

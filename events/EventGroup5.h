@@ -326,8 +326,6 @@ public:
     // Which of the four houses (0 the old house, 1 general 5's, 2 general
     // 1's, 3 general 3's) receives a castle of the province.
     static int ReceiverOfProvince(int provinceId);
-    // The four houses after the split, in the order the player is offered them.
-    const CDaimyouHandle* GetHouses() const { return m_houses; }
 
 private:
     CBushouHandle m_soldier;
@@ -395,9 +393,6 @@ public:
     // The march stages 1-7, one step each call; a step out of range only
     // stops the current moves.
     void MarchStage(int stage, int step);
-    // The pictures standing now, by their centres on the view.
-    const CPoint* GetStandingPoints() const { return m_standing; }
-    CPoint GetCommanderPoint() const { return m_commander; }
 
 private:
     void PlayScene(int n);

@@ -206,7 +206,8 @@ CCountryHandle DrawWeightedProvince(int (*weight)(int provinceId))
     all.CollectAll();
     // One entry per unit of weight, each the province's place in the list,
     // shuffled as a list of handles would be: as many passes as entries, two
-    // draws a swap, every draw from the rules' stream.
+    // draws a swap, every draw from the rules' stream. Only the first entry
+    // is wanted: it is traced back through the swaps to where it began.
     std::vector<CCountryHandle> provinces;
     std::vector<int> weighted;
     for (POSITION pos = all.GetHeadPosition(); pos;) {
@@ -219,14 +220,7 @@ CCountryHandle DrawWeightedProvince(int (*weight)(int provinceId))
     const int count = static_cast<int>(weighted.size());
     if (count == 0)
         return CCountryHandle();
-    if (count > 1) {
-        std::vector<int32_t> draws(2 * static_cast<size_t>(count));
-        for (int r = 0; r < count; ++r) {
-            RandomBelowEach(count, draws.data(), 2 * count);
-            for (size_t n = 0; n < draws.size(); n += 2)
-                std::swap(weighted[static_cast<size_t>(draws[n])], weighted[static_cast<size_t>(draws[n + 1])]);
-        }
-    }
-    const CCountryHandle p = provinces[static_cast<size_t>(weighted[0])];
+    const int first = TraceRandomSwaps(count, static_cast<uint64_t>(count) * static_cast<uint64_t>(count), 0);
+    const CCountryHandle p = provinces[static_cast<size_t>(weighted[static_cast<size_t>(first)])];
     return IsValidCountry(p) ? p : CCountryHandle();
 }

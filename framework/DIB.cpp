@@ -4,7 +4,6 @@
 #include "framework/PictureHost.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
-#include "runtime/UiSink.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -546,12 +545,12 @@ int CDIB::SaveAs(LPCSTR path)
     CFile file;
     if (!file.Open(name, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive
                              | CFile::typeBinary)) {
-        GetUiSink().ShowMessage("Failed to open file", 0);
+        ShowPictureFileFailure("Failed to open file");
         return 0;
     }
     int ok = WriteToFile(&file);
     file.Close();
     if (!ok)
-        GetUiSink().ShowMessage("Failed to save file", 0);
+        ShowPictureFileFailure("Failed to save file");
     return ok;
 }

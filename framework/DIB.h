@@ -136,13 +136,7 @@ public:
     int IsTopDown() const { return m_bTopDown; }
     void SetTopDown(int topDown) { m_bTopDown = topDown; }
     // Index-remap table (256 entries; byte 0 of entry i replaces i), or null.
-    const DWORD* GetRemapTable() const { return m_pRemap; }
     void SetRemapTable(const DWORD* table);
-    void SetBlendWeights(WORD dest, WORD src)
-    {
-        m_wDestWeight = dest;
-        m_wSrcWeight = src;
-    }
     int GetLoaderArg() const { return m_nLoaderArg; }
     void SetLoaderArg(int arg) { m_nLoaderArg = arg; }
 
@@ -207,7 +201,6 @@ public:
 
     int GetKeyColour() const { return m_nKey; }
     void SetKeyColour(int key) { m_nKey = key; }
-    int GetPixelHitTest() const { return m_bPixelHitTest; }
     void SetPixelHitTest(int on) { m_bPixelHitTest = on; }
 
     // The opaque runs a sprite learnt of its loader bits (kept in DIBBlit.cpp).

@@ -53,6 +53,15 @@ public:
     virtual int ReleaseId(UINT id);
     virtual void DeleteListObjects(UINT id, CVisualObjectList* list);
     virtual CVisualObjectNotify* GetListOwner() { return nullptr; }
+    // A notification for the game's deepest process (code and two values);
+    // 0 when the document runs none.
+    virtual int PostProcessMessage(int32_t code, int32_t a, int32_t b)
+    {
+        (void)code;
+        (void)a;
+        (void)b;
+        return 0;
+    }
 
     void DeleteContents() override;
     BOOL OnNewDocument() override;

@@ -12,3 +12,6 @@ void SetHostScreenSize(int cx, int cy);
 
 // Asks for a picture file to open (save = 0) or to save; 0 when cancelled.
 int AskPictureFileName(int save, CString& path);
+// Tells the player a picture file could not be written (the runtime shows it
+// through its sink, runtime/UiSink.cpp).
+void ShowPictureFileFailure(const char* text);

@@ -86,16 +86,10 @@ public:
     UINT GetWindowId() const { return m_nWindowId; }
     void SetWindowId(UINT id) { m_nWindowId = id; }
     int GetBufferMode() const { return m_nBufferMode; }
-    int GetPaletteMode() const { return m_nPaletteMode; }
-    int IsLocked() const { return m_bLock; }
     int GetBatchDepth() const { return m_nDepth; }
     int IsFrozen() const { return m_bFrozen; }
     int IsFading() const { return (m_nFadeFlags & FADE_DIRECTION_MASK) != 0; }
-    int GetFadeFlags() const { return m_nFadeFlags; }
-    int GetFadeLevel() const { return m_nFadeStep; }
     int GetFadeSteps() const { return m_nFadeSteps; }
-    int IsFullRepaintPending() const { return m_bFullRepaint; }
-    void SetScrolling(int on) { m_bScrolling = on; }
 
     // Shift that brings a buffered window `win` over `view` inside a picture
     // of `extent`, on each axis.

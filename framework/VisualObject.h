@@ -63,7 +63,6 @@ public:
 
     CDIB* GetPicture() const { return m_pPicture; }
     CVisualObjectNotify* GetOwner() const { return m_pOwner; }
-    UINT GetListId() const { return m_nListId; }
 
 protected:
     void Notify(int code, const RECT* first, const RECT* second);

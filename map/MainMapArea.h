@@ -1,7 +1,7 @@
 #pragma once
 // Where the main map view looks: the extent of the map picture, the part of it
 // to which centring confines the visible rectangle and the cells a visible
-// rectangle touches. Pictures on a cell: runtime/UnitAnimations.h.
+// rectangle touches. Pictures on a cell: map/UnitAnimations.h.
 
 #include "map/MapCell.h"
 #include "map/MapPoint.h"

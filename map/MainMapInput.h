@@ -43,9 +43,6 @@ public:
     // Ctrl without Shift on a right double-click asks for more player clans.
     static bool ChoosesPlayers(const Buttons& held) { return held.ctrl && !held.shift; }
 
-    const CMapPoint& GetLeftDownCell() const { return m_leftDown; }
-    const CMapPoint& GetRightDownCell() const { return m_rightDown; }
-
 private:
     CMapPoint m_leftDown = CMapPoint(0, 0);
     CMapPoint m_rightDown = CMapPoint(0, 0);

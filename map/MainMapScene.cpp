@@ -1,11 +1,13 @@
 #include "map/MainMapScene.h"
 
-#include "corps/GundanUnitVO.h"
-#include "domestic/NaiseiUnitVO.h"
 #include "framework/DIB.h"
 #include "framework/VOSurface.h"
+#include "map/GundanUnitVO.h"
 #include "map/MapLayer.h"
-#include "messages/MapPanelVO.h"
+#include "map/MapPanelVO.h"
+#include "map/NaiseiUnitVO.h"
+#include "map/UnitAnimations.h"
+#include "map/WanderAnimationVO.h"
 #include "messages/MessageDIB.h"
 #include "records/Country.h"
 #include "records/Daimyou.h"
@@ -17,8 +19,6 @@
 #include "runtime/GraphicManager.h"
 #include "runtime/LayoutRect.h"
 #include "messages/MessagePictureFactory.h"
-#include "runtime/UnitAnimations.h"
-#include "runtime/WanderAnimationVO.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"
 #include "world/World.h"
@@ -927,12 +927,6 @@ int CMainMapScene::PlayClashEffect(const CMapPoint& a, const CMapPoint& b)
     CLayoutRect at(0, 0, f.cx, f.cy);
     at.AlignTo(both, kAlignHCenter | kAlignVCenter);
     return AddEffect(effect, POINT{at.left, at.top}, CMapLayerKey(a, 17, 1));
-}
-
-int CMainMapScene::PlayAftermathEffect(const CMapPoint& cell)
-{
-    StartCastleAnimation(cell);
-    return 1;
 }
 
 int CMainMapScene::StartCastleAnimation(const CMapPoint& cell)

@@ -10,8 +10,8 @@
 
 #include "map/MainMapArea.h"
 #include "map/MainMapInput.h"
+#include "map/MapPanelDIB.h"
 #include "map/MapPointList.h"
-#include "messages/MapPanelDIB.h"
 #include "runtime/CosmeticRandom.h"
 #include "world/Handles.h"
 
@@ -128,14 +128,11 @@ public:
 
     // Cursor, focus, hover.
     int SetCursorShown(int on);
-    int IsCursorShown() const { return m_cursorShown; }
     void SetFocusShiro(CShiroHandle castle);
-    CShiroHandle GetFocusShiro() const { return m_focus; }
     // The cell under the mouse: the cursor follows it.
     void SetHoverCell(const CMapPoint& cell);
     const CMapPoint& GetHoverCell() const { return m_hover; }
     CVisualObject* GetCursor() const { return m_cursor; }
-    CVisualObject* GetFocusMark() const { return m_focusMark; }
 
     // Marker sets.
     int ShowMarkerLists(const CMapPointList* const lists[4], int showImpassable);
@@ -145,13 +142,11 @@ public:
     // Empties all six sets; their marks stay until the next rebuild.
     void ClearMarkerSets();
     int AreMarkersShown() const { return m_markersShown; }
-    const CMapMarkerSet& GetMarkerSet(int i) const { return m_sets[i]; }
 
     // Effects.
     int PlayCellEffect(const CMapPoint& cell);
     int PlayClashEffect(const CMapPoint& a, const CMapPoint& b);
-    int PlayAftermathEffect(const CMapPoint& cell);
-    // The same picture over a castle taken in the battle view: 1 when it
+    // The animation over a castle taken in the battle view: 1 when it
     // plays (its end is the view's animation-ended notice), 0 when it cannot.
     int StartCastleAnimation(const CMapPoint& cell);
     int PlayStrikeEffect(const CMapPoint& cell);

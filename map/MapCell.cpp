@@ -116,12 +116,6 @@ int CMapCell::IsGoldMine() const
     return kind >= 8 && kind <= 10;
 }
 
-int CMapCell::IsPaddy() const
-{
-    const int kind = GetKensetsuKind();
-    return kind >= 1 && kind <= 3;
-}
-
 // A branch castle's codes leave room for eight places, but a province has only
 // places 1-4; a code past them names no castle rather than one of the next
 // province.
@@ -264,6 +258,38 @@ int CMapCell::GetMoveCost() const
     return larger + (fromRow ? snow : 0);
 }
 
+namespace {
+bool g_terrainWithoutRow = false;
+} // namespace
+
+void CMapCell::SetTerrainFeature(int t)
+{
+    m_data.terrain = static_cast<uint8_t>(t);
+    if (!GetTerrainFeatureRow(m_data.terrain))
+        g_terrainWithoutRow = true;
+}
+
+void CMapCell::NoteMapOfKnownTerrain() { g_terrainWithoutRow = false; }
+
+int CMapCell::GetLeastMoveCost()
+{
+    static const int least = [] {
+        // A road's two; otherwise the larger of the terrain's and the
+        // construction's, never below the terrain's, and snow only adds.
+        int cost = 2;
+        for (int t = 0; t < 256; ++t) {
+            const STerrainFeatureRow* feature = GetTerrainFeatureRow(t);
+            if (!feature)
+                continue;
+            const STerrainClassRow* terrain = GetTerrainClassRow(feature->terrainClass);
+            const int b = terrain ? terrain->moveCost : 0;
+            cost = b < cost ? b : cost;
+        }
+        return cost;
+    }();
+    return g_terrainWithoutRow ? 0 : least;
+}
+
 int CMapCell::GetGoldYield() const
 {
     switch (GetKensetsuKind()) {
@@ -375,21 +401,6 @@ int IsCellValueZero(CMapCellHandle cell, int)
 {
     return cell->HasRoad();
 }
-
-int GetCellEdges(CMapCellHandle cell, int)
-{
-    return static_cast<int>(cell->GetEdges());
-}
-
-int CellCanCross(CMapCellHandle cell, int direction)
-{
-    return cell->CanCross(direction);
-}
-
-int CellCanCrossUpRight(CMapCellHandle cell, int) { return cell->CanCross(0); }
-int CellCanCrossDownRight(CMapCellHandle cell, int) { return cell->CanCross(1); }
-int CellCanCrossDownLeft(CMapCellHandle cell, int) { return cell->CanCross(2); }
-int CellCanCrossUpLeft(CMapCellHandle cell, int) { return cell->CanCross(3); }
 
 void AddMapCellNeighbours(const CMapPoint& point, CMapCellList& cells, CMapPointList* points)
 {

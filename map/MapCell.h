@@ -45,7 +45,7 @@ public:
     unsigned GetEdges() const { return m_data.edges & 0x0F; }
     void SetEdges(unsigned edges) { m_data.edges = static_cast<uint16_t>(edges); }
     int GetTerrainFeature() const { return m_data.terrain; }
-    void SetTerrainFeature(int t) { m_data.terrain = static_cast<uint8_t>(t); }
+    void SetTerrainFeature(int t);
     // Inline, with the tests built on it: neighbour and route loops ask them of
     // cell after cell.
     int GetTerrainClass() const
@@ -89,7 +89,6 @@ public:
     int IsMainCastle() const { return GetKensetsuKind() == 15; }
     int IsBranchCastle() const { return GetKensetsuKind() == 16; }
     int IsGoldMine() const;
-    int IsPaddy() const;
     int IsEmbankment() const { return GetKensetsuKind() == 17; }
     int IsSpecialty() const { return GetKensetsuKind() == 18; }
     int IsHorsePasture() const { return GetKensetsuKind() == 20; }
@@ -97,9 +96,6 @@ public:
 
     // Flags.
     int HasBlockFlag() const { return m_data.flags & FlagBlocked; }
-    int HasFlag2() const { return m_data.flags & FlagUnused; }
-    void SetFlag2() { m_data.flags |= FlagUnused; }
-    void ClearFlag2() { m_data.flags &= ~FlagUnused; }
     int HasFlag4() const { return m_data.flags & FlagRiverNear; }
     int HasFlag100() const { return m_data.flags & FlagHeavySnow; }
     void SetFlag100() { m_data.flags |= FlagHeavySnow; }
@@ -110,14 +106,9 @@ public:
     int HasNoRoadFlag() const { return m_data.flags & FlagNoRoad; }
     int GetBorderCode() const { return (m_data.flags & FlagBorderMask) >> 4; }
     int HasBorder() const { return m_data.flags & FlagBorderMask; }
-    int HasHiddenBorder() const { return m_data.flags & FlagHiddenBorderMask; }
 
     // Edges: bit d is set when edge d (0-3) can be crossed.
     int CanCross(int d) const { return d >= 0 && d <= 3 && ((m_data.edges >> d) & 1); }
-    int CanCrossUpRight() const { return CanCross(0); }
-    int CanCrossDownRight() const { return CanCross(1); }
-    int CanCrossDownLeft() const { return CanCross(2); }
-    int CanCrossUpLeft() const { return CanCross(3); }
 
     // Display names; each is the empty text when there is nothing to name.
     const char* GetTerrainName() const;
@@ -135,6 +126,13 @@ public:
 
     // The cost of entering the cell; 2147483647 when it cannot be entered.
     int GetMoveCost() const;
+    // The least GetMoveCost answers for any cell: a bound that searches
+    // towards a target may take for every step. A cell given a terrain code
+    // with no row (a load refuses them) costs nothing, and lowers it to 0.
+    static int GetLeastMoveCost();
+    // Every cell of the map now has a terrain with a row: a load that checked
+    // their codes has just filled it.
+    static void NoteMapOfKnownTerrain();
     // What the cell yields to its castle each harvest.
     int GetGoldYield() const;
     int GetRiceYield() const;
@@ -171,7 +169,6 @@ public:
     int CanBuildMarket(const CMapPoint& at, CString* why = nullptr) const;
     // Unbuildable terrain; the strict form also refuses rivers.
     int IsUnbuildable() const;
-    int IsUnbuildableStrict() const { return IsUnbuildable() || IsRiver(); }
 
     // The object a work of that kind leaves on the cell, raising the object
     // there (255: the cell's own) when the work is of its group.
@@ -241,14 +238,8 @@ inline int CMapCell::SaveRecord(uint8_t* record) const
     return 1;
 }
 
-// The cell tests as list callbacks (the value is not used unless named).
+// A cell test as a list callback (the value is not used).
 int IsCellValueZero(CMapCellHandle cell, int value);
-int GetCellEdges(CMapCellHandle cell, int value);
-int CellCanCross(CMapCellHandle cell, int direction);
-int CellCanCrossUpRight(CMapCellHandle cell, int value);
-int CellCanCrossDownRight(CMapCellHandle cell, int value);
-int CellCanCrossDownLeft(CMapCellHandle cell, int value);
-int CellCanCrossUpLeft(CMapCellHandle cell, int value);
 
 // The four edge neighbours of the point that lie on the map, in direction
 // order; edges are not consulted.

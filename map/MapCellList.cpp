@@ -32,12 +32,6 @@ int CMapCellList::AppendIf(Predicate predicate, int32_t value, const CMapPoint& 
     return 1;
 }
 
-int CMapCellList::CollectBlock(const CMapPoint& origin, int a, int b, CMapPointList* points)
-{
-    RemoveAll();
-    return AppendBlockIf(nullptr, 0, origin, a, b, points);
-}
-
 int CMapCellList::AppendBlockIf(Predicate predicate, int32_t value, const CMapPoint& origin, int a, int b,
                                 CMapPointList* points)
 {
@@ -225,10 +219,4 @@ int MatchCell(CMapCellHandle cell, int32_t criteria)
             return 1;
     }
     return all ? 1 : 0;
-}
-
-int IsCellOfCastle(CMapCellHandle cell, int32_t castleId)
-{
-    const CShiroHandle castle(castleId);
-    return IsValidShiro(castle) && cell->GetCastle().IsEqual(castle);
 }

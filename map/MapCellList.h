@@ -23,10 +23,9 @@ public:
     explicit CMapCellList(CWorld* world) : CList<CMapCellHandle, CMapCellHandle>(30), m_world(world) {}
 
     // The block of a x b cells stepped from the origin along the two axes,
-    // a outer and b inner. CollectBlock empties the list first; AppendBlockIf
-    // keeps what it holds and takes only the cells that pass; CollectBlockIf
-    // empties and then appends. Each answers the list's count.
-    int CollectBlock(const CMapPoint& origin, int a, int b, CMapPointList* points = nullptr);
+    // a outer and b inner. AppendBlockIf keeps what it holds and takes only
+    // the cells that pass; CollectBlockIf empties and then appends. Each
+    // answers the list's count.
     int AppendBlockIf(Predicate predicate, int32_t value, const CMapPoint& origin, int a, int b,
                       CMapPointList* points = nullptr);
     int CollectBlockIf(Predicate predicate, int32_t value, const CMapPoint& origin, int a, int b,
@@ -68,5 +67,3 @@ private:
 enum : uint32_t { MatchAll = 0x80000000u };
 int32_t MakeCellMatch(int terrainClass, int kind, int roadKind, bool all);
 int MatchCell(CMapCellHandle cell, int32_t criteria);
-// The cell's castle (standing on it or owning it) is the castle of that id.
-int IsCellOfCastle(CMapCellHandle cell, int32_t castleId);

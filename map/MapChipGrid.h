@@ -33,8 +33,6 @@ public:
     const CMapPoint& GetFirst() const { return m_first; }
     const CMapPoint& GetLast() const { return m_last; }
     int GetRadius() const { return m_radius; }
-    int GetShape() const { return m_shape; }
-    SIZE GetCellSize() const { return m_cell; }
 
 private:
     CMapPoint m_centre = CMapPoint(-1, -1);

@@ -3,19 +3,11 @@
 #include <cstdlib>
 
 namespace {
-// Axis vectors {a, b} of the four edge directions, read by every neighbour loop.
-const CMapPoint kDirections[4] = {CMapPoint(0, -1), CMapPoint(1, 0), CMapPoint(0, 1), CMapPoint(-1, 0)};
-
 int DoubledColumn(const CMapPoint& p)
 {
     return 2 * p.x + p.y % 2;
 }
 } // namespace
-
-CMapPoint GetDirectionVector(int d)
-{
-    return d >= 0 && d < 4 ? kDirections[d] : CMapPoint(0, 0);
-}
 
 void CMapPoint::Clamp()
 {

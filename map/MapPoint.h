@@ -66,9 +66,6 @@ public:
     void SetFromPixel(const POINT& pixel);
 };
 
-// The axis vector {a, b} of edge direction d (0-3); (0, 0) for any other d.
-CMapPoint GetDirectionVector(int d);
-
 // The same conversions on two integers held by the caller.
 void MapCellToPixel(int& x, int& y);
 void MapPixelToCell(int& x, int& y);

@@ -6,8 +6,9 @@
 
 class CMapPointList;
 
-// Flood points carry a danger level 0-2; 255 for a point that is none of them.
+// Whether the point is one of the fifty flood points.
 int IsFloodPoint(int x, int y);
+// Flood points carry a danger level 0-2; 255 for a point that is none of them.
 int GetFloodLevel(int x, int y);
 // Appends the flood points of that level (255: all of them); the list's count.
 int CollectFloodPoints(CMapPointList& list, int level);

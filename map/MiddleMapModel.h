@@ -83,11 +83,9 @@ public:
     CShiroHandle GetSelectedShiro() const { return m_selected; }
     CShiroHandle GetCurrentShiro() const { return m_current; }
     CDaimyouHandle GetCurrentDaimyou() const { return m_currentDaimyou; }
-    CCountryHandle GetCurrentCountry() const { return m_currentCountry; }
     CDaimyouHandle GetSelectedOwner() const;
     void SetCurrent(CShiroHandle castle, CDaimyouHandle daimyou, CCountryHandle country);
     void SetSelected(CShiroHandle castle) { m_selected = castle; }
-    void SetCurrentCountry(CCountryHandle country) { m_currentCountry = country; }
 
     int GetChosenCount() const { return m_chosenCount; }
     CDaimyouHandle GetChosen(int i) const;

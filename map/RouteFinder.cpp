@@ -10,6 +10,7 @@
 #include "world/World.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 // The open list.
 
@@ -148,9 +149,14 @@ int CRouteFinder::GetCost(const CMapPoint& p) const
                        : static_cast<int>(CRoutePolicy::Unvisited);
 }
 
+namespace {
+// A cell whose cost is final in a search towards a target; the finder's own.
+const uint16_t kMarkSettled = 0x8000;
+} // namespace
+
 int CRouteFinder::GetMarks(const CMapPoint& p) const
 {
-    return p.IsValid() ? m_table[static_cast<size_t>(p.GetIndex())].marks : 0;
+    return p.IsValid() ? m_table[static_cast<size_t>(p.GetIndex())].marks & ~kMarkSettled : 0;
 }
 
 void CRouteFinder::Reset()
@@ -180,9 +186,30 @@ void CRouteFinder::MarkAround(const CMapCell* map, int cell, uint16_t marks)
             Mark(next[cell][d], marks);
 }
 
-void CRouteFinder::MarkObstacles(const CMapCell* map)
+namespace {
+int SpotDistance(const SRouteSpot& a, const SRouteSpot& b)
+{
+    const int dx = std::abs(a.column - b.column);
+    const int dy = std::abs(a.row - b.row);
+    return dx > dy ? dx : dy;
+}
+} // namespace
+
+void CRouteFinder::MarkObstacles(const CMapCell* map, int radius, int spread)
 {
     CRoutePolicy& p = *m_policy;
+    const SRouteSpot* spots = RouteSpots();
+    const SRouteSpot from = spots[p.GetStart().GetIndex()];
+    const int target = p.GetTarget().IsValid() ? p.GetTarget().GetIndex() : -1;
+    const SRouteSpot to = target >= 0 ? spots[target] : from;
+    const int longest = spread >= 0 && target >= 0 ? SpotDistance(from, to) + spread : -1;
+    auto beyond = [spots, from, to, radius, longest, target](int cell) {
+        if (cell == target)
+            return false;
+        if (radius >= 0 && SpotDistance(spots[cell], from) > radius)
+            return true;
+        return longest >= 0 && SpotDistance(spots[cell], from) + SpotDistance(spots[cell], to) > longest;
+    };
     // The world's own list, walked in place: marking changes no unit, and a
     // copy for every search cost more than the search on a busy map.
     const CUnitList& units = m_world->GetUnitList();
@@ -191,7 +218,7 @@ void CRouteFinder::MarkObstacles(const CMapCell* map)
         if (p.IgnoresUnit(u))
             continue;
         const CMapPoint at = u->GetPosition();
-        if (!at.IsValid())
+        if (!at.IsValid() || beyond(at.GetIndex()))
             continue;
         if (p.UnitBlocks(u)) {
             Mark(at.GetIndex(), CRoutePolicy::MarkBlocked);
@@ -207,7 +234,7 @@ void CRouteFinder::MarkObstacles(const CMapCell* map)
         if (s.IsPointer(nullptr) || !s->IsInPlay())
             continue;
         const CMapPoint at = s->GetPosition();
-        if (!at.IsValid())
+        if (!at.IsValid() || beyond(at.GetIndex()))
             continue;
         if (p.CastleBlocks(s)) {
             Mark(at.GetIndex(), CRoutePolicy::MarkBlocked);
@@ -253,14 +280,27 @@ std::vector<CRouteFinder::SPrice>& CRouteFinder::SharedPrices(int pricing)
 int CRouteFinder::Search(CRoutePolicy* policy)
 {
     m_policy.reset(policy);
+    return SearchByCost();
+}
+
+int CRouteFinder::SearchByCost()
+{
+    CRoutePolicy* policy = m_policy.get();
     Reset();
     m_open.Clear();
     const CMapPoint start = policy->GetStart();
     const CMapCell* map = Map();
     if (!map || !start.IsValid())
         return 0;
-    if (policy->UsesObstacles())
-        MarkObstacles(map);
+    if (policy->UsesObstacles()) {
+        // A reach enters no cell past its allowance in least prices, and
+        // prices a cell by the marks of what stands on it or beside it; the
+        // target's own marks tell whether it is closed.
+        const int least = policy->LeastPrice();
+        const int radius =
+            policy->GetRule() == CRoutePolicy::RuleReach && least >= 1 ? policy->GetAllowance() / least + 2 : -1;
+        MarkObstacles(map, radius);
+    }
     std::vector<SPrice>& prices = SharedPrices(policy->GetPricing());
     if (prices.empty())
         prices.assign(CMapPoint::CellCount, SPrice{0, 0, 0});
@@ -294,6 +334,234 @@ int CRouteFinder::Search(CRoutePolicy* policy)
         }
     }
     return 1;
+}
+
+namespace {
+// The open list of a search towards a target: cells by cost plus bound, a
+// cell entered again whenever it is reached cheaper (the later entries are
+// passed over). Its keys never fall while a search runs. One for all finders:
+// no search runs inside another.
+struct SBoundOpenList {
+    std::vector<int> head; // by key, the last entry in
+    std::vector<int> cell;
+    std::vector<int> next;
+    int low = 0;
+    int high = -1;
+    void Clear()
+    {
+        for (int k = low; k <= high; ++k)
+            head[static_cast<size_t>(k)] = -1;
+        cell.clear();
+        next.clear();
+        low = 0;
+        high = -1;
+    }
+    void Insert(int c, int key)
+    {
+        if (static_cast<size_t>(key) >= head.size())
+            head.resize(static_cast<size_t>(key) + 1, -1);
+        next.push_back(head[static_cast<size_t>(key)]);
+        head[static_cast<size_t>(key)] = static_cast<int>(cell.size());
+        cell.push_back(c);
+        if (high < low) {
+            low = high = key;
+        } else {
+            low = key < low ? key : low;
+            high = key > high ? key : high;
+        }
+    }
+    bool Take(int& c, int& key)
+    {
+        while (low <= high && head[static_cast<size_t>(low)] < 0)
+            ++low;
+        if (low > high)
+            return false;
+        const int entry = head[static_cast<size_t>(low)];
+        head[static_cast<size_t>(low)] = next[static_cast<size_t>(entry)];
+        c = cell[static_cast<size_t>(entry)];
+        key = low;
+        return true;
+    }
+};
+
+SBoundOpenList& BoundOpenList()
+{
+    static SBoundOpenList* list = new SBoundOpenList;
+    return *list;
+}
+} // namespace
+
+// A* with the least price per edge still to cross: the cells beside the target
+// need no more step to touch it, so a cell's bound is the least price times its
+// distance less one. It never overestimates and falls by at most one price a
+// step, so a cell taken from the open list has its lowest cost.
+//
+// The search by cost stops at the first touch of the target, from a cell of
+// cost D, and walks back from the target to the cheapest lower neighbour each
+// step. Every cell below D it has costed, at its lowest cost, and with every
+// price at least 1 every cell of cost D too; this search takes every cell of
+// cost plus bound up to D, so it knows each of those costs as well, and knows
+// of any cell it did not take that it costs more than D less its bound. The
+// walk back here takes the same steps while each one lands at most at D and
+// no neighbour left untaken could cost as little; else the search by cost
+// answers. Ties go to the first direction in both walks.
+CRouteFinder::Towards CRouteFinder::SearchTowards(CMapPointList& list, int spread)
+{
+    CRoutePolicy& policy = *m_policy;
+    const CMapPoint start = policy.GetStart();
+    const CMapPoint target = policy.GetTarget();
+    const CMapCell* map = Map();
+    const int least = policy.LeastPrice();
+    if (!map || !start.IsValid() || !target.IsValid() || start == target || least < 1
+        || policy.GetGoal() != target.GetIndex())
+        return TowardsUnproved;
+    Reset();
+    // A cell is priced by the marks of what stands on it or beside it: with
+    // the obstacles marked out to the spread and two cells more, the cells to
+    // the spread are priced as with every obstacle marked.
+    const bool marksAll = !policy.UsesObstacles() || spread < 0;
+    if (policy.UsesObstacles())
+        MarkObstacles(map, -1, marksAll ? -1 : spread + 2);
+    std::vector<SPrice>& prices = SharedPrices(policy.GetPricing());
+    if (prices.empty())
+        prices.assign(CMapPoint::CellCount, SPrice{0, 0, 0});
+    SRouteCell* table = m_table.data();
+    const int(*next)[4] = RouteNeighbours();
+    const int goal = target.GetIndex();
+    const SRouteSpot* spots = RouteSpots();
+    const SRouteSpot aim = spots[goal];
+    const SRouteSpot home = spots[start.GetIndex()];
+    const int longest = SpotDistance(home, aim) + spread;
+    auto bound = [spots, aim, least](int cell) {
+        const int dx = std::abs(spots[cell].column - aim.column);
+        const int dy = std::abs(spots[cell].row - aim.row);
+        const int steps = (dx > dy ? dx : dy) - 1;
+        return steps > 0 ? least * steps : 0;
+    };
+    SBoundOpenList& open = BoundOpenList();
+    open.Clear();
+    const int first = start.GetIndex();
+    table[first].cost = 0;
+    m_touched.push_back(first);
+    open.Insert(first, bound(first));
+    int reached = -1; // D, once a cell beside the target is taken
+    int reachedFrom = -1;
+    bool exhausted = true;
+    int a = 0;
+    int key = 0;
+    while (open.Take(a, key)) {
+        SRouteCell& here = table[a];
+        if (here.marks & kMarkSettled)
+            continue;
+        if (reached >= 0 && key > reached) {
+            exhausted = false;
+            break;
+        }
+        here.marks |= kMarkSettled;
+        const int cost = here.cost;
+        const unsigned edges = map[a].GetEdges();
+        for (int d = 0; edges && d < 4; ++d) {
+            const int b = next[a][d];
+            if (b < 0 || !((edges >> d) & 1))
+                continue;
+            if (b == goal) {
+                if (reached < 0) {
+                    reached = cost;
+                    reachedFrom = a;
+                }
+                continue;
+            }
+            SRouteCell& there = table[b];
+            if ((there.marks & kMarkSettled) || there.cost == CRoutePolicy::Closed)
+                continue;
+            if (!marksAll && SpotDistance(spots[b], home) + SpotDistance(spots[b], aim) > longest)
+                return TowardsFartherOut;
+            const int enter = policy.EnterCostAt(b, PriceAt(prices, map[b], b));
+            if (there.cost == CRoutePolicy::Unvisited)
+                m_touched.push_back(b);
+            if (enter == CRoutePolicy::Impossible) {
+                there.cost = CRoutePolicy::Closed;
+                continue;
+            }
+            if (enter < least)
+                return TowardsUnproved;
+            const int reach = cost + enter;
+            if (reach >= CRoutePolicy::OutOfReach || reach >= there.cost)
+                continue;
+            there.cost = static_cast<uint16_t>(reach);
+            open.Insert(b, reach + bound(b));
+        }
+    }
+    if (reached < 0)
+        return TowardsUnproved;
+    // The target's cost as the search by cost leaves it.
+    const int targetEnter = policy.EnterCostAt(goal, PriceAt(prices, map[goal], goal));
+    if (targetEnter != CRoutePolicy::Impossible && targetEnter < least)
+        return TowardsUnproved;
+    int flags = 0;
+    m_touched.push_back(goal);
+    policy.Step(reachedFrom, goal, targetEnter, flags);
+
+    list.RemoveAll();
+    list.AddHead(target);
+    int here = goal;
+    int hereCost = table[goal].cost;
+    while (here != first) {
+        int best = -1;
+        int bestCost = hereCost;
+        for (int d = 0; d < 4; ++d) {
+            const int n = next[here][d];
+            if (n < 0 || !map[here].CanCross(d) || !(table[n].marks & kMarkSettled))
+                continue;
+            const int c = table[n].cost;
+            if (c < CRoutePolicy::OutOfReach && c < bestCost) {
+                best = n;
+                bestCost = c;
+            }
+        }
+        if (best < 0 || bestCost > reached)
+            return TowardsUnproved;
+        // A step of the least price onto here from the cell taken, from a cell
+        // here took its cost from at most D: then a neighbour not taken that
+        // could step onto here costs more than the one taken.
+        int tight = -1;
+        for (int d = 0; d < 4 && !exhausted; ++d) {
+            const int n = next[here][d];
+            if (n < 0 || !map[here].CanCross(d) || (table[n].marks & kMarkSettled)
+                || table[n].cost == CRoutePolicy::Closed || reached + 1 - bound(n) > bestCost)
+                continue;
+            if (tight < 0) {
+                const int enter = here == goal ? CRoutePolicy::Impossible
+                                               : policy.EnterCostAt(here, PriceAt(prices, map[here], here));
+                tight = enter != CRoutePolicy::Impossible && enter >= least && bestCost + enter == hereCost
+                        && hereCost + bound(here) <= reached;
+            }
+            if (!tight || !map[n].CanCross((d + 2) & 3))
+                return TowardsUnproved;
+        }
+        here = best;
+        hereCost = bestCost;
+        CMapPoint p;
+        p.FromIndex(here);
+        list.AddHead(p);
+    }
+    return TowardsFound;
+}
+
+int CRouteFinder::FollowPath(CMapPointList& list, CRoutePolicy* policy)
+{
+    m_policy.reset(policy);
+    // Most routes keep near the way straight to the target: the first search
+    // marks only the obstacles near it.
+    const int spread = policy->GetStart().Distance(policy->GetTarget()) + 12;
+    Towards found = SearchTowards(list, spread);
+    if (found == TowardsFartherOut)
+        found = SearchTowards(list, -1);
+    if (found != TowardsFound) {
+        SearchByCost();
+        m_policy->Collect(list);
+    }
+    return static_cast<int>(list.GetCount());
 }
 
 void CRouteFinder::GetReachSet(std::vector<int>& cells) const
@@ -394,51 +662,6 @@ int CRouteFinder::FindReachOfDaimyou(CMapPointList& list, CDaimyouHandle daimyou
     return AppendReach(list, MoverDaimyou, daimyou, start, allowance);
 }
 
-int CRouteFinder::ReachAndTouch(CMapPointList& list, Mover mover, CDaimyouHandle d, const CMapPoint& start,
-                                int allowance)
-{
-    if (!m_world || !start.IsValid())
-        return 0;
-    Search(MakeReach(mover, d, start, CMapPoint(-1, -1), allowance));
-    std::vector<int> cells;
-    GetReachSet(cells);
-    if (cells.empty())
-        return 0;
-    std::vector<char> listed(CMapPoint::CellCount, 0);
-    for (int i : cells)
-        listed[static_cast<size_t>(i)] = 1;
-    const int(*next)[4] = RouteNeighbours();
-    const CMapCell* map = Map();
-    const size_t reached = cells.size();
-    for (size_t k = 0; k < reached; ++k) {
-        const int i = cells[k];
-        for (int d4 = 0; d4 < 4; ++d4) {
-            const int n = next[i][d4];
-            if (n >= 0 && map[i].CanCross(d4) && !listed[static_cast<size_t>(n)]) {
-                listed[static_cast<size_t>(n)] = 1;
-                cells.push_back(n);
-            }
-        }
-    }
-    list.RemoveAll();
-    AppendCells(list, cells);
-    return static_cast<int>(list.GetCount());
-}
-
-int CRouteFinder::FindReachAndTouchOfGundanUnit(CMapPointList& list, CGundanUnitHandle unit, int range)
-{
-    if (!IsValidGundanUnit(unit))
-        return 0;
-    const int allowance = range < 1 ? unit->GetMovement() : range;
-    return ReachAndTouch(list, MoverCorps, HouseOf(*unit.Get()), unit->GetPosition(), allowance);
-}
-
-int CRouteFinder::FindReachAndTouchOfDaimyou(CMapPointList& list, CDaimyouHandle daimyou, const CMapPoint& start,
-                                             int allowance)
-{
-    return ReachAndTouch(list, MoverDaimyou, daimyou, start, allowance);
-}
-
 int CRouteFinder::RouteForMonth(CMapPointList& list, Mover mover, CDaimyouHandle d, const CMapPoint& start,
                                 const CMapPoint& target, int allowance)
 {
@@ -477,8 +700,7 @@ int CRouteFinder::RouteForMonth(CMapPointList& list, Mover mover, CDaimyouHandle
             }
         }
     }
-    Search(MakePath(mover, d, start, destination));
-    m_policy->Collect(list);
+    FollowPath(list, MakePath(mover, d, start, destination));
     while (!list.IsEmpty()) {
         const CMapPoint last = list.GetTail();
         if (std::binary_search(reach.begin(), reach.end(), last.GetIndex()))
@@ -517,8 +739,7 @@ int CRouteFinder::FindPathOfDaimyou(CMapPointList& list, CDaimyouHandle daimyou,
 int CRouteFinder::PlainRoute(CMapPointList& list, CRoutePolicy* policy)
 {
     list.RemoveAll();
-    Search(policy);
-    return m_policy->Collect(list);
+    return FollowPath(list, policy);
 }
 
 int CRouteFinder::FindReach(CMapPointList& list, const CMapPoint& start, const CMapPoint& target)

@@ -57,11 +57,6 @@ public:
     int FindReachOfGundanUnit(CMapPointList& list, CGundanUnitHandle unit, int range);
     int FindReachOfNaiseiUnit(CMapPointList& list, CNaiseiUnitHandle unit);
     int FindReachOfDaimyou(CMapPointList& list, CDaimyouHandle daimyou, const CMapPoint& start, int allowance);
-    // The reach set followed by the cells across its edges; replaces the list,
-    // or leaves it alone and answers 0 when nothing is reached.
-    int FindReachAndTouchOfGundanUnit(CMapPointList& list, CGundanUnitHandle unit, int range);
-    int FindReachAndTouchOfDaimyou(CMapPointList& list, CDaimyouHandle daimyou, const CMapPoint& start,
-                                   int allowance);
 
     // This month's part of the route to the target, from the unit's cell.
     int FindPathOfGundanUnit(CMapPointList& list, CGundanUnitHandle unit, const CMapPoint& target);
@@ -75,6 +70,7 @@ public:
     int CanCrossWater(const CMapPoint& from, const CMapPoint& to) const;
 
     // What the last search left on a cell (Unvisited when it never got there).
+    // A reach marks only the units and castles it could meet, and its target's.
     int GetCost(const CMapPoint& p) const;
     int GetMarks(const CMapPoint& p) const;
 
@@ -86,14 +82,29 @@ private:
     CRoutePolicy* MakePath(Mover mover, CDaimyouHandle d, const CMapPoint& start, const CMapPoint& target);
     // Runs a search with the policy, which the finder keeps until the next one.
     int Search(CRoutePolicy* policy);
+    // The search of the policy the finder holds, in order of cost alone.
+    int SearchByCost();
+    // A path policy's route, filling the list; the finder keeps the policy.
+    int FollowPath(CMapPointList& list, CRoutePolicy* policy);
+    // The same route as a search by cost and its walk back give, found in
+    // order of cost plus a bound on what is left to the target. With a spread
+    // of 0 or more only the units and castles within that many cells of the
+    // way straight to the target are marked, and a search that would go
+    // farther answers TowardsFartherOut. TowardsUnproved where the bound
+    // cannot prove the route, and the search by cost must answer.
+    enum Towards { TowardsFound, TowardsFartherOut, TowardsUnproved };
+    Towards SearchTowards(CMapPointList& list, int spread);
     void Reset();
     void Mark(int cell, uint16_t marks);
     void MarkAround(const CMapCell* map, int cell, uint16_t marks);
-    void MarkObstacles(const CMapCell* map);
+    // Every unit and castle of the policy's; a radius of 0 or more takes only
+    // those that far from the start or on the target, a spread of 0 or more
+    // those whose way from the start to the target is that many cells longer
+    // than the straight one at most.
+    void MarkObstacles(const CMapCell* map, int radius = -1, int spread = -1);
     // The reach set of the last search, in cell-index order.
     void GetReachSet(std::vector<int>& cells) const;
     int AppendReach(CMapPointList& list, Mover mover, CDaimyouHandle d, const CMapPoint& start, int allowance);
-    int ReachAndTouch(CMapPointList& list, Mover mover, CDaimyouHandle d, const CMapPoint& start, int allowance);
     int RouteForMonth(CMapPointList& list, Mover mover, CDaimyouHandle d, const CMapPoint& start,
                       const CMapPoint& target, int allowance);
     int PlainRoute(CMapPointList& list, CRoutePolicy* policy);

@@ -34,3 +34,18 @@ const uint8_t* RouteOffMapEdges()
     }
     return off;
 }
+
+const SRouteSpot* RouteSpots()
+{
+    static SRouteSpot spots[CMapPoint::CellCount];
+    static bool built = false;
+    if (!built) {
+        for (int i = 0; i < CMapPoint::CellCount; ++i) {
+            CMapPoint p;
+            p.FromIndex(i);
+            spots[i] = SRouteSpot{static_cast<int16_t>(2 * p.x + (p.y & 1)), static_cast<int16_t>(p.y)};
+        }
+        built = true;
+    }
+    return spots;
+}

@@ -44,6 +44,9 @@ public:
     // where nothing passes. It follows from the cell's terrain, construction,
     // road and flags alone.
     virtual int PriceOf(const CMapCell& cell) const;
+    // The least PriceOf answers for any cell; at least 1 lets a search
+    // towards a target leave aside land that cannot lead there cheaper.
+    virtual int LeastPrice() const { return CMapCell::GetLeastMoveCost(); }
     Pricing GetPricing() const { return m_pricing; }
     // The enter cost of `to` at its price: a reach cannot enter a blocked
     // cell; a path pays for blocked and stop cells.
@@ -84,6 +87,7 @@ public:
     const CMapPoint& GetStart() const { return m_start; }
     const CMapPoint& GetTarget() const { return m_target; }
     int GetAllowance() const { return m_allowance; }
+    Rule GetRule() const { return m_rule; }
     SRouteCell& At(int index) { return m_cells[index]; }
     const SRouteCell& At(int index) const { return m_cells[index]; }
     static int IsStopCell(const SRouteCell& c) { return (c.marks & (MarkStop | MarkNoStop)) == MarkStop; }
@@ -214,6 +218,7 @@ class CRoadRoutePolicy : public CDaimyouPathPolicy {
 public:
     CRoadRoutePolicy(SRouteCell* table, const CMapCell* map, const CMapPoint& start, const CMapPoint& target);
     int PriceOf(const CMapCell& cell) const override;
+    int LeastPrice() const override { return 2; }
     int UsesObstacles() const override { return 0; }
     int IsForbidden(const CMapCell& cell) const override;
 };
@@ -223,6 +228,7 @@ class CRiverRoutePolicy : public CDaimyouPathPolicy {
 public:
     CRiverRoutePolicy(SRouteCell* table, const CMapCell* map, const CMapPoint& start, const CMapPoint& target);
     int PriceOf(const CMapCell& cell) const override;
+    int LeastPrice() const override { return 1; }
     int UsesObstacles() const override { return 0; }
     int IsForbidden(const CMapCell& cell) const override;
 };

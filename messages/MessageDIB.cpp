@@ -50,9 +50,6 @@ void SetMessageDIBDefaultFace(int pointSizeTenths, const char* face)
     g_defaultFace = face ? face : "";
 }
 
-int GetMessageDIBDefaultSize() { return g_defaultSize; }
-const char* GetMessageDIBDefaultFace() { return g_defaultFace.c_str(); }
-
 // ---- CMessageDIB
 
 CMessageDIB::CMessageDIB()

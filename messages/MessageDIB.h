@@ -51,10 +51,7 @@ public:
     const CString& GetText() const { return m_text; }
     DWORD GetStyle() const { return m_style; }
     UINT GetFormat() const { return m_format; }
-    const CMessageFontDesc& GetFontDesc() const { return m_font; }
-    const RECT& GetTextRectInPicture() const { return m_textRect; }
     const RECT& GetFrameBox() const { return m_frameBox; }
-    const CMaskRegion& GetFrameRegion() const { return m_frame; }
     const CGamePalette* GetPalette() const { return m_palette; }
 
     // Lays the text out without drawing; the laid-out picture size.
@@ -90,7 +87,6 @@ public:
     int SetPhase(int page) override;
     int GetPhaseCount() const override { return static_cast<int>(m_pages.size()); }
     const RECT& GetTextRect() const { return m_commonRect; }
-    const CString& GetPageText(int page) const { return m_pages[static_cast<size_t>(page)].text; }
 
     // The pages of a text, as the picture cuts it.
     static std::vector<CString> Paginate(const char* text, int linesPerPage);
@@ -136,5 +132,3 @@ private:
 void SetMessageDIBDefaultFont(const CMessageFontDesc* font);
 const CMessageFontDesc* GetMessageDIBDefaultFont();
 void SetMessageDIBDefaultFace(int pointSizeTenths, const char* face);
-int GetMessageDIBDefaultSize();
-const char* GetMessageDIBDefaultFace();

@@ -30,11 +30,6 @@ public:
     void OnCommandM() override;
     uint32_t EvaluateTerm(char* text) override;
 
-    // For tests: what a slot holds now.
-    CBushouHandle GetGeneralSlot(int n) const { return m_generals[n]; }
-    CHimeHandle GetPrincessSlot(int n) const { return m_princesses[n]; }
-    CShiroHandle GetCastleSlot(int n) const { return m_castles[n]; }
-
 private:
     void FreeArrays();
     void Bind(int count, CDataObject* const* records);

@@ -1,5 +1,7 @@
 #include "records/CampaignFile.h"
 
+#include "map/MapCell.h"
+
 #include "records/GameState.h"
 #include "records/SaveFormat.h"
 #include "records/SavedLinks.h"
@@ -170,8 +172,11 @@ __attribute__((target("sse2"), always_inline)) inline __m128i UnscrambleSixteen(
     __m128i v = _mm_xor_si128(_mm_loadu_si128(q), key);
     _mm_storeu_si128(q, v);
     if constexpr (HoldsField(16 * C, At)) {
-        if constexpr (FieldWord(16 * C, At) >= 0)
-            stored = static_cast<unsigned>(_mm_extract_epi16(v, FieldWord(16 * C, At)));
+        // A named constant: unoptimised, the intrinsic is a macro whose
+        // selector must be a literal, not a constant call.
+        constexpr int kWord = FieldWord(16 * C, At);
+        if constexpr (kWord >= 0)
+            stored = static_cast<unsigned>(_mm_extract_epi16(v, kWord));
         static constexpr Mask16 kKeep = SumMask(16 * C, 0, At);
         v = _mm_and_si128(v, _mm_load_si128(reinterpret_cast<const __m128i*>(kKeep.b)));
     }
@@ -199,8 +204,9 @@ __attribute__((target("sse2"))) bool UnscrambleRecords(uint8_t* r, int records, 
         ((sums = UnscrambleSixteen<Size, At, C>(r, keys[shift], sums, stored)), ...);
         if constexpr (Size % 16 != 0) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(r + Last), last);
-            if constexpr (!InWhole && FieldWord(Last, At) >= 0)
-                stored = static_cast<unsigned>(_mm_extract_epi16(last, FieldWord(Last, At)));
+            constexpr int kLastWord = FieldWord(Last, At);
+            if constexpr (!InWhole && kLastWord >= 0)
+                stored = static_cast<unsigned>(_mm_extract_epi16(last, kLastWord));
             static constexpr Mask16 kKeep = SumMask(Last, 16 * Whole, At);
             last = _mm_and_si128(last, _mm_load_si128(reinterpret_cast<const __m128i*>(kKeep.b)));
             sums = _mm_add_epi64(sums, _mm_sad_epu8(last, _mm_setzero_si128()));
@@ -395,6 +401,8 @@ bool CCampaignImage::Apply(CWorld& world, CWorldBodyProgress* progress) const
     world.Reset();
     if (!LoadCheckedWorldBody(world, m_body.get(), progress))
         return false;
+    // The checks took every cell's codes, terrain rows among them.
+    CMapCell::NoteMapOfKnownTerrain();
     CString text;
     m_header.GetPlayerText(text);
     CGameStateHandle state;

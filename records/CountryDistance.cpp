@@ -216,6 +216,20 @@ int CCountryTables::GetDistance(CCountryHandle a, CCountryHandle b) const
     return m_matrix[from * Provinces + to];
 }
 
+uint64_t CCountryTables::GetProvincesWithin(int from, int steps) const
+{
+    if (from < 0 || from >= Provinces)
+        return ~uint64_t(0);
+    // In two halves: a 32-bit build shifts 64-bit words slowly.
+    uint32_t low = 0, high = 0;
+    const uint8_t* row = m_matrix + from * Provinces;
+    for (int to = 0; to < 32; ++to) {
+        low |= uint32_t(row[to] <= steps) << to;
+        high |= uint32_t(row[to + 32] <= steps) << to;
+    }
+    return uint64_t(high) << 32 | low;
+}
+
 RECT CCountryTables::GetExtent(int province) const
 {
     if (province < 0 || province >= Provinces) {

@@ -28,6 +28,9 @@ public:
     void SetDistance(CCountryHandle a, CCountryHandle b, int steps);
     // 0 for an invalid province; 255 when b cannot be reached from a.
     int GetDistance(CCountryHandle a, CCountryHandle b) const;
+    // Bit p set where the table puts province p within `steps` of province
+    // `from` (ids, valid or not); every bit for an id off the table.
+    uint64_t GetProvincesWithin(int from, int steps) const;
     RECT GetExtent(int province) const;
     // Province 0's rectangle is empty (right <= left or bottom <= top).
     bool IsExtentEmpty() const;

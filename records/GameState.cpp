@@ -13,7 +13,6 @@
 #include <cstring>
 
 namespace {
-CTurnOrderHost* g_turnOrderHost = nullptr;
 CompletionFlagQuery g_completionFlags = nullptr;
 
 const uint32_t kAmbientMask = 0x000C;
@@ -23,11 +22,6 @@ const uint32_t kOtherBattleMask = 0xF000;
 
 bool IsBig5Lead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 } // namespace
-
-void SetTurnOrderHost(CTurnOrderHost* host)
-{
-    g_turnOrderHost = host;
-}
 
 void SetCompletionFlagQuery(CompletionFlagQuery query)
 {
@@ -71,10 +65,6 @@ void CGameState::AdvanceMonth()
 
 void CGameState::GetTurnOrder(CDaimyouList& out) const
 {
-    if (g_turnOrderHost) {
-        g_turnOrderHost->GetTurnOrder(out);
-        return;
-    }
     out.RemoveAll();
     for (uint8_t id : m_turnOrder)
         if (id < 64)
@@ -83,10 +73,6 @@ void CGameState::GetTurnOrder(CDaimyouList& out) const
 
 void CGameState::SetTurnOrder(const CDaimyouList& order)
 {
-    if (g_turnOrderHost) {
-        g_turnOrderHost->SetTurnOrder(order);
-        return;
-    }
     std::memset(m_turnOrder, 255, sizeof m_turnOrder);
     int n = 0;
     for (POSITION pos = order.GetHeadPosition(); pos && n < 64;) {
@@ -98,11 +84,6 @@ void CGameState::SetTurnOrder(const CDaimyouList& order)
 
 CDaimyouHandle CGameState::GetTurnDaimyou() const
 {
-    if (g_turnOrderHost) {
-        CDaimyouList order;
-        GetTurnOrder(order);
-        return order.IsEmpty() ? NullDaimyouHandle : order.GetHead();
-    }
     // The head of GetTurnOrder without building the list: asked at every step.
     for (uint8_t id : m_turnOrder)
         if (id < 64)

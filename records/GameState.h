@@ -10,17 +10,6 @@
 
 class CDaimyouList;
 
-// The document keeps the clans' turn order and registers itself here; until one
-// does, the game state keeps the order it loaded.
-class CTurnOrderHost {
-public:
-    virtual ~CTurnOrderHost() = default;
-    virtual void GetTurnOrder(CDaimyouList& out) = 0;
-    virtual void SetTurnOrder(const CDaimyouList& order) = 0;
-};
-// Installs a host (not owned); nullptr goes back to the game state's own list.
-void SetTurnOrderHost(CTurnOrderHost* host);
-
 // Whether the application's completion flag n is set; the shell registers it.
 // Without it no flag is set.
 using CompletionFlagQuery = bool (*)(int flag);
@@ -65,7 +54,7 @@ public:
     void SetScenario(int n) { m_scenario = static_cast<uint8_t>(n); }
     void AdvanceMonth();
     CDaimyouHandle GetTurnDaimyou() const;
-    // The clans in turn order, from the document when it registered.
+    // The clans still to take their turn this month, in order.
     void GetTurnOrder(CDaimyouList& out) const;
     void SetTurnOrder(const CDaimyouList& order);
 
@@ -167,7 +156,7 @@ private:
     uint8_t m_year;
     uint8_t m_month;
     uint8_t m_scenario;
-    // The turn order while no document keeps it: daimyo ids, 255 past the end.
+    // The turn order: daimyo ids, 255 past the end.
     uint8_t m_turnOrder[64];
 };
 

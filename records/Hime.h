@@ -96,7 +96,6 @@ public:
 
     static int GetAttrWidth(int column);
     static const char* GetAttrName(int column);
-    static int GetAttrType(int column);
 
     int LoadRecord(const uint8_t* record);
     int LoadLinks(const uint8_t* record);

@@ -74,7 +74,6 @@ const char* GetHimeAttrName(int c) { return InRange(c) ? kRows[c].name : "未設
 int GetHimeAttrType(int c) { return InRange(c) ? static_cast<int>((kRows[c].code >> 8) & 0xFF) : 0; }
 int CHime::GetAttrWidth(int c) { return GetHimeAttrWidth(c); }
 const char* CHime::GetAttrName(int c) { return GetHimeAttrName(c); }
-int CHime::GetAttrType(int c) { return GetHimeAttrType(c); }
 
 int32_t CHime::GetAttrValue(int c) const
 {

@@ -70,7 +70,7 @@ CString CSaveLoadTask::GetFileName(int code)
 }
 
 CSaveLoadTask::CSaveLoadTask(CProcess* parent, int code)
-    : CCommand(parent, 0), m_code(code), m_stage(1), m_closeState(GetUiSink().EnableMainWindowClose(false))
+    : CGameProcess(parent), m_code(code), m_stage(1), m_closeState(GetUiSink().EnableMainWindowClose(false))
 {
     std::memset(m_status, 0, sizeof m_status);
     ClearCampaignLoaded();
@@ -100,7 +100,6 @@ void CSaveLoadTask::Step()
         GetUiSink().RewriteCompletionRecord();
         ClearCampaignLoaded();
         std::memset(m_status, 0, sizeof m_status);
-        SetFailureText(m_status);
     }
     const CString name = GetFileName(m_code);
     if (m_code >= LoadSlot0 && m_code < LoadSlot0 + 10) {

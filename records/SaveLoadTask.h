@@ -7,11 +7,11 @@
 // A load reads and checks the whole file first; the world is reset and filled
 // only from a file that passed, so a refused load leaves the campaign running.
 
-#include "commands/Command.h"
 #include "platform/core/String.h"
 #include "records/CampaignFile.h"
+#include "world/GameProcess.h"
 
-class CSaveLoadTask : public CCommand {
+class CSaveLoadTask : public CGameProcess {
 public:
     enum {
         LoadSlot0 = 0,      // 0-9

@@ -166,22 +166,9 @@ CDaimyouHandle SideOf(CUnitHandle u) { return IsValidUnit(u) ? u->GetDaimyou() :
 // The forms taking a castle, general or unit are false when that record is not
 // valid, whatever its clan.
 int CShiro::SharesOwnerWith(CShiroHandle c) const { return IsValidShiro(c) && IsOwnedBy(OwnerOf(c)); }
-int CShiro::SharesOwnerOrAllyWith(CShiroHandle c) const { return IsValidShiro(c) && IsOwnedByAllyOf(OwnerOf(c)); }
 int CShiro::SharesNoOwnerWith(CShiroHandle c) const { return IsValidShiro(c) && IsNotOwnedBy(OwnerOf(c)); }
-int CShiro::SharesNoOwnerOrAllyWith(CShiroHandle c) const
-{
-    return IsValidShiro(c) && IsNotOwnedByAllyOf(OwnerOf(c));
-}
 int CShiro::IsOwnedByHouseOf(CBushouHandle g) const { return IsValidBushou(g) && IsOwnedBy(HouseOf(g)); }
-int CShiro::IsOwnedByAllyOfHouseOf(CBushouHandle g) const { return IsValidBushou(g) && IsOwnedByAllyOf(HouseOf(g)); }
-int CShiro::IsNotOwnedByHouseOf(CBushouHandle g) const { return IsValidBushou(g) && IsNotOwnedBy(HouseOf(g)); }
-int CShiro::IsNotOwnedByAllyOfHouseOf(CBushouHandle g) const
-{
-    return IsValidBushou(g) && IsNotOwnedByAllyOf(HouseOf(g));
-}
 int CShiro::IsOwnedBySideOf(CUnitHandle u) const { return IsValidUnit(u) && IsOwnedBy(SideOf(u)); }
-int CShiro::IsOwnedByAllyOfSideOf(CUnitHandle u) const { return IsValidUnit(u) && IsOwnedByAllyOf(SideOf(u)); }
-int CShiro::IsNotOwnedBySideOf(CUnitHandle u) const { return IsValidUnit(u) && IsNotOwnedBy(SideOf(u)); }
 int CShiro::IsNotOwnedByAllyOfSideOf(CUnitHandle u) const { return IsValidUnit(u) && IsNotOwnedByAllyOf(SideOf(u)); }
 
 int CShiro::GetFlagPicture() const

@@ -118,16 +118,9 @@ public:
     int IsNotOwnedBy(CDaimyouHandle d) const;
     int IsNotOwnedByAllyOf(CDaimyouHandle d) const;
     int SharesOwnerWith(CShiroHandle c) const;
-    int SharesOwnerOrAllyWith(CShiroHandle c) const;
     int SharesNoOwnerWith(CShiroHandle c) const;
-    int SharesNoOwnerOrAllyWith(CShiroHandle c) const;
     int IsOwnedByHouseOf(CBushouHandle g) const;
-    int IsOwnedByAllyOfHouseOf(CBushouHandle g) const;
-    int IsNotOwnedByHouseOf(CBushouHandle g) const;
-    int IsNotOwnedByAllyOfHouseOf(CBushouHandle g) const;
     int IsOwnedBySideOf(CUnitHandle u) const;
-    int IsOwnedByAllyOfSideOf(CUnitHandle u) const;
-    int IsNotOwnedBySideOf(CUnitHandle u) const;
     int IsNotOwnedByAllyOfSideOf(CUnitHandle u) const;
     int GetFlagPicture() const;
 

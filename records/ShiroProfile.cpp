@@ -2,13 +2,15 @@
 // developed and can grow, whether corps or hostile castles are near, and how
 // much it matters; and the enemy castle an attack from it should aim at.
 
-#include "corps/GundanUnitListEx.h"
 #include "map/MapCell.h"
 #include "map/MapCellList.h"
 #include "map/MapTables.h"
 #include "records/Country.h"
+#include "records/CountryDistance.h"
 #include "records/Daimyou.h"
+#include "records/GundanUnitListEx.h"
 #include "records/Shiro.h"
+#include "records/Unit.h"
 #include "runtime/Arithmetic.h"
 #include "world/HandleLists.h"
 #include "world/Validity.h"
@@ -63,8 +65,13 @@ void CShiro::BuildProfile()
         village /= 3;
         industry /= 3;
     }
-    const int wide = TestCorpsNearWide(1);
-    const int close = TestProfileFlag(1);
+    // The threats beside the castle are those of the three cells around that
+    // stand on its cell or the next: one walk over the corps answers both.
+    CGundanUnitList threats;
+    const int wide = CollectNearbyCorps(&threats, 1) > 0;
+    int close = 0;
+    for (POSITION pos = threats.GetHeadPosition(); pos && !close;)
+        close = ToUnitHandle(threats.GetNext(pos))->GetPosition().Distance(m_position) <= 1;
     const int noEnemy = TestNoEnemyCastleNear(1);
     const int priority = GetPriority(1);
     CShiroProfile profile;
@@ -157,34 +164,37 @@ int CShiro::CollectNearbyEnemyCastles(CShiroList* castles) const
     CCountryHandle here = GetCountry();
     if (!IsValidCountry(here))
         return 0;
-    // Every castle's summary asks this each month: a province's castles stand
-    // together by id, so its distance is asked once for them all, and only
-    // the count is made when no list is wanted.
-    int found = 0;
-    CCountryHandle last;
-    bool known = false;
-    int lastNear = 0;
+    // Every castle's summary asks this each month. A castle's province is the
+    // one its id says (GetCountry), five ids a province in order: so the
+    // provinces are walked in order, and the castles of those near only. The
+    // distance treats a province that is no valid record as near.
     CWorld* world = GetCurrentWorld();
-    int lastId = -1;
-    for (int id = 0; id < 320; ++id) {
-        CShiroHandle c;
-        if (world)
+    if (!world)
+        return 0;
+    const uint64_t within = GetCountryTables().GetProvincesWithin(here->GetId(), 1);
+    int found = 0;
+    // Castles of one owner stand together: his answer is asked once a run.
+    const CDaimyou* lastOwner = nullptr;
+    int lastAllied = 0;
+    for (int province = 0; province < CCountryTables::Provinces; ++province) {
+        if (!((within >> province) & 1) && IsValidCountry(CCountryHandle(province)))
+            continue;
+        for (int id = province * 5; id < province * 5 + 5; ++id) {
+            CShiroHandle c;
             world->GetShiro(id, c);
-        if (c.IsPointer(nullptr) || !c->IsInPlay())
-            continue;
-        // A castle's province is the one its id says (GetCountry).
-        const int countryId = c->GetId() / 5;
-        if (!known || countryId != lastId) {
-            known = true;
-            lastId = countryId;
-            last = CCountryHandle(countryId);
-            lastNear = here->GetDistanceTo(last) <= 1;
+            if (c.IsPointer(nullptr) || !c->IsInPlay())
+                continue;
+            const CDaimyou* owner = c->GetOwner().Get();
+            if (!lastOwner || owner != lastOwner) {
+                lastOwner = owner;
+                lastAllied = c->IsOwnedByAllyOf(side);
+            }
+            if (lastAllied)
+                continue;
+            ++found;
+            if (castles)
+                castles->AddTail(c);
         }
-        if (!lastNear || c->IsOwnedByAllyOf(side))
-            continue;
-        ++found;
-        if (castles)
-            castles->AddTail(c);
     }
     return found;
 }

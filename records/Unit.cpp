@@ -1,6 +1,6 @@
 #include "records/Unit.h"
 
-#include "corps/GundanUnitVO.h"
+#include "map/GundanUnitVO.h"
 #include "map/MapCell.h"
 #include "map/UnitQueries.h"
 #include "records/Daimyou.h"
@@ -37,7 +37,9 @@ void CUnit::Reset()
 
 bool CUnit::IsValid() const
 {
-    if (this == &NullUnit || m_id == 0xFFFF || m_dead || !CDataObject::IsValid())
+    // The typed object's own test (a type id of -1) never fails a unit: every
+    // kind tag is 10, 11 or 12. Left out, as every list walk asks this.
+    if (this == &NullUnit || m_id == 0xFFFF || m_dead)
         return FALSE;
     if (IsRecordLoading())
         return TRUE;

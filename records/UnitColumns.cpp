@@ -3,10 +3,10 @@
 
 #include "records/Country.h"
 #include "records/Daimyou.h"
+#include "records/GundanSoldiers.h"
 #include "records/GundanUnit.h"
 #include "records/Shiro.h"
 #include "records/Unit.h"
-#include "corps/GundanSoldiers.h"
 #include "world/Bushou.h"
 #include "world/DisplayStrings.h"
 #include "world/TextBuffer.h"

@@ -2,10 +2,8 @@
 
 #include "framework/DIB.h"
 #include "framework/VOSurface.h"
-#include "records/GameState.h"
 #include "runtime/GraphicManager.h"
 #include "runtime/TickCount.h"
-#include "world/Validity.h"
 
 IMPLEMENT_DYNCREATE(CAnimationVO, CVisualObject)
 IMPLEMENT_DYNAMIC(CSuspendAnimationVO, CAnimationVO)
@@ -41,12 +39,6 @@ void ReportChange(CVOSurface* surface, CVisualObject* object, int code, const RE
         surface->AddDirtyRect(first);
 }
 }  // namespace
-
-int GetAnimationMonth()
-{
-    CGameStateHandle state(0);
-    return IsValidGameState(state) ? state->GetMonth() : 0;
-}
 
 // --- CAnimationVO -----------------------------------------------------------
 

@@ -16,9 +16,6 @@ enum {
     ANIM_EVENT_ARRIVED = 2,     // a = facing 0-3, b = -1
 };
 
-// The month of the game (1-12) that seasonal pictures follow; 0 without a game.
-int GetAnimationMonth();
-
 // Interval that freezes an animation.
 constexpr uint32_t ANIM_FROZEN = 0x7FFFFFFF;
 
@@ -67,7 +64,6 @@ public:
     bool Advance(int& phase, POINT& position, int& layer, int steps) override;
 
     void SetSuspended(BOOL on) { m_bSuspended = on; }
-    BOOL IsSuspended() const { return m_bSuspended; }
 
 protected:
     BOOL m_bSuspended;

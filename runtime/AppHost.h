@@ -15,9 +15,6 @@ public:
     virtual bool HasMainWindow() { return false; }
     // The main window's active document when it is a CGameDoc, else none.
     virtual CGameDoc* GetActiveGameDoc() { return nullptr; }
-    // The first document of the first document template when it is a
-    // CGameDoc, else none (also none without an application or template).
-    virtual CGameDoc* GetFirstGameDoc() { return nullptr; }
     // The document's main pane view.
     virtual CGameView* GetMainView(CGameDoc* doc)
     {

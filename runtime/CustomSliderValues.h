@@ -36,8 +36,6 @@ public:
     void GetSelectableRange(int* low, int* high) const;
     void SetPos(int value);
     int GetPos() const { return m_nPos; }
-    int GetMin() const { return m_nMin; }
-    int GetMax() const { return m_nMax; }
     // Both stop at the selectable range; true when the position changed.
     bool Up(int n);
     bool Down(int n);

@@ -1,13 +1,11 @@
 #include "runtime/DataObject.h"
 
-#include "runtime/AppHost.h"
-
 #include <atomic>
 
-namespace {
 int32_t g_recordLoading = 0;
+
+namespace {
 std::atomic<ListRowFilter> g_listRowFilter{nullptr};
-CGameDoc* g_gameDoc = nullptr;
 }  // namespace
 
 CString& GetAttrTextBuffer()
@@ -18,7 +16,6 @@ CString& GetAttrTextBuffer()
 
 void SetRecordLoading() { g_recordLoading = 1; }
 void ClearRecordLoading() { g_recordLoading = 0; }
-bool IsRecordLoading() { return g_recordLoading != 0; }
 
 ListRowFilter SetListRowFilter(ListRowFilter filter) { return g_listRowFilter.exchange(filter); }
 
@@ -26,16 +23,4 @@ bool TestListRowFilter(const CDataObject* record)
 {
     ListRowFilter f = g_listRowFilter.load();
     return f ? f(record) : false;
-}
-
-void SetGameDocCache(CGameDoc* doc) { g_gameDoc = doc; }
-
-CGameDoc* GetGameDoc()
-{
-    if (g_gameDoc)
-        return g_gameDoc;
-    CGameDoc* doc = GetAppHost().GetFirstGameDoc();
-    if (doc)
-        g_gameDoc = doc;
-    return doc;
 }

@@ -9,8 +9,6 @@
 
 #include <cstdint>
 
-class CGameDoc;
-
 // Record kind ids returned by GetTypeId. Kind 9 (map cell) is no CDataObject.
 enum RecordKind : int32_t {
     kRecordBushou = 0,
@@ -56,7 +54,9 @@ CString& GetAttrTextBuffer();
 // that is not a null record (a saved game is being read).
 void SetRecordLoading();
 void ClearRecordLoading();
-bool IsRecordLoading();
+// Inline: every validity test of a daimyo, castle or unit asks it.
+extern int32_t g_recordLoading;
+inline bool IsRecordLoading() { return g_recordLoading != 0; }
 
 // Decides which rows of a list being filled cannot be chosen.
 using ListRowFilter = bool (*)(const CDataObject* record);
@@ -65,9 +65,3 @@ using ListRowFilter = bool (*)(const CDataObject* record);
 ListRowFilter SetListRowFilter(ListRowFilter filter);
 // The installed predicate's answer; false when none is installed.
 bool TestListRowFilter(const CDataObject* record);
-
-// The game document, cached. The document registers itself when constructed
-// and clears the cache when destroyed; before that GetGameDoc asks the
-// application and caches only a document it found.
-void SetGameDocCache(CGameDoc* doc);
-CGameDoc* GetGameDoc();

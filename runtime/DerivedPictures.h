@@ -18,8 +18,6 @@ public:
     CSilhouetteSprite() = default;
     // Pixels of the kept colour stay, black stays black, all else turns white.
     bool CreateFrom(const CGamePalette* palette, int width, int height, int arg, PFNDIBLOADER loader);
-    int GetKeptColour() const { return m_kept; }
-    void SetKeptColour(int index) { m_kept = index; }
 
 private:
     int m_kept = 0;

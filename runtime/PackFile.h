@@ -73,7 +73,6 @@ public:
     // data.
     uint32_t ReadEntry(int32_t index, void* dest, uint32_t capacity = 0xFFFFFFFFu);
     uint32_t GetEntrySize(int32_t index) const;
-    const uint8_t* GetLiteralTable() const { return m_loaded ? m_literals : nullptr; }
 
 private:
     struct Entry {

@@ -13,6 +13,11 @@ uint32_t GetRandomSeed();
 int32_t RandomBelow(int32_t n);
 // The next count values RandomBelow(n) would give, in order, into out.
 void RandomBelowEach(int32_t n, int32_t* out, int count);
+// Draws `pairs` pairs below n, in order, as RandomBelowEach would, each pair
+// two places of a list of n entries whose entries it swaps; answers the place,
+// before the first swap, of the entry that ends at `place`. The generator ends
+// as after every draw; none is drawn when n < 2.
+int32_t TraceRandomSwaps(int32_t n, uint64_t pairs, int32_t place);
 // True when a draw below 100 is below p.
 bool PercentChance(int32_t p);
 

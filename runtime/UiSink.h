@@ -427,12 +427,6 @@ public:
         (void)by;
         return false;
     }
-    virtual bool PlayAftermathEffect(int x, int y)
-    {
-        (void)x;
-        (void)y;
-        return false;
-    }
     virtual bool PlayStrikeEffect(int x, int y)
     {
         (void)x;

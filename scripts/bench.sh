@@ -45,6 +45,7 @@ def find(runs, name):
 ratios = [
     ("bench_framework_compose", "BM_ComposeWhole", "BM_PlainCopy", 3.0, "the whole frame against a copy of its bytes"),
     ("bench_records_campaign", "BM_LoadSampleScenario", "BM_ReadAndUnscramble", 2.0, "loading the sample scenario against reading and unscrambling it"),
+    ("bench_map_routes", "RouteBetweenCastles", "BglAStarBetweenCastles", 1.0, "a road between main castles far apart on the sample map against BGL A*"),
     ("bench_map_routes", "RouteCrossMap", "BglCrossMap", None, "a route across the map against BGL Dijkstra"),
     ("bench_map_routes", "RouteCorpsReach", "BglCorpsReach", None, "a corps' reach against BGL Dijkstra"),
 ]

@@ -8,7 +8,7 @@
 // decision is a virtual operation; the base acts for nobody and only trims
 // the castles' domestic-work units in the preparation pass.
 
-#include "dialogs/ShiroListEx.h"
+#include "records/ShiroListEx.h"
 #include "records/UnitList.h"
 #include "shell/DaimyouTurnProcess.h"
 
@@ -64,7 +64,6 @@ public:
     static int32_t KeyShiroGenerals(CShiroHandle castle, int32_t unused = 0);
 
     int32_t GetState() const { return m_state; }
-    int GetSubState() const { return m_subState; }
 
 private:
     int32_t m_state;

@@ -1,6 +1,5 @@
 #include "shell/GameFlow.h"
 
-#include "events/EventDispatch.h"
 #include "records/SaveLoadTask.h"
 #include "shell/MonthChange.h"
 #include "shell/TurnProcess.h"
@@ -60,13 +59,6 @@ void RegisterSaveLoadTask()
     });
 }
 
-void RegisterGameFlowSteps()
-{
-    RegisterSaveLoadTask();
-    RegisterMonthChange();
-    RegisterTurnFlowStep();
-    RegisterEventFlowStep();
-}
 
 CGameFlowProcess::CGameFlowProcess(CGameDoc* doc, CFlowContext* context) : CProcess(doc), m_context(context) {}
 

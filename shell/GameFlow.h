@@ -42,8 +42,9 @@ SavedGameTaskFactory RegisterSavedGameTask(SavedGameTaskFactory factory);
 CProcess* MakeSavedGameTask(CProcess* parent, int operation);
 // The saved games' own task (records/SaveLoadTask.h) becomes the flow's.
 void RegisterSaveLoadTask();
-// Every step that needs no window: the saved-game task and the month's turns
-// (and each further one as it lands). The window build adds its screens.
+// Every step that needs no window: the saved-game task, the month change, the
+// month's turns and the events (defined with the game's parts,
+// shell/GameParts.cpp, which know the events). The window build adds its screens.
 void RegisterGameFlowSteps();
 
 enum : int32_t {
@@ -69,7 +70,6 @@ public:
     void Step() override;
 
     int32_t GetState() const { return m_state; }
-    int GetFreshStart() const { return m_freshStart; }
     CFlowContext* GetContext() const { return m_context; }
 
 private:

@@ -36,7 +36,6 @@ public:
     std::string FileFor(int window) const;
 
     void* GetOwner() const { return m_owner; }
-    const std::string& GetPath() const { return m_path; }
 
 private:
     HelpEngine m_engine;

@@ -4,7 +4,7 @@
 #include "records/Unit.h"
 #include "records/UnitList.h"
 #include "runtime/UiSink.h"
-#include "shell/ShellCasts.h"
+#include "world/ShellCasts.h"
 #include "world/Validity.h"
 #include "world/World.h"
 

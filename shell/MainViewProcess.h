@@ -10,7 +10,7 @@
 // FindNearestCastleInProvince, FormatCompassOffset).
 
 #include "map/MapPoint.h"
-#include "shell/GameProcess.h"
+#include "world/GameProcess.h"
 
 class CUnitList;
 class CVesk5MainView;

@@ -7,8 +7,11 @@
 // its own (MonthDeaths.cpp, MonthWeather.cpp, ...).
 
 #include "map/MapPointList.h"
-#include "shell/GameProcess.h"
+#include "world/GameProcess.h"
 #include "world/HandleLists.h"
+
+#include <cstdint>
+#include <vector>
 
 class CString;
 
@@ -102,9 +105,6 @@ public:
     // Working lists and flags the updates share.
     CMapPointList& GetTrackList() { return m_track; }
     CMapPointList& GetFloodList() { return m_floods; }
-    CBushouList& GetRecruiterList() { return m_recruiters; }
-    void SetAnimationFinished(int finished) { m_animationFinished = finished; }
-    int GetAnimationFinished() const { return m_animationFinished; }
     void SetSmallMapShown(int shown) { m_smallMapShown = shown; }
     void SetSubjectBushou(CBushouHandle general) { m_subject = general; }
     // The calendar the updates read; the advance sets it, and a caller that
@@ -195,6 +195,8 @@ private:
     int32_t m_state = kMonthStart;
     CMapPointList m_track;
     CMapPointList m_floods;
+    // The cells on m_floods while a typhoon's path is traced, by cell index.
+    std::vector<uint8_t> m_floodListed;
     CBushouList m_recruiters;
     CShiroList m_toVisit;
     int m_autosaved = 0;

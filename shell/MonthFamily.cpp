@@ -6,8 +6,8 @@
 
 #include "shell/MonthChange.h"
 
-#include "commands/DaughterNaming.h"
 #include "records/Daimyou.h"
+#include "records/DaughterNaming.h"
 #include "records/Hime.h"
 #include "records/Shiro.h"
 #include "runtime/Random.h"

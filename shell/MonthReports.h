@@ -4,7 +4,7 @@
 // type 58, plain or with a face.
 
 #include "messages/MessageManager.h"
-#include "shell/GameProcess.h"
+#include "world/GameProcess.h"
 
 enum { kMonthReportType = 58 };
 

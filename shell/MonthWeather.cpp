@@ -153,6 +153,7 @@ CMapPoint CMonthChangeProcess::PickTyphoonStart()
 int CMonthChangeProcess::TraceTyphoonPath(int x, int y, int strength)
 {
     m_floods.RemoveAll();
+    m_floodListed.assign(CMapPoint::CellCount, 0);
     m_track.RemoveAll();
     bool north = true;
     int countdown = 30;
@@ -179,6 +180,7 @@ int CMonthChangeProcess::TraceTyphoonPath(int x, int y, int strength)
             countdown = 10;
         }
     } while (strength > 2 && InsideMap(x, y));
+    m_floodListed.clear();
     return result;
 }
 
@@ -216,8 +218,18 @@ int CMonthChangeProcess::StrikeTyphoonCells(int x, int y, int strength)
                 result = 1;
             }
         }
-        if (IsFloodPoint(at.x, at.y) != 255 && !cell->IsEmbankment() && !m_floods.Contains(at))
+        if (!IsFloodPoint(at.x, at.y) || cell->IsEmbankment())
+            continue;
+        // A struck cell is listed once; the list is the path's alone.
+        if (at.IsValid() && m_floodListed.size() == static_cast<size_t>(CMapPoint::CellCount)) {
+            uint8_t& listed = m_floodListed[static_cast<size_t>(at.GetIndex())];
+            if (!listed) {
+                listed = 1;
+                m_floods.AddTail(at);
+            }
+        } else if (!m_floods.Contains(at)) {
             m_floods.AddTail(at);
+        }
     }
     return result;
 }

@@ -9,20 +9,12 @@
 #include "records/UnitList.h"
 #include "world/HandleLists.h"
 #include "world/Handles.h"
+#include "world/HubKinds.h"
 
 #include <cstdint>
 #include <vector>
 
 class CVesk5Dlg;
-
-// Hub kinds: record kinds for single records, 15 + n for lists, 25 for the rectangle.
-enum : int {
-    kHubBushou = 0, kHubHime = 1, kHubDaimyou = 2, kHubShiro = 3, kHubCountry = 4, kHubKani = 5, kHubItem = 6,
-    kHubYakushoku = 7, kHubGameState = 8, kHubMapCell = 9, kHubNaiseiUnit = 11, kHubGundanUnit = 12,
-    kHubBushouList = 15, kHubHimeList = 16, kHubDaimyouList = 17, kHubShiroList = 18, kHubCountryList = 19,
-    kHubKaniList = 20, kHubItemList = 21, kHubYakushokuList = 22, kHubUnitList = 23, kHubMapRect = 25,
-    kHubNone = -2,
-};
 
 // The update bit of a hub kind; 0 for kinds without a member.
 uint32_t HubUpdateBit(int kind);
@@ -87,11 +79,9 @@ public:
     CShiroHandle GetShiro() const { return m_shiro; }
     CNaiseiUnitHandle GetNaiseiUnit() const { return m_naiseiUnit; }
     CGundanUnitHandle GetGundanUnit() const { return m_gundanUnit; }
-    const CShiroList& GetShiroList() const { return m_shiroList; }
     const CDaimyouList& GetDaimyouList() const { return m_daimyouList; }
     const CUnitList& GetUnitList() const { return m_unitList; }
     uint32_t GetUpdateFlags() const { return m_flags; }
-    bool HasMapRect() const { return m_hasMapRect; }
 
     bool OpenInfoWindow(const CRuntimeClass* windowClass, const RECT* rect, bool noRefresh);
     int CloseInfoWindow(const CRuntimeClass* windowClass);

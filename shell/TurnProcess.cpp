@@ -1,6 +1,5 @@
 #include "shell/TurnProcess.h"
 
-#include "commands/PlayerTurnProcess.h"
 #include "records/Country.h"
 #include "records/Daimyou.h"
 #include "records/GameState.h"
@@ -10,7 +9,6 @@
 #include "runtime/UiSink.h"
 #include "shell/DaimyouWalkProcess.h"
 #include "shell/GameFlow.h"
-#include "shell/OrderPhaseProcess.h"
 #include "shell/TurnOrder.h"
 #include "shell/TurnStartProcess.h"
 #include "world/Bushou.h"
@@ -170,7 +168,7 @@ void CTurnProcess::Step()
         CDaimyou::RefreshAllPrestige();
         GetUiSink().UpdateInfoBar(kInfoBarTurn);
         if (GetResult() == 0)
-            Push(new CPreTurnOrderProcess(this, m_current));
+            Push(MakeTurnHookProcess(TurnHook::PreTurnOrders, this, m_current));
         SetResult(0);
         m_state = kTurn;
         break;
@@ -178,7 +176,7 @@ void CTurnProcess::Step()
     case kTurn:
         if (IsPlayerClan(m_current)) {
             PlayTurnMusic(true);
-            Push(new CPlayerTurnProcess(this, m_current));
+            Push(MakeTurnHookProcess(TurnHook::PlayerTurn, this, m_current));
             m_state = kAutoTurn;
         } else {
             PlayTurnMusic(false);
@@ -207,7 +205,7 @@ void CTurnProcess::Step()
             if (m_current->IsPlayer())
                 Push(MakeTurnHookProcess(TurnHook::PlayerOrderPhase, this, m_current));
             else
-                Push(new CPostTurnOrderProcess(this, m_current));
+                Push(MakeTurnHookProcess(TurnHook::PostTurnOrders, this, m_current));
             m_state = kAdvance;
         }
         break;

@@ -8,15 +8,31 @@
 // order phase; at the end the corps of the religious uprisings attack.
 //
 // The parts that later subsystems supply are registered here; until then the
-// computer's turn is a bare daimyo walk, and the player's automatic walk, the
-// player's order phase and the uprising attacks make no process.
+// computer's turn is a bare daimyo walk, and the order phases, the player's
+// turn, his automatic walk and the uprising attacks make no process.
 
 #include "records/UnitList.h"
 #include "shell/MainViewProcess.h"
 
-enum : int32_t { kTurnProcessTypeId = 0x8001 };
+// The player's turn (commands/PlayerTurnProcess.h) answers the second.
+enum : int32_t { kTurnProcessTypeId = 0x8001, kPlayerTurnTypeId = 0x8003 };
+// Notification codes of the player's turn; the document posts them too.
+enum : int32_t {
+    kNotifyCellChosen = 0,
+    kNotifyCastleChosen = 1,
+    kNotifyEndTurn = 4,
+    kNotifyMapClick = 0x8001,
+};
 
-enum class TurnHook { ComputerTurn, PlayerAutoTurn, PlayerOrderPhase, Count };
+enum class TurnHook {
+    PreTurnOrders,   // every clan's, before his turn
+    PlayerTurn,
+    ComputerTurn,
+    PlayerAutoTurn,
+    PlayerOrderPhase,  // a player clan's after his turn
+    PostTurnOrders,    // a computer clan's after his turn
+    Count
+};
 using TurnHookFactory = CProcess* (*)(CProcess* parent, CDaimyouHandle daimyou);
 // Answers the factory it replaces; none puts the default back.
 TurnHookFactory RegisterTurnHook(TurnHook hook, TurnHookFactory factory);

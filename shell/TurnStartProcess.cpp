@@ -1,7 +1,7 @@
 #include "shell/TurnStartProcess.h"
 
-#include "dialogs/DaimyouListEx.h"
 #include "records/Daimyou.h"
+#include "records/DaimyouListEx.h"
 #include "records/GameState.h"
 #include "records/Yakushoku.h"
 #include "world/HandleLists.h"

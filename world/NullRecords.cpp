@@ -1,7 +1,6 @@
 // The static null records and global null handles, and the small display texts
 // set up with them. Everything here is built before the program's entry, in
 // this order, and destroyed at exit in the reverse order.
-#include "battle/model/WarButai.h"
 #include "map/MapCell.h"
 #include "records/Country.h"
 #include "records/Daimyou.h"

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <vector>
 
-inline unsigned ReadU8(const uint8_t* p, size_t at) { return p[at]; }
 inline unsigned ReadU16(const uint8_t* p, size_t at)
 {
     return static_cast<unsigned>(p[at]) | (static_cast<unsigned>(p[at + 1]) << 8);
@@ -20,7 +19,6 @@ inline uint32_t ReadU32(const uint8_t* p, size_t at)
 {
     return ReadU16(p, at) | (static_cast<uint32_t>(ReadU16(p, at + 2)) << 16);
 }
-inline void WriteU8(uint8_t* p, size_t at, unsigned v) { p[at] = static_cast<uint8_t>(v); }
 inline void WriteU16(uint8_t* p, size_t at, unsigned v)
 {
     p[at] = static_cast<uint8_t>(v);

@@ -1,6 +1,5 @@
 #include "world/Validity.h"
 
-#include "battle/model/WarButai.h"
 #include "map/MapCell.h"
 #include "records/Country.h"
 #include "records/Daimyou.h"
@@ -48,10 +47,3 @@ int IsLiveGundanUnit(CGundanUnitHandle h)
     return TestUnit(unit);
 }
 int IsValidNaiseiUnit(CNaiseiUnitHandle h) { return TestUnit(h.GetUnit()); }
-
-int IsValidWarButai(CWarButaiHandle h)
-{
-    if (h.IsPointer(nullptr))
-        return 0;
-    return h->IsValid() ? 1 : 0;
-}

@@ -39,6 +39,7 @@ int IsValidGundanUnit(CGundanUnitHandle h);
 // pass, which must not be read before the world is asked.
 int IsLiveGundanUnit(CGundanUnitHandle h);
 int IsValidNaiseiUnit(CNaiseiUnitHandle h);
+// Defined with the battle unit (battle/model/WarButai.cpp).
 int IsValidWarButai(CWarButaiHandle h);
 
 inline int IsInvalidBushou(CBushouHandle h) { return !IsValidBushou(h); }

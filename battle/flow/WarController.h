@@ -7,7 +7,7 @@
 // the outcome sound and hands the result to the aftermath, which replaces it
 // under its parent.
 
-#include "shell/GameProcess.h"
+#include "world/GameProcess.h"
 
 #include <memory>
 

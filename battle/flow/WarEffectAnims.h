@@ -17,7 +17,6 @@ public:
     int GetLift(int i) const;
     virtual int GetArcHeight() const = 0;
     int GetStepCount() const { return m_steps; }
-    int GetStepIndex() const { return m_index; }
     bool Advance(int& phase, POINT& position, int& layer, int steps) override;
 
 protected:
@@ -47,7 +46,6 @@ public:
     CWarTaihouAnimVO() = default;
     int Start(int graphicId, CPoint start, CPoint step, int n);
     int GetArcHeight() const override { return 96; }
-    int GetGraphicId() const { return m_graphicId; }
     bool Advance(int& phase, POINT& position, int& layer, int steps) override;
 
 private:
@@ -58,7 +56,6 @@ class CWarCountAnimVO : public CAnimationVO {
     DECLARE_DYNAMIC(CWarCountAnimVO)
 public:
     explicit CWarCountAnimVO(int repeats = 1) : m_repeats(repeats) {}
-    int GetRepeatCount() const { return m_repeats; }
     int GetRepeatsDone() const { return m_done; }
     bool Advance(int& phase, POINT& position, int& layer, int steps) override;
 

@@ -3,15 +3,14 @@
 // one the view's mouse and key events. Each operation gets the stack, which
 // carries the event (flags, point, character) and the view.
 
+#include "battle/model/WarViewInput.h"
 #include "platform/core/Geometry.h"
 
 class CWarButai;
 class CWarMouseHandlerStack;
 
-class CWarMouseHandler {
+class CWarMouseHandler : public CWarViewInput {
 public:
-    virtual ~CWarMouseHandler() = default;
-
     virtual int OnCancel(CWarMouseHandlerStack& stack)
     {
         (void)stack;

@@ -43,7 +43,6 @@ public:
     // False, and nothing scales, while either size is not positive.
     bool Set(SIZE control, SIZE field, SIZE marker = SIZE{4, 4});
     bool IsReady() const { return m_ready; }
-    SIZE GetControlSize() const { return m_control; }
     // Where the marker of a unit on the (already turned) cell goes; a unit off
     // the map (a negative cell) lands outside the control.
     POINT MarkerPosition(CPoint turnedCell) const;

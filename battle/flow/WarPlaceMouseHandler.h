@@ -19,7 +19,6 @@ public:
     bool OnLeftDown(CPoint cell) override;
 
     int GetCount() const { return m_count; }
-    CWarButai* GetCurrentButai() const { return m_current; }
     // The phase's placement has ended; later clicks are ignored.
     bool IsDone() const { return m_done; }
 

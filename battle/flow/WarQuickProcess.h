@@ -11,7 +11,7 @@
 // (army 1's then army 0's morale; then army 1's units, army 0's units, each
 // unit its wounds, then its escape when destroyed, else its confusion).
 
-#include "shell/GameProcess.h"
+#include "world/GameProcess.h"
 
 class CWarButai;
 class CWarGundan;

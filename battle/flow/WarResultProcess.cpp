@@ -1,10 +1,10 @@
 #include "battle/flow/WarResultProcess.h"
 
+#include "battle/flow/ShutsujinResult.h"
 #include "battle/flow/WarFlowSupport.h"
 #include "battle/model/WarButai.h"
 #include "battle/model/WarGundan.h"
 #include "battle/model/WarManager.h"
-#include "corps/ShutsujinResult.h"
 #include "messages/MessageManager.h"
 #include "records/Daimyou.h"
 #include "records/GameState.h"

@@ -71,21 +71,13 @@ public:
     bool IsQuick() const { return (m_flags & kQuick) != 0; }
     bool IsOutcome(int n) const { return m_outcome == n; }
     int GetOutcome() const { return m_outcome; }
-    int GetMapSize() const { return m_mapSize; }
     uint16_t GetFlags() const { return m_flags; }
     CBushouHandle GetLeader(int i) const { return i >= 0 && i < 4 ? m_leader[i] : CBushouHandle(); }
     CBushouHandle GetWinnerShushou() const { return m_winnerShushou; }
-    CBushouHandle GetLoserShushou() const { return m_loserShushou; }
     CShiroHandle GetBattleShiro() const { return m_battleShiro; }
     CDaimyouHandle GetLeaderDaimyou(int i) const { return i >= 0 && i < 4 ? m_leaderDaimyou[i] : CDaimyouHandle(); }
-    CGundanUnitHandle GetLeaderGundan(int i) const
-    {
-        return i >= 0 && i < 4 ? m_leaderGundan[i] : CGundanUnitHandle();
-    }
     CShiroHandle GetFirstShiro() const { return m_firstShiro; }
     CShiroHandle GetSecondShiro() const { return m_secondShiro; }
-    CShiroHandle GetGundanShiro(int i) const { return i >= 0 && i < 2 ? m_gundanShiro[i] : CShiroHandle(); }
-    CMapPoint GetFirstPoint() const { return m_firstPoint; }
     CMapPoint GetSecondPoint() const { return m_secondPoint; }
 
     // The result lists; null outside the groups and sides.

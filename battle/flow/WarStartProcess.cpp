@@ -1,12 +1,12 @@
 #include "battle/flow/WarStartProcess.h"
 
+#include "battle/flow/ShutsujinResult.h"
 #include "battle/flow/WarResultProcess.h"
 #include "battle/flow/WarController.h"
 #include "battle/flow/WarFlowSupport.h"
 #include "battle/flow/WarQuickProcess.h"
 #include "battle/model/WarManager.h"
 #include "battle/model/WarMap.h"
-#include "corps/ShutsujinResult.h"
 #include "runtime/UiSink.h"
 #include "world/Validity.h"
 
@@ -15,8 +15,6 @@ CWarStartProcess::ExpeditionFactory g_expedition = nullptr;
 } // namespace
 
 void CWarStartProcess::SetExpeditionFactory(ExpeditionFactory factory) { g_expedition = factory; }
-
-CWarStartProcess::ExpeditionFactory CWarStartProcess::GetExpeditionFactory() { return g_expedition; }
 
 CWarStartProcess::CWarStartProcess(CProcess* parent, CGundanUnitHandle attacker, CGundanUnitHandle targetCorps)
     : CGameProcess(parent), m_attacker(attacker), m_targetCorps(targetCorps)

@@ -11,7 +11,7 @@
 // (SetExpeditionFactory); until it does, an attack finds no expedition and
 // returns to the attack order at once.
 
-#include "shell/GameProcess.h"
+#include "world/GameProcess.h"
 
 class CShutsujinResult;
 
@@ -28,7 +28,6 @@ public:
                                            CGundanUnitHandle targetCorps, CShiroHandle targetCastle,
                                            int castleAttack);
     static void SetExpeditionFactory(ExpeditionFactory factory);
-    static ExpeditionFactory GetExpeditionFactory();
 
     // A corps attacking a corps; a corps attacking a castle; a castle's
     // sortie against a corps (no attacker corps).
@@ -53,7 +52,6 @@ public:
     void OnEnd() override;
 
     int GetState() const { return m_state; }
-    CGundanUnitHandle GetAttacker() const { return m_attacker; }
     CGundanUnitHandle GetTargetCorps() const { return m_targetCorps; }
     CShiroHandle GetTargetCastle() const { return m_targetCastle; }
     int IsCastleAttack() const { return m_castleAttack; }

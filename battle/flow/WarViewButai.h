@@ -68,9 +68,6 @@ public:
 
     CVisualObject* GetTroopLabel() const { return m_label; }
     CSuspendAnimationVO* GetBanner() const { return m_banner; }
-    CVisualObject* GetStatusMark() const { return m_status; }
-    CVisualObject* GetOrderMark() const { return m_order; }
-    CPoint GetBannerOffset() const { return m_bannerOffset; }
 
     bool Advance(int& phase, POINT& position, int& layer, int steps) override;
 

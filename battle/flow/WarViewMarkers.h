@@ -320,7 +320,6 @@ public:
         return unit != nullptr;
     }
     CWarButai* GetButai() const { return m_unit; }
-    CVisualObject* GetMark() const { return m_mark; }
 
 private:
     CWarButai* m_unit = nullptr;

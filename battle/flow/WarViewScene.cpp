@@ -400,7 +400,11 @@ CWarViewManager* CWarViewScene::GetViewManager() { return m_manager.get(); }
 void CWarViewScene::BeginUpdate() { m_surface.BeginUpdate(); }
 void CWarViewScene::EndUpdate() { m_surface.EndUpdate(); }
 
-void CWarViewScene::ReplaceHandlersLater(CWarMouseHandler* handler) { m_stack->PushLater(handler); }
+// Every input mode is one of the flow's handlers.
+void CWarViewScene::ReplaceHandlersLater(CWarViewInput* handler)
+{
+    m_stack->PushLater(static_cast<CWarMouseHandler*>(handler));
+}
 
 void CWarViewScene::SetButaiMapObject(CWarButai* unit)
 {

@@ -147,7 +147,7 @@ public:
     void BeginUpdate() override;
     void EndUpdate() override;
     void CenterOnButai(CWarButai* unit) override;
-    void ReplaceHandlersLater(CWarMouseHandler* handler) override;
+    void ReplaceHandlersLater(CWarViewInput* handler) override;
     void SetButaiMapObject(CWarButai* unit) override;
     void SetButaiMapValue(CWarButai* unit) override;
     void ShowPlaceCell(CPoint cell) override;

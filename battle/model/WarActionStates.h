@@ -81,7 +81,6 @@ class CWarAttackState : public CWarButaiActionState {
 public:
     int GetStateKind() const override { return kWarStateAttack; }
     void Set(CWarAttackPattern* pattern, CWarButai* attacker, CPoint target);
-    CWarAttackPattern* GetPattern() const { return m_pattern; }
     CPoint GetTarget() const { return m_target; }
 
 protected:

@@ -36,7 +36,6 @@ public:
     virtual int GetKind() const = 0;
     virtual int AttackBonus() const = 0;
     virtual int DefenseBonus() const = 0;
-    virtual int Value3() const { return 3; }
     // Bit n for formation kind n.
     virtual unsigned GetStrongSet() const = 0;
     virtual unsigned GetWeakSet() const = 0;

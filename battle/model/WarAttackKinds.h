@@ -129,7 +129,6 @@ public:
     static CPoint GetScatterCell(const CWarButai* attacker, const CWarButai* defender);
     static bool TrySink(CWarButai* attacker, CWarButai* defender);
     static void TryBreakCannon(CWarButai* attacker);
-    int IsSunk() const { return m_sunk; }
 
 private:
     int m_sunk = 0;
@@ -151,8 +150,6 @@ public:
     int DistributeLoss(int side, int loss);
 
     const CWarButaiPtrList& GetSide(int i) const { return m_side[i]; }
-    const CWarButaiPtrList& GetFront(int i) const { return m_front[i]; }
-    const CWarButaiPtrList& GetRear(int i) const { return m_rear[i]; }
     CWarButai* GetLeader(int i) const { return m_leader[i]; }
     void SetupSides(CWarButai* attacker, CWarButai* defender);
 

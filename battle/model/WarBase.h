@@ -88,7 +88,6 @@ public:
     // Opens the areas reached through open outer gates, each area once.
     void PropagateOpen();
     const std::vector<CWarKuruwa*>& GetOuterNeighbours() const { return m_outerNeighbours; }
-    const std::vector<CWarKuruwa*>& GetInnerNeighbours() const { return m_innerNeighbours; }
     const std::vector<CWarKuruwaGate>& GetGates(int which) const { return which == Inner ? m_inner : m_outer; }
 
 private:

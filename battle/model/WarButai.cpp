@@ -75,6 +75,13 @@ const char* const kPolicyNames[4] = {"攻擊", "防禦", "撤退", "參戰"};
 const char* Mark(bool on) { return on ? "○" : "╳"; }
 } // namespace
 
+int IsValidWarButai(CWarButaiHandle h)
+{
+    if (h.IsPointer(nullptr))
+        return 0;
+    return h->IsValid() ? 1 : 0;
+}
+
 const char* GetButaiFieldName(int column) { return InRange(column) ? kColumns[column].name : "未設定"; }
 int GetButaiFieldWidth(int column) { return InRange(column) ? kColumns[column].width : 0; }
 int GetButaiFieldAlign(int column) { return InRange(column) ? kColumns[column].align : 0; }

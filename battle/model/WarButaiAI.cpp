@@ -76,7 +76,6 @@ bool NoPattern(const CWarAttackPattern* p)
     (void)p;
     return false;
 }
-bool AnyPattern(const CWarAttackPattern* p) { return p != nullptr; }
 
 CWarButai* CWarButaiAI::PickTarget(const CWarButai* unit, const CWarButaiPtrList& list)
 {

@@ -21,7 +21,6 @@ bool IsShotPattern(const CWarAttackPattern* pattern);
 bool IsNotCannon(const CWarAttackPattern* pattern);
 bool IsJinkeiPattern(const CWarAttackPattern* pattern);
 bool NoPattern(const CWarAttackPattern* pattern);
-bool AnyPattern(const CWarAttackPattern* pattern);
 
 // Order types of a unit's order record.
 enum {
@@ -103,8 +102,6 @@ public:
     int ChangeToFoot(CWarButai* unit) { return ChangeKind(unit, 0); }
     int ChangeToSpear(CWarButai* unit) { return ChangeKind(unit, 1); }
     int ChangeToBow(CWarButai* unit) { return ChangeKind(unit, 2); }
-
-    int HasMovedToAttack() const { return m_movedToAttack; }
 
 protected:
     void BeginDecision() { m_movedToAttack = 0; }

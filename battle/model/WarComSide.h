@@ -44,7 +44,6 @@ public:
     // Cells the castle's army places its units on, in order.
     const CWarPointList& GetPlacementCells() const { return m_targets; }
     const CWarPointList& GetApproachCells() const { return m_approach; }
-    const CWarPointList& GetFocusCells() const { return m_focus; }
     const std::vector<CWarGate*>& GetOwnGates() const { return m_ownGates; }
     const std::vector<CWarGate*>& GetIntactGates() const { return m_intactGates; }
 
@@ -117,9 +116,7 @@ public:
     bool IsGoingToShushou(const CWarButai* unit) const { return m_shushouParty.Find(const_cast<CWarButai*>(unit)); }
     const CWarButaiPtrList& GetIntruders() const { return m_intruders; }
     const CWarPointList& GetFreeCells() const { return m_freeCells; }
-    const std::vector<std::unique_ptr<CWarGateTarget>>& GetGateTargets() const { return m_gateTargets; }
     int GetShushouFreePlaces() const { return m_shushouPlaces; }
-    int GetFukushouFreePlaces(int i) const { return i >= 0 && i < 3 ? m_fukushouPlaces[i] : 0; }
 
     // supplies < (field and reserve troops / 900) x max(1, 20 - day).
     static bool IsShortOfSupplies(int supplies, int troops, int day);

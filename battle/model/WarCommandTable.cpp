@@ -162,11 +162,3 @@ void DecideWarAttackCommands(const CWarButai* unit, int offeredKinds, int weathe
     }
     g_warAttackItems[7].enabled = 1;
 }
-
-bool IsWarCommandEnabled(int id)
-{
-    const CWarCommandItem* item = GetWarMainCommandMenu().Find(id);
-    if (!item)
-        item = GetWarAttackCommandMenu().Find(id);
-    return item && item->enabled;
-}

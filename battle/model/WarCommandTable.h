@@ -100,5 +100,3 @@ void DecideWarAttackCommands(const CWarButai* unit, int offeredKinds, int weathe
 int GetWarOfferedPatternKinds(const CWarState* lastQueued);
 // The pattern kind an attack-kind command stands for; -1 for the cancel and other ids.
 int GetWarAttackCommandPattern(int id);
-// The enabled flag of a command id as last decided; false for unknown ids.
-bool IsWarCommandEnabled(int id);

@@ -70,9 +70,7 @@ const char* GetJinkeiName(int n) { return Entry(kJinkeiNames, n); }
 const char* GetJinkeiStrongText(int n) { return Entry(kJinkeiStrong, n); }
 const char* GetJinkeiWeakText(int n) { return Entry(kJinkeiWeak, n); }
 const char* GetTroopKindName(int kind) { return Entry(kTroopKindNames, kind); }
-const char* GetActionWord(int n) { return Entry(kActionWords, n); }
 const char* GetButaiStateName(int n) { return Entry(kStateNames, n); }
-const char* GetWarRoleName(int n) { return Entry(kRoleNames, n); }
 const char* GetWarMapPictureName(int sizeCode) { return Entry(kMapPictures, sizeCode); }
 
 int GetTerrainEffectA(int kind)

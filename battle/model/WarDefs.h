@@ -22,9 +22,7 @@ const char* GetJinkeiName(int n);
 const char* GetJinkeiStrongText(int n);
 const char* GetJinkeiWeakText(int n);
 const char* GetTroopKindName(int kind);
-const char* GetActionWord(int n);
 const char* GetButaiStateName(int n);
-const char* GetWarRoleName(int n);
 // The picture of the battle map for a size code 0..2.
 const char* GetWarMapPictureName(int sizeCode);
 

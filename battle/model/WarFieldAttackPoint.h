@@ -91,7 +91,6 @@ public:
 
     void Clear() { Fill(0); }
     CWarButai* GetButai() const { return m_unit; }
-    CPoint GetAttackerCell() const { return m_from; }
 
     // From the attacker cell; ORs the pattern's bit into the target cell on a hit.
     bool CanHitCell(const CWarAttackPattern& pattern, CPoint target);

@@ -151,8 +151,6 @@ public:
     CWarWeather& GetWeatherObject() { return m_weather; }
     int GetWeather() const { return m_weather.GetWeather(); }
     int GetWind() const { return m_weather.GetWind(); }
-    void SetProvince(CCountryHandle province) { m_province = province; }
-    CCountryHandle GetProvince() const { return m_province; }
 
     // Outcome.
     // One attack; 1 while the battle goes on.

@@ -52,10 +52,6 @@ public:
     int GetDeployFacing() const { return m_deployFacing; }
     int IsBurning() const { return m_burning; }
     void SetBurning(int burning) { m_burning = burning ? 1 : 0; }
-    uint8_t GetViewMark1() const { return m_viewMark1; }
-    void SetViewMark1(uint8_t v) { m_viewMark1 = v; }
-    uint8_t GetViewMark2() const { return m_viewMark2; }
-    void SetViewMark2(uint8_t v) { m_viewMark2 = v; }
 
     static bool IsCastleKind(int kind) { return kind == 7 || kind == 15 || kind == 16; }
 

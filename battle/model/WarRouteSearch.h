@@ -93,8 +93,6 @@ public:
     bool Accept(CWarRouteSearch& search, uint32_t newCost, uint32_t oldCost) override;
     void AdjustCost(CWarRouteSearch& search, int32_t& cost, CPoint p) override;
     void AdjustCost2(CWarRouteSearch& search, int32_t& cost, CPoint p) override;
-    // The plain edge test: walls and closed gates refuse.
-    static int GetPlainEdgeCost(int edge) { return edge == 1 || edge == 2 ? -1 : 0; }
 
 protected:
     int32_t m_allowance;
@@ -148,15 +146,12 @@ public:
     bool HasFriendAt(CPoint p) const;
     bool IsEnemyZone(CPoint p) const;
 
-    CWarZoneMap* GetZoneMap() const { return m_zone; }
     CWarButai* GetButai() const { return m_unit; }
     CWarMap* GetMap() const { return m_map; }
     const CWarButaiList* GetMembers() const { return m_members; }
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
     int GetMovementKind() const { return m_movementKind; }
-    int32_t GetAllowance() const { return m_allowance; }
-    int GetReachedCount() const { return m_reached; }
     bool IsCheckAll() const { return m_checkAll; }
     CPoint GetCheckPoint() const { return m_checkPoint; }
     // The unit's army defends a castle (closed gates are its own).

@@ -38,7 +38,6 @@ public:
     uint32_t GetFlags() const { return m_flags; }
     int GetAdvisedJinkei() const { return m_advised; }
     const CWarButaiPtrList& GetFavourableLeaders() const { return m_favourable; }
-    const CWarButaiPtrList& GetUnfavourableLeaders() const { return m_unfavourable; }
 
     // The enemy field units on the eight cells around the unit that can strike it from there.
     static int CollectContacts(const CWarButai* unit, CWarButaiPtrList& list);

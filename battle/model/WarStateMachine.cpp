@@ -1,11 +1,11 @@
 #include "battle/model/WarStateMachine.h"
 
-#include "battle/flow/WarController.h"
 #include "battle/model/WarButai.h"
 #include "battle/model/WarManager.h"
 #include "battle/model/WarMap.h"
 #include "battle/model/WarState.h"
 #include "battle/model/WarViewManager.h"
+#include "world/GameProcess.h"
 
 namespace {
 CWarManager* Manager() { return CWarManager::Exists() ? CWarManager::Get() : nullptr; }

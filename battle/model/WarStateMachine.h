@@ -8,15 +8,16 @@
 
 #include "world/Handles.h"
 
+class CGameProcess;
 class CWarBattleView;
 class CWarButai;
-class CWarController;
 class CWarState;
 
 class CWarStateMachine {
 public:
     CWarStateMachine() = default;
-    explicit CWarStateMachine(CWarController* controller) : m_controller(controller) {}
+    // The process that shows the battle's messages: the battle controller.
+    explicit CWarStateMachine(CGameProcess* controller) : m_controller(controller) {}
     // Deletes the current and the pending state.
     virtual ~CWarStateMachine();
     CWarStateMachine(const CWarStateMachine&) = delete;
@@ -46,7 +47,6 @@ public:
     void Notify(int code, int a, int b);
 
     CWarState* GetCurrent() const { return m_current; }
-    CWarController* GetController() const { return m_controller; }
     // The battle view of the current battle; none when the battle has no view.
     CWarBattleView* GetView() const;
 
@@ -54,5 +54,5 @@ private:
     CWarState* m_current = nullptr;
     CWarState* m_pending = nullptr;
     int m_hasPending = 0;
-    CWarController* m_controller = nullptr;
+    CGameProcess* m_controller = nullptr;
 };

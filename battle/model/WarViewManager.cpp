@@ -1,9 +1,9 @@
 #include "battle/model/WarViewManager.h"
 
-#include "battle/flow/WarMouseHandler.h"
+#include "battle/model/WarViewInput.h"
 
 // A view without a handler stack takes no input.
-void CWarBattleView::ReplaceHandlersLater(CWarMouseHandler* handler) { delete handler; }
+void CWarBattleView::ReplaceHandlersLater(CWarViewInput* handler) { delete handler; }
 
 #include "battle/model/WarState.h"
 

@@ -42,8 +42,8 @@ public:
 
 
 class CWarButai;
-class CWarMouseHandler;
 class CWarPointList;
+class CWarViewInput;
 class CWarState;
 struct CWarAttackAnimation;
 
@@ -93,7 +93,7 @@ public:
     virtual void PushEmptyHandler() {}
     // The handler replaces the handler stack at the next input; the view owns
     // it. None: input is ignored until a battle state installs the next one.
-    virtual void ReplaceHandlersLater(CWarMouseHandler* handler);
+    virtual void ReplaceHandlersLater(CWarViewInput* handler);
     // Deployment feedback: the placed cell, the unit's map object, the deployment layer.
     virtual void ShowPlaceCell(CPoint cell) { (void)cell; }
     virtual void SetButaiMapObject(CWarButai* unit) { (void)unit; }

@@ -1,9 +1,9 @@
 #pragma once
 // The exile dialog (template 244) over the exile's choice, and the two
 // naming dialogs of newborn daughters (templates 196 and 251) over the
-// naming models of commands/DaughterNaming.
-#include "commands/DaughterNaming.h"
+// naming models of records/DaughterNaming.
 #include "commands/ExileCommand.h"
+#include "records/DaughterNaming.h"
 #include "runtime/win/ColorControls.h"
 #include "runtime/win/DIBButton.h"
 #include "runtime/win/GameDlg.h"

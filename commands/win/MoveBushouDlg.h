@@ -4,9 +4,9 @@
 // marked in the list and applied, the castles' figures and the travel time.
 #include "commands/MoveBushouCommand.h"
 #include "dialogs/win/RecordListDlgs.h"
-#include "domestic/win/ModeButtonDlg.h"
 #include "map/win/MiddleMapCtrl.h"
 #include "runtime/win/ColorControls.h"
+#include "runtime/win/ModeButtonDlg.h"
 
 enum MoveBushouDlgId : int {
     kMoveTemplate = 252,

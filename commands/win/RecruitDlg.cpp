@@ -4,9 +4,9 @@
 #include "dialogs/win/RecordListDlgs.h"
 #include "messages/MessageManager.h"
 #include "runtime/UiSink.h"
-#include "shell/GameProcess.h"
 #include "shell/SelectionHub.h"
 #include "world/Bushou.h"
+#include "world/GameProcess.h"
 #include "world/Validity.h"
 
 namespace {

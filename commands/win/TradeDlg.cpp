@@ -4,8 +4,8 @@
 #include "dialogs/win/RecordListDlgs.h"
 #include "messages/MessageManager.h"
 #include "records/Item.h"
-#include "shell/GameProcess.h"
 #include "world/Bushou.h"
+#include "world/GameProcess.h"
 #include "world/Validity.h"
 
 namespace {

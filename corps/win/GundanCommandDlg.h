@@ -5,11 +5,11 @@
 #include "corps/GundanOrderChoice.h"
 #include "framework/VisualObject.h"
 #include "framework/win/VOCtrl.h"
+#include "map/win/MapPosCtrl.h"
 #include "runtime/AnimationVO.h"
 #include "runtime/win/ColorControls.h"
 #include "runtime/win/DIBButton.h"
 #include "runtime/win/GameDlg.h"
-#include "runtime/win/MapPosCtrl.h"
 
 enum GundanCommandDlgId : int {
     kGundanCommandTemplate = 163,

@@ -9,9 +9,9 @@
 #include "records/Shiro.h"
 #include "runtime/GameDlgLayout.h"
 #include "runtime/GraphicManager.h"
-#include "shell/GameProcess.h"
 #include "world/Bushou.h"
 #include "world/DisplayStrings.h"
+#include "world/GameProcess.h"
 #include "world/Validity.h"
 
 namespace {
@@ -47,8 +47,6 @@ bool RunFormWindow(CGundanFormChoice& choice)
 }
 
 }  // namespace
-
-int GetGundanFormSoldierSliderId(int row) { return row >= 0 && row < CGundanFormDlg::kRows ? kFormSliders[row] : -1; }
 
 namespace {
 

@@ -3,11 +3,11 @@
 // members' rows with their soldiers, troop type, cannon and ironclad, the
 // goods the corps carries and the castle's stocks beside them.
 #include "corps/GundanFormChoice.h"
+#include "map/win/MapPosCtrl.h"
 #include "runtime/win/ColorControls.h"
 #include "runtime/win/CustomSlider.h"
 #include "runtime/win/DIBButton.h"
 #include "runtime/win/GameDlg.h"
-#include "runtime/win/MapPosCtrl.h"
 
 enum GundanFormDlgId : int {
     kGundanFormTemplate = 153,
@@ -42,8 +42,6 @@ enum GundanFormDlgId : int {
     kGundanFormCannons = 2240,
     kGundanFormIronclads = 2241,
 };
-// The soldiers slider of row n (0-5).
-int GetGundanFormSoldierSliderId(int row);
 
 // A troop type's picture: one row per type (步兵, 騎兵, 槍兵, 洋槍騎兵), the
 // four states across; any other type draws the disabled frame of the first row.

@@ -4,11 +4,11 @@
 // selected general across, "會合" merges everything into the second side.
 #include "corps/GundanOrganizeChoice.h"
 #include "dialogs/win/RecordListDlgs.h"
+#include "map/win/MapPosCtrl.h"
 #include "runtime/win/ColorControls.h"
 #include "runtime/win/CustomSlider.h"
 #include "runtime/win/DIBButton.h"
 #include "runtime/win/GameDlg.h"
-#include "runtime/win/MapPosCtrl.h"
 
 enum GundanOrganizeDlgId : int {
     kGundanOrganizeTemplate = 167,

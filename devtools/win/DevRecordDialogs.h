@@ -35,7 +35,6 @@ class CKetsuenCheckDlg : public CDialog {
 public:
     explicit CKetsuenCheckDlg(CWnd* parent);
     ~CKetsuenCheckDlg() override;
-    CBushouHandle GetPicked() const { return m_picked; }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -64,7 +63,6 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override {}
     void OnCancel() override { OnClose(); }
-    const std::vector<DevSearchHit>& GetHits() const { return m_hits; }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -1,7 +1,6 @@
 #include "dialogs/win/BushouInfoDlg.h"
 
 #include "dialogs/InfoSheets.h"
-#include "dialogs/InfoWindows.h"
 #include "dialogs/win/InfoSheetDlgs.h"
 #include "dialogs/win/RecordListDlgs.h"
 #include "messages/MessageDIB.h"
@@ -13,6 +12,7 @@
 #include "records/GameState.h"
 #include "records/Hime.h"
 #include "records/Item.h"
+#include "shell/InfoWindows.h"
 #include "shell/win/Vesk5Doc.h"
 #include "world/Bushou.h"
 #include "world/Validity.h"

@@ -1,7 +1,6 @@
 #include "dialogs/win/InfoSheetDlgs.h"
 
 #include "dialogs/InfoSheets.h"
-#include "dialogs/InfoWindows.h"
 #include "dialogs/win/BushouInfoDlg.h"
 #include "dialogs/win/RecordListDlgs.h"
 #include "messages/MessageDIB.h"
@@ -17,6 +16,7 @@
 #include "records/Kani.h"
 #include "records/Shiro.h"
 #include "records/Yakushoku.h"
+#include "shell/InfoWindows.h"
 #include "shell/TurnOrder.h"
 #include "shell/win/Vesk5Doc.h"
 #include "world/Bushou.h"
@@ -1064,4 +1064,5 @@ void RegisterInfoSheetWindows()
     RegisterInfoWindow(InfoWindow::Country, RUNTIME_CLASS(CCountryInfoDlg));
     RegisterInfoWindow(InfoWindow::Shiro, RUNTIME_CLASS(CShiroInfoDlg));
     RegisterInfoWindow(InfoWindow::GundanUnit, RUNTIME_CLASS(CGundanInfoDlg));
+    RegisterInfoWindow(InfoWindow::BushouList, RUNTIME_CLASS(CBushouListInfoDlg));
 }

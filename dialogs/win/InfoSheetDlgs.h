@@ -3,11 +3,11 @@
 // of a clan's prestige. The selection hub creates them by their runtime
 // classes and hands them its current general or daimyo; what they show is
 // worked out in dialogs/InfoSheets.
+#include "map/win/MapPosCtrl.h"
 #include "runtime/win/ColorControls.h"
 #include "runtime/win/CustomSlider.h"
 #include "runtime/win/DIBButton.h"
 #include "runtime/win/GameDlg.h"
-#include "runtime/win/MapPosCtrl.h"
 #include "world/HandleLists.h"
 #include "world/Handles.h"
 

@@ -9,11 +9,11 @@
 // Each record kind derives a record list dialog (TRecordListDlg) that embeds
 // the kind's list control, fills it with the records on offer and hands the
 // chosen ones back.
-#include "dialogs/InfoWindows.h"
 #include "dialogs/win/RecordListCtrl.h"
 #include "runtime/win/ColorControls.h"
 #include "runtime/win/DIBButton.h"
 #include "runtime/win/GameDlg.h"
+#include "shell/InfoWindows.h"
 
 #include <string>
 
@@ -47,7 +47,6 @@ public:
     void LayoutControls() override;
     BOOL GetToolTipText(int controlId, CString& text) override;
 
-    CColorStatic& GetPromptCtrl() { return m_prompt; }
     CTabCtrl& GetTabs() { return m_tabs; }
 
 protected:

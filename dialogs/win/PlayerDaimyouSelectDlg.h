@@ -4,24 +4,16 @@
 // level. OK or Cancel is handed to the start-up as notification 3 or 4.
 #include "dialogs/PlayerChoice.h"
 #include "framework/win/VOCtrl.h"
+#include "map/win/CastlePicker.h"
 #include "runtime/AnimationVO.h"
 #include "runtime/win/ColorControls.h"
 #include "runtime/win/DIBButton.h"
 #include "runtime/win/GameDlg.h"
 #include "world/Handles.h"
 
-// The middle map shown on item 5180 comes with the map screens, which
-// register how to make it. Without one the area stays empty and clans are
-// picked nowhere but in the list.
-class CCastlePicker {
-public:
-    virtual ~CCastlePicker() = default;
-    // Takes over the dialog's item in the mode given.
-    virtual BOOL Attach(CWnd* dialog, UINT itemId, int mode) = 0;
-    // The castle chosen on the map, when it reported code 2.
-    virtual CShiroHandle GetSelectedShiro() = 0;
-};
-using CastlePickerFactory = CCastlePicker* (*)();
+// The middle map shown on item 5180 (map/win/CastlePicker.h) comes with the
+// map screens; the program registers how to make it. Without one the area
+// stays empty and clans are picked nowhere but in the list.
 // Answers the factory it replaces; none unregisters.
 CastlePickerFactory RegisterCastlePicker(CastlePickerFactory factory);
 

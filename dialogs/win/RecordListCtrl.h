@@ -24,8 +24,6 @@ public:
     // State images as wide as the maximum needs (none to speak of for a
     // single choice), and the limit.
     void SetMaxSelection(int maxChoice);
-    // -1 before the first fill.
-    int GetCurrentSet() const { return m_currentSet; }
     bool HasCustomColumnSet() const { return !m_customIds.empty(); }
     ListKind GetKind() const { return m_kind; }
 

@@ -1,10 +1,10 @@
 #include "dialogs/win/RecordListDlgs.h"
 
-#include "dialogs/InfoWindows.h"
 #include "records/GundanUnit.h"
 #include "records/NaiseiUnit.h"
 #include "records/Shiro.h"
 #include "records/Unit.h"
+#include "shell/InfoWindows.h"
 #include "shell/SelectionHub.h"
 #include "shell/win/Vesk5Doc.h"
 #include "world/Bushou.h"

@@ -25,7 +25,6 @@ public:
     void OnCancel() override;
     UINT GetHelpId() override;
     const GameDlgControlPlace* GetControlLayout() override;
-    BOOL IsDecideOffered() const { return m_offerDecide != 0; }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -1,8 +1,9 @@
 #include "diplomacy/win/CourtDialogs.h"
 
-#include "commands/PlayerCourtCommand.h"
+#include "diplomacy/PlayerCourtCommand.h"
 #include "records/Daimyou.h"
 #include "world/Bushou.h"
+#include "world/GameProcess.h"
 #include "world/Validity.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "diplomacy/CourtDialogChoice.h"
 #include "map/win/MiddleMapDlg.h"
-#include "shell/GameProcess.h"
+#include "world/GameProcess.h"
 #include "world/Validity.h"
 
 namespace {

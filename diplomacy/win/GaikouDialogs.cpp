@@ -5,6 +5,7 @@
 #include "records/Item.h"
 #include "records/Shiro.h"
 #include "world/Bushou.h"
+#include "world/GameProcess.h"
 #include "world/Validity.h"
 
 #include <memory>

@@ -2,6 +2,7 @@
 
 #include "records/Shiro.h"
 #include "world/Bushou.h"
+#include "world/GameProcess.h"
 #include "world/Validity.h"
 
 #include <memory>

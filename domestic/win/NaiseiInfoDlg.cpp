@@ -1,6 +1,5 @@
 #include "domestic/win/NaiseiInfoDlg.h"
 
-#include "dialogs/InfoWindows.h"
 #include "dialogs/win/RecordListDlgs.h"
 #include "domestic/win/DomesticDialogs.h"
 #include "messages/MessageManager.h"
@@ -8,6 +7,7 @@
 #include "records/NaiseiUnit.h"
 #include "records/Shiro.h"
 #include "records/Unit.h"
+#include "shell/InfoWindows.h"
 #include "shell/SelectionHub.h"
 #include "shell/win/Vesk5Doc.h"
 #include "world/Bushou.h"

@@ -2,10 +2,10 @@
 // The information window of one domestic-work unit: its commander, house and
 // crest, castle, order and target, the work time left, and its place on the
 // map. The selection hub keeps it on the hub's current domestic-work unit.
+#include "map/win/MapPosCtrl.h"
 #include "runtime/win/ColorControls.h"
 #include "runtime/win/DIBButton.h"
 #include "runtime/win/GameDlg.h"
-#include "runtime/win/MapPosCtrl.h"
 #include "world/Handles.h"
 
 enum : UINT { kNaiseiInfoTemplate = 214 };

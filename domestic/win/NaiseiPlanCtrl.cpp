@@ -1,12 +1,13 @@
 #include "domestic/win/NaiseiPlanCtrl.h"
 
-#include "corps/GundanUnitVO.h"
 #include "domestic/NaiseiPlanEdit.h"
-#include "domestic/NaiseiUnitVO.h"
 #include "framework/DIB.h"
 #include "framework/GamePalette.h"
+#include "map/GundanUnitVO.h"
 #include "map/MapCell.h"
 #include "map/MapTables.h"
+#include "map/NaiseiUnitVO.h"
+#include "map/UnitAnimations.h"
 #include "map/UnitQueries.h"
 #include "messages/MessageDIB.h"
 #include "messages/MessagePictureFactory.h"
@@ -14,7 +15,6 @@
 #include "records/Unit.h"
 #include "records/UnitList.h"
 #include "runtime/GraphicManager.h"
-#include "runtime/UnitAnimations.h"
 #include "world/HandleRecords.h"
 #include "world/Validity.h"
 

@@ -20,8 +20,6 @@ public:
     void SetCommand(CNaiseiDevelopCommand* command) { m_command = command; }
     void SetMode(int orderCode);
     int GetMode() const { return m_mode; }
-    int GetModeKind() const { return m_modeKind; }
-    const CMapPoint& GetHoveredCell() const { return m_hovered; }
 
     // A cell the selected work may take (the base turns other clicks into none).
     bool IsInRange(const CMapPoint& cell) const override;

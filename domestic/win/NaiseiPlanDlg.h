@@ -3,9 +3,9 @@
 // buttons above it, the generals and the one in charge, the working time,
 // the plan's cost and the castle's gold. Its decisions are CNaiseiPlanEdit's.
 #include "domestic/NaiseiPlanEdit.h"
-#include "domestic/win/ModeButtonDlg.h"
 #include "domestic/win/NaiseiPlanCtrl.h"
 #include "runtime/win/ColorControls.h"
+#include "runtime/win/ModeButtonDlg.h"
 
 class CDIB;
 
@@ -25,8 +25,6 @@ public:
     void OnCancel() override;
     // Enter while 決定 is disabled: the notice, and the dialog stays.
     BOOL PreTranslateMessage(MSG* msg) override;
-
-    CNaiseiPlanEdit& GetEdit() { return m_edit; }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -5,10 +5,10 @@
 // decisions are CNaiseiStaffChoice's and CNaiseiCommandChoice's.
 #include "domestic/NaiseiUnitForm.h"
 #include "framework/win/VOCtrl.h"
+#include "map/win/MapPosCtrl.h"
 #include "runtime/win/ColorControls.h"
 #include "runtime/win/DIBButton.h"
 #include "runtime/win/GameDlg.h"
-#include "runtime/win/MapPosCtrl.h"
 
 class CDIB;
 

@@ -5,6 +5,7 @@
 // can play a movie over its whole client area.
 #include "framework/win/VOWindow.h"
 
+class CDIB;
 class CDIBPortView;
 class CMovieCtrl;
 
@@ -22,6 +23,14 @@ public:
     virtual void GetInitialScrollPosition(POINT* out);
     virtual int PlayMovie(LPCSTR path, int movieFlags, int movieOptions, const RECT* videoRect, int speed);
     virtual void StopMovie();
+    // A new picture of that area of the view's map with the objects whose
+    // flags share a bit with `kinds` drawn on it; none in the base.
+    virtual CDIB* MakePicture(const RECT& area, int kinds)
+    {
+        (void)area;
+        (void)kinds;
+        return nullptr;
+    }
 
     int SetBackground(CDIB* picture) override;
     int CanActivate() override;
@@ -53,8 +62,6 @@ public:
     virtual BOOL OnScrollBy(SIZE scroll, BOOL doScroll);
 
     int GetMovieFlags() const { return m_nMovieFlags; }
-    CMovieCtrl* GetMovieControl() const { return m_pMovie; }
-    CDIBPortView* GetPortView() const { return m_pPortView; }
 
 protected:
     void GetScrollBarSizes(SIZE* out);

@@ -45,7 +45,6 @@ public:
     int IsOpen() const { return m_bOpen; }
     HWND GetPlaybackWindow() const { return m_hPlayback; }
     UINT GetControlFlags() const { return m_nControlFlags; }
-    void SetControlFlags(UINT flags) { m_nControlFlags = flags; }
 
     // Relays the playback window's mouse messages to the control (the message
     // hook's and the relay's work).

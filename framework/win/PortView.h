@@ -19,7 +19,6 @@ public:
     // r in the big picture's coordinates when fromBig is set.
     void SetPortRect(const RECT* r, BOOL fromBig);
     void FitWindowToPicture();
-    const RECT& GetPortRect() const { return m_rcPort; }
 
 protected:
     void MoveTo(CPoint point);

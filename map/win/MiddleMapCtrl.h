@@ -31,7 +31,6 @@ public:
 
     void Reset(int mode);
     void SetWeatherKind(int kind) { m_weatherKind = (kind >= 0 && kind <= 5) ? kind : 0; }
-    int GetWeatherKind() const { return m_weatherKind; }
     void SetCandidates(const CShiroList& castles) { m_model.SetCandidates(castles); }
     void SetCandidateDaimyou(const CDaimyouList& daimyou) { m_model.SetCandidateDaimyou(daimyou); }
     void SetOwnMarking(int on) { m_ownMarking = on; }

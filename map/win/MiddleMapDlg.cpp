@@ -1,12 +1,10 @@
 #include "map/win/MiddleMapDlg.h"
 
-#include "dialogs/win/PlayerDaimyouSelectDlg.h"
 #include "framework/GameDoc.h"
 #include "map/MainMapArea.h"
 #include "messages/MessageManager.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
-#include "shell/win/Vesk5Doc.h"
 #include "world/Validity.h"
 
 #include <windows.h>
@@ -514,8 +512,8 @@ void CMiddleMapDlg::OnGoToShiro()
 {
     if (!IsValidShiro(m_resultShiro))
         return;
-    if (CVesk5Doc* doc = DYNAMIC_DOWNCAST(CVesk5Doc, m_document))
-        doc->PostProcessMessage(0, static_cast<int32_t>(PackMapCell(m_resultShiro->GetPosition())), 0);
+    if (m_document)
+        m_document->PostProcessMessage(0, static_cast<int32_t>(PackMapCell(m_resultShiro->GetPosition())), 0);
     CModeButtonDlg::OnOK();
 }
 
@@ -568,8 +566,6 @@ private:
     CMiddleMapCtrl m_map;
 };
 
-CCastlePicker* MakeMiddleMapPicker() { return new CMiddleMapPicker; }
-
 }  // namespace
 
-void RegisterMiddleMapPicker() { RegisterCastlePicker(MakeMiddleMapPicker); }
+CCastlePicker* MakeMiddleMapPicker() { return new CMiddleMapPicker; }

@@ -5,11 +5,12 @@
 // player choose one castle or one daimyo among those on offer, on the map or
 // in a list that can take the map's place.
 #include "dialogs/win/RecordListDlgs.h"
-#include "domestic/win/ModeButtonDlg.h"
+#include "map/win/CastlePicker.h"
 #include "map/win/MiddleMapCtrl.h"
 #include "map/win/MiddleMapPanels.h"
 #include "runtime/win/ColorControls.h"
 #include "runtime/win/DIBButton.h"
+#include "runtime/win/ModeButtonDlg.h"
 
 enum MiddleMapDlgId : int {
     kMiddleMapTemplate = 254,
@@ -105,5 +106,5 @@ protected:
     int m_activeModeButton = -1;
 };
 
-// Makes the middle map the start-up clan choice picks castles on.
-void RegisterMiddleMapPicker();
+// The middle map the start-up clan choice picks castles on.
+CCastlePicker* MakeMiddleMapPicker();

@@ -7,7 +7,7 @@
 #include "map/win/Vesk5MainView.h"
 #include "runtime/DerivedPictures.h"
 #include "runtime/GraphicManager.h"
-#include "shell/SelectionHub.h"
+#include "world/HubKinds.h"
 
 #include <windows.h>
 

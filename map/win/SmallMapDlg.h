@@ -24,7 +24,6 @@ public:
 
     CDIB* GetPicture() const { return m_picture; }
     const CRect& GetFrameRect() const { return m_frame; }
-    COLORREF GetFrameColor() const { return m_colour; }
 
 protected:
     void InvalidateFrame(const CRect& frame);

@@ -2,10 +2,10 @@
 
 #include "framework/DIB.h"
 #include "map/MainMapMenu.h"
+#include "map/MapPanelVO.h"
 #include "map/MapPointList.h"
 #include "map/win/SmallMapDlg.h"
 #include "records/SaveLoadTask.h"
-#include "messages/MapPanelVO.h"
 #include "records/Daimyou.h"
 #include "runtime/LayoutRect.h"
 #include "runtime/SoundManager.h"

@@ -43,7 +43,6 @@ public:
     int AnimateNaiseiUnit(CNaiseiUnitHandle unit, const CMapPointList& route);
     int PlayCellEffect(const CMapPoint& cell) { return m_scene.PlayCellEffect(cell); }
     int PlayClashEffect(const CMapPoint& a, const CMapPoint& b) { return m_scene.PlayClashEffect(a, b); }
-    int PlayAftermathEffect(const CMapPoint& cell) { return m_scene.PlayAftermathEffect(cell); }
     int StartCastleAnimation(const CMapPoint& cell) { return m_scene.StartCastleAnimation(cell); }
     int PlayStrikeEffect(const CMapPoint& cell) { return m_scene.PlayStrikeEffect(cell); }
     int ShowTyphoon(const CMapPointList& route, int kind, int centreFirst);

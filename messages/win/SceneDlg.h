@@ -72,11 +72,9 @@ public:
     int GetStep() const { return m_step; }
     DWORD GetStateFlags() const { return m_flags; }
     CVisualObject* GetBalloon(int corner) const { return corner >= 0 && corner < 4 ? m_balloons[corner] : nullptr; }
-    int GetBalloonPage(int corner) const { return corner >= 0 && corner < 4 ? m_balloonPages[corner] : 0; }
     CVisualObject* GetNarration() const { return m_narration; }
     // The view's objects; none when the view could not be set up.
     CVisualObjectList* GetObjects() const;
-    UINT GetWaitInterval() const { return m_interval; }
 
 private:
     void RunStep();

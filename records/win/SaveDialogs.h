@@ -25,7 +25,9 @@ enum SaveDialogId : int {
     kSlotPlayerText = 5626,
     kSlotCancel = 5997,
     kProgressAnimation = 5980,
-    // The start-up view's command that brings the scenario panel back.
+    // The start-up view's commands that show the slot panel (the scenario
+    // panel's load button) and bring the scenario panel back.
+    kShowSlotPanelCommand = 5998,
     kShowScenarioPanelCommand = 5999,
 };
 
@@ -87,7 +89,6 @@ public:
     void OnOK() override {}
     void OnCancel() override {}
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    bool OffersFirstStart() const { return m_offer1546; }
 
 protected:
     void Start(int scenario);

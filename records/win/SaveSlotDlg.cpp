@@ -10,7 +10,6 @@
 #include "records/SaveLoadTask.h"
 #include "runtime/GraphicManager.h"
 #include "runtime/GameFile.h"
-#include "shell/win/Vesk5Doc.h"
 #include "world/Validity.h"
 
 #include <cstdio>
@@ -286,8 +285,8 @@ void CSaveSlotDlg::OnListButtonUp(CPoint point)
         case kSlotModeStartup:
             ::ReleaseCapture();
             EnableWindow(FALSE);
-            if (CVesk5Doc* doc = DYNAMIC_DOWNCAST(CVesk5Doc, m_document))
-                doc->PostProcessMessage(2, slot, 0);
+            if (m_document)
+                m_document->PostProcessMessage(2, slot, 0);
             return;
         case kSlotModeLoad: {
             CString name;

@@ -1,12 +1,11 @@
 #include "records/win/SaveDialogs.h"
 
+#include "framework/GameDoc.h"
 #include "records/GameState.h"
 #include "records/SaveLoadTask.h"
 #include "runtime/GraphicManager.h"
 #include "runtime/SoundManager.h"
 #include "runtime/win/WindowAppHost.h"
-#include "shell/win/Vesk5Doc.h"
-#include "shell/win/Views.h"
 
 namespace {
 
@@ -57,9 +56,9 @@ BOOL CScenarioSelectDlg::OnCommand(WPARAM wParam, LPARAM lParam)
                 continue;
             if (start.scenario >= 0) {
                 Start(start.scenario);
-            } else if (CVesk5StartupView* view = DYNAMIC_DOWNCAST(CVesk5StartupView, GetParent())) {
+            } else if (CWnd* view = GetParent()) {
                 // The view deletes this panel once this handler has returned.
-                view->ShowSlotPanel();
+                view->SendMessage(WM_COMMAND, kShowSlotPanelCommand);
             }
             return TRUE;
         }
@@ -71,8 +70,8 @@ void CScenarioSelectDlg::Start(int scenario)
 {
     EnableWindow(FALSE);
     const CStartNotice notice = m_choice.Press(scenario);
-    if (CVesk5Doc* doc = DYNAMIC_DOWNCAST(CVesk5Doc, m_document))
-        doc->PostProcessMessage(notice.code, notice.scenario, 0);
+    if (m_document)
+        m_document->PostProcessMessage(notice.code, notice.scenario, 0);
 }
 
 void CScenarioSelectDlg::OnLButtonDown(UINT flags, CPoint point)

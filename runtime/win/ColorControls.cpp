@@ -48,7 +48,7 @@ struct Defaults {
     const uint32_t* Get() const { return set ? values : nullptr; }
 };
 Defaults<6> g_combo, g_list;
-Defaults<3> g_static, g_tab;
+Defaults<3> g_static;
 CGamePalette* g_sliderPalette = nullptr;
 
 constexpr UINT kDefaultFormat = DT_SINGLELINE | DT_VCENTER;
@@ -58,7 +58,6 @@ constexpr UINT kDefaultFormat = DT_SINGLELINE | DT_VCENTER;
 void SetColorComboDefaults(const uint32_t* record) { g_combo.Assign(record); }
 void SetColorListDefaults(const uint32_t* record) { g_list.Assign(record); }
 void SetColorStaticDefaults(const uint32_t* record) { g_static.Assign(record); }
-void SetColorTabDefaults(const uint32_t* record) { g_tab.Assign(record); }
 
 CGamePalette* SetColorSliderDefault(CGamePalette* palette)
 {
@@ -212,7 +211,8 @@ CColorStatic::CColorStatic() : TColorTextControl<CStatic>(g_static.Get()) {}
 
 HBRUSH CColorStatic::CtlColor(CDC* dc, UINT) { return m_look.Answer(dc, TRANSPARENT); }
 
-CColorTabCtrl::CColorTabCtrl() : TColorTextControl<CTabCtrl>(g_tab.Get()) {}
+// The game sets no defaults for tab controls.
+CColorTabCtrl::CColorTabCtrl() : TColorTextControl<CTabCtrl>(nullptr) {}
 
 HBRUSH CColorTabCtrl::CtlColor(CDC* dc, UINT)
 {

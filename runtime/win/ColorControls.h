@@ -17,9 +17,8 @@ enum { COLOR_MODE_HOLLOW = 1, COLOR_MODE_SOLID = 2 };
 // palette handle. Null clears the defaults.
 void SetColorComboDefaults(const uint32_t* record);
 void SetColorListDefaults(const uint32_t* record);
-// Statics and tab controls: text, background, mode.
+// Statics: text, background, mode.
 void SetColorStaticDefaults(const uint32_t* record);
-void SetColorTabDefaults(const uint32_t* record);
 // The palette every colour slider paints in; returns the previous one.
 CGamePalette* SetColorSliderDefault(CGamePalette* palette);
 CGamePalette* GetColorSliderDefault();

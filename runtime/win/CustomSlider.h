@@ -43,7 +43,6 @@ public:
     WORD GetSliderStyle() const { return m_wStyle; }
     int GetPartState(int part) const { return m_parts[part].state; }
     const RECT& GetPartRect(int part) const { return m_parts[part].rect; }
-    int GetHotPart() const { return m_nHot; }
     int GetPressedPart() const { return m_nPressed; }
     UINT_PTR GetRepeatTimerId() const;
 

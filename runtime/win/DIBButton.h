@@ -69,7 +69,6 @@ public:
     void RepaintInParent();
 
     CDIB* GetPicture() const { return m_picture; }
-    int GetDrawMode() const { return m_drawMode; }
 
 protected:
     afx_msg void OnPaint();

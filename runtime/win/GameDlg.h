@@ -46,8 +46,6 @@ public:
     UINT GetGameStyle() const { return m_style; }
     int GetBackgroundPicture() const { return m_background; }
     int GetTitlePicture() const { return m_title; }
-    CDIBButton& GetCloseButton() { return m_closeButton; }
-    CDIBButton& GetSecondTitleButton() { return m_secondButton; }
     CToolTipCtrl& GetToolTips() { return m_toolTips; }
     CFont& GetDialogFont() { return m_font; }
 

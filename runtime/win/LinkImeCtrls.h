@@ -17,7 +17,6 @@ public:
     }
     // What the shell opens; the window text when empty.
     void SetLink(LPCSTR link) { m_link = link ? link : ""; }
-    const CString& GetLink() const { return m_link; }
     BOOL IsVisited() const { return m_isVisited; }
 
 protected:

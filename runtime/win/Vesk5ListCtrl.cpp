@@ -93,8 +93,6 @@ void CVesk5ListCtrl::SetListCtrlDefaults(const RecordListColours* colours)
     g_defaults = colours ? *colours : BuiltInListColours();
 }
 
-const RecordListColours& CVesk5ListCtrl::GetListCtrlDefaults() { return g_defaults; }
-
 CImageList* CVesk5ListCtrl::GetStateImages()
 {
     static CImageList* images = [] {
@@ -161,10 +159,8 @@ int CVesk5ListCtrl::GetSelectedCount() const
 {
     if (!IsMultipleChoice())
         return int(CListCtrl::GetSelectedCount());
-    int n = 0;
-    for (int i = 0, count = GetItemCount(); i < count; ++i)
-        n += GetRowState(i) == kRowChecked;
-    return n;
+    // Counting changes no row.
+    return CountCheckedRows(CListRows(const_cast<CVesk5ListCtrl&>(*this)));
 }
 
 int CVesk5ListCtrl::GetRowState(int row) const { return int((GetItemState(row, LVIS_STATEIMAGEMASK) >> 12) & 0xF); }

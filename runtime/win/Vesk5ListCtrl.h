@@ -19,7 +19,6 @@ public:
     // The colours of every list control made afterwards; none puts the
     // built-in ones back.
     static void SetListCtrlDefaults(const RecordListColours* colours);
-    static const RecordListColours& GetListCtrlDefaults();
     // The shared state images: bitmap 151 with a magenta mask when the
     // program has it, else drawn here.
     static CImageList* GetStateImages();

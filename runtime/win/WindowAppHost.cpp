@@ -42,20 +42,6 @@ CGameDoc* CWindowAppHost::GetActiveGameDoc()
     return doc ? g_cast(doc) : nullptr;
 }
 
-CGameDoc* CWindowAppHost::GetFirstGameDoc()
-{
-    CWinApp* app = AfxGetApp();
-    if (!app || !g_cast)
-        return nullptr;
-    POSITION pos = app->GetFirstDocTemplatePosition();
-    CDocTemplate* tmpl = pos ? app->GetNextDocTemplate(pos) : nullptr;
-    if (!tmpl)
-        return nullptr;
-    POSITION dpos = tmpl->GetFirstDocPosition();
-    CDocument* doc = dpos ? tmpl->GetNextDoc(dpos) : nullptr;
-    return doc ? g_cast(doc) : nullptr;
-}
-
 CGameView* CWindowAppHost::GetMainView(CGameDoc* doc) { return doc && g_mainView ? g_mainView(doc) : nullptr; }
 
 CWnd* CWindowAppHost::GetMainWnd() { return AfxGetMainWnd(); }

@@ -16,7 +16,6 @@ public:
 
     bool HasMainWindow() override;
     CGameDoc* GetActiveGameDoc() override;
-    CGameDoc* GetFirstGameDoc() override;
     CGameView* GetMainView(CGameDoc* doc) override;
     CWnd* GetMainWnd() override;
 };

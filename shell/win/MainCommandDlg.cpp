@@ -1,7 +1,5 @@
 #include "shell/win/MainCommandDlg.h"
 
-#include "dialogs/InfoWindows.h"
-#include "dialogs/win/RecordListDlgs.h"
 #include "framework/GameDoc.h"
 #include "framework/VisualObject.h"
 #include "map/MainMapArea.h"
@@ -12,6 +10,7 @@
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
 #include "runtime/GraphicManager.h"
+#include "shell/InfoWindows.h"
 #include "shell/TurnOrder.h"
 #include "shell/win/Vesk5Doc.h"
 #include "world/Bushou.h"
@@ -288,7 +287,7 @@ BOOL CMainCommandDlg::OnCommand(WPARAM wParam, LPARAM lParam)
                 m_castle->GetRonin(ronin, 1);
                 generals.Union(ronin);
             }
-            doc->SelectBushouList(generals, RUNTIME_CLASS(CBushouListInfoDlg));
+            doc->SelectBushouList(generals, GetInfoWindowClass(InfoWindow::BushouList));
         }
         return TRUE;
     case kCommandPanelCountryInfo:

@@ -14,6 +14,7 @@ namespace {
 
 const char kTitle[] = "Vorhal‧Skarn";
 const UINT kPaneOut = AFX_IDW_PANE_FIRST + 1;
+BattleBarFactory g_battleBar = nullptr;
 
 void SetPaneId(CVesk5View* view, UINT id)
 {
@@ -29,6 +30,13 @@ bool IsViewClass(const CRuntimeClass* viewClass, const char* name)
 }
 
 }  // namespace
+
+BattleBarFactory RegisterBattleBar(BattleBarFactory factory)
+{
+    BattleBarFactory previous = g_battleBar;
+    g_battleBar = factory;
+    return previous;
+}
 
 RECT GetWorkArea()
 {
@@ -89,8 +97,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
 {
     if (CGameFrame::OnCreate(lpcs) == -1)
         return -1;
+    m_battleBar.reset(g_battleBar ? g_battleBar() : nullptr);
     if (!m_mainBar.Create(this, MAKEINTRESOURCEA(IDD_MAIN_BAR), CBRS_TOP, IDD_MAIN_BAR) ||
-        !m_battleBar.Create(this, MAKEINTRESOURCEA(IDD_BATTLE_BAR), CBRS_BOTTOM, IDD_BATTLE_BAR))
+        (m_battleBar && !m_battleBar->Create(this, MAKEINTRESOURCEA(IDD_BATTLE_BAR), CBRS_BOTTOM, IDD_BATTLE_BAR)))
         return -1;
     if (!m_mainMenu.LoadMenu(IDR_MAIN_MENU))
         return -1;
@@ -163,7 +172,7 @@ LRESULT CMainFrame::OnNcMouseMoveMsg(WPARAM wParam, LPARAM lParam)
 BOOL CMainFrame::OnQueryNewPalette()
 {
     SendToBar(&m_mainBar, WM_QUERYNEWPALETTE, 0, 0);
-    SendToBar(&m_battleBar, WM_QUERYNEWPALETTE, 0, 0);
+    SendToBar(m_battleBar.get(), WM_QUERYNEWPALETTE, 0, 0);
     return CGameFrame::OnQueryNewPalette();
 }
 
@@ -171,7 +180,7 @@ void CMainFrame::OnPaletteChanged(CWnd* focus)
 {
     const WPARAM w = reinterpret_cast<WPARAM>(focus ? focus->m_hWnd : nullptr);
     SendToBar(&m_mainBar, WM_PALETTECHANGED, w, 0);
-    SendToBar(&m_battleBar, WM_PALETTECHANGED, w, 0);
+    SendToBar(m_battleBar.get(), WM_PALETTECHANGED, w, 0);
     CGameFrame::OnPaletteChanged(focus);
 }
 
@@ -186,7 +195,7 @@ BOOL CMainFrame::SendToBar(CControlBar* bar, UINT message, WPARAM wParam, LPARAM
 BOOL CMainFrame::ShowControlBar(UINT barId, BOOL show)
 {
     CControlBar* bar = barId == IDD_MAIN_BAR ? static_cast<CControlBar*>(&m_mainBar)
-                       : barId == IDD_BATTLE_BAR ? static_cast<CControlBar*>(&m_battleBar) : nullptr;
+                       : barId == IDD_BATTLE_BAR ? static_cast<CControlBar*>(m_battleBar.get()) : nullptr;
     if (!bar || !bar->m_hWnd)
         return FALSE;
     bar->ShowWindow(show ? SW_SHOWNA : SW_HIDE);
@@ -199,8 +208,8 @@ void CMainFrame::ShowBarsFor(const CRuntimeClass* viewClass, BOOL setMenu)
     const bool main = IsViewClass(viewClass, "CVesk5MainView");
     const bool battle = IsViewClass(viewClass, "CVesk5WarView");
     bool changed = false;
-    for (auto [bar, show] : {std::pair<CControlBar*, bool>(&m_mainBar, main), {&m_battleBar, battle}}) {
-        if (!bar->m_hWnd)
+    for (auto [bar, show] : {std::pair<CControlBar*, bool>(&m_mainBar, main), {m_battleBar.get(), battle}}) {
+        if (!bar || !bar->m_hWnd)
             continue;
         if ((bar->IsWindowVisible() != FALSE) != show) {
             bar->ShowWindow(show ? SW_SHOWNA : SW_HIDE);

@@ -3,17 +3,23 @@
 // the place where the screens change (a view of another class with a fade,
 // with the bars and the menu of that view). It keeps its place in the
 // profile, on the work area.
-#include "battle/flow/win/WarInfoBar.h"
 #include "framework/GameFrame.h"
 #include "runtime/win/GameDlg.h"
 #include "shell/win/MainInfoBar.h"
 
+#include <memory>
 #include <vector>
 
 class CVesk5View;
 
 enum : UINT { IDD_MAIN_BAR = 171, IDD_BATTLE_BAR = 226, IDR_BATTLE_MENU = 147, IDR_STARTUP_MENU = 148,
               IDR_MAIN_MENU = 149 };
+
+// The battle's bar comes with the battle view (battle/flow/win/WarInfoBar.h);
+// the program registers how to make it. A frame made without one has none.
+using BattleBarFactory = CVesk5DialogBar* (*)();
+// Answers the factory it replaces; none unregisters.
+BattleBarFactory RegisterBattleBar(BattleBarFactory factory);
 
 class CMainFrame : public CGameFrame {
     DECLARE_DYNCREATE(CMainFrame)
@@ -28,10 +34,8 @@ public:
     void SetLastMousePoint(int x, int y) { m_lastMouse.x = x, m_lastMouse.y = y; }
     POINT GetLastMousePoint() const { return m_lastMouse; }
     BOOL ShowControlBar(UINT barId, BOOL show);
-    CControlBar* GetMainBar() { return &m_mainBar; }
     CMainInfoBar* GetInfoBar() { return &m_mainBar; }
-    CControlBar* GetBattleBar() { return &m_battleBar; }
-    CWarInfoBar* GetWarInfoBar() { return &m_battleBar; }
+    CControlBar* GetBattleBar() { return m_battleBar.get(); }
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
@@ -47,7 +51,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     CMainInfoBar m_mainBar;
-    CWarInfoBar m_battleBar;
+    std::unique_ptr<CVesk5DialogBar> m_battleBar;
     CMenu m_battleMenu;
     CMenu m_mainMenu;
     CMenu m_startupMenu;

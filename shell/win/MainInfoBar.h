@@ -25,7 +25,6 @@ public:
 
     BOOL OnInitDialog() override;
     const GameDlgControlPlace* GetControlLayout() override;
-    int GetShownCrest() const { return m_shownCrest; }
 
 protected:
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);

@@ -17,7 +17,6 @@ public:
     BOOL GetToolTipText(int controlId, CString& text) override;
 
     void SelectOption(int row, int value);
-    const CSettingsChoices& GetChoices() const { return m_choices; }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -1,17 +1,6 @@
 #include "shell/win/StartupPanels.h"
 
-#include "dialogs/win/PlayerDaimyouSelectDlg.h"
-#include "map/win/MiddleMapDlg.h"
 #include "records/win/SaveDialogs.h"
-#include "shell/win/Views.h"
-
-void RegisterStartupPanels()
-{
-    RegisterStartupPanel(StartupPanel::Scenario, MakeScenarioPanel);
-    RegisterStartupPanel(StartupPanel::Slot, MakeStartupSlotPanel);
-    RegisterStartupPanel(StartupPanel::Player, MakePlayerDaimyouPanel);
-    RegisterMiddleMapPicker();
-}
 
 int RunSaveSlotDialog(CWnd* parent, int mode, int background)
 {

@@ -1,12 +1,10 @@
 #pragma once
-// The saved-game and player dialogs as the program uses them: the start-up
-// view's three panels, the slot dialog of the Load and Save commands and the
-// progress window of a file being read or written.
+// The saved-game dialogs as the program uses them: the slot dialog of the
+// Load and Save commands and the progress window of a file being read or
+// written.
 #include "platform/win/AfxWin.h"
 
 class CSaveProgressDlg;
-
-void RegisterStartupPanels();
 
 // The slot chosen (0-9), or -1 when cancelled.
 int RunSaveSlotDialog(CWnd* parent, int mode, int background);

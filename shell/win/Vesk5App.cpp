@@ -2,19 +2,20 @@
 #include "battle/flow/win/WarResultCaptiveSheet.h"
 
 #include "battle/flow/win/Vesk5WarView.h"
-#include "battle/flow/win/WarSmallMapTool.h"
+#include "battle/flow/win/WarInfoBar.h"
 #include "battle/model/WarManager.h"
 #include "commands/win/PersonnelDialogs.h"
 #include "corps/win/GungiDlg.h"
+#include "devtools/win/WarSmallMapTool.h"
 #include "domestic/win/DomesticDialogs.h"
 #include "corps/win/GundanCommandDlg.h"
 #include "diplomacy/win/CourtDialogs.h"
 #include "diplomacy/win/PlotDialogs.h"
 #include "diplomacy/win/GaikouDialogs.h"
-#include "dialogs/InfoWindows.h"
 #include "dialogs/win/CastleDialogs.h"
 #include "dialogs/win/CommandBushouListDlg.h"
 #include "dialogs/win/InfoSheetDlgs.h"
+#include "dialogs/win/PlayerDaimyouSelectDlg.h"
 #include "dialogs/win/RecordListDlgs.h"
 #include "dialogs/win/RoninSheet.h"
 #include "dialogs/win/TargetCancelDlg.h"
@@ -23,6 +24,7 @@
 #include "messages/MessageManager.h"
 #include "messages/win/MessageBoxDlg.h"
 #include "records/GameState.h"
+#include "records/win/SaveDialogs.h"
 #include "runtime/GraphicManager.h"
 #include "runtime/Random.h"
 #include "runtime/SoundManager.h"
@@ -39,7 +41,7 @@
 #include "shell/CompletionFlags.h"
 #include "shell/GameParts.h"
 #include "shell/GameHelp.h"
-#include "shell/ShellCasts.h"
+#include "shell/InfoWindows.h"
 #include "shell/ShellRules.h"
 #include "shell/win/AboutDlg.h"
 #include "shell/win/MainCommandDlg.h"
@@ -50,6 +52,8 @@
 #include "shell/win/StartupPanels.h"
 #include "shell/win/Vesk5Doc.h"
 #include "shell/win/Vesk5View.h"
+#include "shell/win/Views.h"
+#include "world/ShellCasts.h"
 #include "world/World.h"
 
 #include <windows.h>
@@ -595,11 +599,6 @@ public:
         CVesk5MainView* view = ActiveMainView();
         return view && view->PlayClashEffect(CMapPoint(ax, ay), CMapPoint(bx, by)) != 0;
     }
-    bool PlayAftermathEffect(int x, int y) override
-    {
-        CVesk5MainView* view = ActiveMainView();
-        return view && view->PlayAftermathEffect(CMapPoint(x, y)) != 0;
-    }
     int StartCastleAnimation(int x, int y) override
     {
         CVesk5MainView* view = ActiveMainView();
@@ -721,7 +720,11 @@ void RegisterProgramWindows()
     RegisterShellProcesses();
     RegisterMainMapWindow(MainMapWindow::MiddleMap, RUNTIME_CLASS(CMiddleMapDlg));
     RegisterMainMapWindow(MainMapWindow::IdleGenerals, RUNTIME_CLASS(CCommandBushouListDlg));
-    RegisterStartupPanels();
+    // The start-up view's three panels.
+    RegisterStartupPanel(StartupPanel::Scenario, MakeScenarioPanel);
+    RegisterStartupPanel(StartupPanel::Slot, MakeStartupSlotPanel);
+    RegisterStartupPanel(StartupPanel::Player, MakePlayerDaimyouPanel);
+    RegisterCastlePicker(MakeMiddleMapPicker);
     RegisterInfoSheetWindows();
     RegisterCommandPanel();
     RegisterSettingsPanel();
@@ -733,6 +736,7 @@ void RegisterProgramWindows()
     RegisterDiplomacyDialogWindows();
     RegisterCastleDialogs();
     RegisterFrameInfoBar();
+    RegisterWarInfoBar();
     RegisterEventWindows();
     RegisterDomesticDialogs();
     RegisterWarSmallMapTool();

@@ -55,13 +55,10 @@ public:
     BOOL IsCloseEnabled() const { return m_closeEnabled; }
     bool IsAutoSaveMode();
     bool IsCompleted(int n);
-    const CVesk5Switches& GetSwitches() const { return m_switches; }
     CMessageManager* GetMainMessages() const { return m_mainMessages; }
     CMessageManager* GetBattleMessages() const { return m_battleMessages; }
-    CGameHelp* GetHelp() const { return m_help; }
     // Help for a game dialog: its own topic, else its template's.
     int ShowDialogHelp(CVesk5Dlg* dialog);
-    CFont* GetInterfaceFont() const { return m_font; }
     // The program's own folder, up to and including the last backslash.
     static CString GetProgramFolder();
 

@@ -1,6 +1,5 @@
 #include "shell/win/Vesk5Doc.h"
 
-#include "commands/PlayerTurnProcess.h"
 #include "dialogs/win/RecordListDlgs.h"
 #include "map/MapPoint.h"
 #include "records/GameState.h"
@@ -16,6 +15,7 @@
 #include "shell/PlayerMenu.h"
 #include "shell/ShellRules.h"
 #include "shell/TurnOrder.h"
+#include "shell/TurnProcess.h"
 #include "shell/win/MainFrame.h"
 #include "shell/win/Vesk5App.h"
 #include "shell/win/Vesk5View.h"

@@ -65,7 +65,7 @@ public:
     // The process chain.
     void IdleStep(LONG count);
     LRESULT PostCommand(UINT id);
-    int PostProcessMessage(int32_t code, int32_t a, int32_t b);
+    int PostProcessMessage(int32_t code, int32_t a, int32_t b) override;
     LRESULT PostWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void RequestMainViewRefresh() { m_refreshRequested = 1; }
     // Nothing needs the next idle pass at once: the deepest process only

@@ -38,9 +38,8 @@ public:
     int SetEdgeScroll(int on);
     SIZE SetEdgeSize(SIZE size);
     BOOL IsInEdgeZone(CPoint point);
-    // A new picture of that area of the map with the objects whose flags share
-    // a bit with `kinds` drawn on it; none without a map.
-    CDIB* MakePicture(const RECT& area, int kinds);
+    // None without a map.
+    CDIB* MakePicture(const RECT& area, int kinds) override;
     CAnimationList& GetAnimations() { return m_animations; }
     CVesk5Doc* GetDocument();
 

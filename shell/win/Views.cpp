@@ -5,6 +5,7 @@
 #include "framework/GamePalette.h"
 #include "framework/VisualObject.h"
 #include "messages/MessageDIB.h"
+#include "records/win/SaveDialogs.h"
 #include "runtime/GraphicManager.h"
 #include "runtime/SoundManager.h"
 #include "shell/ShellRules.h"
@@ -343,8 +344,10 @@ BEGIN_MESSAGE_MAP(CVesk5StartupView, CVesk5View)
     ON_WM_SIZE()
     ON_WM_DESTROY()
     ON_UPDATE_COMMAND_UI(ID_GAME_SETTINGS, OnUpdateSettings)
-    // The slot panel's cancel brings the scenario panel back.
-    ON_COMMAND(5999, OnShowScenarioPanel)
+    // The scenario panel's load button shows the slot panel, whose cancel
+    // brings the scenario panel back.
+    ON_COMMAND(kShowSlotPanelCommand, OnShowSlotPanel)
+    ON_COMMAND(kShowScenarioPanelCommand, OnShowScenarioPanel)
 END_MESSAGE_MAP()
 
 CVesk5StartupView::~CVesk5StartupView()

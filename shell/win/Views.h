@@ -97,6 +97,7 @@ protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnDestroy();
     afx_msg void OnUpdateSettings(CCmdUI* ui);
+    afx_msg void OnShowSlotPanel() { ShowSlotPanel(); }
     afx_msg void OnShowScenarioPanel() { ShowScenarioPanel(); }
     DECLARE_MESSAGE_MAP()
 

@@ -2,13 +2,13 @@
 // a corps on the march: each clan's post-turn phase walks its corps one leg
 // along their routes, and a corps that arrives is sent back the other way.
 // Months per second.
+#include "commands/OrderPhaseProcess.h"
 #include "corps/GundanMoveCommand.h"
 #include "records/CampaignFile.h"
 #include "records/Daimyou.h"
 #include "records/GundanUnit.h"
 #include "records/Shiro.h"
 #include "runtime/Random.h"
-#include "shell/OrderPhaseProcess.h"
 #include "tests/support/ProcessHarness.h"
 #include "tools/kit/CampaignKit.h"
 #include "tools/kit/SampleCampaign.h"

@@ -67,12 +67,16 @@ BENCHMARK(BM_TeppouDraw)->Unit(benchmark::kMicrosecond);
 void BM_MonthEvents(benchmark::State& state)
 {
     Campaign campaign;
-    CGroup1Events events = GetGameGroup1Events();
+    // The game's own group 1, as the flow's step registers it; the other groups are not timed.
+    RegisterEventFlowStep();
+    CGroup1Events events = *RegisterGroup1Events(nullptr);
+    for (int group = 2; group <= 7; ++group)
+        RegisterGroupEvents(group, nullptr, 0);
     if (state.range(0) == 0) {
         events.kirishitan = [](CProcess* p) -> CProcess* { return new CEventNanbanArrival(p); };
         events.teppou = events.kirishitan;
     }
-    const CGroup1Events* previous = RegisterGroup1Events(&events);
+    RegisterGroup1Events(&events);
     std::vector<std::string> log;
     TestIssuer root(log);
     for (auto _ : state) {
@@ -87,7 +91,7 @@ void BM_MonthEvents(benchmark::State& state)
         }
         log.clear();
     }
-    RegisterGroup1Events(previous);
+    RegisterGroup1Events(nullptr);
 }
 BENCHMARK(BM_MonthEvents)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

@@ -2,11 +2,11 @@
 // resentment, retirement in favour of an heir, exile with the close kin's
 // rising, and the names given to newborn daughters.
 #include "commands/AdoptionCommand.h"
-#include "commands/DaughterNaming.h"
 #include "commands/ExileCommand.h"
 #include "commands/MarriageCommand.h"
 #include "commands/RetireCommand.h"
 #include "records/Daimyou.h"
+#include "records/DaughterNaming.h"
 #include "records/Hime.h"
 #include "records/Shiro.h"
 #include "runtime/Random.h"
@@ -635,6 +635,13 @@ bool ChooseExiles(CExileChoice& choice)
     choice.SetChosen(*g_exileChoice);
     return g_exileOk;
 }
+// The dialog chooses the list once, then is cancelled.
+int g_exileDialogs;
+bool ChooseExilesOnce(CExileChoice& choice)
+{
+    choice.SetChosen(*g_exileChoice);
+    return ++g_exileDialogs == 1;
+}
 
 TEST_F(Family, TheConfirmationNamesTheMostMeritedAndNoReopens)
 {
@@ -646,27 +653,30 @@ TEST_F(Family, TheConfirmationNamesTheMostMeritedAndNoReopens)
     b.odaOfficer->SetRighteousness(100);
     const CBushouHandle loyal = b.odaOfficer->GetLoyalty() >= b.odaRetainer->GetLoyalty() ? b.odaOfficer : b.odaRetainer;
     CBushouList two;
-    two.AddTail(b.odaRetainer);
-    two.AddTail(b.odaOfficer);
-    EXPECT_TRUE(CPlayerExileCommand::GetSpokesman(two).IsEqual(loyal)) << "a tie on merit: the more loyal";
-    b.odaRetainer->SetMerit(101);
-    EXPECT_TRUE(CPlayerExileCommand::GetSpokesman(two).IsEqual(b.odaRetainer));
-
     CBushouList one;
     one.AddTail(b.odaOfficer);
     g_exileOk = true;
-    // No, then the dialog again (cancelled this time): nobody leaves.
     g_exileChoice = &two;
-    sink.yesNoAnswers = {false};
-    RegisterExileDialog([](CExileChoice& c) {
-        static int calls = 0;
-        c.SetChosen(*g_exileChoice);
-        return ++calls == 1;
-    });
-    issuer.Push(new CPlayerExileCommand(&issuer, b.oda));
-    issuer.RunPasses(8);
-    ASSERT_EQ(1u, sink.questions.size());
-    EXPECT_EQ(std::string(b.odaRetainer->GetFullName()) + "他們", sink.questions[0]);
+    // No, then the dialog again (cancelled this time): nobody leaves. The question it answers.
+    auto askAndRefuse = [&](CBushouHandle first, CBushouHandle second) {
+        two.RemoveAll();
+        two.AddTail(first);
+        two.AddTail(second);
+        g_exileDialogs = 0;
+        sink.questions.clear();
+        sink.yesNoAnswers = {false};
+        RegisterExileDialog(ChooseExilesOnce);
+        issuer.Push(new CPlayerExileCommand(&issuer, b.oda));
+        issuer.RunPasses(8);
+        if (sink.questions.size() != 1)
+            return "questions: " + std::to_string(sink.questions.size());
+        return sink.questions[0];
+    };
+    EXPECT_EQ(std::string(loyal->GetFullName()) + "他們", askAndRefuse(b.odaRetainer, b.odaOfficer))
+        << "a tie on merit: the more loyal";
+    // The most merited is named first, the list's order aside.
+    b.odaRetainer->SetMerit(101);
+    EXPECT_EQ(std::string(b.odaRetainer->GetFullName()) + "他們", askAndRefuse(b.odaOfficer, b.odaRetainer));
     EXPECT_FALSE(b.odaRetainer->IsRonin());
     EXPECT_FALSE(b.odaOfficer->IsRonin());
 

@@ -2,8 +2,8 @@
 // kind's checks in their order, the houses a petition may name, and the
 // dialog's choice handed to the court command.
 #include "commands/OrderCodes.h"
-#include "commands/PlayerCourtCommand.h"
 #include "diplomacy/CourtCommands.h"
+#include "diplomacy/PlayerCourtCommand.h"
 #include "records/Daimyou.h"
 #include "records/Kani.h"
 #include "records/Shiro.h"

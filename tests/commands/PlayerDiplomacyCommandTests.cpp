@@ -2,7 +2,7 @@
 // each kind offers, the notices when there is nothing to offer, and the
 // dialog's choice handed to the diplomacy command.
 #include "commands/OrderCodes.h"
-#include "commands/PlayerDiplomacyCommand.h"
+#include "diplomacy/PlayerDiplomacyCommand.h"
 #include "records/Daimyou.h"
 #include "records/Hime.h"
 #include "records/Item.h"

@@ -1,10 +1,10 @@
 // The player's corps commands: forming a corps and sending it off, the order
 // picker's clicks and its choice of order, and the player's organise and split.
 #include "commands/OrderCodes.h"
-#include "commands/PlayerGundanCommands.h"
 #include "corps/GundanFormChoice.h"
 #include "corps/GundanOrderChoice.h"
 #include "corps/GundanOrganizeChoice.h"
+#include "corps/PlayerGundanCommands.h"
 #include "map/MapCell.h"
 #include "records/Country.h"
 #include "records/Daimyou.h"

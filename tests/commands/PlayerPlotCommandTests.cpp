@@ -1,7 +1,7 @@
 // The plot menu's command: the start check on the command castle, the castles
 // each plot may aim at, and the dialog's choice handed to the plot command.
 #include "commands/OrderCodes.h"
-#include "commands/PlayerPlotCommand.h"
+#include "diplomacy/PlayerPlotCommand.h"
 #include "records/Daimyou.h"
 #include "records/Shiro.h"
 #include "tests/commands/PlayerEnvoyTests.h"

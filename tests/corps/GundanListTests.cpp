@@ -1,6 +1,6 @@
 // The corps search list: its packed keys at their limits, the selections by
 // distance, house, hostility, threat, soldiers and order, and the stored form.
-#include "corps/GundanUnitListEx.h"
+#include "records/GundanUnitListEx.h"
 
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"

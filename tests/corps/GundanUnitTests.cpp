@@ -1,7 +1,7 @@
 // The figures of a corps taken from its members (speed, size class, picture,
 // rations, engaged soldiers, search radius, its house) and the staffing of a
 // new corps from a castle, which never makes soldiers or rations out of nothing.
-#include "corps/GundanUnitVO.h"
+#include "map/GundanUnitVO.h"
 #include "records/Daimyou.h"
 #include "records/GundanUnit.h"
 #include "records/Item.h"

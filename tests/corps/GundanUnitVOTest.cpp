@@ -1,6 +1,6 @@
 // What other subsystems show of a corps: its soldiers, its marker graphic by
 // house and size, and the marker's visual object.
-#include "corps/GundanUnitVO.h"
+#include "map/GundanUnitVO.h"
 
 #include "map/MapCell.h"
 #include "map/MapLayer.h"

@@ -1,6 +1,7 @@
 // The castle dialogs' rules: delegating a province and handing the policy to
 // the owner's other castles there, the castle name's limits, and who the
 // command-ready list shows.
+#include "commands/ShiroDelegateCommand.h"
 #include "dialogs/CastleDelegation.h"
 #include "dialogs/CastleNaming.h"
 #include "dialogs/CommandReadyList.h"

@@ -3,6 +3,7 @@
 // each month until they arrive, and then the order is carried out.
 #include "commands/BushouCommand.h"
 #include "commands/OrderCodes.h"
+#include "commands/OrderPhaseProcess.h"
 #include "diplomacy/BouryakuRumourCommand.h"
 #include "diplomacy/ChouteiRequestCommands.h"
 #include "map/MapPoints.h"
@@ -10,7 +11,6 @@
 #include "records/Shiro.h"
 #include "runtime/Random.h"
 #include "shell/GameParts.h"
-#include "shell/OrderPhaseProcess.h"
 #include "tests/support/ProcessHarness.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/WorldBuilder.h"

@@ -93,7 +93,10 @@ TEST_F(DispatchFixture, GroupsRunInTheirOrderAndTheHouseLoopsSkipRemovedHouses)
     TestIssuer root(passes);
     // The flow's step registers the game's own groups; the logged ones come back over them.
     RegisterEventFlowStep();
-    EXPECT_TRUE(RegisterGroup1Events(&kLoggedGroup1) == &GetGameGroup1Events());
+    const CGroup1Events* game = RegisterGroup1Events(&kLoggedGroup1);
+    ASSERT_NE(game, nullptr) << "the flow step registers the game's own group 1";
+    EXPECT_TRUE(game->arrival && game->shogunOffer && game->regionalPost && game->heirloom && game->kirishitan &&
+                game->teppou && game->rakuichi);
     const std::pair<int, EventFactory> logged[] = {{2, Logged<kG2>}, {3, Logged<kG3>}, {4, Logged<kG4>},
                                                    {5, Logged<kG5>}, {6, Logged<kG6>}, {7, Logged<kG7>}};
     for (const auto& g : logged)

@@ -162,7 +162,6 @@ TEST(MapCell, PicturesYieldsAndEdges)
     EXPECT_TRUE(cell->CanCross(2));
     EXPECT_FALSE(cell->CanCross(1));
     EXPECT_FALSE(cell->CanCross(4));
-    EXPECT_TRUE(CellCanCrossDownLeft(cell, 0));
 }
 
 // The ten bytes of a cell's record are its fields, words low byte first, and

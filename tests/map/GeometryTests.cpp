@@ -87,13 +87,16 @@ TEST(MapGeometry, StepsAndDistances)
             EXPECT_EQ(start, q) << d;
         }
     }
-    // The one-step form agrees with the axis steps, off the map too.
+    // The one-step form agrees with the axis steps {a, b} of the four edges
+    // (none for any other direction), off the map too.
+    const CMapPoint axisSteps[6] = {CMapPoint(0, 0),  CMapPoint(0, -1), CMapPoint(1, 0),
+                                    CMapPoint(0, 1), CMapPoint(-1, 0), CMapPoint(0, 0)};
     for (const CMapPoint& start : {CMapPoint(0, 0), CMapPoint(0, 1), CMapPoint(199, 169), CMapPoint(199, 168),
                                    CMapPoint(-1, -1), CMapPoint(-2, -3), CMapPoint(200, 170)}) {
         for (int d = -1; d <= 4; ++d) {
             CMapPoint one = start, axes = start;
             one.StepInDirection(d);
-            axes.Step(GetDirectionVector(d));
+            axes.Step(axisSteps[d + 1]);
             EXPECT_EQ(axes, one) << start.x << "," << start.y << " across edge " << d;
         }
     }

@@ -2,6 +2,7 @@
 // rectangle walks, the placement of the visible rectangle, what the mouse
 // posts, the status panes, and the object set a rebuild and the piecewise
 // operations leave in the view's list.
+#include "map/GundanUnitVO.h"
 #include "map/MainMapArea.h"
 #include "map/MainMapInput.h"
 #include "map/MainMapScene.h"
@@ -14,9 +15,8 @@
 #include "runtime/GraphicManager.h"
 #include "runtime/Random.h"
 #include "runtime/TickCount.h"
-#include "corps/GundanUnitVO.h"
 #include "framework/DIB.h"
-#include "runtime/UnitAnimations.h"
+#include "map/UnitAnimations.h"
 #include "tests/map/MainMapSurface.h"
 #include "tests/map/MapFixture.h"
 #include "tests/support/WorldBuilder.h"
@@ -554,7 +554,7 @@ TEST_F(MainMapSceneTest, EffectsPlayOnlyWhereTheyCanBeSeen)
     const CMapPoint seen(100, 84), hidden(20, 20);
     ShowAround(seen);
     ASSERT_EQ(1, scene.Rebuild());
-    enum Kind { Clash, Strike, Aftermath };
+    enum Kind { Clash, Strike, TakenCastle };
     const struct {
         const char* what;
         Kind kind;
@@ -565,13 +565,13 @@ TEST_F(MainMapSceneTest, EffectsPlayOnlyWhereTheyCanBeSeen)
         {"clash out of view", Clash, hidden, CMapPoint(21, 21), 0},
         {"strike in view", Strike, seen, seen, 1},
         {"strike out of view", Strike, hidden, hidden, 0},
-        {"aftermath anywhere", Aftermath, hidden, hidden, 1},
+        {"taken castle anywhere", TakenCastle, hidden, hidden, 1},
     };
     auto play = [&](Kind kind, const CMapPoint& a, const CMapPoint& b) {
         switch (kind) {
         case Clash: return scene.PlayClashEffect(a, b);
         case Strike: return scene.PlayStrikeEffect(a);
-        default: return scene.PlayAftermathEffect(a);
+        default: return scene.StartCastleAnimation(a);
         }
     };
     for (const auto& c : cases) {

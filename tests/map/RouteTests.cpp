@@ -6,13 +6,19 @@
 #include "records/Daimyou.h"
 #include "records/GundanUnit.h"
 #include "records/NaiseiUnit.h"
+#include "map/RouteGrid.h"
+#include "records/CampaignFile.h"
 #include "records/Shiro.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/WorldBuilder.h"
+#include "tools/kit/CampaignKit.h"
+#include "tools/kit/SampleCampaign.h"
 #include "world/Bushou.h"
+#include "world/World.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <set>
 #include <vector>
@@ -235,7 +241,8 @@ TEST_F(Routes, EachSearchJudgesTheHousesAsTheyStandThen)
     auto blocked = [this](const CMapPoint& p) { return (finder.GetMarks(p) & CRoutePolicy::MarkBlocked) != 0; };
     auto searchBoth = [&](const char* when, bool expectBlocked) {
         CMapPointList list;
-        finder.FindReachOfGundanUnit(list, corps, 0);
+        // A reach marks what it could meet: one far enough for the castle.
+        finder.FindReachOfGundanUnit(list, corps, 2 * (at.Distance(castle) + 2));
         EXPECT_EQ(expectBlocked, blocked(enemyAt)) << "reach, corps, " << when;
         EXPECT_EQ(expectBlocked, blocked(castle)) << "reach, castle, " << when;
         EXPECT_FALSE(blocked(b.odaBranch->GetPosition())) << "reach, own castle, " << when;
@@ -394,3 +401,211 @@ TEST(RouteReference, CostsAndReachSetsMatchAShortestPathSearch)
     }
 }
 #endif
+
+// A search towards a target gives the route that the search by cost alone
+// gives, tie for tie: that search is run here as the finder ran it before it
+// took a bound on the cost left, on the marks the finder's own search left.
+namespace {
+std::vector<CMapPoint> RouteByCostAlone(CRoutePolicy& policy, std::vector<SRouteCell>& table)
+{
+    CMapCellHandle first;
+    GetCurrentWorld()->GetMapCellByIndex(0, first);
+    const CMapCell* map = first.Get();
+    CRouteOpenList open;
+    const int start = policy.GetStart().GetIndex();
+    table[static_cast<size_t>(start)].cost = 0;
+    open.Insert(start, 0);
+    const int(*next)[4] = RouteNeighbours();
+    const int goal = policy.GetGoal();
+    bool done = false;
+    while (!done && !open.IsEmpty()) {
+        const int a = open.TakeHead();
+        const unsigned edges = map[a].GetEdges();
+        for (int d = 0; !done && d < 4; ++d) {
+            const int b = next[a][d];
+            if (b < 0 || !((edges >> d) & 1))
+                continue;
+            if (table[static_cast<size_t>(b)].cost != CRoutePolicy::Unvisited) {
+                done = b == goal;
+                continue;
+            }
+            int flags = 0;
+            policy.Step(a, b, policy.EnterCost(a, b), flags);
+            done = (flags & CRoutePolicy::StepGoal) != 0;
+            if (!done && (flags & CRoutePolicy::StepInsert))
+                open.Insert(b, table[static_cast<size_t>(b)].cost);
+        }
+    }
+    CMapPointList list;
+    policy.Collect(list);
+    return Points(list);
+}
+
+// The marks of the finder's last search, on fresh costs.
+std::vector<SRouteCell> MarksLeftBy(const CRouteFinder& finder)
+{
+    std::vector<SRouteCell> table(CMapPoint::CellCount, SRouteCell{CRoutePolicy::Unvisited, 0});
+    for (int i = 0; i < CMapPoint::CellCount; ++i) {
+        CMapPoint p;
+        p.FromIndex(i);
+        table[static_cast<size_t>(i)].marks = static_cast<uint16_t>(finder.GetMarks(p));
+    }
+    return table;
+}
+
+const CMapCell* RouteTestMap()
+{
+    CMapCellHandle first;
+    GetCurrentWorld()->GetMapCellByIndex(0, first);
+    return first.Get();
+}
+
+struct RoutePairs {
+    int compared = 0;
+    int differing = 0;
+};
+
+// A road's route from one cell to another, and a daimyo's route (through his
+// enemies' castles and units at a price) as far as his reach, against the
+// search by cost alone.
+void CompareRoutes(CRouteFinder& finder, CDaimyouHandle daimyo, const CMapPoint& from, const CMapPoint& to,
+                   RoutePairs& tally)
+{
+    CMapPointList road;
+    finder.FindReach(road, from, to);
+    std::vector<SRouteCell> table = MarksLeftBy(finder);
+    CRoadRoutePolicy roadPolicy(table.data(), RouteTestMap(), from, to);
+    ++tally.compared;
+    if (Points(road) != RouteByCostAlone(roadPolicy, table)) {
+        ++tally.differing;
+        ADD_FAILURE() << "road from " << from.x << "," << from.y << " to " << to.x << "," << to.y;
+    }
+
+    CMapPointList route;
+    // Some months' march: the route is cut where the reach ends.
+    const int allowance = 400;
+    finder.FindPathOfDaimyou(route, daimyo, from, to, allowance);
+    const int marks = finder.GetMarks(to);
+    // A closed target moves the route's end: not this comparison's business.
+    if ((marks & CRoutePolicy::MarkBlocked) || (marks & (CRoutePolicy::MarkOccupied | CRoutePolicy::MarkTarget)))
+        return;
+    table = MarksLeftBy(finder);
+    CDaimyouPathPolicy pathPolicy(table.data(), RouteTestMap(), daimyo, from, to);
+    std::vector<CMapPoint> expected = RouteByCostAlone(pathPolicy, table);
+    CMapPointList reach;
+    finder.FindReachOfDaimyou(reach, daimyo, from, allowance);
+    std::vector<char> reached(CMapPoint::CellCount, 0);
+    for (POSITION pos = reach.GetHeadPosition(); pos;)
+        reached[static_cast<size_t>(reach.GetNext(pos).GetIndex())] = 1;
+    while (!expected.empty() && !reached[static_cast<size_t>(expected.back().GetIndex())])
+        expected.pop_back();
+    ++tally.compared;
+    if (Points(route) != expected) {
+        ++tally.differing;
+        ADD_FAILURE() << "daimyo route from " << from.x << "," << from.y << " to " << to.x << "," << to.y;
+    }
+}
+} // namespace
+
+TEST(RouteTowardsTarget, CastleToCastleRoutesOnTheSampleMapAreThoseOfTheSearchByCost)
+{
+    std::unique_ptr<CWorld> world(new CWorld);
+    SetCurrentWorld(world.get());
+    world->AssignIds();
+    const std::vector<uint8_t> bytes = kit::WriteCampaignFile(kit::SampleScenario(0));
+    CCampaignImage image;
+    CString status;
+    ASSERT_TRUE(image.Take(bytes.data(), bytes.size(), CCampaignImage::AnyScenario, status));
+    ASSERT_TRUE(image.Apply(*world));
+    ASSERT_EQ(2, CMapCell::GetLeastMoveCost()) << "the bound is at work";
+    // Units of no house in the way of everyone.
+    std::mt19937 rng(11);
+    for (int i = 0; i < 150; ++i) {
+        CGundanUnitHandle corps = world->CreateGundanUnit();
+        if (IsValidUnit(ToUnitHandle(corps)))
+            ToUnitHandle(corps)->SetMapPosition(static_cast<int>(rng() % 200), static_cast<int>(rng() % 170));
+    }
+    std::vector<CShiroHandle> castles;
+    for (int id = 0; id < CWorld::ShiroCount; ++id)
+        if (IsValidShiro(CShiroHandle(id)))
+            castles.push_back(CShiroHandle(id));
+    ASSERT_GT(castles.size(), 20u);
+    CRouteFinder finder;
+    RoutePairs tally;
+    const size_t n = castles.size();
+    for (size_t i = 0; i < n; i += 3) {
+        const size_t steps[] = {1, n / 2};
+        for (size_t k : steps) {
+            const CShiroHandle a = castles[i], b = castles[(i + k) % n];
+            // Beside the other castle: a house's own castle lets him in, another's not.
+            CMapPoint to = b->GetPosition();
+            to.StepInDirection(static_cast<int>(i % 4));
+            if (to.IsValid())
+                CompareRoutes(finder, a->GetOwner(), a->GetPosition(), to, tally);
+        }
+    }
+    // River works along the rivers: every step costs the same.
+    std::vector<CMapPoint> river;
+    for (int i = 0; i < CMapPoint::CellCount; ++i) {
+        CMapPoint p;
+        p.FromIndex(i);
+        if (Cell(p).IsRiver())
+            river.push_back(p);
+    }
+    ASSERT_FALSE(river.empty());
+    for (int k = 0; k < 100; ++k) {
+        const CMapPoint from = river[rng() % river.size()], to = river[rng() % river.size()];
+        CMapPointList line;
+        finder.FindRiverRoute(line, from, to);
+        std::vector<SRouteCell> table = MarksLeftBy(finder);
+        CRiverRoutePolicy policy(table.data(), RouteTestMap(), from, to);
+        ++tally.compared;
+        if (Points(line) != RouteByCostAlone(policy, table)) {
+            ++tally.differing;
+            ADD_FAILURE() << "river from " << from.x << "," << from.y << " to " << to.x << "," << to.y;
+        }
+    }
+    EXPECT_GT(tally.compared, 150);
+    EXPECT_EQ(0, tally.differing);
+    SetCurrentWorld(nullptr);
+}
+
+// Edges closed on one side only, mountains, snow and roads: where the bound
+// cannot show the walk back the same, the search by cost answers.
+TEST(RouteTowardsTarget, RoutesOverOneSidedEdgesAreThoseOfTheSearchByCost)
+{
+    WorldBuilder b;
+    CRouteFinder finder;
+    RoutePairs tally;
+    const unsigned seeds[] = {4, 5};
+    for (unsigned seed : seeds) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        const int features[] = {139, 139, 139, 138, 140, 141, 149, 106};
+        for (int i = 0; i < CMapPoint::CellCount; ++i) {
+            CMapPoint p;
+            p.FromIndex(i);
+            CMapCell& c = Cell(p);
+            c.SetTerrainFeature(features[rng() % 8]);
+            c.SetRoadPiece(rng() % 6 == 0 ? 0 : 255);
+            c.SetFlags(rng() % 20 == 0 ? 0x0100u : 0u);
+            unsigned edges = 0x0F;
+            for (int d = 0; d < 4; ++d)
+                if (rng() % 100 < 8)
+                    edges &= ~(1u << d);
+            c.SetEdges(edges);
+        }
+        for (int k = 0; k < 30; ++k) {
+            const CMapPoint from(static_cast<int>(rng() % 200), static_cast<int>(rng() % 170));
+            CMapPoint to = from;
+            // Near and far.
+            to.Step(static_cast<int>(rng() % 61) - 30, static_cast<int>(rng() % 61) - 30);
+            if (k % 2)
+                to = CMapPoint(static_cast<int>(rng() % 200), static_cast<int>(rng() % 170));
+            if (to.IsValid())
+                CompareRoutes(finder, CDaimyouHandle(), from, to, tally);
+        }
+    }
+    EXPECT_GT(tally.compared, 80);
+    EXPECT_EQ(0, tally.differing);
+}

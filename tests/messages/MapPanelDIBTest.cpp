@@ -1,7 +1,7 @@
 // The map's balloon and report pictures: sizes, boxes, the checker, the frames.
-#include "messages/MapPanelDIB.h"
+#include "map/MapPanelDIB.h"
+#include "map/MapPanelVO.h"
 #include "messages/MapPanelLayout.h"
-#include "messages/MapPanelVO.h"
 #include "messages/MessageGraphics.h"
 #include "records/GundanUnit.h"
 #include "records/NaiseiUnit.h"

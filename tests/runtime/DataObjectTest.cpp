@@ -1,4 +1,3 @@
-#include "runtime/AppHost.h"
 #include "runtime/DataObject.h"
 
 #include <gtest/gtest.h>
@@ -72,34 +71,6 @@ TEST(DataObject, RecordLoadingFlag)
     EXPECT_TRUE(IsRecordLoading());
     ClearRecordLoading();
     EXPECT_FALSE(IsRecordLoading());
-}
-
-class DocHost : public CAppHost {
-public:
-    CGameDoc* GetFirstGameDoc() override
-    {
-        ++asked;
-        return doc;
-    }
-    CGameDoc* doc = nullptr;
-    int asked = 0;
-};
-
-TEST(DataObject, GameDocIsCachedOnlyOnceFound)
-{
-    DocHost host;
-    SetAppHost(&host);
-    SetGameDocCache(nullptr);
-    EXPECT_EQ(GetGameDoc(), nullptr);
-    EXPECT_EQ(GetGameDoc(), nullptr);
-    EXPECT_EQ(host.asked, 2) << "a missing document is not cached";
-    host.doc = reinterpret_cast<CGameDoc*>(0x4000);
-    EXPECT_EQ(GetGameDoc(), host.doc);
-    host.doc = nullptr;
-    EXPECT_EQ(GetGameDoc(), reinterpret_cast<CGameDoc*>(0x4000)) << "found once, then cached";
-    EXPECT_EQ(host.asked, 3);
-    SetGameDocCache(nullptr);
-    SetAppHost(nullptr);
 }
 
 }  // namespace

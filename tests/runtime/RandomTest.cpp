@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -76,6 +77,34 @@ TEST(Random, BelowEachIsThatManyDrawsInTurn)
             RandomBelowEach(n, got.data(), count);
             EXPECT_EQ(got, expected) << "n " << n << ", " << count << " draws";
             EXPECT_EQ(GetRandomSeed(), after) << "n " << n << ", " << count << " draws";
+        }
+    }
+}
+
+// Tracing an entry back through a run of random swaps finds where the swaps
+// themselves would have taken it from, and leaves the generator where they do.
+TEST(Random, TracingSwapsBackFindsWhereTheSwapsTookAnEntryFrom)
+{
+    for (int32_t n : {1, 2, 3, 7, 389, 32767, 32768, 100000}) {
+        for (uint64_t pairs : {uint64_t(0), uint64_t(1), uint64_t(5), uint64_t(700)}) {
+            const uint32_t seed = 99u + static_cast<uint32_t>(n) * 7u + static_cast<uint32_t>(pairs);
+            SetRandomSeed(seed);
+            const size_t size = static_cast<size_t>(n);
+            std::vector<int32_t> origin(size);
+            for (size_t i = 0; i < size; ++i)
+                origin[i] = static_cast<int32_t>(i);
+            std::vector<int32_t> draws(2);
+            for (uint64_t k = 0; k < pairs && n >= 2; ++k) {
+                RandomBelowEach(n, draws.data(), 2);
+                std::swap(origin[static_cast<size_t>(draws[0])], origin[static_cast<size_t>(draws[1])]);
+            }
+            const uint32_t after = GetRandomSeed();
+            for (int32_t place : {0, n - 1, n / 2}) {
+                SetRandomSeed(seed);
+                EXPECT_EQ(origin[static_cast<size_t>(place)], TraceRandomSwaps(n, pairs, place))
+                    << "n " << n << ", " << pairs << " swaps, place " << place;
+                EXPECT_EQ(after, GetRandomSeed()) << "n " << n << ", " << pairs << " swaps";
+            }
         }
     }
 }

@@ -1,6 +1,6 @@
 // Units, paddy fields and typhoons on the strategic map, stepped by hand with
 // a fake clock over pictures written by the data kit.
-#include "runtime/UnitAnimations.h"
+#include "map/UnitAnimations.h"
 
 #include "framework/DIB.h"
 #include "map/MapLayer.h"

@@ -1,5 +1,5 @@
 // Ambient decorations of the main map over pictures written by the data kit.
-#include "runtime/WanderAnimationVO.h"
+#include "map/WanderAnimationVO.h"
 
 #include "framework/VOSurface.h"
 #include "runtime/CosmeticRandom.h"

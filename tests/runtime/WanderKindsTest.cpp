@@ -1,7 +1,7 @@
 // The moving decorations of the main map: flyers, walkers, ships and drifting
 // clouds, over pictures written by the data kit and a small world for the
 // month and the sea.
-#include "runtime/WanderAnimationVO.h"
+#include "map/WanderAnimationVO.h"
 
 #include "framework/DIB.h"
 #include "framework/VOSurface.h"

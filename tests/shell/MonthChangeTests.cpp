@@ -886,7 +886,7 @@ TEST_F(TyphoonTest, TheStormWalksEastFromItsStartStrikingCastlesAndCollectingFlo
     std::vector<CMapPoint> seen;
     for (POSITION pos = floods.GetHeadPosition(); pos;) {
         const CMapPoint p = floods.GetNext(pos);
-        EXPECT_NE(255, IsFloodPoint(p.x, p.y));
+        EXPECT_TRUE(IsFloodPoint(p.x, p.y)) << p.x << "," << p.y << " is no flood point";
         for (const CMapPoint& q : seen)
             EXPECT_FALSE(q == p) << "a flood point is collected once";
         seen.push_back(p);

@@ -8,11 +8,11 @@
 #include "records/UnitList.h"
 #include "runtime/AppHost.h"
 #include "shell/DaimyouTurnProcess.h"
-#include "shell/ShellCasts.h"
 #include "tests/support/ProcessHarness.h"
 #include "tests/support/RecordingSink.h"
 #include "tests/support/WorldBuilder.h"
 #include "world/Bushou.h"
+#include "world/ShellCasts.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,8 @@
 // daimyo walk.
 #include "commands/BushouCommand.h"
 #include "commands/OrderCodes.h"
+#include "commands/OrderPhaseProcess.h"
+#include "commands/PlayerTurnProcess.h"
 #include "corps/GundanOrderFamilies.h"
 #include "records/CountryDistance.h"
 #include "records/Country.h"
@@ -13,7 +15,6 @@
 #include "records/Yakushoku.h"
 #include "runtime/Random.h"
 #include "shell/DaimyouWalkProcess.h"
-#include "shell/OrderPhaseProcess.h"
 #include "shell/TurnOrder.h"
 #include "shell/TurnProcess.h"
 #include "shell/TurnStartProcess.h"
@@ -116,6 +117,8 @@ protected:
         BuildOrderCommand(ORDER_FACTORY_BUSHOU, COrderRequest());
         UnregisterOrderBuilder(ORDER_FACTORY_BUSHOU, ORDER_NONE, ORDER_NONE, BuildReturnToShiroCommand);
         RegisterOrderBuilder(ORDER_FACTORY_BUSHOU, ORDER_NONE, ORDER_NONE, BuildNoted);
+        RegisterOrderPhases();
+        RegisterPlayerTurn();
         RegisterTurnHook(TurnHook::ComputerTurn, NotedComputerTurn);
         RegisterTurnHook(TurnHook::PlayerAutoTurn, NotedAutoTurn);
         RegisterTurnHook(TurnHook::PlayerOrderPhase, NotedPlayerPhase);
@@ -297,6 +300,7 @@ TEST_F(TurnCycle, TurnMusicFollowsTheHeadquartersRegion)
 // Seven computer clans of different strengths, two months of turns.
 std::vector<uint8_t> TwoComputerMonths(uint32_t seed, uint32_t& seedAfter)
 {
+    RegisterOrderPhases();
     WorldBuilder w;
     for (int id = 0; id < 7; ++id) {
         w.AddProvince(id, "國");

@@ -349,7 +349,7 @@ public:
     std::vector<bool> refreshedAllUnits;  // the bodies flag, per refresh of every unit
     bool unitWalks = false;                       // whether a walk shows
     std::vector<std::pair<int, int>> unitWalked;  // unit id and route points, per walk
-    std::vector<std::string> effects;             // "clash ax,ay bx,by", "aftermath x,y", "strike x,y"
+    std::vector<std::string> effects;             // "clash ax,ay bx,by", "strike x,y"
     void RefreshMapCell(int x, int y) override { refreshedCells.emplace_back(x, y); }
     void RefreshMapUnit(int unitId) override { refreshedUnits.push_back(unitId); }
     void RemoveMapUnit(int unitId) override { removedUnits.push_back(unitId); }
@@ -363,11 +363,6 @@ public:
     {
         effects.push_back("clash " + std::to_string(ax) + "," + std::to_string(ay) + " " + std::to_string(bx) + "," +
                           std::to_string(by));
-        return true;
-    }
-    bool PlayAftermathEffect(int x, int y) override
-    {
-        effects.push_back("aftermath " + std::to_string(x) + "," + std::to_string(y));
         return true;
     }
     bool PlayStrikeEffect(int x, int y) override

@@ -132,11 +132,14 @@ TEST(SampleEvents, EachEventOfTheFirstGroupFiresInASampleGame)
         int scenario, months;
         uint32_t seed;
     } games[] = {{0, 42, 1}, {1, 30, 23}, {2, 2, 41}, {3, 18, 31}};
+    const CGroup1Events* gameEvents = nullptr;
     for (const auto& c : games) {
         Loaded game(c.scenario);
         ASSERT_TRUE(game.ok) << game.error;
         // Loading registered the game's own events; these watch them.
-        RegisterGroup1Events(&kWatched);
+        const CGroup1Events* registered = RegisterGroup1Events(&kWatched);
+        if (registered != &kWatched)
+            gameEvents = registered;
         game.run.HandAllToComputer();
         SetRandomSeed(c.seed);
         for (int m = 0; m < c.months; ++m) {
@@ -152,7 +155,7 @@ TEST(SampleEvents, EachEventOfTheFirstGroupFiresInASampleGame)
             ASSERT_TRUE(game.run.RunMonth());
         }
     }
-    RegisterGroup1Events(&GetGameGroup1Events());
+    RegisterGroup1Events(gameEvents);
     const char* events[] = {"arrival",       "post 0 offer", "regional post", "heirloom",
                             "christian house", "guns",       "market right"};
     for (const char* e : events) {

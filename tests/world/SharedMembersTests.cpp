@@ -1,7 +1,7 @@
 // Small members of other subsystems' classes that code all over the game calls.
+#include "battle/flow/ShutsujinResult.h"
 #include "battle/model/WarGate.h"
 #include "battle/model/WarManager.h"
-#include "corps/ShutsujinResult.h"
 #include "map/MapPointList.h"
 #include "tests/support/WorldBuilder.h"
 

@@ -17,8 +17,6 @@ void CWarButaiListCtrl::Fill(const CWarButaiPtrList& units, int limit, ListRowFi
     FillRecords(records, limit, filter, set);
 }
 
-CWarButai* CWarButaiListCtrl::GetRowButai(int row) const { return static_cast<CWarButai*>(GetRowRecord(row)); }
-
 int CWarButaiListCtrl::GetChosenButai(CWarButaiPtrList& out) const
 {
     out.RemoveAll();

@@ -14,7 +14,6 @@ public:
     void Fill(const CWarButaiPtrList& units, int limit, ListRowFilter filter, int set);
     int GetChosenButai(CWarButaiPtrList& out) const;
     void CheckButai(const CWarButaiPtrList& units);
-    CWarButai* GetRowButai(int row) const;
 };
 
 class CWarButaiListDlg : public CRecordListDlg {

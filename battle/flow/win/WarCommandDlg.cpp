@@ -138,8 +138,9 @@ void CWarCommandDlg::Expand(int group)
     for (int k = 0; k < Buttons; ++k) {
         m_second[k].EnableWindow(FALSE);
         m_second[k].ShowWindow(SW_HIDE);
-        if (k < n)
-            ShowItem(m_second[k], m_menu.GetItem(group, k + 1));
+        // A command the group does not hold stays hidden.
+        if (const CWarCommandItem* item = k < n ? m_menu.GetItem(group, k + 1) : nullptr)
+            ShowItem(m_second[k], item);
     }
     ResizeToButton(m_second[std::min(std::max(n - 1, 0), Buttons - 1)], m_collapsedWidth);
     m_expanded = group;

@@ -7,6 +7,7 @@
 #include "framework/DIB.h"
 #include "records/GameState.h"
 #include "runtime/GraphicManager.h"
+#include "shell/win/MainFrame.h"
 #include "world/Validity.h"
 
 #include <cstdio>
@@ -188,3 +189,8 @@ BOOL CWarInfoBar::OnEraseBkgnd(CDC* pDC)
 }
 
 void CWarInfoBar::OnShowWindow(BOOL, UINT) {}
+
+void RegisterWarInfoBar()
+{
+    RegisterBattleBar([]() -> CVesk5DialogBar* { return new CWarInfoBar; });
+}

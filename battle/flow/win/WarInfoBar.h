@@ -68,3 +68,6 @@ protected:
     CColorStatic m_cell[6];
     int m_weatherPicture = -1, m_windPicture = -1;
 };
+
+// Makes this the main frame's battle bar (shell/win/MainFrame.h).
+void RegisterWarInfoBar();

@@ -25,7 +25,6 @@ public:
     int InitKnown(int knownMask, int current);
     int GetSelectedJinkei() const { return m_choice.KindAt(m_index); }
     int GetJinkeiDirection() const { return m_facing; }
-    int GetListIndex() const { return m_index; }
     int GetRangePicture() const;
 
     BOOL OnInitDialog() override;

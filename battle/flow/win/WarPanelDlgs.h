@@ -44,9 +44,7 @@ public:
     void SetPinnedButai(int flag, CWarButai* unit);
     void Refresh();
     CWarButai* GetButai() const { return m_unit; }
-    CWarButai* GetPinnedButai() const { return m_pin ? m_pinned : nullptr; }
     int GetPortraitLoads() const { return m_portraitLoads; }
-    int GetCrestLoads() const { return m_crestLoads; }
 
     BOOL OnInitDialog() override;
     const GameDlgControlPlace* GetControlLayout() override;

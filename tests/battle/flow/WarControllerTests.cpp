@@ -4,6 +4,7 @@
 // main map with the battle's singletons gone; nothing points at the machine
 // or the view once they are gone; the player's deployment stops at the
 // map's limit; the outcome messages name only commanders who are there.
+#include "battle/flow/ShutsujinResult.h"
 #include "battle/flow/WarController.h"
 #include "battle/flow/WarFlowSupport.h"
 #include "battle/flow/WarPlaceMouseHandler.h"
@@ -14,7 +15,6 @@
 #include "battle/model/WarHeadless.h"
 #include "battle/model/WarState.h"
 #include "battle/model/WarStateMachine.h"
-#include "corps/ShutsujinResult.h"
 #include "records/Daimyou.h"
 #include "world/Validity.h"
 #include "tests/battle/flow/WarFlowSupport.h"

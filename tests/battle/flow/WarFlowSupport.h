@@ -18,11 +18,12 @@
 class FlowView : public CWarBattleView {
 public:
     CWarViewManager* GetViewManager() override { return &manager; }
-    void ReplaceHandlersLater(CWarMouseHandler* handler) override
+    void ReplaceHandlersLater(CWarViewInput* handler) override
     {
-        handlers.emplace_back(handler);
-        if (handler)
-            handler->Activate();
+        auto* mode = static_cast<CWarMouseHandler*>(handler);
+        handlers.emplace_back(mode);
+        if (mode)
+            mode->Activate();
     }
     void CloseButaiInfo() override { ++infoCloses; }
     CWarMouseHandler* Top() const { return handlers.empty() ? nullptr : handlers.back().get(); }

@@ -1,9 +1,9 @@
 // The aftermath's captives judged by a player's sheet or the computer's
 // rolls, the placement of a general after the battle, the merit he earns,
 // the battle tallies and the waits for the main view's animations.
+#include "battle/flow/ShutsujinResult.h"
 #include "battle/flow/WarResultProcess.h"
 #include "battle/model/WarManager.h"
-#include "corps/ShutsujinResult.h"
 #include "records/Daimyou.h"
 #include "records/GameState.h"
 #include "records/Shiro.h"

@@ -1,9 +1,9 @@
 // The aftermath's frame: the states in their order, one a pass, back to the
 // parent after the last; the record read into winner and loser; the outcome
 // message chosen by who won where.
+#include "battle/flow/ShutsujinResult.h"
 #include "battle/flow/WarResultProcess.h"
 #include "battle/model/WarManager.h"
-#include "corps/ShutsujinResult.h"
 #include "records/Daimyou.h"
 #include "tests/battle/flow/WarFlowSupport.h"
 #include "tests/support/ProcessHarness.h"

@@ -141,7 +141,7 @@ public:
         return true;
     }
     void PushCommandHandler() override { ++mainPushes; }
-    void ReplaceHandlersLater(CWarMouseHandler* handler) override
+    void ReplaceHandlersLater(CWarViewInput* handler) override
     {
         (void)handler;
         ++replacements;
@@ -261,12 +261,18 @@ TEST(WarCommandTable, AttackKindsFollowTheUnitTheWeatherAndTheOfferedPatterns)
         for (int k : c.offered)
             offered |= 1 << k;
         DecideWarAttackCommands(&unit, offered, c.weather);
+        // What the command window's buttons show.
+        const CWarCommandMenu& menu = GetWarAttackCommandMenu();
         for (int i = 0; i < 7; ++i) {
             const int kind = GetWarAttackCommandPattern(kWarCmdAttackFirst + i);
             const bool expected = std::find(c.enabled.begin(), c.enabled.end(), kind) != c.enabled.end();
-            EXPECT_EQ(expected, IsWarCommandEnabled(kWarCmdAttackFirst + i)) << c.what << ", kind " << kind;
+            const CWarCommandItem* item = menu.Find(kWarCmdAttackFirst + i);
+            ASSERT_NE(item, nullptr) << kind;
+            EXPECT_EQ(expected, item->enabled != 0) << c.what << ", kind " << kind;
         }
-        EXPECT_TRUE(IsWarCommandEnabled(kWarCmdAttackCancel)) << c.what << ": the attack can always be called off";
+        const CWarCommandItem* cancel = menu.Find(kWarCmdAttackCancel);
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_TRUE(cancel->enabled) << c.what << ": the attack can always be called off";
     }
 }
 

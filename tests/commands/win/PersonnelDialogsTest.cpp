@@ -7,7 +7,6 @@
 // OK and arrives; the reward
 // dialog picks a general from its list, gives him the head's treasure and
 // shows his thanks on OK.
-#include "commands/DaughterNaming.h"
 #include "commands/ItemTradeCommand.h"
 #include "commands/AdoptionCommand.h"
 #include "commands/ExileCommand.h"
@@ -15,6 +14,7 @@
 #include "commands/RetireCommand.h"
 #include "commands/win/ExileNamingDlgs.h"
 #include "commands/win/FamilyDlgs.h"
+#include "records/DaughterNaming.h"
 #include "records/Hime.h"
 #include "commands/MoveBushouCommand.h"
 #include "commands/RecruitCommand.h"

@@ -17,7 +17,7 @@
 #include "battle/flow/WarViewLayers.h"
 #include "battle/flow/win/Vesk5WarView.h"
 #include "battle/flow/win/WarPanelDlgs.h"
-#include "battle/flow/win/WarSmallMapTool.h"
+#include "devtools/win/WarSmallMapTool.h"
 #include "framework/win/VOWindow.h"
 #include "tests/battle/model/WarTestSupport.h"
 #include "tests/map/MainMapSurface.h"

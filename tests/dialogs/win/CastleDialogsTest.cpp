@@ -4,6 +4,7 @@
 // Cancel nothing; the naming dialog's OK follows the name, the preview its
 // title, and a full-width space is refused with the dialog left open; the
 // command-ready list shows who can still act and sends the main map to him.
+#include "commands/ShiroDelegateCommand.h"
 #include "dialogs/CastleNaming.h"
 #include "dialogs/win/CastleDialogs.h"
 #include "dialogs/win/CommandBushouListDlg.h"

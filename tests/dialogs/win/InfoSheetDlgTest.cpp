@@ -2,7 +2,6 @@
 // document's hub for kit records, their figures read back from the controls,
 // the clan window's buttons opening the windows they ask for, and the hub
 // refreshing an open window after a change.
-#include "dialogs/InfoWindows.h"
 #include "dialogs/win/BushouInfoDlg.h"
 #include "dialogs/win/InfoSheetDlgs.h"
 #include "dialogs/win/RecordListDlgs.h"
@@ -13,6 +12,7 @@
 #include "records/Shiro.h"
 #include "records/Unit.h"
 #include "runtime/win/WindowAppHost.h"
+#include "shell/InfoWindows.h"
 #include "shell/win/Vesk5Doc.h"
 #include "tests/dialogs/win/DialogTestApp.h"
 #include "tests/support/WorldBuilder.h"

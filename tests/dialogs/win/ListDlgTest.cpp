@@ -2,12 +2,12 @@
 // several, disabled rows, presets, the tabs and the custom set, sorting by a
 // header click, the window's place, and the information variants' hub kinds
 // and the windows their rows open.
-#include "dialogs/InfoWindows.h"
 #include "dialogs/win/RecordListDlgs.h"
 #include "records/Daimyou.h"
 #include "records/Kani.h"
 #include "records/Shiro.h"
 #include "records/Unit.h"
+#include "shell/InfoWindows.h"
 #include "shell/SelectionHub.h"
 #include "tests/dialogs/ListIds.h"
 #include "tests/dialogs/win/DialogTestApp.h"

@@ -313,7 +313,7 @@ TEST_F(MiddleMapDlgTest, TheClansChoiceOfANewGamePicksOnTheMiddleMap)
     CGameStateHandle(0)->SetScenario(1);
     CGameStateHandle(0)->SetBeginnerLevel();
     const CastlePickerFactory previous = RegisterCastlePicker(nullptr);
-    RegisterMiddleMapPicker();
+    RegisterCastlePicker(MakeMiddleMapPicker);
     {
         CPlayerDaimyouSelectDlg panel(frame);
         ASSERT_TRUE(panel.Create(kPlayerPanelTemplate, frame));

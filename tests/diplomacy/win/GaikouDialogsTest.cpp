@@ -7,10 +7,10 @@
 // lists and set them aside only once the envoy leaves. A negotiation with
 // the player's house plays its scene, read line by line with the mouse.
 #include "commands/OrderCodes.h"
-#include "commands/PlayerDiplomacyCommand.h"
 #include "dialogs/win/ListDlg.h"
 #include "diplomacy/GaikouAllianceCommand.h"
 #include "diplomacy/GaikouHelpCommand.h"
+#include "diplomacy/PlayerDiplomacyCommand.h"
 #include "diplomacy/win/GaikouDialogs.h"
 #include "records/Daimyou.h"
 #include "records/Hime.h"

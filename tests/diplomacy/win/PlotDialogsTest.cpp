@@ -11,13 +11,13 @@
 // word carried to the player's house, a traitor's proclamation or a
 // subjugation decree, is read line by line with clicks.
 #include "commands/OrderCodes.h"
-#include "commands/PlayerCourtCommand.h"
-#include "commands/PlayerPlotCommand.h"
 #include "dialogs/win/ListDlg.h"
 #include "diplomacy/ChouteiPetitionCommands.h"
 #include "diplomacy/ChouteiRequestCommands.h"
 #include "diplomacy/ChouteiTraitorCommand.h"
 #include "diplomacy/CourtCommands.h"
+#include "diplomacy/PlayerCourtCommand.h"
+#include "diplomacy/PlayerPlotCommand.h"
 #include "diplomacy/PlotCommands.h"
 #include "diplomacy/win/CourtDialogs.h"
 #include "records/Daimyou.h"

@@ -131,7 +131,6 @@ TEST_F(GameAppTest, StartUpMakesTheMainWindowOfTheGamesClassAndShowsIt)
     // The runtime finds the game document and its main view with no hooks installed.
     CGameDoc* doc = GetAppHost().GetActiveGameDoc();
     EXPECT_EQ(static_cast<CDocument*>(doc), theApp.GetDocument());
-    EXPECT_EQ(GetAppHost().GetFirstGameDoc(), doc);
     ASSERT_NE(doc, nullptr);
     EXPECT_NE(doc->GetView(), nullptr);
     EXPECT_EQ(GetAppHost().GetMainView(doc), nullptr) << "this test's plain view is no game view";

@@ -18,12 +18,12 @@
 #include "framework/BufferedDIB.h"
 #include "framework/GameDoc.h"
 #include "framework/win/VOWindow.h"
+#include "map/MapPanelVO.h"
 #include "platform/win/WinApp.h"
 #include "map/MapCell.h"
 #include "map/MapLayer.h"
 #include "records/GameState.h"
 #include "runtime/Random.h"
-#include "messages/MapPanelVO.h"
 #include "runtime/UiSink.h"
 #include "shell/win/MainFrame.h"
 #include "shell/win/Vesk5App.h"
@@ -909,7 +909,6 @@ TEST_F(ProgramSinkTest, AModelSideRefreshRedrawsTheCell)
     EXPECT_FALSE(GetUiSink().PlayStrikeEffect(distant.x, distant.y));
     EXPECT_TRUE(GetUiSink().PlayClashEffect(cell.x, cell.y, distant.x, distant.y));
     EXPECT_FALSE(GetUiSink().PlayClashEffect(distant.x, distant.y, distant.x + 1, distant.y));
-    EXPECT_TRUE(GetUiSink().PlayAftermathEffect(distant.x, distant.y));
     // A castle taken in the battle view: its animation runs (off the screen too) for the aftermath to wait on.
     const INT_PTR running = view->GetAnimations().GetAnimations().GetCount();
     EXPECT_NE(0, GetUiSink().StartCastleAnimation(distant.x, distant.y));

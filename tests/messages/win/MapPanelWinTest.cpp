@@ -1,8 +1,8 @@
 // The map's balloon and report with the system's fonts and the sample
 // pictures: the text is drawn, and the objects stand where the map's rules
 // put them whatever size the font gives the picture.
+#include "map/MapPanelVO.h"
 #include "messages/MapPanelLayout.h"
-#include "messages/MapPanelVO.h"
 #include "runtime/LayoutRect.h"
 #include "tests/messages/win/MessageWinFixture.h"
 #include "tests/support/WorldBuilder.h"

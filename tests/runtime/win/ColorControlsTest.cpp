@@ -32,7 +32,6 @@ protected:
         SetColorComboDefaults(nullptr);
         SetColorListDefaults(nullptr);
         SetColorStaticDefaults(nullptr);
-        SetColorTabDefaults(nullptr);
     }
 };
 
@@ -63,7 +62,7 @@ TEST_F(ColorControlsTest, LooksStartFromTheirOwnKindsDefaults)
     EXPECT_EQ(kBack, label.GetLook().GetBackground());
     EXPECT_EQ(1, label.GetLook().GetMode());
     EXPECT_FALSE(label.GetLook().HasSolidBrush()) << "mode 1 is hollow";
-    EXPECT_EQ(RGB(0, 0, 0), tabs.GetLook().GetText()) << "tab controls have defaults of their own";
+    EXPECT_EQ(RGB(0, 0, 0), tabs.GetLook().GetText()) << "tab controls take none of the statics' defaults";
 
     // A new background colour makes a solid brush again; the mode stays.
     label.SetBackgroundColor(RGB(1, 2, 3), FALSE);

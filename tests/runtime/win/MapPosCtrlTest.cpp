@@ -1,10 +1,11 @@
 // The map-position controls under Wine: a domestic unit or a corps badge on
 // the background, redrawn in the control's back buffer, and mouse input
 // passed on to the dialog.
-#include "runtime/win/MapPosCtrl.h"
+#include "map/win/MapPosCtrl.h"
 
-#include "corps/GundanUnitVO.h"
 #include "framework/DIB.h"
+#include "map/GundanUnitVO.h"
+#include "map/UnitAnimations.h"
 #include "messages/MessageDIB.h"
 #include "records/NaiseiUnit.h"
 #include "records/Unit.h"
@@ -12,7 +13,6 @@
 #include "framework/GameDoc.h"
 #include "framework/win/VOWindow.h"
 #include "runtime/GraphicManager.h"
-#include "runtime/UnitAnimations.h"
 #include "shell/win/Vesk5View.h"
 #include "tests/runtime/AnimationTestSupport.h"
 #include "tests/framework/FrameworkFixtures.h"

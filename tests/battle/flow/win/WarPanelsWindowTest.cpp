@@ -104,6 +104,7 @@ protected:
         doc.m_bAutoDelete = FALSE;
         if (CGameApp* app = DYNAMIC_DOWNCAST(CGameApp, AfxGetApp()))
             registered = app->RegisterMainWindowClass() != 0;
+        RegisterWarInfoBar();
         frame = new CMainFrame;
         previousMain = AfxGetApp()->m_pMainWnd;
         AfxGetApp()->m_pMainWnd = frame;
@@ -170,7 +171,7 @@ protected:
         ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         PumpFor(150);
     }
-    CWarInfoBar& Bar() { return *frame->GetWarInfoBar(); }
+    CWarInfoBar& Bar() { return *dynamic_cast<CWarInfoBar*>(frame->GetBattleBar()); }
     HWND BarItem(int id) { return ::GetDlgItem(Bar().m_hWnd, id); }
     // The idle update of the bar's buttons, as the program's idle pass sends it.
     void UpdateButtons()
