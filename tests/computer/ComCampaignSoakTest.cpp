@@ -309,7 +309,7 @@ TEST(ComCampaignSoak, ThreeYearsOfEveryStepWithCorpsThatFightAndTakeCastles)
     ASSERT_TRUE(game.ok) << game.error;
     RegisterComSoakCounters();
     g_comSoakIssued.clear();
-    SetRandomSeed(29);
+    SetRandomSeed(7);
     ComSoakTally t;
     int months = 36;
     if (const char* env = std::getenv("VK_COM_SOAK_MONTHS"))

@@ -6,6 +6,7 @@
 #include "map/MapCell.h"
 #include "map/MapPoint.h"
 #include "map/MapTables.h"
+#include "map/MiddleMapLayout.h"
 #include "records/CastleSiteTable.h"
 #include "records/Country.h"
 #include "records/Daimyou.h"
@@ -21,6 +22,7 @@
 #include "tests/support/WorldBuilder.h"
 #include "tests/support/WorldFile.h"
 #include "tests/support/WorldInvariants.h"
+#include "tests/tools/SampleSet.h"
 #include "tools/kit/Bmp.h"
 #include "tools/kit/KitCommand.h"
 #include "tools/kit/SampleCampaign.h"
@@ -224,6 +226,32 @@ TEST_F(SampleLandInGame, MapPicturesFollowTheCells)
                 EXPECT_EQ(castleColour, overview.pixels[size_t(y) * overview.width + size_t(4 + 2 * x)]) << x << "," << y;
             }
         }
+}
+
+// Every province's marker on the middle map stands on that province's land:
+// the colour map the set writes, read back as the game reads it, names the
+// province (or a border) under each pixel of the marker, and the land under
+// the marker's middle is the province's own.
+TEST(SampleMiddleMap, EveryMarkerStandsOnItsOwnProvince)
+{
+    const std::vector<uint8_t> bytes = SampleSetFile("ColorMap.vrd");
+    midmap::CColourMap colours;
+    ASSERT_TRUE(colours.Load(bytes.data(), bytes.size()));
+    for (int province = 0; province < midmap::kProvinces; ++province) {
+        POINT corner;
+        ASSERT_TRUE(midmap::GetAnchor(province, corner));
+        int own = 0;
+        for (int y = corner.y; y < corner.y + midmap::kMarker; ++y)
+            for (int x = corner.x; x < corner.x + midmap::kMarker; ++x) {
+                const int value = colours.ValueAt(x, y);
+                ASSERT_TRUE(value == province || value == midmap::kBorderValue)
+                    << "province " << province << " marker pixel " << x << "," << y << " reads " << value;
+                own += value == province ? 1 : 0;
+            }
+        EXPECT_EQ(province, colours.ValueAt(corner.x + midmap::kMarker / 2, corner.y + midmap::kMarker / 2))
+            << "province " << province;
+        EXPECT_GT(own, midmap::kMarker * midmap::kMarker / 2) << "province " << province;
+    }
 }
 
 // --- the scenarios

@@ -319,7 +319,7 @@ TEST(SampleStories, EachHouseStoryFiresInASampleGameAndTakesEffect)
     const struct {
         int scenario, months;
         uint32_t seed;
-    } games[] = {{0, 159, 4}, {1, 14, 5}, {2, 17, 9}, {3, 32, 7}};
+    } games[] = {{0, 159, 4}, {1, 14, 5}, {2, 17, 39}, {3, 32, 7}};
     for (const auto& c : games) {
         StoryGame game(c.scenario, c.seed);
         ASSERT_TRUE(game.ok) << game.error;

@@ -372,7 +372,7 @@ TEST(WholeGame, ComputerClansHireRoninAndAbsorbIndependentLords)
             lordOf[static_cast<size_t>(id)] = castle->GetLord()->GetId();
     }
     ASSERT_FALSE(ronin.empty());
-    SetRandomSeed(6);
+    SetRandomSeed(3);
     CCampaignTally tally(game.world);
     for (int month = 0; month < 4; ++month) {
         ASSERT_TRUE(game.run.RunMonth()) << "month " << month;

@@ -1,10 +1,12 @@
 #include "tools/kit/SampleLand.h"
 
+#include "map/MiddleMapAnchors.h"
 #include "records/CastleSiteTable.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace kit {
 namespace {
@@ -55,6 +57,9 @@ struct Builder {
     Land& land;
     int nearestSite[Land::Cells];
     bool isSite[Land::Cells] = {};
+    // Cells under a province's marker on the middle map and on the way from
+    // its main castle to its other castles: its own land.
+    bool kept[Land::Cells] = {};
 
     explicit Builder(Land& l) : land(l) {}
 
@@ -86,14 +91,99 @@ struct Builder {
             c[FlagsAt] = c[FlagsAt + 1] = 0;
             c[EdgesAt] = c[EdgesAt + 1] = 0;
             c[ProvinceAt] = static_cast<uint8_t>(best / CastleSitesPerProvince);
-            // The coast wanders: land reaches 10 to 17 rows from the nearest site.
-            const int reach = 10 + Noise(x, y, 6, 1) * 8 / 256;
+            // The coast wanders: land reaches 18 to 25 rows from the nearest
+            // site, so that the provinces around their markers meet.
+            const int reach = 18 + Noise(x, y, 6, 1) * 8 / 256;
             const bool edge = x == 0 || x == Land::Width - 1 || y == 0 || y == Land::Height - 1;
             c[TerrainAt] = static_cast<uint8_t>(!edge && bestD <= reach * reach ? Plain : Sea);
         }
         for (const SCastleSiteRow& r : kCastleSites)
             if (r.x >= 0)
                 isSite[r.x * Land::Height + r.y] = true;
+        Markers();
+        Corridors();
+    }
+
+    // The sites that become castles: the main castle and one to four others.
+    static int CastleRows(int p)
+    {
+        int named = 0;
+        while (named < CastleSitesPerProvince && kCastleSites[p * CastleSitesPerProvince + named].x >= 0)
+            ++named;
+        return 1 + std::min(std::min(named - 1, 4), 1 + p % 3);
+    }
+
+    // A castle far from its main castle (an island's) keeps a way of its
+    // province's land to it, one cell to the next.
+    void Corridors()
+    {
+        for (int p = 0; p < Land::Provinces; ++p) {
+            const SCastleSiteRow& home = kCastleSites[p * CastleSitesPerProvince];
+            for (int k = 1; k < CastleRows(p); ++k) {
+                const SCastleSiteRow& to = kCastleSites[p * CastleSitesPerProvince + k];
+                int x = home.x, y = home.y, zig = 1;
+                for (int steps = 0; steps < Land::Width + Land::Height && (x != to.x || y != to.y); ++steps) {
+                    const int dx2 = (2 * to.x + (to.y & 1)) - (2 * x + (y & 1)), dy = to.y - y;
+                    const int sx = dx2 > 0 ? 1 : dx2 < 0 ? -1 : zig, sy = dy > 0 ? 1 : dy < 0 ? -1 : zig;
+                    zig = -zig;
+                    const int d = sx > 0 ? (sy < 0 ? 0 : 1) : (sy > 0 ? 2 : 3);
+                    int nx, ny;
+                    if (!SampleNeighbour(x, y, d, nx, ny))
+                        break;
+                    x = nx;
+                    y = ny;
+                    const int i = x * Land::Height + y;
+                    if (isSite[i] || (kept[i] && land.cells[i][ProvinceAt] != p))
+                        continue;
+                    kept[i] = true;
+                    land.cells[i][ProvinceAt] = static_cast<uint8_t>(p);
+                    if (land.cells[i][TerrainAt] == Sea && x > 0 && x < Land::Width - 1 && y > 0 && y < Land::Height - 1)
+                        land.cells[i][TerrainAt] = Plain;
+                }
+            }
+        }
+    }
+
+    // The middle map shows cell (x, y) as the 3 x 2 pixels from (3x + 1 when
+    // y is odd else 3x, 2y), and a province's 24 x 24 marker from its table
+    // corner: every cell the marker covers is land of that province (of the
+    // nearest marker where two meet), a castle's cell excepted.
+    void Markers()
+    {
+        enum { MarkerSize = 24 };
+        std::vector<int> nearest(Land::Cells, -1);
+        for (int p = 0; p < Land::Provinces; ++p) {
+            const int left = kMiddleMapAnchors[p][0], top = kMiddleMapAnchors[p][1];
+            for (int y = top / 2; y <= (top + MarkerSize - 1) / 2 && y < Land::Height; ++y)
+                for (int x = std::max(0, (left - 3) / 3); x < Land::Width; ++x) {
+                    const int px = 3 * x + (y & 1);
+                    if (px > left + MarkerSize - 1)
+                        break;
+                    if (px + 2 < left)
+                        continue;
+                    const int i = x * Land::Height + y;
+                    if (nearest[i] >= 0 && CentreDistance(nearest[i], px, 2 * y) <= CentreDistance(p, px, 2 * y))
+                        continue;
+                    nearest[i] = p;
+                }
+        }
+        for (int i = 0; i < Land::Cells; ++i) {
+            if (nearest[i] < 0 || isSite[i])
+                continue;
+            const int x = i / Land::Height, y = i % Land::Height;
+            if (x == 0 || x == Land::Width - 1 || y == 0 || y == Land::Height - 1)
+                continue;
+            kept[i] = true;
+            uint8_t* c = land.cells[i];
+            c[ProvinceAt] = static_cast<uint8_t>(nearest[i]);
+            c[TerrainAt] = Plain;
+        }
+    }
+
+    static int CentreDistance(int province, int px, int py)
+    {
+        const int dx = px + 1 - (kMiddleMapAnchors[province][0] + 12), dy = py - (kMiddleMapAnchors[province][1] + 12);
+        return dx * dx + dy * dy;
     }
 
     // Cells near a site stay open ground, so castles and their areas are
@@ -117,7 +207,7 @@ struct Builder {
                     c[TerrainAt] = Mountains;
                 else if (!NearSite(x, y, 2) && height > 115)
                     c[TerrainAt] = Hills;
-                else if (!NearSite(x, y, 7) && wet > 200)
+                else if (!NearSite(x, y, 7) && wet > 200 && !kept[x * Land::Height + y])
                     c[TerrainAt] = Lake;
                 else if (!NearSite(x, y, 4) && wet > 175)
                     c[TerrainAt] = Marsh;
@@ -366,7 +456,8 @@ struct Builder {
                             continue;
                         const uint8_t* n = Cell(nx, ny);
                         const int other = c[ProvinceAt] == crowded ? weakest : crowded;
-                        if (n[TerrainAt] != Sea && n[ProvinceAt] == other && !isSite[x * Land::Height + y])
+                        if (n[TerrainAt] != Sea && n[ProvinceAt] == other && !isSite[x * Land::Height + y]
+                            && !kept[x * Land::Height + y])
                             Cell(x, y)[TerrainAt] = Sea;
                     }
                 }
@@ -377,11 +468,7 @@ struct Builder {
     void Castles()
     {
         for (int p = 0; p < Land::Provinces; ++p) {
-            int named = 0;
-            while (named < CastleSitesPerProvince && kCastleSites[p * CastleSitesPerProvince + named].x >= 0)
-                ++named;
-            const int branches = std::min(std::min(named - 1, 4), 1 + p % 3);
-            for (int k = 0; k <= branches; ++k) {
+            for (int k = 0; k < CastleRows(p); ++k) {
                 const SCastleSiteRow& r = kCastleSites[p * CastleSitesPerProvince + k];
                 land.castles.push_back({p * 5 + k, r.x, r.y});
                 uint8_t* c = Cell(r.x, r.y);

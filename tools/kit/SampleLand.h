@@ -1,7 +1,9 @@
 #pragma once
 // The sample campaigns' land: a 200 x 170 map drawn around the castle-site
-// table, with coasts, lakes, rivers, plains, paddies, hills, mountains, roads
-// and towns; 64 provinces as connected regions with their neighbour lists;
+// table and the middle map's province markers (each stands on its own
+// province's land), with coasts, lakes, rivers, plains, paddies, hills,
+// mountains, roads and towns; 64 provinces as connected regions with their
+// neighbour lists;
 // the main and branch castles on their site cells with their areas. The same
 // land for every scenario, the same bytes on every run.
 
