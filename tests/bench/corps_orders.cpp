@@ -9,6 +9,7 @@
 #include "records/GundanUnit.h"
 #include "records/Shiro.h"
 #include "runtime/Random.h"
+#include "tests/bench/BenchWorld.h"
 #include "tests/support/ProcessHarness.h"
 #include "tools/kit/CampaignKit.h"
 #include "tools/kit/SampleCampaign.h"
@@ -33,11 +34,7 @@ struct Marching {
     {
         SetCurrentWorld(world.get());
         world->AssignIds();
-        const std::vector<uint8_t> bytes = kit::WriteCampaignFile(kit::SampleScenario(0));
-        CCampaignImage image;
-        CString status;
-        if (image.Take(bytes.data(), bytes.size(), CCampaignImage::AnyScenario, status))
-            image.Apply(*world);
+        ApplyCampaignBytes(*world, kit::WriteCampaignFile(kit::SampleScenario(0)));
         // Every castle with a general sends one corps toward a castle of
         // another house far off.
         CShiroList castles;

@@ -7,6 +7,7 @@
 #include "records/Country.h"
 #include "records/GameState.h"
 #include "runtime/Random.h"
+#include "tests/bench/BenchWorld.h"
 #include "tests/support/ProcessHarness.h"
 #include "tools/kit/CampaignKit.h"
 #include "world/World.h"
@@ -26,11 +27,7 @@ struct Campaign {
     {
         SetCurrentWorld(world.get());
         world->AssignIds();
-        const std::vector<uint8_t> bytes = kit::WriteCampaignFile(kit::SmallScenario(0));
-        CCampaignImage image;
-        CString status;
-        if (image.Take(bytes.data(), bytes.size(), CCampaignImage::AnyScenario, status))
-            image.Apply(*world);
+        ApplyCampaignBytes(*world, kit::WriteCampaignFile(kit::SmallScenario(0)));
         CGameStateHandle state(0);
         for (int i = 0; i < 12; ++i)
             state->AdvanceMonth();

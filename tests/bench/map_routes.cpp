@@ -11,6 +11,7 @@
 #include "records/CampaignFile.h"
 #include "records/Shiro.h"
 #include "records/Unit.h"
+#include "tests/bench/BenchWorld.h"
 #include "tools/kit/CampaignKit.h"
 #include "tools/kit/SampleCampaign.h"
 #include "world/Validity.h"
@@ -231,11 +232,7 @@ struct SampleRoads {
     {
         SetCurrentWorld(world.get());
         world->AssignIds();
-        const std::vector<uint8_t> bytes = kit::WriteCampaignFile(kit::SampleScenario(0));
-        CCampaignImage image;
-        CString status;
-        if (image.Take(bytes.data(), bytes.size(), CCampaignImage::AnyScenario, status))
-            image.Apply(*world);
+        ApplyCampaignBytes(*world, kit::WriteCampaignFile(kit::SampleScenario(0)));
         // Each main castle to the one half the list on: across the land.
         std::vector<CMapPoint> castles;
         for (int id = 0; id < CWorld::ShiroCount; ++id)

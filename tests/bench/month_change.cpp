@@ -3,6 +3,7 @@
 #include "records/CampaignFile.h"
 #include "runtime/Random.h"
 #include "shell/MonthChange.h"
+#include "tests/bench/BenchWorld.h"
 #include "tests/support/ProcessHarness.h"
 #include "tools/kit/CampaignKit.h"
 #include "world/Bushou.h"
@@ -23,11 +24,7 @@ struct Campaign {
     {
         SetCurrentWorld(world.get());
         world->AssignIds();
-        const std::vector<uint8_t> bytes = kit::WriteCampaignFile(kit::SmallScenario(0));
-        CCampaignImage image;
-        CString status;
-        if (image.Take(bytes.data(), bytes.size(), CCampaignImage::AnyScenario, status))
-            image.Apply(*world);
+        ApplyCampaignBytes(*world, kit::WriteCampaignFile(kit::SmallScenario(0)));
         // Nobody dies of age: every month changes the same campaign.
         CBushouList generals;
         generals.CollectAll();
